@@ -1,0 +1,201 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "loginput/FilterOptions.h"
+#include "platform/Colour.h"
+#include "platform/Controls.h"
+#include "platform/IniFile.h"
+#include "platform/Surface.h"
+#include "platform/Toolkit.h"
+
+// The state of one running Tolvane, shared by the engine, the shell and the windows. It is what the window program
+// keeps in its menus, dialogs and pictures; the Qt windows bind their widgets to these objects, tolvane-cli and the
+// tests use them as plain values.
+namespace tolvane {
+
+// The options dialog of one map (frmGCMapOptions, frmMCMapOptions).
+struct MapOptionsDialog {
+  explicit MapOptionsDialog(std::string dialogTitle) : title(std::move(dialogTitle)) {}
+  std::string title;
+  FilterOptionSet filter;  // chkBand, chkMode, chkIOTA
+  OptionGroup marker{{"Option1", "Option2", "Option3"}, {"Small Marker", "Medium Marker", "Large Marker"}};
+  OptionGroup line{{"optLine1", "optLine2", "optLine3"}, {"Thin Line", "Medium Line", "Thick Line"}};
+  CheckBox chkCall{"chkCall", "Callsign"};
+  CheckBox chkLatLong{"chkLatLong", "Lat/Long"};
+  CheckBox chkCountry{"chkCountry", "Country"};
+};
+
+// frmGoogleMapOptions: the option set of the Google Earth export. It is loaded at start-up and lives until the end.
+struct GoogleOptionsDialog {
+  GoogleOptionsDialog() { marker.Select(2); chkCall.SetValue(1); }
+  std::string title = "Google Map Options";
+  FilterOptionSet filter;
+  OptionGroup marker{{"optSmallMarker", "optMediumMarker", "optLargeMarker"},
+                     {"Small Marker", "Medium Marker", "Large Marker"}};
+  CheckBox chkCall{"chkCall", "Show Callsign with Plot"};
+};
+
+// The check items and state-carrying items of the main window's menus.
+struct MainMenus {
+  MenuItem mnuGreatCircle{"mnuGreatCircle", "Azimuthal Equidistant projection"};
+  MenuItem mnuMiller{"mnuMiller", "Miller Cylindrical projection"};
+  MenuItem mnuTopo{"mnuTopo", "Color Topogographic Overlay"};
+  MenuItem mnuShowMe{"mnuShowMe", "Show Home Location"};
+  MenuItem mnuMeridian{"mnuMeridian", "Show Meridian Lines"};
+  MenuItem mnuCompass{"mnuCompass", "Compass"};
+  MenuItem mnuShowCompass{"mnuShowCompass", "Show Compass"};
+  MenuItem mnuBoldCompass{"mnuBoldCompass", "Bold characters"};
+  MenuItem mnuLightCompass{"mnuLightCompass", "Normal characters"};
+  MenuItem mnu15Degrees{"mnu15Degrees", "Show every 15\xB0"};
+  MenuItem mnu45Degrees{"mnu45Degrees", "Show every 45\xB0"};
+};
+
+// The lists, filter texts and display colours of the statistics window (frmMapStats). They exist from start-up on,
+// whether the window is shown or not.
+struct StatsWindowState {
+  ListBox lstStats{"lstStats"};
+  ListBox lstPfxNotPlotted{"lstPfxNotPlotted"};
+  ListBox lstConfirmed{"lstConfirmed"};
+  ListBox lstWorked{"lstWorked"};
+  ListBox lstHeard{"lstHeard"};
+  TextBox txtBand{"txtBand"};
+  TextBox txtMode{"txtMode"};
+  TextBox txtIOTA{"txtIOTA"};
+  ColourButton cmdConfirmed{"cmdConfirmed", "Confirmed", "ConfirmedColor", 4259584};
+  ColourButton cmdWorked{"cmdWorked", "Worked", "WorkedColor", 255};
+  ColourButton cmdHeard{"cmdHeard", "Heard", "HeardColor", 16711680};
+  ColourButton cmdHome{"cmdHome", "Home QTH", "QTHColor", 65535};
+  ColourButton cmdPlotOutline{"cmdPlotOutline", "Plot Outline", "OutlineColor", 0};
+  ColourButton cmdLine{"cmdLine", "Plot Line", "LineColor", 255};
+  ColourButton cmdMeridian{"cmdMeridian", "Meridian Line", "MeridianColor", 8421504};
+  int PlotLineWidth = 1;
+
+  void ClearAllLists() {
+    for (ListBox* l : {&lstStats, &lstPfxNotPlotted, &lstConfirmed, &lstWorked, &lstHeard}) l->Clear();
+  }
+  std::vector<ColourButton*> Buttons() {
+    return {&cmdConfirmed, &cmdWorked, &cmdHeard, &cmdHome, &cmdPlotOutline, &cmdLine, &cmdMeridian};
+  }
+};
+
+// lneGCPlotLine: the line from home to a picked QSO, drawn over the visible map in map units.
+struct PlotLine : Observable {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int width = 1;
+  Colour colour = 255;
+  bool visible = false;
+  void Show(double fromX, double fromY, double toX, double toY, int w, Colour c) {
+    x1 = fromX, y1 = fromY, x2 = toX, y2 = toY, width = w, colour = c, visible = true;
+    Notify();
+  }
+  void Hide() {
+    if (!visible) return;
+    visible = false;
+    Notify();
+  }
+};
+
+// The home reference and the shared results of the map conversions.
+struct MapGeometryState {
+  float HomeLatitude = 0, HomeLongitude = 0;  // degrees
+  float HomeLatRad = 0, HomeLonRad = 0;       // radians, recomputed whenever the degrees are reloaded
+  double MapX = 0, MapY = 0;                  // result of the last successful conversion
+  bool PenUp = false;
+  float AntipodeLimit = -0.999f;
+  int MapRadius = 20000;
+  long long MillerPreviousX = 0;  // the coastline drawer's date-line memory, kept from one build to the next
+};
+
+// One QSO collected by the plot pass.
+struct CollectedQso {
+  float Latitude = 0;   // degrees north
+  float Longitude = 0;  // degrees east
+  std::string Call;
+  char Class = 'W';  // 'C', 'W' or 'H'
+  std::string Country;
+};
+
+// One plotted QSO, for the pointer readout.
+struct PlotPoint {
+  double Y = 0, X = 0;  // map position rounded to whole numbers
+  std::string Call;
+  char Class = 'W';
+  std::string Country;
+  double Latitude = 0, Longitude = 0;  // rounded to 4 decimals
+  bool Placed = true;                  // false when the azimuthal map could not place the QSO
+};
+
+// Window frame in twips, kept up to date by the window program (tolvane-cli keeps a fixed one).
+struct WindowFrame {
+  int left = 0, top = 0, width = 10110, height = 8000;
+};
+
+// What long operation is running, so that commands arriving in its middle can be refused or queued.
+enum class LongWork { None, PlotPass, Export, BaseMapBuild, Graticule };
+
+struct Session {
+  Session(Toolkit& tk, IniFile& ini, std::filesystem::path programFolder)
+      : toolkit(tk), settings(ini), programDir(std::move(programFolder)) {}
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Toolkit& toolkit;
+  IniFile& settings;
+  std::filesystem::path programDir;  // the folder of the executable and its data files
+
+  std::string ReadIniString(const std::string& section, const std::string& key, const std::string& def = "") const {
+    return settings.ReadIniString(section, key, def);
+  }
+  bool WriteIniString(const std::string& section, const std::string& key, const std::string& value) {
+    return settings.WriteIniString(section, key, value);
+  }
+  std::string ProgramFile(const std::string& name) const { return (programDir / name).string(); }
+
+  // Controls.
+  MainMenus menus;
+  MapOptionsDialog gcOptions{"Azimuthal Equidistant Projection Map Options"};
+  MapOptionsDialog mcOptions{"Miller Cylindrical Projection Map Options"};
+  GoogleOptionsDialog googleOptions;
+  StatsWindowState stats;
+  ProgressWindow progress;  // frmGCMapCalculations
+  Timer timer1{60000};      // Timer1
+  PlotLine lneGCPlotLine;
+  WindowFrame mainFrame;
+
+  bool AzimuthalShown() const { return menus.mnuGreatCircle.Checked(); }
+  MapOptionsDialog& ShownOptions() { return AzimuthalShown() ? gcOptions : mcOptions; }
+  const char* ShownSection() const { return AzimuthalShown() ? "GCMapOptions" : "MCMapOptions"; }
+
+  // Surfaces: the base-map canvas, the visible map and the relief picture.
+  Surface picture1{10000, 10000};
+  Surface picture2{10000, 10000};
+  Surface mapPix;
+  bool mapPixLoaded = false;
+
+  MapGeometryState geo;
+
+  // Shell values of the whole run.
+  std::string AdifFileName;
+  bool MapReady = false;
+  bool LogPlotted = false;
+  bool AbortRequested = false;
+  LongWork running = LongWork::None;
+
+  // Results of the last plot pass.
+  std::vector<CollectedQso> CollectedQSOs;
+  std::vector<PlotPoint> PlotPoints;
+  // Called after every change of PlotPoints (the pointer readout rebuilds its index).
+  std::function<void()> onPlotPointsChanged;
+
+  // Hooks that the window program sets: a repaint of the visible map, and the layout of the main window (resize
+  // handling), which copies the canvas into the visible picture and redraws the decorations.
+  std::function<void()> repaintMap;
+  std::function<void()> layoutMainWindow;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,302 @@
+#include "platform/Surface.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/Twips.h"
+
+namespace tolvane {
+
+namespace {
+
+QFont MakeQFont(const FontSpec& spec) {
+  QFont font(QString::fromLatin1(spec.face.c_str()));
+  font.setPixelSize(std::max(1, spec.heightPixels));
+  font.setWeight(spec.weight >= 700 ? QFont::ExtraBold : (spec.weight >= 600 ? QFont::DemiBold : QFont::Normal));
+  font.setItalic(spec.italic);
+  font.setUnderline(spec.underline);
+  font.setStrikeOut(spec.strikeOut);
+  return font;
+}
+
+}  // namespace
+
+Surface::Surface() : Surface(0, 0) {}
+
+Surface::Surface(int widthTwips, int heightTwips) {
+  SetSizeTwips(widthTwips, heightTwips);
+  SetScale(0, 0, widthTwips > 0 ? widthTwips : 1, heightTwips > 0 ? heightTwips : 1);
+}
+
+void Surface::SetSizeTwips(int widthTwips, int heightTwips) {
+  widthTwips_ = std::max(0, widthTwips);
+  heightTwips_ = std::max(0, heightTwips);
+  const int w = TwipsToPixels(widthTwips_);
+  const int h = TwipsToPixels(heightTwips_);
+  if (w == image_.width() && h == image_.height() && !image_.isNull()) return;
+  QImage resized(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
+  resized.fill(ToArgb(backColour_));
+  if (!image_.isNull() && w > 0 && h > 0) {
+    QPainter painter(&resized);
+    painter.drawImage(0, 0, image_);
+  }
+  image_ = std::move(resized);
+}
+
+void Surface::SetSizePixels(int width, int height) {
+  SetSizeTwips(PixelsToTwips(width), PixelsToTwips(height));
+}
+
+void Surface::SetScale(double left, double top, double width, double height) {
+  scaleLeft_ = left;
+  scaleTop_ = top;
+  scaleWidth_ = width == 0 ? 1 : width;
+  scaleHeight_ = height == 0 ? 1 : height;
+}
+
+double Surface::ToPixelX(double x) const {
+  return (x - scaleLeft_) * (static_cast<double>(widthTwips_) / kTwipsPerPixel) / scaleWidth_;
+}
+double Surface::ToPixelY(double y) const {
+  return (y - scaleTop_) * (static_cast<double>(heightTwips_) / kTwipsPerPixel) / scaleHeight_;
+}
+double Surface::FromPixelX(double px) const {
+  return scaleLeft_ + px * scaleWidth_ / (static_cast<double>(widthTwips_) / kTwipsPerPixel);
+}
+double Surface::FromPixelY(double py) const {
+  return scaleTop_ + py * scaleHeight_ / (static_cast<double>(heightTwips_) / kTwipsPerPixel);
+}
+
+void Surface::Clear() {
+  image_.fill(ToArgb(backColour_));
+  currentX_ = 0;
+  currentY_ = 0;
+}
+
+namespace {
+// Pixel index of a fractional pixel coordinate; saturates far outside so that absurd input cannot overflow.
+int PixelIndex(double p) {
+  if (!(p > -1e6)) return -1000000;
+  if (p > 1e6) return 1000000;
+  return static_cast<int>(std::nearbyint(p));
+}
+}  // namespace
+
+void Surface::Dot(int px, int py, int width, std::uint32_t argb) {
+  if (width <= 1) {
+    if (Contains(px, py)) Row(py)[px] = argb;
+    return;
+  }
+  // A round dot `width` pixels across; even widths are centred between pixels, as a pen of that width would be.
+  const double centre = (width % 2 == 0) ? -0.5 : 0.0;
+  const double r2 = (width / 2.0) * (width / 2.0);
+  const int reach = width / 2 + 1;
+  for (int dy = -reach; dy <= reach; ++dy) {
+    const int y = py + dy;
+    if (y < 0 || y >= PixelHeight()) continue;
+    std::uint32_t* row = Row(y);
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const double fx = dx - centre, fy = dy - centre;
+      if (fx * fx + fy * fy > r2) continue;
+      const int x = px + dx;
+      if (x >= 0 && x < PixelWidth()) row[x] = argb;
+    }
+  }
+}
+
+void Surface::PixelLine(int x0, int y0, int x1, int y1, std::uint32_t argb) {
+  // Bresenham; both ends are set so consecutive segments of a polyline always touch.
+  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  // Lines that lie wholly outside on one side draw nothing; this also bounds the loop for absurd coordinates.
+  if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= PixelWidth() && x1 >= PixelWidth()) ||
+      (y0 >= PixelHeight() && y1 >= PixelHeight()))
+    return;
+  int err = dx + dy;
+  for (;;) {
+    if (Contains(x0, y0)) Row(y0)[x0] = argb;
+    if (x0 == x1 && y0 == y1) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void Surface::WideLine(double x0, double y0, double x1, double y1, int width, Colour c) {
+  QPainter painter(&image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  QPen pen(QColor(RedOf(c), GreenOf(c), BlueOf(c)));
+  pen.setWidth(width);
+  pen.setCapStyle(Qt::RoundCap);
+  painter.setPen(pen);
+  painter.drawLine(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+void Surface::Point(double x, double y) { Point(x, y, foreColour_); }
+
+void Surface::Point(double x, double y, Colour c) {
+  Dot(PixelIndex(ToPixelX(x)), PixelIndex(ToPixelY(y)), penWidth_, ToArgb(c));
+  currentX_ = x;
+  currentY_ = y;
+}
+
+void Surface::LineTo(double x, double y) { LineTo(x, y, foreColour_); }
+
+void Surface::LineTo(double x, double y, Colour c) {
+  Line(currentX_, currentY_, x, y, c);
+  currentX_ = x;
+  currentY_ = y;
+}
+
+void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
+  const double px0 = ToPixelX(x1), py0 = ToPixelY(y1), px1 = ToPixelX(x2), py1 = ToPixelY(y2);
+  if (penWidth_ <= 1) {
+    PixelLine(PixelIndex(px0), PixelIndex(py0), PixelIndex(px1), PixelIndex(py1), ToArgb(c));
+  } else {
+    WideLine(std::nearbyint(px0), std::nearbyint(py0), std::nearbyint(px1), std::nearbyint(py1), penWidth_, c);
+  }
+}
+
+void Surface::Circle(double cx, double cy, double radius) {
+  // Midpoint circle on the pixel grid: a closed one-pixel ring, so the fills inside and outside stay apart.
+  const int xc = PixelIndex(ToPixelX(cx));
+  const int yc = PixelIndex(ToPixelY(cy));
+  const int r = PixelIndex(std::abs(radius * (static_cast<double>(widthTwips_) / kTwipsPerPixel) / scaleWidth_));
+  const std::uint32_t argb = ToArgb(foreColour_);
+  int x = r, y = 0, err = 1 - r;
+  while (x >= y) {
+    const int pts[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
+    for (const auto& p : pts)
+      if (Contains(xc + p[0], yc + p[1])) Row(yc + p[1])[xc + p[0]] = argb;
+    ++y;
+    if (err < 0) {
+      err += 2 * y + 1;
+    } else {
+      --x;
+      err += 2 * (y - x) + 1;
+    }
+  }
+}
+
+void Surface::SetCurrentPosition(double x, double y) {
+  currentX_ = x;
+  currentY_ = y;
+}
+
+void Surface::PrintText(const std::string& text, const FontSpec& font) {
+  if (image_.isNull()) return;
+  QPainter painter(&image_);
+  const QFont qfont = MakeQFont(font);
+  painter.setFont(qfont);
+  painter.setPen(QColor(RedOf(foreColour_), GreenOf(foreColour_), BlueOf(foreColour_)));
+  painter.translate(ToPixelX(currentX_), ToPixelY(currentY_));
+  painter.rotate(-font.escapement / 10.0);
+  const QFontMetricsF metrics(qfont);
+  painter.drawText(QPointF(0, metrics.ascent()), QString::fromLatin1(text.c_str(), static_cast<int>(text.size())));
+}
+
+double Surface::TextWidthTwips(const std::string& text, const FontSpec& font) {
+  const QFontMetricsF metrics(MakeQFont(font));
+  return metrics.horizontalAdvance(QString::fromLatin1(text.c_str(), static_cast<int>(text.size()))) *
+         kTwipsPerPixel;
+}
+
+Colour Surface::ReadPixel(int px, int py) const {
+  if (!Contains(px, py)) return kNoPixel;
+  return FromArgb(Row(py)[px]);
+}
+
+void Surface::WritePixel(int px, int py, Colour c) {
+  if (Contains(px, py)) Row(py)[px] = ToArgb(c);
+}
+
+void Surface::FloodFill(int px, int py, Colour c) {
+  if (!Contains(px, py)) return;
+  const std::uint32_t target = Row(py)[px];
+  const std::uint32_t fill = ToArgb(c);
+  if (target == fill) return;  // filling a region with its own colour changes nothing
+  const int w = PixelWidth(), h = PixelHeight();
+  // Scanline fill: each stack entry is a seed pixel; its whole run on that row is filled, then the rows above and
+  // below are scanned for runs of the target colour that touch it.
+  std::vector<std::pair<int, int>> stack;
+  stack.emplace_back(px, py);
+  while (!stack.empty()) {
+    auto [x, y] = stack.back();
+    stack.pop_back();
+    std::uint32_t* row = Row(y);
+    if (row[x] != target) continue;
+    int left = x, right = x;
+    while (left > 0 && row[left - 1] == target) --left;
+    while (right < w - 1 && row[right + 1] == target) ++right;
+    std::fill(row + left, row + right + 1, fill);
+    for (int ny : {y - 1, y + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      const std::uint32_t* nrow = Row(ny);
+      bool inRun = false;
+      for (int i = left; i <= right; ++i) {
+        if (nrow[i] == target) {
+          if (!inRun) stack.emplace_back(i, ny);
+          inRun = true;
+        } else {
+          inRun = false;
+        }
+      }
+    }
+  }
+}
+
+void Surface::StretchFrom(const Surface& source) {
+  if (image_.isNull() || source.image_.isNull()) return;
+  if (source.image_.size() == image_.size()) {
+    image_ = source.image_.copy();
+    return;
+  }
+  image_ = source.image_.scaled(image_.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+               .convertToFormat(QImage::Format_RGB32);
+}
+
+void Surface::CopyFrom(const Surface& source) {
+  if (image_.isNull() || source.image_.isNull()) return;
+  QPainter painter(&image_);
+  painter.drawImage(0, 0, source.image_);
+}
+
+bool Surface::LoadPicture(const std::string& path, long long maxPixels) {
+  QImageReader reader(QString::fromLocal8Bit(path.c_str()));
+  reader.setAutoTransform(false);
+  const QSize size = reader.size();
+  if (size.isValid() && static_cast<long long>(size.width()) * size.height() > maxPixels) return false;
+  QImage loaded;
+  if (!reader.read(&loaded) || loaded.isNull()) return false;
+  if (static_cast<long long>(loaded.width()) * loaded.height() > maxPixels) return false;
+  image_ = loaded.convertToFormat(QImage::Format_RGB32);
+  widthTwips_ = PixelsToTwips(image_.width());
+  heightTwips_ = PixelsToTwips(image_.height());
+  return true;
+}
+
+bool Surface::SaveImage(const std::string& path) const {
+  if (image_.isNull()) return false;
+  const bool png = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 ||
+                                        path.compare(path.size() - 4, 4, ".PNG") == 0);
+  return WriteFileAtomically(path, [&](const std::string& temp) {
+    return image_.save(QString::fromLocal8Bit(temp.c_str()), png ? "PNG" : "BMP");
+  });
+}
+
+}  // namespace tolvane
