@@ -1,0 +1,82 @@
+#include "map/MapGeometry.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+
+namespace tolvane {
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegToRad = kPi / 180.0;
+}  // namespace
+
+void SetHomeReference(MapGeometryState& geo, float latitude, float longitude) {
+  geo.HomeLatitude = latitude;
+  geo.HomeLongitude = longitude;
+  geo.HomeLatRad = static_cast<float>(latitude * kDegToRad);
+  geo.HomeLonRad = static_cast<float>(longitude * kDegToRad);
+}
+
+float ParseSettingsNumber(const std::string& text) {
+  std::string t;
+  for (char c : text) t += (c == ',') ? '.' : c;
+  const char* begin = t.c_str();
+  char* end = nullptr;
+  const double v = std::strtod(begin, &end);
+  if (end == begin || !std::isfinite(v)) return 0.0f;
+  return static_cast<float>(v);
+}
+
+void LoadHomeReference(Session& session) {
+  SetHomeReference(session.geo, ParseSettingsNumber(session.ReadIniString("Globals", "Latitude")),
+                   ParseSettingsNumber(session.ReadIniString("Globals", "Longitude")));
+}
+
+bool AzimuthalPosition(MapGeometryState& geo, float latitude, float longitude, int& limitSelector) {
+  const double phi = static_cast<float>(latitude * kDegToRad);
+  const double lambda = static_cast<float>(longitude * kDegToRad);
+  const double phi0 = geo.HomeLatRad;
+  const double lambda0 = geo.HomeLonRad;
+
+  const float cosC = static_cast<float>(std::sin(phi0) * std::sin(phi) +
+                                        std::cos(phi0) * std::cos(phi) * std::cos(lambda - lambda0));
+  if (!(cosC <= 1.0f)) {  // also rejects NaN from absurd input
+    limitSelector = kNotPlaced;
+    return false;
+  }
+  const double limit = limitSelector == kLimitSelectorGraticule ? -0.985 : static_cast<double>(geo.AntipodeLimit);
+  if (cosC <= limit) {
+    geo.PenUp = true;
+    limitSelector = kNotPlaced;
+    return false;
+  }
+  const double c = std::acos(static_cast<double>(cosC));
+  const double d = static_cast<float>(c * kEarthRadiusKm);
+  if (c == 0) {
+    geo.MapX = 0;
+    geo.MapY = 0;
+    return true;
+  }
+  const float cosA = static_cast<float>((std::sin(phi) - std::sin(phi0) * cosC) / (std::cos(phi0) * std::sin(c)));
+  double a;
+  if (cosA > 0.999999f)
+    a = 0;
+  else if (cosA < -0.999999f)
+    a = kPi;
+  else
+    a = std::acos(static_cast<double>(cosA));
+  if (std::sin(lambda - lambda0) < 0) a = 2 * kPi - a;
+  geo.MapX = std::sin(a) * d;
+  geo.MapY = std::cos(a) * d;
+  return true;
+}
+
+void MillerPosition(MapGeometryState& geo, double latitude, double longitude) {
+  geo.MapX = longitude * 122;
+  if (geo.MapX > 22000) geo.MapX -= 44000;
+  geo.MapY = latitude * 240;
+}
+
+}  // namespace tolvane
