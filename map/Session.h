@@ -138,6 +138,30 @@ struct WindowFrame {
 // What long operation is running, so that commands arriving in its middle can be refused or queued.
 enum class LongWork { None, PlotPass, Export, BaseMapBuild, Graticule };
 
+// What the engine asks of the main window and the shell above it. The window program sets these; where one is not
+// set (tolvane-cli, engine tests) the caller does the headless equivalent or nothing, as each comment says.
+struct ShellHooks {
+  // Main window resize handling in the normal state: size Picture2 and then run RefreshVisibleMap (map/MapView.h).
+  // Unset: RefreshVisibleMap alone.
+  std::function<void()> layoutMainWindow;
+  // Gives the main window the proportions of the projection shown. Unset: nothing.
+  std::function<void()> fitWindowToProjection;
+  std::function<void()> centreMainWindow;
+  std::function<void(bool visible)> setMainWindowVisible;
+  std::function<void(const std::string& title)> setMainWindowTitle;
+  std::function<void(int twips)> setMainWindowHeight;
+  std::function<void(int twips)> setMainWindowWidth;
+  // The statistics window: is it visible, hide it, close it (unload), and the View Statistics command.
+  std::function<bool()> statsWindowVisible;
+  std::function<void()> hideStatsWindow;
+  std::function<void()> closeStatsWindow;
+  std::function<void()> viewStatistics;
+  // The Load ADIF command (used by view toggles and the projection switch to replot a plotted log).
+  std::function<void()> loadAdif;
+  // Repaint of the visible map (after drawing on Picture2 outside a layout).
+  std::function<void()> repaintMap;
+};
+
 struct Session {
   Session(Toolkit& tk, IniFile& ini, std::filesystem::path programFolder)
       : toolkit(tk), settings(ini), programDir(std::move(programFolder)) {}
@@ -192,10 +216,7 @@ struct Session {
   // Called after every change of PlotPoints (the pointer readout rebuilds its index).
   std::function<void()> onPlotPointsChanged;
 
-  // Hooks that the window program sets: a repaint of the visible map, and the layout of the main window (resize
-  // handling), which copies the canvas into the visible picture and redraws the decorations.
-  std::function<void()> repaintMap;
-  std::function<void()> layoutMainWindow;
+  ShellHooks hooks;
 };
 
 }  // namespace tolvane
