@@ -1,0 +1,258 @@
+#include "loginput/FieldTable.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "loginput/LineReader.h"
+
+namespace tolvane {
+
+namespace {
+
+inline unsigned char UpperAscii(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
+
+std::string UpperCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool EqualsUpper(std::string_view text, const std::string& upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (UpperAscii(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(upper[i])) return false;
+  return true;
+}
+
+const std::string kEmpty;
+
+}  // namespace
+
+const std::array<std::string_view, 24>& DefaultFieldNames() {
+  static const std::array<std::string_view, 24> names{"APP_LOGGER32_COUNTRY",
+                                                      "APP_LOGGER32_LAT",
+                                                      "APP_LOGGER32_LNG",
+                                                      "APP_LOGGER32_LOTW_RCVD",
+                                                      "APP_LOGGER32_LOTW_SENT",
+                                                      "APP_LOGGER32_LoTW",
+                                                      "APP_LOGGER32_QSL",
+                                                      "APP_LOGGER32_eQSL",
+                                                      "APP_LOGGER32_eQSL_RCVD",
+                                                      "APP_LOGGER32_eQSL_SENT",
+                                                      "BAND",
+                                                      "CALL",
+                                                      "COUNTRY",
+                                                      "EQSL_QSL_RCVD",
+                                                      "EQSL_QSL_SENT",
+                                                      "FREQ",
+                                                      "IOTA",
+                                                      "LOTW_QSL_RCVD",
+                                                      "LOTW_QSL_SENT",
+                                                      "MODE",
+                                                      "QSL_RCVD",
+                                                      "QSL_SENT",
+                                                      "RST_RCVD",
+                                                      "RST_SENT"};
+  return names;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// ---- FieldTable
+
+const std::string& FieldTable::Name(int index) const {
+  if (index <= 0 || index > FieldCount()) return kEmpty;
+  return names_[static_cast<std::size_t>(index)];
+}
+
+std::uint32_t FieldTable::FoldedHash(std::string_view name) {
+  std::uint32_t h = 2166136261u;  // FNV-1a over the upper-cased bytes
+  for (char c : name) h = (h ^ UpperAscii(static_cast<unsigned char>(c))) * 16777619u;
+  return h;
+}
+
+int FieldTable::FindFieldIndex(std::string_view name) const {
+  if (name.size() > maxNameLength_ || hashSlots_.empty()) return 0;
+  const std::size_t mask = hashSlots_.size() - 1;
+  for (std::size_t i = FoldedHash(name) & mask;; i = (i + 1) & mask) {
+    const int entry = hashSlots_[i];
+    if (entry == 0) return 0;
+    if (EqualsUpper(name, upperNames_[static_cast<std::size_t>(entry)])) return entry;
+  }
+}
+
+std::string_view FieldTable::FieldValue(int index) const {
+  if (index <= 0 || index > FieldCount()) return {};
+  const auto i = static_cast<std::size_t>(index);
+  return isOwned_[i] ? std::string_view(owned_[i]) : values_[i];
+}
+
+void FieldTable::SetNames(std::vector<std::string> names) {
+  const std::size_t count = names.size();
+  names_.assign(1, std::string());
+  names_.reserve(count + 1);
+  for (auto& n : names) names_.push_back(std::move(n));
+  upperNames_.assign(1, std::string());
+  upperNames_.reserve(count + 1);
+  maxNameLength_ = 0;
+  for (std::size_t i = 1; i <= count; ++i) {
+    upperNames_.push_back(UpperCopy(names_[i]));
+    maxNameLength_ = std::max(maxNameLength_, names_[i].size());
+  }
+  values_.assign(count + 1, std::string_view());
+  owned_.assign(count + 1, std::string());
+  isOwned_.assign(count + 1, 0);
+  anyOwned_ = false;
+
+  hashSlots_.clear();
+  if (count == 0) return;
+  std::size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  hashSlots_.assign(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::size_t e = 1; e <= count; ++e) {
+    for (std::size_t i = FoldedHash(upperNames_[e]) & mask;; i = (i + 1) & mask) {
+      const int held = hashSlots_[i];
+      if (held == 0) {
+        hashSlots_[i] = static_cast<int>(e);
+        break;
+      }
+      if (upperNames_[static_cast<std::size_t>(held)] == upperNames_[e])
+        break;  // a repeat: the first one stays
+    }
+  }
+}
+
+void FieldTable::ClearValues() {
+  std::fill(values_.begin(), values_.end(), std::string_view());
+  if (anyOwned_) {
+    std::fill(isOwned_.begin(), isOwned_.end(), 0);
+    anyOwned_ = false;
+  }
+}
+
+void FieldTable::SetValue(int index, std::string_view value) {
+  if (index <= 0 || index > FieldCount()) return;
+  const auto i = static_cast<std::size_t>(index);
+  owned_[i].assign(value);
+  isOwned_[i] = 1;
+  anyOwned_ = true;
+}
+
+void FieldTable::SetValueView(int index, std::string_view value) {
+  if (index <= 0 || index > FieldCount()) return;
+  const auto i = static_cast<std::size_t>(index);
+  values_[i] = value;
+  isOwned_[i] = 0;
+}
+
+// ---- slots and export names
+
+FieldSlots ResolveFieldSlots(const FieldTable& table) {
+  FieldSlots s;
+  s.Call = table.FindFieldIndex("CALL");
+  s.Band = table.FindFieldIndex("BAND");
+  s.Mode = table.FindFieldIndex("MODE");
+  s.Iota = table.FindFieldIndex("IOTA");
+  s.Country = table.FindFieldIndex("COUNTRY");
+  s.QslRcvd = table.FindFieldIndex("QSL_RCVD");
+  s.EqslQslRcvd = table.FindFieldIndex("EQSL_QSL_RCVD");
+  s.LotwQslRcvd = table.FindFieldIndex("LOTW_QSL_RCVD");
+  s.Latitude = table.FindFieldIndex("APP_LOGGER32_LAT");
+  s.Longitude = table.FindFieldIndex("APP_LOGGER32_LNG");
+  return s;
+}
+
+QsoFieldValues ReadQsoFieldValues(const FieldTable& table, const FieldSlots& slots) {
+  auto v = [&table](int index) { return TrimBlanks(table.FieldValue(index)); };
+  return {v(slots.Call),     v(slots.Band),     v(slots.Mode),        v(slots.Iota),
+          v(slots.Country),  v(slots.QslRcvd),  v(slots.EqslQslRcvd), v(slots.LotwQslRcvd),
+          v(slots.Latitude), v(slots.Longitude)};
+}
+
+namespace {
+std::array<std::string, 6>& ExportNamesStore() {
+  static std::array<std::string, 6> names;
+  return names;
+}
+}  // namespace
+
+const std::array<std::string, 6>& ExportFieldNames() {
+  return ExportNamesStore();
+}
+
+void SetExportFieldNames() {
+  ExportNamesStore() = {"CALL",          "QSL_RCVD",     "APP_LOGGER32_LNG", "APP_LOGGER32_LAT",
+                        "eQSL_QSL_RCVD", "LOTW_QSL_RCVD"};
+}
+
+// ---- the field-list file
+
+bool WriteDefaultFieldList(const std::filesystem::path& programDir) {
+  const std::string path = (programDir / kFieldListFileName).string();
+  // O_EXCL makes "create only when missing" one step: an existing file (or a link of that name) is never
+  // opened.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return errno == EEXIST;
+  std::string contents;
+  for (std::string_view name : DefaultFieldNames()) {
+    contents.append(name);
+    contents.append("\r\n");
+  }
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < contents.size()) {
+    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  // A half-written list would be kept forever as the user's own: leave none, the next start-up tries again.
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+const std::string& FieldListNotFoundMessage() {
+  static const std::string text =
+      "     TLADIF.txt file not found.\r\nTolvane will not function properly\r\nwithout the latest "
+      "TLADIF.txt file.";
+  return text;
+}
+
+void ReadFieldList(FieldTable& table, const std::filesystem::path& programDir, Toolkit& toolkit) {
+  table.SetNames({});
+  LineReader lines(std::size_t{64} << 10);
+  std::string reason;
+  std::vector<std::string> names;
+  bool ok = lines.Open((programDir / kFieldListFileName).string(), reason);
+  if (ok) {
+    std::string line;
+    while (lines.AppendLine(line)) {
+      names.emplace_back(TrimBlanks(line));
+      line.clear();
+    }
+    ok = !lines.Failed();
+  }
+  // A list that exists but cannot be read leaves the program as unable to work as a missing one does.
+  if (!ok) {
+    toolkit.ShowMessage(FieldListNotFoundMessage(), MessageStyle::OkStop);
+    throw ProgramEndRequested();
+  }
+  table.SetNames(std::move(names));
+}
+
+}  // namespace tolvane

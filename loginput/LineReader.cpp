@@ -1,0 +1,148 @@
+#include "loginput/LineReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace tolvane {
+
+namespace {
+
+std::string SystemText(int errorNumber) {
+  return std::generic_category().message(errorNumber);
+}
+
+}  // namespace
+
+LineReader::LineReader(std::size_t bufferSize)
+    : bufferSize_(std::max<std::size_t>(bufferSize, 16)), buffer_(new char[bufferSize_]) {}
+
+LineReader::~LineReader() {
+  Close();
+}
+
+bool LineReader::Open(const std::string& path, std::string& reason) {
+  Close();
+  // O_NONBLOCK keeps open() from waiting for a writer when the path is a pipe; it is cleared again for the
+  // reads.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    reason = SystemText(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    reason = SystemText(errno);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    reason = S_ISDIR(st.st_mode) ? SystemText(EISDIR) : std::string("not a regular file");
+    ::close(fd);
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  fd_ = fd;
+  fileLength_ = limit_ = static_cast<std::uint64_t>(st.st_size);
+  filled_ = 0;
+  pos_ = end_ = 0;
+  crKnown_ = lfKnown_ = false;
+  skipLf_ = false;
+  errorNumber_ = 0;
+  return true;
+}
+
+void LineReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  pos_ = end_ = 0;
+}
+
+std::string LineReader::ErrorReason() const {
+  return errorNumber_ != 0 ? SystemText(errorNumber_) : std::string();
+}
+
+bool LineReader::Fill() {
+  if (fd_ < 0 || errorNumber_ != 0 || filled_ >= limit_) return false;
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize_, limit_ - filled_));
+  ssize_t got;
+  do {
+    got = ::read(fd_, buffer_.get(), want);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    errorNumber_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  if (got == 0) {  // the file shrank since it was opened
+    limit_ = filled_;
+    return false;
+  }
+  pos_ = 0;
+  end_ = static_cast<std::size_t>(got);
+  filled_ += static_cast<std::uint64_t>(got);
+  crKnown_ = lfKnown_ = false;
+  return true;
+}
+
+bool LineReader::Available() {
+  return pos_ < end_ || Fill();
+}
+
+std::size_t LineReader::NextLineEnd() {
+  const char* base = buffer_.get();
+  if (!crKnown_ || nextCr_ < pos_) {
+    const void* p = std::memchr(base + pos_, '\r', end_ - pos_);
+    nextCr_ = p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : end_;
+    crKnown_ = true;
+  }
+  if (!lfKnown_ || nextLf_ < pos_) {
+    const void* p = std::memchr(base + pos_, '\n', end_ - pos_);
+    nextLf_ = p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : end_;
+    lfKnown_ = true;
+  }
+  return std::min(nextCr_, nextLf_);
+}
+
+bool LineReader::AppendLine(std::string& out) {
+  if (!Available()) return false;
+  if (skipLf_) {
+    skipLf_ = false;
+    if (buffer_[pos_] == '\n') {
+      ++pos_;
+      if (!Available()) return false;
+    }
+  }
+  for (;;) {
+    const std::size_t stop = NextLineEnd();
+    out.append(buffer_.get() + pos_, stop - pos_);
+    if (stop < end_) {
+      pos_ = stop + 1;
+      if (buffer_[stop] == '\r') {
+        if (pos_ < end_) {
+          if (buffer_[pos_] == '\n') ++pos_;
+        } else {
+          skipLf_ = true;
+        }
+      }
+      return true;
+    }
+    pos_ = end_;
+    if (!Fill()) return true;  // the last line of the file has no line end
+  }
+}
+
+std::string FileErrorText(const std::string& verb, const std::string& what, const std::string& path,
+                          const std::string& reason) {
+  std::string shown = path;
+  std::replace_if(
+      shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+  return "Cannot " + verb + " the " + what + " \"" + shown + "\": " + reason;
+}
+
+}  // namespace tolvane
