@@ -21,9 +21,9 @@ inline const std::vector<std::string>& IotaCaptions() {
   return v;
 }
 
-// One filter option set: the band, mode-class and IOTA-continent check boxes of an options dialog. Box 0 of each
-// group is OFF. The click handler keeps each group's rule, whoever changes a box: OFF is ticked exactly when no other
-// box of its group is ticked. A new set has only the OFF boxes ticked.
+// One filter option set: the band, mode-class and IOTA-continent check boxes of an options dialog. Box 0 of
+// each group is OFF. The click handler keeps each group's rule, whoever changes a box: OFF is ticked exactly
+// when no other box of its group is ticked. A new set has only the OFF boxes ticked.
 class FilterOptionSet {
  public:
   FilterOptionSet();

@@ -46,7 +46,8 @@ bool AzimuthalPosition(MapGeometryState& geo, float latitude, float longitude, i
     limitSelector = kNotPlaced;
     return false;
   }
-  const double limit = limitSelector == kLimitSelectorGraticule ? -0.985 : static_cast<double>(geo.AntipodeLimit);
+  const double limit =
+      limitSelector == kLimitSelectorGraticule ? -0.985 : static_cast<double>(geo.AntipodeLimit);
   if (cosC <= limit) {
     geo.PenUp = true;
     limitSelector = kNotPlaced;
@@ -59,7 +60,8 @@ bool AzimuthalPosition(MapGeometryState& geo, float latitude, float longitude, i
     geo.MapY = 0;
     return true;
   }
-  const float cosA = static_cast<float>((std::sin(phi) - std::sin(phi0) * cosC) / (std::cos(phi0) * std::sin(c)));
+  const float cosA =
+      static_cast<float>((std::sin(phi) - std::sin(phi0) * cosC) / (std::cos(phi0) * std::sin(c)));
   double a;
   if (cosA > 0.999999f)
     a = 0;

@@ -13,9 +13,9 @@
 #include "platform/Surface.h"
 #include "platform/Toolkit.h"
 
-// The state of one running Tolvane, shared by the engine, the shell and the windows. It is what the window program
-// keeps in its menus, dialogs and pictures; the Qt windows bind their widgets to these objects, tolvane-cli and the
-// tests use them as plain values.
+// The state of one running Tolvane, shared by the engine, the shell and the windows. It is what the window
+// program keeps in its menus, dialogs and pictures; the Qt windows bind their widgets to these objects,
+// tolvane-cli and the tests use them as plain values.
 namespace tolvane {
 
 // The options dialog of one map (frmGCMapOptions, frmMCMapOptions).
@@ -30,9 +30,13 @@ struct MapOptionsDialog {
   CheckBox chkCountry{"chkCountry", "Country"};
 };
 
-// frmGoogleMapOptions: the option set of the Google Earth export. It is loaded at start-up and lives until the end.
+// frmGoogleMapOptions: the option set of the Google Earth export. It is loaded at start-up and lives until
+// the end.
 struct GoogleOptionsDialog {
-  GoogleOptionsDialog() { marker.Select(2); chkCall.SetValue(1); }
+  GoogleOptionsDialog() {
+    marker.Select(2);
+    chkCall.SetValue(1);
+  }
   std::string title = "Google Map Options";
   FilterOptionSet filter;
   OptionGroup marker{{"optSmallMarker", "optMediumMarker", "optLargeMarker"},
@@ -55,8 +59,8 @@ struct MainMenus {
   MenuItem mnu45Degrees{"mnu45Degrees", "Show every 45\xB0"};
 };
 
-// The lists, filter texts and display colours of the statistics window (frmMapStats). They exist from start-up on,
-// whether the window is shown or not.
+// The lists, filter texts and display colours of the statistics window (frmMapStats). They exist from
+// start-up on, whether the window is shown or not.
 struct StatsWindowState {
   ListBox lstStats{"lstStats"};
   ListBox lstPfxNotPlotted{"lstPfxNotPlotted"};
@@ -138,11 +142,12 @@ struct WindowFrame {
 // What long operation is running, so that commands arriving in its middle can be refused or queued.
 enum class LongWork { None, PlotPass, Export, BaseMapBuild, Graticule };
 
-// What the engine asks of the main window and the shell above it. The window program sets these; where one is not
-// set (tolvane-cli, engine tests) the caller does the headless equivalent or nothing, as each comment says.
+// What the engine asks of the main window and the shell above it. The window program sets these; where one is
+// not set (tolvane-cli, engine tests) the caller does the headless equivalent or nothing, as each comment
+// says.
 struct ShellHooks {
-  // Main window resize handling in the normal state: size Picture2 and then run RefreshVisibleMap (map/MapView.h).
-  // Unset: RefreshVisibleMap alone.
+  // Main window resize handling in the normal state: size Picture2 and then run RefreshVisibleMap
+  // (map/MapView.h). Unset: RefreshVisibleMap alone.
   std::function<void()> layoutMainWindow;
   // Gives the main window the proportions of the projection shown. Unset: nothing.
   std::function<void()> fitWindowToProjection;
@@ -172,7 +177,8 @@ struct Session {
   IniFile& settings;
   std::filesystem::path programDir;  // the folder of the executable and its data files
 
-  std::string ReadIniString(const std::string& section, const std::string& key, const std::string& def = "") const {
+  std::string ReadIniString(const std::string& section, const std::string& key,
+                            const std::string& def = "") const {
     return settings.ReadIniString(section, key, def);
   }
   bool WriteIniString(const std::string& section, const std::string& key, const std::string& value) {

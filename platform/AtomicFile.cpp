@@ -16,7 +16,8 @@ namespace {
 std::string TempNameFor(const std::string& target) {
   static std::mt19937_64 generator{std::random_device{}()};
   char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".tmp%08llx", static_cast<unsigned long long>(generator() & 0xFFFFFFFFu));
+  std::snprintf(suffix, sizeof suffix, ".tmp%08llx",
+                static_cast<unsigned long long>(generator() & 0xFFFFFFFFu));
   return target + suffix;
 }
 

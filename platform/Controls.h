@@ -2,28 +2,45 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Colour.h"
 
-// The live state that the window program keeps in its controls: menu check marks, check boxes, option buttons, list
-// boxes, colour buttons. The engine reads and changes these objects; platform/qt binds each to a real widget through
-// its observers, and without a window they are plain values.
+// The live state that the window program keeps in its controls: menu check marks, check boxes, option
+// buttons, list boxes, colour buttons. The engine reads and changes these objects; platform/qt binds each to
+// a real widget through its observers, and without a window they are plain values.
 namespace tolvane {
 
 class Observable {
  public:
   using Observer = std::function<void()>;
-  // Called after every change of the control's state.
-  void AddObserver(Observer observer) { observers_.push_back(std::move(observer)); }
+  // Called after every change of the control's state. The id removes the observer again (a window that
+  // closes).
+  int AddObserver(Observer observer) {
+    observers_.push_back({++lastId_, std::move(observer)});
+    return lastId_;
+  }
+  void RemoveObserver(int id) {
+    for (auto it = observers_.begin(); it != observers_.end(); ++it)
+      if (it->first == id) {
+        observers_.erase(it);
+        return;
+      }
+  }
 
  protected:
   void Notify() const {
-    for (const auto& o : observers_) o();
+    // By index: an observer may add or remove observers while it runs.
+    for (size_t i = 0; i < observers_.size(); ++i) {
+      const Observer o = observers_[i].second;
+      o();
+    }
   }
 
  private:
-  std::vector<Observer> observers_;
+  std::vector<std::pair<int, Observer>> observers_;
+  int lastId_ = 0;
 };
 
 // A menu item: caption, check mark and enabled state.
@@ -71,8 +88,8 @@ class CheckBox : public Observable {
   int value_ = 0;
 };
 
-// An indexed group of check boxes (a control array). Its click handler runs whenever a box's value changes, whether
-// the user or the program changed it, as the window toolkit's check boxes do.
+// An indexed group of check boxes (a control array). Its click handler runs whenever a box's value changes,
+// whether the user or the program changed it, as the window toolkit's check boxes do.
 class CheckGroup : public Observable {
  public:
   using ClickHandler = std::function<void(int index)>;

@@ -4,8 +4,9 @@
 
 namespace tolvane {
 
-// Long passes poll for an abort after every record but hand control to the window system at most every ~15 ms:
-// the user cannot tell the difference, and a million-record log does not spend its time in the event loop.
+// Long passes poll for an abort after every record but hand control to the window system at most every ~15
+// ms: the user cannot tell the difference, and a million-record log does not spend its time in the event
+// loop.
 class EventGate {
  public:
   explicit EventGate(std::chrono::milliseconds period = std::chrono::milliseconds(15)) : period_(period) {}

@@ -15,7 +15,9 @@ namespace {
 
 constexpr size_t kMaxValueLength = 511;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -24,7 +26,9 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -127,7 +131,9 @@ struct IniFile::Impl {
 };
 
 IniFile::IniFile(std::string path, Mode mode) : path_(std::move(path)), mode_(mode), impl_(new Impl) {}
-IniFile::~IniFile() { delete impl_; }
+IniFile::~IniFile() {
+  delete impl_;
+}
 
 bool IniFile::Exists() const {
   if (mode_ == Mode::MemoryOnly) {
@@ -140,8 +146,10 @@ bool IniFile::Exists() const {
 
 std::string IniFile::ReadIniString(const std::string& section, const std::string& key,
                                    const std::string& defaultValue) const {
-  if (mode_ == Mode::WriteThrough) impl_->Refresh(path_);
-  else if (!impl_->loaded) impl_->Refresh(path_);
+  if (mode_ == Mode::WriteThrough)
+    impl_->Refresh(path_);
+  else if (!impl_->loaded)
+    impl_->Refresh(path_);
   const size_t header = impl_->FindSection(section);
   if (header == std::string::npos) return defaultValue;
   std::string name, k;

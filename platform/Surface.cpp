@@ -21,7 +21,8 @@ namespace {
 QFont MakeQFont(const FontSpec& spec) {
   QFont font(QString::fromLatin1(spec.face.c_str()));
   font.setPixelSize(std::max(1, spec.heightPixels));
-  font.setWeight(spec.weight >= 700 ? QFont::ExtraBold : (spec.weight >= 600 ? QFont::DemiBold : QFont::Normal));
+  font.setWeight(spec.weight >= 700 ? QFont::ExtraBold
+                                    : (spec.weight >= 600 ? QFont::DemiBold : QFont::Normal));
   font.setItalic(spec.italic);
   font.setUnderline(spec.underline);
   font.setStrikeOut(spec.strikeOut);
@@ -96,7 +97,8 @@ void Surface::Dot(int px, int py, int width, std::uint32_t argb) {
     if (Contains(px, py)) Row(py)[px] = argb;
     return;
   }
-  // A round dot `width` pixels across; even widths are centred between pixels, as a pen of that width would be.
+  // A round dot `width` pixels across; even widths are centred between pixels, as a pen of that width would
+  // be.
   const double centre = (width % 2 == 0) ? -0.5 : 0.0;
   const double r2 = (width / 2.0) * (width / 2.0);
   const int reach = width / 2 + 1;
@@ -147,7 +149,9 @@ void Surface::WideLine(double x0, double y0, double x1, double y1, int width, Co
   painter.drawLine(QPointF(x0, y0), QPointF(x1, y1));
 }
 
-void Surface::Point(double x, double y) { Point(x, y, foreColour_); }
+void Surface::Point(double x, double y) {
+  Point(x, y, foreColour_);
+}
 
 void Surface::Point(double x, double y, Colour c) {
   Dot(PixelIndex(ToPixelX(x)), PixelIndex(ToPixelY(y)), penWidth_, ToArgb(c));
@@ -155,7 +159,9 @@ void Surface::Point(double x, double y, Colour c) {
   currentY_ = y;
 }
 
-void Surface::LineTo(double x, double y) { LineTo(x, y, foreColour_); }
+void Surface::LineTo(double x, double y) {
+  LineTo(x, y, foreColour_);
+}
 
 void Surface::LineTo(double x, double y, Colour c) {
   Line(currentX_, currentY_, x, y, c);
@@ -168,7 +174,8 @@ void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
   if (penWidth_ <= 1) {
     PixelLine(PixelIndex(px0), PixelIndex(py0), PixelIndex(px1), PixelIndex(py1), ToArgb(c));
   } else {
-    WideLine(std::nearbyint(px0), std::nearbyint(py0), std::nearbyint(px1), std::nearbyint(py1), penWidth_, c);
+    WideLine(std::nearbyint(px0), std::nearbyint(py0), std::nearbyint(px1), std::nearbyint(py1), penWidth_,
+             c);
   }
 }
 
@@ -176,7 +183,8 @@ void Surface::Circle(double cx, double cy, double radius) {
   // Midpoint circle on the pixel grid: a closed one-pixel ring, so the fills inside and outside stay apart.
   const int xc = PixelIndex(ToPixelX(cx));
   const int yc = PixelIndex(ToPixelY(cy));
-  const int r = PixelIndex(std::abs(radius * (static_cast<double>(widthTwips_) / kTwipsPerPixel) / scaleWidth_));
+  const int r =
+      PixelIndex(std::abs(radius * (static_cast<double>(widthTwips_) / kTwipsPerPixel) / scaleWidth_));
   const std::uint32_t argb = ToArgb(foreColour_);
   int x = r, y = 0, err = 1 - r;
   while (x >= y) {
@@ -207,7 +215,8 @@ void Surface::PrintText(const std::string& text, const FontSpec& font) {
   painter.translate(ToPixelX(currentX_), ToPixelY(currentY_));
   painter.rotate(-font.escapement / 10.0);
   const QFontMetricsF metrics(qfont);
-  painter.drawText(QPointF(0, metrics.ascent()), QString::fromLatin1(text.c_str(), static_cast<int>(text.size())));
+  painter.drawText(QPointF(0, metrics.ascent()),
+                   QString::fromLatin1(text.c_str(), static_cast<int>(text.size())));
 }
 
 double Surface::TextWidthTwips(const std::string& text, const FontSpec& font) {
@@ -231,8 +240,8 @@ void Surface::FloodFill(int px, int py, Colour c) {
   const std::uint32_t fill = ToArgb(c);
   if (target == fill) return;  // filling a region with its own colour changes nothing
   const int w = PixelWidth(), h = PixelHeight();
-  // Scanline fill: each stack entry is a seed pixel; its whole run on that row is filled, then the rows above and
-  // below are scanned for runs of the target colour that touch it.
+  // Scanline fill: each stack entry is a seed pixel; its whole run on that row is filled, then the rows above
+  // and below are scanned for runs of the target colour that touch it.
   std::vector<std::pair<int, int>> stack;
   stack.emplace_back(px, py);
   while (!stack.empty()) {

@@ -8,8 +8,8 @@
 
 namespace tolvane {
 
-// Font of a text drawn on a surface. Height is in pixels, weight 400 normal / 800 bold, escapement in tenths of a
-// degree counter-clockwise (negative turns the text clockwise).
+// Font of a text drawn on a surface. Height is in pixels, weight 400 normal / 800 bold, escapement in tenths
+// of a degree counter-clockwise (negative turns the text clockwise).
 struct FontSpec {
   std::string face = "Arial";
   int heightPixels = 13;
@@ -20,17 +20,19 @@ struct FontSpec {
   bool strikeOut = false;
 };
 
-// A retained raster picture with a user coordinate system, drawn without anti-aliasing so that lines are closed
-// pixel paths and flood fills see exact colours. Pixels are 32-bit RGB; colours cross this interface as 0x00BBGGRR.
+// A retained raster picture with a user coordinate system, drawn without anti-aliasing so that lines are
+// closed pixel paths and flood fills see exact colours. Pixels are 32-bit RGB; colours cross this interface
+// as 0x00BBGGRR.
 //
-// User coordinates map to pixels as pixel = (u - scaleLeft) * pixelsPerTwip * sizeTwips / scaleWidth, rounded to the
-// nearest pixel. A negative scale height puts y upwards.
+// User coordinates map to pixels as pixel = (u - scaleLeft) * pixelsPerTwip * sizeTwips / scaleWidth, rounded
+// to the nearest pixel. A negative scale height puts y upwards.
 class Surface {
  public:
   Surface();
   Surface(int widthTwips, int heightTwips);
 
-  // Size in twips; the pixel size is the twips divided by 15, rounded. Existing pixels are kept at the top left.
+  // Size in twips; the pixel size is the twips divided by 15, rounded. Existing pixels are kept at the top
+  // left.
   void SetSizeTwips(int widthTwips, int heightTwips);
   void SetSizePixels(int width, int height);
   int WidthTwips() const { return widthTwips_; }
@@ -74,8 +76,8 @@ class Surface {
   double CurrentX() const { return currentX_; }
   double CurrentY() const { return currentY_; }
 
-  // Text drawn on a transparent background at the current position (its top left corner), turned about that corner
-  // by the escapement, in the fore colour.
+  // Text drawn on a transparent background at the current position (its top left corner), turned about that
+  // corner by the escapement, in the fore colour.
   void PrintText(const std::string& text, const FontSpec& font);
   // Width of the text in twips in the given font.
   static double TextWidthTwips(const std::string& text, const FontSpec& font);
@@ -84,32 +86,38 @@ class Surface {
   static constexpr Colour kNoPixel = 0xFFFFFFFFu;
   Colour ReadPixel(int px, int py) const;
   void WritePixel(int px, int py, Colour c);
-  bool Contains(int px, int py) const { return px >= 0 && py >= 0 && px < PixelWidth() && py < PixelHeight(); }
+  bool Contains(int px, int py) const {
+    return px >= 0 && py >= 0 && px < PixelWidth() && py < PixelHeight();
+  }
 
-  // Fills the 4-connected region of pixels that have exactly the seed pixel's colour. A seed outside the picture, or
-  // one whose region already has the colour, changes nothing.
+  // Fills the 4-connected region of pixels that have exactly the seed pixel's colour. A seed outside the
+  // picture, or one whose region already has the colour, changes nothing.
   void FloodFill(int px, int py, Colour c);
 
-  // Replaces this picture's pixels with a smooth-scaled copy of the whole source, over the whole of this picture.
+  // Replaces this picture's pixels with a smooth-scaled copy of the whole source, over the whole of this
+  // picture.
   void StretchFrom(const Surface& source);
   // Copies the source one to one (same pixel size expected; the overlap is copied otherwise).
   void CopyFrom(const Surface& source);
 
-  // Loads a JPEG, BMP or PNG picture; the picture takes the file's pixel size. False (picture unchanged) when the file
-  // cannot be read or decoded, or is larger than maxPixels.
+  // Loads a JPEG, BMP or PNG picture; the picture takes the file's pixel size. False (picture unchanged) when
+  // the file cannot be read or decoded, or is larger than maxPixels.
   bool LoadPicture(const std::string& path, long long maxPixels = 100'000'000);
   // Empties the picture to the back colour ("no picture").
   void RemovePicture() { Clear(); }
 
-  // Writes the picture as a Windows bitmap (24-bit) or, for a path ending in ".png", as PNG. The file is written under
-  // a temporary name in the same folder and renamed over the target, so a failed save never leaves a partial file.
+  // Writes the picture as a Windows bitmap (24-bit) or, for a path ending in ".png", as PNG. The file is
+  // written under a temporary name in the same folder and renamed over the target, so a failed save never
+  // leaves a partial file.
   bool SaveImage(const std::string& path) const;
 
   const QImage& Image() const { return image_; }
   QImage& MutableImage() { return image_; }
   // Raw row access for pixel loops that must not allocate: 0xFFRRGGBB words.
   std::uint32_t* Row(int py) { return reinterpret_cast<std::uint32_t*>(image_.scanLine(py)); }
-  const std::uint32_t* Row(int py) const { return reinterpret_cast<const std::uint32_t*>(image_.constScanLine(py)); }
+  const std::uint32_t* Row(int py) const {
+    return reinterpret_cast<const std::uint32_t*>(image_.constScanLine(py));
+  }
 
  private:
   void Dot(int px, int py, int width, std::uint32_t argb);

@@ -35,22 +35,23 @@ class ProgramEndRequested : public std::runtime_error {
   ProgramEndRequested() : std::runtime_error("the program was asked to end") {}
 };
 
-// Everything the engine asks of the user or the desktop. The Qt toolkit shows real dialogs; the headless one answers
-// from a script and records every message.
+// Everything the engine asks of the user or the desktop. The Qt toolkit shows real dialogs; the headless one
+// answers from a script and records every message.
 class Toolkit {
  public:
   virtual ~Toolkit() = default;
 
   // Line breaks in text are CR LF. An empty title means the program's title.
-  virtual MessageAnswer ShowMessage(const std::string& text, MessageStyle style, const std::string& title = "") = 0;
+  virtual MessageAnswer ShowMessage(const std::string& text, MessageStyle style,
+                                    const std::string& title = "") = 0;
   // Full path of the chosen file, or nothing when the user cancels.
   virtual std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) = 0;
   // The chosen colour, or nothing when the user cancels. The dialog opens in full, preset with `initial`.
   virtual std::optional<Colour> ChooseColour(Colour initial) = 0;
   // Lets pending window events run (menu clicks, timer ticks, paints) in the middle of long work.
   virtual void ProcessEvents() = 0;
-  // Called by long passes after every record: runs ProcessEvents when it is due. The window program throttles it
-  // (see EventGate); the headless toolkit runs its script at every call, so tests are deterministic.
+  // Called by long passes after every record: runs ProcessEvents when it is due. The window program throttles
+  // it (see EventGate); the headless toolkit runs its script at every call, so tests are deterministic.
   virtual void ProcessEventsIfDue() {
     if (gate_.Due()) ProcessEvents();
   }

@@ -4,7 +4,8 @@
 
 namespace tolvane {
 
-MessageAnswer HeadlessToolkit::ShowMessage(const std::string& text, MessageStyle style, const std::string& title) {
+MessageAnswer HeadlessToolkit::ShowMessage(const std::string& text, MessageStyle style,
+                                           const std::string& title) {
   Message m{text, style, title.empty() ? std::string(kProgramTitle) : title};
   messages.push_back(m);
   if (onMessage) onMessage(m);

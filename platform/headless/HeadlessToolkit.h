@@ -10,8 +10,8 @@
 
 namespace tolvane {
 
-// A toolkit without a window system: dialogs are answered from queues that a test or tolvane-cli fills, every message
-// is recorded, and ProcessEvents runs scripted events ("choose Abort Function at the third call").
+// A toolkit without a window system: dialogs are answered from queues that a test or tolvane-cli fills, every
+// message is recorded, and ProcessEvents runs scripted events ("choose Abort Function at the third call").
 class HeadlessToolkit : public Toolkit {
  public:
   struct Message {
@@ -20,7 +20,8 @@ class HeadlessToolkit : public Toolkit {
     std::string title;
   };
 
-  MessageAnswer ShowMessage(const std::string& text, MessageStyle style, const std::string& title = "") override;
+  MessageAnswer ShowMessage(const std::string& text, MessageStyle style,
+                            const std::string& title = "") override;
   std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
   std::optional<Colour> ChooseColour(Colour initial) override;
   void ProcessEvents() override;
@@ -29,8 +30,8 @@ class HeadlessToolkit : public Toolkit {
   bool OpenDocument(const std::string& path) override;
   bool StartProgram(const std::string& path) override;
 
-  // Answers, taken in order. Without a queued answer: OK/Cancel questions answer OK, Yes/No questions No, file
-  // dialogs cancel and colour dialogs cancel.
+  // Answers, taken in order. Without a queued answer: OK/Cancel questions answer OK, Yes/No questions No,
+  // file dialogs cancel and colour dialogs cancel.
   std::deque<MessageAnswer> answers;
   std::deque<std::optional<std::string>> openFileAnswers;
   std::deque<std::optional<Colour>> colourAnswers;

@@ -63,13 +63,15 @@ MessageAnswer QtToolkit::ShowMessage(const std::string& text, MessageStyle style
       return MessageAnswer::No;
     default:
       return style == MessageStyle::YesNoDefaultNo ? MessageAnswer::No
-             : (style == MessageStyle::OkCancelExclamation && result != QMessageBox::Ok) ? MessageAnswer::Cancel
-                                                                                          : MessageAnswer::Ok;
+             : (style == MessageStyle::OkCancelExclamation && result != QMessageBox::Ok)
+                 ? MessageAnswer::Cancel
+                 : MessageAnswer::Ok;
   }
 }
 
 std::optional<std::string> QtToolkit::ChooseOpenFile(const OpenFileRequest& request) {
-  // "ADIF Files (*.ADI)|*.ADI" becomes Qt's "ADIF Files (*.ADI *.adi)" so that both spellings show on this desktop.
+  // "ADIF Files (*.ADI)|*.ADI" becomes Qt's "ADIF Files (*.ADI *.adi)" so that both spellings show on this
+  // desktop.
   QStringList parts = ToQString(request.filter).split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -84,9 +86,9 @@ std::optional<std::string> QtToolkit::ChooseOpenFile(const OpenFileRequest& requ
     if (open >= 0) description = description.left(open).trimmed();
     filters << QStringLiteral("%1 (%2)").arg(description, both.join(QLatin1Char(' ')));
   }
-  const QString chosen = QFileDialog::getOpenFileName(parent_, ToQString(request.title),
-                                                      ToQString(request.initialFolder), filters.join(QStringLiteral(";;")),
-                                                      nullptr, QFileDialog::ReadOnly);
+  const QString chosen =
+      QFileDialog::getOpenFileName(parent_, ToQString(request.title), ToQString(request.initialFolder),
+                                   filters.join(QStringLiteral(";;")), nullptr, QFileDialog::ReadOnly);
   if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return std::nullopt;
   const QByteArray local = chosen.toLocal8Bit();
   return std::string(local.constData(), static_cast<size_t>(local.size()));
@@ -99,7 +101,9 @@ std::optional<Colour> QtToolkit::ChooseColour(Colour initial) {
   return MakeColour(chosen.red(), chosen.green(), chosen.blue());
 }
 
-void QtToolkit::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }
+void QtToolkit::ProcessEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 void QtToolkit::SetBusyPointer(bool busy) {
   if (busy == busy_) return;

@@ -7,13 +7,15 @@
 
 namespace tolvane {
 
-// The toolkit of the window program: real message boxes, file and colour dialogs, the event loop and the desktop.
+// The toolkit of the window program: real message boxes, file and colour dialogs, the event loop and the
+// desktop.
 class QtToolkit : public Toolkit {
  public:
   // Dialogs are owned by `parent` (the main window) once it is set.
   void SetParentWindow(QWidget* parent) { parent_ = parent; }
 
-  MessageAnswer ShowMessage(const std::string& text, MessageStyle style, const std::string& title = "") override;
+  MessageAnswer ShowMessage(const std::string& text, MessageStyle style,
+                            const std::string& title = "") override;
   std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
   std::optional<Colour> ChooseColour(Colour initial) override;
   void ProcessEvents() override;

@@ -1,0 +1,139 @@
+#include "shell/Settings.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/SettingsValues.h"
+
+namespace tolvane {
+
+namespace {
+
+struct GroupKeys {
+  const char* prefix;
+  int count;
+  CheckGroup FilterOptionSet::*group;
+};
+const GroupKeys kGroups[] = {
+    {"Band", 13, &FilterOptionSet::chkBand},
+    {"Mode", 4, &FilterOptionSet::chkMode},
+    {"IOTA", 8, &FilterOptionSet::chkIOTA},
+};
+
+const std::pair<const char*, const char*> kColourDefaults[] = {
+    {"WorkedColor", "255"}, {"ConfirmedColor", "4259584"}, {"HeardColor", "16711680"}, {"QTHColor", "65535"},
+    {"OutlineColor", "0"},  {"MeridianColor", "8421504"},  {"LineColor", "255"},
+};
+
+void WriteFilterDefaults(Session& s, const char* section) {
+  for (const GroupKeys& g : kGroups)
+    for (int i = 0; i < g.count; ++i)
+      s.WriteIniString(section, g.prefix + std::to_string(i), i == 0 ? "1" : "0");
+}
+
+void WriteGroupDefaults(Session& s, const char* section, const GroupKeys& g) {
+  for (int i = 0; i < g.count; ++i)
+    s.WriteIniString(section, g.prefix + std::to_string(i), i == 0 ? "1" : "0");
+}
+
+void WriteColourDefaults(Session& s, const char* section) {
+  for (const auto& [key, value] : kColourDefaults) s.WriteIniString(section, key, value);
+}
+
+void CreationPass(Session& s) {
+  s.WriteIniString("Globals", "MyCall", "");
+  s.WriteIniString("Globals", "Latitude", "0");
+  s.WriteIniString("Globals", "Longitude", "0");
+  s.WriteIniString("Globals", "GCHeight", "8000");
+  s.WriteIniString("Globals", "MlWidth", "7000");
+  s.WriteIniString("Log", "ADIFile", "");
+
+  WriteFilterDefaults(s, "GoogleMapOptions");
+  s.WriteIniString("GoogleMapOptions", "Marker", "Large");
+  s.WriteIniString("GoogleMapOptions", "Call", "1");
+
+  WriteFilterDefaults(s, "GCMapOptions");
+  s.WriteIniString("GCMapOptions", "ShowComp", "True");
+  s.WriteIniString("GCMapOptions", "15Deg", "True");
+  s.WriteIniString("GCMapOptions", "45Deg", "False");
+  s.WriteIniString("GCMapOptions", "ShowMe", "True");
+  s.WriteIniString("GCMapOptions", "Marker", "Large");
+  WriteColourDefaults(s, "GCMapOptions");
+  s.WriteIniString("GCMapOptions", "Line", "1");
+
+  WriteFilterDefaults(s, "MCMapOptions");
+  s.WriteIniString("MCMapOptions", "Marker", "Large");
+  WriteColourDefaults(s, "MCMapOptions");
+  s.WriteIniString("MCMapOptions", "Line", "1");
+}
+
+// Writes `value` when the key is missing or empty; returns the value found (empty when it was missing).
+std::string Complete(Session& s, const char* section, const char* key, const char* value) {
+  std::string found = s.ReadIniString(section, key, "");
+  if (found.empty()) s.WriteIniString(section, key, value);
+  return found;
+}
+
+void CompleteFilterGroups(Session& s, const char* section, FilterOptionSet& filter) {
+  for (const GroupKeys& g : kGroups) {
+    const std::string key0 = std::string(g.prefix) + "0";
+    if (s.ReadIniString(section, key0, "").empty()) {
+      WriteGroupDefaults(s, section, g);
+      continue;
+    }
+    CheckGroup& group = filter.*(g.group);
+    for (int i = 1; i < g.count; ++i)
+      group.SetValue(i, ParseCheckState(s.ReadIniString(section, g.prefix + std::to_string(i), "")));
+  }
+}
+
+void CompletionPass(Session& s) {
+  Complete(s, "Globals", "Latitude", "0");
+  Complete(s, "Globals", "Longitude", "0");
+  Complete(s, "Globals", "GCHeight", "8000");
+  Complete(s, "Globals", "MlWidth", "7000");
+
+  GoogleOptionsDialog& google = s.googleOptions;
+  CompleteFilterGroups(s, "GoogleMapOptions", google.filter);
+  const std::string marker = Complete(s, "GoogleMapOptions", "Marker", "Large");
+  if (!marker.empty()) {
+    google.marker.Select(marker == "Small" ? 0 : marker == "Medium" ? 1 : marker == "Large" ? 2 : -1);
+  }
+  const std::string call = Complete(s, "GoogleMapOptions", "Call", "1");
+  google.chkCall.SetValue(call.empty() ? 1 : ParseCheckState(call));
+
+  CompleteFilterGroups(s, "GCMapOptions", s.gcOptions.filter);
+  Complete(s, "GCMapOptions", "ShowComp", "True");
+  Complete(s, "GCMapOptions", "15Deg", "True");
+  Complete(s, "GCMapOptions", "45Deg", "False");
+  Complete(s, "GCMapOptions", "ShowMe", "True");
+  Complete(s, "GCMapOptions", "Marker", "Large");
+  for (const auto& [key, value] : kColourDefaults) Complete(s, "GCMapOptions", key, value);
+  Complete(s, "GCMapOptions", "Line", "1");
+
+  CompleteFilterGroups(s, "MCMapOptions", s.mcOptions.filter);
+  Complete(s, "MCMapOptions", "ShowMe", "True");
+  Complete(s, "MCMapOptions", "Marker", "Large");
+  for (const auto& [key, value] : kColourDefaults) Complete(s, "MCMapOptions", key, value);
+  Complete(s, "MCMapOptions", "Line", "1");
+}
+
+}  // namespace
+
+void LoadFilterGroupsFromSection(Session& session, const char* section, FilterOptionSet& filter) {
+  for (const GroupKeys& g : kGroups) {
+    if (session.ReadIniString(section, std::string(g.prefix) + "0", "").empty()) continue;
+    CheckGroup& group = filter.*(g.group);
+    for (int i = 1; i < g.count; ++i)
+      group.SetValue(i, ParseCheckState(session.ReadIniString(section, g.prefix + std::to_string(i), "")));
+  }
+}
+
+void LoadSettings(Session& session) {
+  if (!session.settings.Exists())
+    CreationPass(session);
+  else
+    CompletionPass(session);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+#include "shell/HomeStationDialog.h"
+
+class QLineEdit;
+
+namespace tolvane {
+
+// frmInfoInput on screen. Apply checks and stores; Exit and the close button discard.
+class HomeStationWindow : public QDialog {
+  Q_OBJECT
+ public:
+  HomeStationWindow(Session& session, QWidget* parent);
+
+ private:
+  Session& session_;
+  HomeStationDialog dialog_;
+  QLineEdit* call_;
+  QLineEdit* latitude_;
+  QLineEdit* longitude_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "map/Session.h"
+#include "windows/MapPicture.h"
+
+class QAction;
+class QMenu;
+
+namespace tolvane {
+
+// frmMain: the menu bar and the visible map. Menu clicks go to `onCommand` with the item's name; check marks
+// and enabled states show the engine's MenuItem objects.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(Session& session);
+
+  std::function<void(const std::string& name)> onCommand;
+  // The unload event; the window closes after it.
+  std::function<void()> onUnload;
+  // Window state changes (minimized / normal / maximized) and resizes in the normal state.
+  std::function<void()> onResizeNormal;
+  std::function<void(bool minimized)> onMinimizedChanged;
+
+  QAction* Action(const std::string& name) const;
+  QMenu* Menu(const std::string& name) const;
+  MapPicture* Picture() const { return picture_; }
+  // Client area below the menu bar, in pixels.
+  QSize ClientSize() const;
+  // Disables or enables the exclusive commands while long work runs.
+  void SetLongWorkRunning(bool running);
+  // Copies the window's frame into the session (twips).
+  void StoreFrame();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  MenuItem* ModelOf(const std::string& name);
+
+  Session& session_;
+  MapPicture* picture_;
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, QMenu*> menus_;
+  bool unloaded_ = false;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "map/Session.h"
+
+namespace tolvane {
+
+// Picture2: shows the visible map surface and, over it, the plot line lneGCPlotLine. Pointer moves are
+// delivered in the map units of the surface's scale.
+class MapPicture : public QWidget {
+  Q_OBJECT
+ public:
+  MapPicture(Session& session, QWidget* parent);
+  // Receives pointer moves in map units and returns the tooltip text (empty: no tooltip).
+  std::function<std::string(double x, double y)> onPointerMove;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  Session& session_;
+  QString tooltip_;
+};
+
+}  // namespace tolvane
