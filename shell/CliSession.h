@@ -12,8 +12,8 @@
 
 namespace tolvane {
 
-// A headless Tolvane for tolvane-cli: the session as start-up would leave it, without a window. The settings file is
-// read but never written or created; messages go to `err` (CR LF as LF, then LF).
+// A headless Tolvane for tolvane-cli: the session as start-up would leave it, without a window. The settings
+// file is read but never written or created; messages go to `err` (CR LF as LF, then LF).
 struct CliSession {
   CliSession(const std::filesystem::path& programDir, const std::string& settingsPath)
       : settings(settingsPath, IniFile::Mode::MemoryOnly), session(toolkit, settings, programDir) {}
@@ -22,9 +22,10 @@ struct CliSession {
   Session session;
 };
 
-// Sets up the session: settings (the named file, else Tolvane.ini of the program folder) with LoadSettings, the
-// field list, the home position, the projection from Display (or `projection`: "azimuthal" / "miller"), the view
-// options of that projection, the relief picture, the map surfaces and the colours. Messages are printed to `err`.
+// Sets up the session: settings (the named file, else Tolvane.ini of the program folder) with LoadSettings,
+// the field list, the home position, the projection from Display (or `projection`: "azimuthal" / "miller"),
+// the view options of that projection, the relief picture, the map surfaces and the colours. Messages are
+// printed to `err`.
 std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programDir,
                                            const std::optional<std::string>& settingsPath,
                                            const std::optional<std::string>& projection, std::ostream& err);

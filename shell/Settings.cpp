@@ -96,9 +96,10 @@ void CompletionPass(Session& s) {
   GoogleOptionsDialog& google = s.googleOptions;
   CompleteFilterGroups(s, "GoogleMapOptions", google.filter);
   const std::string marker = Complete(s, "GoogleMapOptions", "Marker", "Large");
-  if (!marker.empty()) {
-    google.marker.Select(marker == "Small" ? 0 : marker == "Medium" ? 1 : marker == "Large" ? 2 : -1);
-  }
+  // Any other word (a lower-case "large") selects nothing new: the option stays as it was.
+  if (marker == "Small") google.marker.Select(0);
+  if (marker == "Medium") google.marker.Select(1);
+  if (marker == "Large") google.marker.Select(2);
   const std::string call = Complete(s, "GoogleMapOptions", "Call", "1");
   google.chkCall.SetValue(call.empty() ? 1 : ParseCheckState(call));
 

@@ -1,0 +1,133 @@
+#include "windows/Application.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include "map/MapView.h"
+#include "platform/Twips.h"
+#include "shell/MenuTree.h"
+#include "shell/StartUp.h"
+#include "windows/HomeStationWindow.h"
+#include "windows/ProgressDialog.h"
+
+namespace tolvane {
+
+Application::Application(Session& session, QtToolkit& toolkit) : session_(session), toolkit_(toolkit) {
+  main_ = std::make_unique<MainWindow>(session_);
+  toolkit_.SetParentWindow(main_.get());
+  progress_ = new ProgressDialog(session_, main_.get());
+  main_->onCommand = [this](const std::string& name) { RunCommand(name); };
+  main_->onResizeNormal = [this] { ResizeNormal(); };
+  main_->onUnload = [this] { Unload(); };
+  main_->onMinimizedChanged = [this](bool minimized) {
+    if (onMainMinimized) onMainMinimized(minimized);
+  };
+  // Timer1: the base-map reload, every 60 s while enabled; a tick that arrives while long work runs waits for
+  // the next one (it would wipe a pass's markers in mid-draw).
+  timer1_.setInterval(session_.timer1.IntervalMs());
+  session_.timer1.AddObserver([this] {
+    if (session_.timer1.Enabled())
+      timer1_.start();
+    else
+      timer1_.stop();
+  });
+  connect(&timer1_, &QTimer::timeout, this, [this] {
+    if (exclusiveDepth_ == 0) session_.timer1.Tick();
+  });
+  session_.timer1.SetTickHandler([this] { Timer1_Timer(session_); });
+  InstallHooks();
+  RegisterEngineCommands(*this);
+  RegisterCompanionWindows(*this);
+}
+
+Application::~Application() = default;
+
+void Application::RegisterCommand(const std::string& name, std::function<void()> command) {
+  commands_[name] = std::move(command);
+}
+
+void Application::RunCommand(const std::string& name) {
+  const auto it = commands_.find(name);
+  if (it == commands_.end()) return;
+  const bool exclusive = IsExclusiveCommand(name);
+  if (exclusive && exclusiveDepth_ > 0) return;
+  if (exclusive && ++exclusiveDepth_ == 1) main_->SetLongWorkRunning(true);
+  try {
+    const auto command = it->second;  // a command may register others
+    command();
+  } catch (const ProgramEndRequested&) {
+    if (exclusive && --exclusiveDepth_ == 0) main_->SetLongWorkRunning(false);
+    main_->close();
+    QApplication::exit(3);
+    return;
+  }
+  if (exclusive && --exclusiveDepth_ == 0) main_->SetLongWorkRunning(false);
+}
+
+void Application::InstallHooks() {
+  ShellHooks& h = session_.hooks;
+  h.layoutMainWindow = [this] { ResizeNormal(); };
+  h.setMainWindowTitle = [this](const std::string& t) { main_->setWindowTitle(ToQString(t)); };
+  h.setMainWindowHeight = [this](int twips) { main_->resize(main_->width(), TwipsToPixels(twips)); };
+  h.setMainWindowWidth = [this](int twips) { main_->resize(TwipsToPixels(twips), main_->height()); };
+  h.setMainWindowVisible = [this](bool visible) { main_->setVisible(visible); };
+  h.centreMainWindow = [this] {
+    if (const QScreen* screen = main_->screen()) {
+      const QRect area = screen->availableGeometry();
+      const QRect f = main_->frameGeometry();
+      main_->move(area.x() + (area.width() - f.width()) / 2, area.y() + (area.height() - f.height()) / 2);
+    }
+  };
+  h.fitWindowToProjection = [this] {
+    // Square map for the azimuthal map; outer height half the outer width for the Miller map.
+    session_.MapReady = false;
+    const int chromeHeight = main_->height() - main_->ClientSize().height();
+    const int frameWidth = main_->frameGeometry().width() - main_->width();
+    const int frameHeight = main_->frameGeometry().height() - main_->height();
+    if (session_.AzimuthalShown())
+      main_->resize(main_->ClientSize().height(), main_->height());
+    else
+      main_->resize(main_->width(), (main_->width() + frameWidth) / 2 - frameHeight);
+    (void)chromeHeight;
+    session_.MapReady = true;
+  };
+  h.repaintMap = [this] { main_->Picture()->update(); };
+  h.loadAdif = [this] {
+    // A replot from inside another command: that command already holds the exclusive slot.
+    const auto it = commands_.find("mnuLoadADIF");
+    if (it != commands_.end()) it->second();
+  };
+}
+
+void Application::ResizeNormal() {
+  Surface& p2 = session_.picture2;
+  const QSize client = main_->ClientSize();
+  if (client.width() <= 0 || client.height() <= 0) return;
+  p2.SetSizePixels(client.width(), client.height());
+  RefreshVisibleMap(session_);
+  main_->Picture()->update();
+}
+
+void Application::Start() {
+  StartUpWindows windows;
+  windows.showHomeStationDialogModal = [this] {
+    HomeStationWindow dialog(session_, nullptr);
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog.exec();
+  };
+  windows.showMainWindow = [this] {
+    QCoreApplication::processEvents();
+    main_->show();
+  };
+  RunStartUp(session_, windows);
+}
+
+void Application::Unload() {
+  main_->StoreFrame();
+  RunShutdown(session_, session_.mainFrame.width, session_.mainFrame.height);
+  // Every other window closes with the main window; the program ends when the last one is gone.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != main_.get()) w->close();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "map/Session.h"
+#include "platform/qt/QtToolkit.h"
+#include "windows/MainWindow.h"
+
+namespace tolvane {
+
+class ProgressDialog;
+
+// The window program: the main window, its companion windows and the command dispatcher, around one Session.
+class Application : public QObject {
+  Q_OBJECT
+ public:
+  Application(Session& session, QtToolkit& toolkit);
+  ~Application() override;
+
+  Session& GetSession() { return session_; }
+  QtToolkit& Toolkit() { return toolkit_; }
+  MainWindow& Main() { return *main_; }
+
+  // Commands by menu name. An exclusive command (shell/MenuTree.h) that arrives while another one runs is
+  // refused.
+  void RegisterCommand(const std::string& name, std::function<void()> command);
+  void RunCommand(const std::string& name);
+  bool HasCommand(const std::string& name) const { return commands_.count(name) != 0; }
+  bool LongWorkRunning() const { return exclusiveDepth_ > 0; }
+
+  // Runs the start-up sequence and shows the main window.
+  void Start();
+
+  // The statistics window and the other companion windows hook in here (see CompanionWiring).
+  std::function<bool()> statsVisible;
+  std::function<void(bool minimized)> onMainMinimized;
+
+ private:
+  void InstallHooks();
+  void ResizeNormal();
+  void Unload();
+
+  Session& session_;
+  QtToolkit& toolkit_;
+  std::unique_ptr<MainWindow> main_;
+  ProgressDialog* progress_ = nullptr;
+  QTimer timer1_;
+  std::map<std::string, std::function<void()>> commands_;
+  int exclusiveDepth_ = 0;
+};
+
+// Registers the engine's menu commands (log, view, export, base map) and the companion windows' commands.
+void RegisterEngineCommands(Application& app);
+void RegisterCompanionWindows(Application& app);
+
+}  // namespace tolvane
