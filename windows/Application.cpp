@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "map/MapView.h"
 #include "platform/Twips.h"
 #include "shell/MenuTree.h"
 #include "shell/StartUp.h"
+#include "shell/WindowShape.h"
 #include "windows/HomeStationWindow.h"
 #include "windows/ProgressDialog.h"
 
@@ -81,14 +83,14 @@ void Application::InstallHooks() {
   h.fitWindowToProjection = [this] {
     // Square map for the azimuthal map; outer height half the outer width for the Miller map.
     session_.MapReady = false;
-    const int chromeHeight = main_->height() - main_->ClientSize().height();
     const int frameWidth = main_->frameGeometry().width() - main_->width();
     const int frameHeight = main_->frameGeometry().height() - main_->height();
     if (session_.AzimuthalShown())
-      main_->resize(main_->ClientSize().height(), main_->height());
+      main_->resize(std::max(1, main_->ClientSize().height() - frameWidth), main_->height());
     else
-      main_->resize(main_->width(), (main_->width() + frameWidth) / 2 - frameHeight);
-    (void)chromeHeight;
+      main_->resize(main_->width(),
+                    std::max(1, HalfRoundedToEven(main_->width() + frameWidth) - frameHeight));
+    lastSize_ = WindowSize{main_->width(), main_->height()};
     session_.MapReady = true;
   };
   h.repaintMap = [this] { main_->Picture()->update(); };
@@ -100,10 +102,27 @@ void Application::InstallHooks() {
 }
 
 void Application::ResizeNormal() {
+  // Keep the projection's proportions: when the user (or the program) gives the window another shape, ask for
+  // the proportional size once; the resize that follows lays the map out. Two tries at most, so a window
+  // manager that refuses the size cannot start a resize loop.
+  const WindowSize now{main_->width(), main_->height()};
+  const int chrome = main_->height() - main_->ClientSize().height();
+  const WindowSize wanted = ShapeForProjection(session_.AzimuthalShown(), lastSize_, now, chrome);
+  if (!(wanted == now) && shapeTries_ < 2 && wanted.width > 0 && wanted.height > chrome) {
+    ++shapeTries_;
+    main_->resize(wanted.width, wanted.height);
+    return;
+  }
+  shapeTries_ = 0;
+  lastSize_ = now;
+
   Surface& p2 = session_.picture2;
   const QSize client = main_->ClientSize();
   if (client.width() <= 0 || client.height() <= 0) return;
-  p2.SetSizePixels(client.width(), client.height());
+  const int pictureWidth =
+      session_.AzimuthalShown() ? std::min(client.width(), client.height()) : client.width();
+  const int pictureHeight = session_.MapReady ? client.height() : p2.PixelHeight();
+  p2.SetSizePixels(pictureWidth, std::max(1, pictureHeight));
   RefreshVisibleMap(session_);
   main_->Picture()->update();
 }

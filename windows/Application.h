@@ -10,6 +10,7 @@
 
 #include "map/Session.h"
 #include "platform/qt/QtToolkit.h"
+#include "shell/WindowShape.h"
 #include "windows/MainWindow.h"
 
 namespace tolvane {
@@ -53,6 +54,8 @@ class Application : public QObject {
   QTimer timer1_;
   std::map<std::string, std::function<void()>> commands_;
   int exclusiveDepth_ = 0;
+  WindowSize lastSize_{0, 0};
+  int shapeTries_ = 0;
 };
 
 // Registers the engine's menu commands (log, view, export, base map) and the companion windows' commands.
