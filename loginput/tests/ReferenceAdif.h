@@ -1,0 +1,154 @@
+#pragma once
+
+// A deliberately plain second reading of ADIF logs, step by step and with a copy wherever the rules speak of
+// one
+// ("the text from this position to the end", upper-casing every name on every lookup). It is quadratic and
+// only meant for small inputs: the differential tests and the fuzz target compare the real reader against it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane::reference {
+
+inline std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+inline std::string Trim(std::string_view s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && s[a] == ' ') ++a;
+  while (b > a && s[b - 1] == ' ') --b;
+  return std::string(s.substr(a, b - a));
+}
+
+inline std::string TrimRight(std::string_view s) {
+  std::size_t b = s.size();
+  while (b > 0 && s[b - 1] == ' ') --b;
+  return std::string(s.substr(0, b));
+}
+
+inline std::string TrimLeft(std::string_view s) {
+  std::size_t a = 0;
+  while (a < s.size() && s[a] == ' ') ++a;
+  return std::string(s.substr(a));
+}
+
+inline std::string Right(const std::string& s, std::size_t n) {
+  return s.size() <= n ? s : s.substr(s.size() - n);
+}
+
+// Lines end at CR LF, LF or a lone CR.
+inline std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::string cur;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(cur);
+      cur.clear();
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      ++i;
+      continue;
+    }
+    cur.push_back(c);
+    ++i;
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  return lines;
+}
+
+inline bool EndsWithTag(const std::string& line, const char* tag) {
+  return Upper(Right(TrimRight(line), 5)) == tag;
+}
+
+struct Records {
+  std::vector<std::string> texts;
+  bool fieldListRead = false;  // whether a first record line was found
+};
+
+inline Records ReadRecords(std::string_view bytes) {
+  Records out;
+  const std::vector<std::string> lines = SplitLines(bytes);
+  std::size_t next = 0;
+  bool headerPending = true;
+  for (;;) {
+    if (next >= lines.size()) return out;
+    std::string t;
+    if (headerPending) {
+      for (;;) {
+        if (next >= lines.size()) return out;
+        const std::string& l = lines[next++];
+        const bool skip = Trim(l).empty() || EndsWithTag(l, "<EOH>") || TrimLeft(l)[0] != '<';
+        if (!skip) {
+          t = l;
+          break;
+        }
+      }
+      out.fieldListRead = true;
+      headerPending = false;
+    } else {
+      t = lines[next++];
+    }
+    bool dropped = false;
+    while (!t.empty() && !EndsWithTag(t, "<EOR>")) {
+      if (next >= lines.size()) {
+        dropped = true;
+        break;
+      }
+      t = Trim(t + " " + lines[next++]);
+    }
+    if (dropped) return out;
+    if (!t.empty()) out.texts.push_back(t);
+  }
+}
+
+// "" stands for "no ':' at all": such a "<" names no field.
+inline std::string GetFieldName(const std::string& r, bool& hasColon) {
+  hasColon = true;
+  if (r.size() >= 4) {
+    const std::string three = Upper(r.substr(1, 3));
+    if (three == "EOR" || three == "EOH") return "EOR";
+  }
+  const std::size_t c = r.find(':');
+  if (c == std::string::npos) {
+    hasColon = false;
+    return "";
+  }
+  return Upper(r.substr(1, c - 1));
+}
+
+inline std::string GetFieldValue(const std::string& r) {
+  const std::size_t p = r.find('>');
+  if (p == std::string::npos) return "";
+  std::string v;
+  for (std::size_t i = p + 1; i < r.size() && r[i] != '<'; ++i) v.push_back(r[i]);
+  return v;
+}
+
+inline int FindFieldIndex(const std::vector<std::string>& names, const std::string& name) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (Upper(names[i]) == Upper(name)) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+// Values by entry index (index 0 unused), as ParseRecord leaves them.
+inline std::vector<std::string> ParseRecord(const std::string& text, const std::vector<std::string>& names) {
+  std::vector<std::string> values(names.size() + 1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '<') continue;
+    const std::string r = text.substr(i);
+    bool hasColon = false;
+    const std::string name = GetFieldName(r, hasColon);
+    if (name == "EOR" || !hasColon) continue;
+    const int index = FindFieldIndex(names, name);
+    if (index != 0) values[static_cast<std::size_t>(index)] = GetFieldValue(r);
+  }
+  return values;
+}
+
+}  // namespace tolvane::reference
