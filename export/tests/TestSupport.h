@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csignal>
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvane::testing {
+namespace tolvane::exporttest {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end of the test.
 class TempDir {
@@ -73,6 +74,68 @@ inline std::uint32_t Le32(const std::string& b, std::size_t at) {
   return static_cast<std::uint32_t>(Le16(b, at)) | (static_cast<std::uint32_t>(Le16(b, at + 2)) << 16);
 }
 
+inline std::string RawInflate(const std::string& deflated, std::size_t expectedSize) {
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return "<inflateInit2 failed>";
+  std::string out(expectedSize + 16, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
+  z.avail_in = static_cast<uInt>(deflated.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = inflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  inflateEnd(&z);
+  return rc == Z_STREAM_END ? out : "<inflate failed>";
+}
+
+struct ZipMember {
+  std::string name;
+  std::string contents;
+  std::uint16_t time = 0, date = 0;
+};
+
+// The members of an archive in central-directory order, read through the end record as a client would.
+inline std::vector<ZipMember> ReadZipMembers(const std::string& b) {
+  std::vector<ZipMember> members;
+  if (b.size() < 22) return members;
+  const std::size_t end = b.rfind(std::string("PK\x05\x06", 4));
+  if (end == std::string::npos) return members;
+  std::size_t at = Le32(b, end + 16);
+  for (int i = 0; i < Le16(b, end + 10); ++i) {
+    ZipMember m;
+    const std::size_t nameLength = Le16(b, at + 28);
+    m.name = b.substr(at + 46, nameLength);
+    m.time = Le16(b, at + 12);
+    m.date = Le16(b, at + 14);
+    const std::size_t local = Le32(b, at + 42);
+    const std::size_t dataAt = local + 30 + Le16(b, local + 26) + Le16(b, local + 28);
+    m.contents = RawInflate(b.substr(dataAt, Le32(b, at + 20)), Le32(b, at + 24));
+    members.push_back(m);
+    at += 46 + nameLength + Le16(b, at + 30) + Le16(b, at + 32);
+  }
+  return members;
+}
+
+// Lines of a CR LF text; false in `clean` when a line end is anything but CR LF.
+inline std::vector<std::string> SplitCrLf(const std::string& text, bool* clean = nullptr) {
+  std::vector<std::string> lines;
+  bool ok = true;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t lf = text.find('\n', from);
+    if (lf == std::string::npos) {
+      lines.push_back(text.substr(from));
+      ok = false;
+      break;
+    }
+    if (lf == from || text[lf - 1] != '\r') ok = false;
+    lines.push_back(text.substr(from, lf - from - (lf > from && text[lf - 1] == '\r' ? 1 : 0)));
+    from = lf + 1;
+  }
+  if (clean) *clean = ok;
+  return lines;
+}
+
 // True when permission bits do not stop this process (root), so read-only folder tests cannot fail the
 // writes.
 inline bool PermissionsAreIgnored() {
@@ -125,4 +188,4 @@ class FileSizeLimit {
   void (*previousHandler_)(int) = nullptr;
 };
 
-}  // namespace tolvane::testing
+}  // namespace tolvane::exporttest

@@ -12,15 +12,16 @@
 namespace tolvane {
 namespace {
 
-using testing::FileSizeLimit;
-using testing::Le16;
-using testing::Le32;
-using testing::ReadBytes;
-using testing::RunCommand;
-using testing::ShellQuote;
-using testing::TempDir;
-using testing::ToolAvailable;
-using testing::WriteBytes;
+using exporttest::FileSizeLimit;
+using exporttest::Le16;
+using exporttest::Le32;
+using exporttest::RawInflate;
+using exporttest::ReadBytes;
+using exporttest::RunCommand;
+using exporttest::ShellQuote;
+using exporttest::TempDir;
+using exporttest::ToolAvailable;
+using exporttest::WriteBytes;
 
 std::tm LocalTime(int year, int month, int day, int hour, int minute, int second) {
   std::tm t{};
@@ -38,20 +39,6 @@ void SetModificationTime(const std::string& path, std::tm local) {
   const std::time_t when = std::mktime(&local);
   const timespec times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-std::string RawInflate(const std::string& deflated, std::size_t expectedSize) {
-  z_stream z{};
-  EXPECT_EQ(inflateInit2(&z, -15), Z_OK);
-  std::string out(expectedSize + 16, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
-  z.avail_in = static_cast<uInt>(deflated.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  inflateEnd(&z);
-  return out;
 }
 
 std::string RandomBytes(std::size_t n, unsigned seed) {

@@ -1,0 +1,280 @@
+#include "export/GoogleExport.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "export/ZipArchive.h"
+#include "loginput/AdifReader.h"
+#include "loginput/LineReader.h"
+#include "loginput/QsoFilter.h"
+#include "map/ProgressPlacement.h"
+
+namespace tolvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNoLogMessage =
+    "You must select an ADIF file before continuing.\r\nFrom the menu bar select File -> Open ADIF file.\r\n";
+
+// Marks the export as the long work in progress, and closes the progress window however the command ends.
+class ExportRun {
+ public:
+  explicit ExportRun(Session& s) : s_(s) { s_.running = LongWork::Export; }
+  ~ExportRun() {
+    s_.progress.Close();
+    s_.running = LongWork::None;
+  }
+  ExportRun(const ExportRun&) = delete;
+  ExportRun& operator=(const ExportRun&) = delete;
+
+ private:
+  Session& s_;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  const fs::path ca = fs::weakly_canonical(a, ec);
+  if (ec) return a == b;
+  const fs::path cb = fs::weakly_canonical(b, ec);
+  return ec ? a == b : ca == cb;
+}
+
+// Why `path` cannot receive a new file, before any pass runs; empty when nothing stands in the way.
+std::string OutputObstacle(const std::string& path, const std::string& logPath, bool mustBeWritable) {
+  if (SameFile(path, logPath)) return "it is the log file itself";
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (fs::is_directory(st)) return "a folder of that name is in the way";
+  if (mustBeWritable && fs::is_regular_file(st) &&
+      ((st.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+           fs::perms::none ||
+       ::access(path.c_str(), W_OK) != 0))
+    return "the existing file is read-only";
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) return "its folder does not exist";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return "";
+}
+
+void AddSummary(Session& session, const GoogleExport& exp) {
+  const long long c = exp.ConfirmedPlacemarks, w = exp.WorkedPlacemarks, h = exp.HeardPlacemarks;
+  const long long s = c + w + h;
+  const long long r = exp.PassRecordsRead;
+  ListBox& l = session.stats.lstStats;
+  l.AddItem("Google File:");
+  l.AddItem(" ");
+  l.AddItem(" " + std::to_string(r) + " QSOs Read");
+  l.AddItem(" --------------------");
+  l.AddItem(" " + std::to_string(s) + " QSOs Plotted");
+  l.AddItem("   " + std::to_string(w) + " Worked");
+  l.AddItem("   " + std::to_string(c) + " Confirmed");
+  l.AddItem("   " + std::to_string(h) + " Heard");
+  l.AddItem(" --------------------");
+  l.AddItem(" " + std::to_string(r - s) + " Not Plotted");
+}
+
+}  // namespace
+
+bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error) {
+  exp.BytesConsumed = 0;
+  exp.PassRecordsRead = 0;
+  exp.fields.SetNames({});
+  AdifReader reader;
+  if (!reader.Open(session.AdifFileName, error)) return false;
+  exp.LogFileLength = reader.FileLength();
+  SetExportFieldNames();
+  reader.SetFirstRecordHandler([&] {
+    ReadFieldList(exp.fields, session.programDir, session.toolkit);
+    exp.fieldSlots = ResolveFieldSlots(exp.fields);
+  });
+
+  double barBase = -1;
+  if (exp.ExportClass == "1") barBase = 5;
+  if (exp.ExportClass == "2") barBase = 35;
+  if (exp.ExportClass == "3") barBase = 65;
+
+  std::string record;
+  while (reader.ReadNextRecord(record)) {
+    if (!record.empty()) {
+      ParseRecord(record, exp.fields);
+      ++exp.ExportRecordsRead;
+      ++exp.PassRecordsRead;
+      const FieldTable& t = exp.fields;
+      if (QsoPassesFilter(TrimBlanks(t.FieldValue(exp.fieldSlots.Band)),
+                          TrimBlanks(t.FieldValue(exp.fieldSlots.Mode)),
+                          TrimBlanks(t.FieldValue(exp.fieldSlots.Iota)), session.googleOptions.filter))
+        WritePlacemark(session, exp, record);
+    }
+    exp.BytesConsumed += record.size();
+    if (barBase >= 0 && exp.LogFileLength > 0)
+      session.progress.SetValue(barBase + 30.0 * static_cast<double>(exp.BytesConsumed) /
+                                              static_cast<double>(exp.LogFileLength));
+    session.toolkit.ProcessEventsIfDue();
+    if (session.AbortRequested) {
+      exp.ExportAborted = true;
+      session.AbortRequested = false;
+      reader.Close();
+      return true;
+    }
+  }
+  const bool failed = reader.Failed();
+  if (failed) error = reader.ErrorText();
+  reader.Close();
+  return !failed;
+}
+
+ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions& options) {
+  ExportRun run(session);
+  Toolkit& tk = session.toolkit;
+
+  exp.ExportAborted = false;
+  exp.PlacemarkCount = 0;
+  exp.ExportRecordsRead = 0;
+  exp.PassRecordsRead = 0;
+  exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
+  exp.ExportClass.clear();
+  // An Abort Function chosen while nothing ran must not stop this export at its first record.
+  session.AbortRequested = false;
+
+  // The command needs a readable log and somewhere to put its two files; all of it is checked before anything
+  // is written, so a refusal touches no file.
+  std::error_code ec;
+  if (session.AdifFileName.empty() || !fs::exists(session.AdifFileName, ec)) {
+    tk.ShowMessage(kNoLogMessage, MessageStyle::OkExclamation);
+    return ExportOutcome::NoLog;
+  }
+  {
+    AdifReader probe;
+    std::string error;
+    if (!probe.Open(session.AdifFileName, error)) {
+      tk.ShowMessage(error, MessageStyle::OkExclamation);
+      return ExportOutcome::NoLog;
+    }
+  }
+  exp.KmlFilePath = KmlFilePathFor(session.AdifFileName);
+  exp.KmzFilePath = options.kmzOut ? *options.kmzOut : KmzFilePathFor(exp.KmlFilePath);
+  const auto refuse = [&](const std::string& verb, const std::string& what, const std::string& path,
+                          const std::string& reason) {
+    exp.document.Discard();
+    session.progress.Close();
+    tk.ShowMessage(FileErrorText(verb, what, path, reason), MessageStyle::OkExclamation);
+    return ExportOutcome::Failed;
+  };
+  if (const std::string why = OutputObstacle(exp.KmlFilePath, session.AdifFileName, false); !why.empty())
+    return refuse("create", "KML document", exp.KmlFilePath, why);
+  if (SameFile(exp.KmzFilePath, exp.KmlFilePath))
+    return refuse("create", "KMZ file", exp.KmzFilePath, "it is the name of the KML document");
+  if (const std::string why = OutputObstacle(exp.KmzFilePath, session.AdifFileName, true); !why.empty())
+    return refuse("create", "KMZ file", exp.KmzFilePath, why);
+
+  session.stats.ClearAllLists();
+  ShowProgressOverMainWindow(session, kExportProgressCaption, 100);
+  session.progress.SetLabelText("");
+  if (session.hooks.repaintMap) session.hooks.repaintMap();
+
+  exp.ExportOwnCall = session.ReadIniString("Globals", "MyCall", "");
+
+  session.progress.SetLabelText("Creating Header Records");
+  if (!WriteKmlHeader(session, exp))
+    return refuse("create", "KML document", exp.KmlFilePath, exp.document.ErrorText());
+  session.progress.SetValue(5);
+
+  exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
+
+  struct Pass {
+    const char* exportClass;
+    const char* label;
+    KmlFolder folder;
+    double barBefore;
+  };
+  static constexpr Pass kPasses[] = {
+      {"1", "Processing Confirmed QSOs", KmlFolder::Confirmed, 5},
+      {"2", "Processing Worked QSOs", KmlFolder::Worked, 35},
+      {"3", "Processing Heard QSOs", KmlFolder::Heard, 65},
+  };
+  for (const Pass& pass : kPasses) {
+    if (exp.ExportAborted) break;
+    session.progress.SetValue(pass.barBefore);
+    exp.ExportClass = pass.exportClass;
+    session.progress.SetLabelText(pass.label);
+    WriteKmlFolderStart(exp, pass.folder);
+    std::string error;
+    if (!ExportLogPass(session, exp, error)) {
+      exp.document.Discard();
+      session.progress.Close();
+      tk.ShowMessage(error, MessageStyle::OkExclamation);
+      return ExportOutcome::Failed;
+    }
+    exp.document.WriteLine(kKmlFolderEnd);
+    if (exp.document.Failed())
+      return refuse("write", "KML document", exp.KmlFilePath, exp.document.ErrorText());
+  }
+
+  if (exp.ExportAborted) {
+    // The partial document stays beside the log, as far as it got.
+    exp.ExportAborted = false;
+    if (!exp.document.Finish())
+      return refuse("write", "KML document", exp.KmlFilePath, exp.document.ErrorText());
+    return ExportOutcome::Aborted;
+  }
+
+  session.progress.SetValue(95);
+  exp.document.WriteLine(kKmlDocumentEnd);
+  exp.document.WriteLine(kKmlEnd);
+  exp.ExportClass.clear();
+  if (!exp.document.Finish())
+    return refuse("write", "KML document", exp.KmlFilePath, exp.document.ErrorText());
+
+  if (exp.PlacemarkCount == 0) {
+    tk.ShowMessage(exp.ExportRecordsRead > 0 ? kNoMatchingQsosMessage : kNoCoordinatesMessage,
+                   MessageStyle::Ok);
+    return ExportOutcome::NoPlacemarks;
+  }
+
+  session.progress.SetLabelText("Packaging Google Data ... Please QRX");
+  std::string zipFailure;
+  {
+    ZipClass zip;
+    if (!zip.AddFile(exp.KmlFilePath)) {
+      zipFailure = FileErrorText("read", "KML document", exp.KmlFilePath, zip.LastError());
+    } else {
+      session.progress.SetValue(98);
+      // A missing icon is left out of the archive; Google Earth then shows its default marker.
+      for (const char* icon : kExportIconNames) zip.AddFile(session.ProgramFile(icon));
+      if (!zip.WriteZip(exp.KmzFilePath, true))
+        zipFailure = FileErrorText("write", "KMZ file", exp.KmzFilePath, zip.LastError());
+    }
+    session.progress.SetValue(99);
+    fs::remove(exp.KmlFilePath, ec);
+  }
+  session.progress.SetLabelText("Deleting Temp File");
+  session.progress.SetValue(100);
+  session.progress.Close();
+  if (!zipFailure.empty()) {
+    tk.ShowMessage(zipFailure, MessageStyle::OkExclamation);
+    return ExportOutcome::Failed;
+  }
+
+  AddSummary(session, exp);
+  tk.SetBusyPointer(false);
+  const std::string question = "Google Earth File: " + exp.KmzFilePath + "\r\n" + "Has been created. " +
+                               "\r\n" + "\r\n" + "Do you wish to launch Google Earth ?";
+  if (tk.ShowMessage(question, MessageStyle::YesNoDefaultNo, kDisplayGoogleEarthTitle) == MessageAnswer::Yes)
+    tk.OpenDocument(exp.KmzFilePath);
+  return ExportOutcome::Created;
+}
+
+void mnuGoogle(Session& session) {
+  GoogleExport exp;
+  mnuGoogle(session, exp);
+}
+
+}  // namespace tolvane

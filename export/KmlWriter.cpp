@@ -1,0 +1,455 @@
+#include "export/KmlWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <random>
+
+#include "loginput/AdifReader.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+
+enum class Escape { None, Text, Attribute, Html };
+
+// Length of the UTF-8 sequence starting at `i`, or 0 when it is not a valid one (overlong forms and
+// surrogates included).
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const auto cont = [&](std::size_t k) { return k < s.size() && (byte(k) & 0xC0) == 0x80; };
+  const unsigned char c = byte(i);
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (!cont(i + 1) || !cont(i + 2)) return 0;
+    if (c == 0xE0 && byte(i + 1) < 0xA0) return 0;
+    if (c == 0xED && byte(i + 1) > 0x9F) return 0;
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+    if (c == 0xF0 && byte(i + 1) < 0x90) return 0;
+    if (c == 0xF4 && byte(i + 1) > 0x8F) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = Utf8SequenceLength(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+void AppendAscii(std::string& out, char c, Escape mode) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+    out += kReplacement;
+    return;
+  }
+  if (mode != Escape::None) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        return;
+      case '<':
+        out += "&lt;";
+        return;
+      case '>':
+        if (mode == Escape::Text) {
+          out += "&gt;";
+          return;
+        }
+        break;
+      case '"':
+        if (mode == Escape::Attribute) {
+          out += "&quot;";
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  out += c;
+}
+
+void AppendXml(std::string& out, std::string_view in, Escape mode) {
+  const bool utf8 = IsValidUtf8(in);
+  for (std::size_t i = 0; i < in.size();) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    if (c < 0x80) {
+      AppendAscii(out, in[i], mode);
+      ++i;
+    } else if (utf8) {
+      const std::size_t n = Utf8SequenceLength(in, i);
+      const std::string_view seq = in.substr(i, n);
+      // U+FFFE and U+FFFF are valid UTF-8 but no XML characters.
+      out += (seq == "\xEF\xBF\xBE" || seq == "\xEF\xBF\xBF") ? kReplacement : seq;
+      i += n;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+      ++i;
+    }
+  }
+}
+
+void AppendCdataSafe(std::string& out, std::string_view text) {
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find("]]>", from);
+    if (at == std::string_view::npos) {
+      out += text.substr(from);
+      return;
+    }
+    out += text.substr(from, at - from);
+    out += "]]]]><![CDATA[>";
+    from = at + 3;
+  }
+}
+
+std::string_view FileNameOf(std::string_view path) {
+  const std::size_t cut = path.find_last_of("/\\");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+KmlSettings ReadKmlSettings(const Session& session) {
+  KmlSettings s;
+  s.Namespace = session.ReadIniString("GoogleMapOptions", kKmlNamespaceKey, kKmlNamespaceDefault);
+  s.CallLookupUrl = session.ReadIniString("GoogleMapOptions", kCallLookupUrlKey, kCallLookupUrlDefault);
+  s.CallLookupSiteName =
+      session.ReadIniString("GoogleMapOptions", kCallLookupSiteNameKey, kCallLookupSiteNameDefault);
+  return s;
+}
+
+std::string KmlFilePathFor(std::string_view adifPath) {
+  const std::string_view name = FileNameOf(adifPath);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return std::string(adifPath) + ".kml";
+  return std::string(adifPath.substr(0, adifPath.size() - name.size() + dot)) + ".kml";
+}
+
+std::string KmzFilePathFor(std::string_view kmlPath) {
+  return std::string(kmlPath.substr(0, kmlPath.size() - 3)) + "kmz";
+}
+
+std::string MarkerScaleFor(std::string_view marker) {
+  if (marker == "Small") return "0.33";
+  if (marker == "Medium") return "0.66";
+  if (marker == "Large") return "1";
+  double number = 0;
+  const char* end = marker.data() + marker.size();
+  const auto [ptr, ec] = std::from_chars(marker.data(), end, number);
+  if (ec == std::errc() && ptr == end && number == 1) return "0.66";
+  return "";
+}
+
+std::optional<double> LeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  std::string number;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    if (text[i] == '-') number += '-';
+    ++i;
+  }
+  bool digits = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true) number += text[i];
+  if (i < text.size() && text[i] == '.') {
+    number += '.';
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true) number += text[i];
+  }
+  if (!digits) return std::nullopt;
+  if (number.back() == '.') number.pop_back();
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec != std::errc() || ptr != number.data() + number.size()) return std::nullopt;
+  return value;
+}
+
+std::string KmlNumberText(double value) {
+  // The 15 significant digits in scientific form, then laid out in plain decimal form by hand.
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  const bool negative = sci.front() == '-';
+  const std::size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+    if (c != '.') digits += c;
+  int exponent = 0;
+  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (digits == "0") return "0";
+
+  std::string out = negative ? "-" : "";
+  if (exponent >= 0) {
+    const auto intDigits = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= intDigits) {
+      out += digits;
+      out.append(intDigits - digits.size(), '0');
+    } else {
+      out += digits.substr(0, intDigits);
+      out += '.';
+      out += digits.substr(intDigits);
+    }
+  } else {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digits;
+  }
+  return out;
+}
+
+std::string ToXmlUtf8(std::string_view text) {
+  std::string out;
+  AppendXml(out, text, Escape::None);
+  return out;
+}
+
+std::string XmlText(std::string_view text) {
+  std::string out;
+  AppendXml(out, text, Escape::Text);
+  return out;
+}
+
+std::string XmlAttribute(std::string_view text) {
+  std::string out;
+  AppendXml(out, text, Escape::Attribute);
+  return out;
+}
+
+std::string CdataText(std::string_view text) {
+  std::string out;
+  AppendCdataSafe(out, ToXmlUtf8(text));
+  return out;
+}
+
+// ---- KmlDocument
+
+bool KmlDocument::Create(const std::string& path) {
+  Discard();
+  error_.clear();
+  target_ = path;
+  static std::mt19937_64 generator{std::random_device{}()};
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".tmp%08llx",
+                  static_cast<unsigned long long>(generator() & 0xFFFFFFFFu));
+    temp_ = path + suffix;
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) break;
+    if (errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    error_ = std::strerror(errno);
+    temp_.clear();
+    return false;
+  }
+  buffer_.reserve(kFlushSize + 4096);
+  return true;
+}
+
+void KmlDocument::Fail(int err) {
+  if (error_.empty()) error_ = std::strerror(err != 0 ? err : EIO);
+}
+
+bool KmlDocument::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Fail(n < 0 ? errno : ENOSPC);
+      buffer_.clear();
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+  return true;
+}
+
+void KmlDocument::Write(std::string_view text) {
+  if (fd_ < 0 || Failed()) return;
+  buffer_ += text;
+  if (buffer_.size() >= kFlushSize) Flush();
+}
+
+void KmlDocument::WriteLine(std::string_view line) {
+  if (fd_ < 0 || Failed()) return;
+  buffer_ += line;
+  buffer_ += kCrLf;
+  if (buffer_.size() >= kFlushSize) Flush();
+}
+
+bool KmlDocument::Finish() {
+  if (fd_ < 0) {
+    if (error_.empty()) error_ = "the document is not open";
+    return false;
+  }
+  if (!Failed()) Flush();
+  if (::close(fd_) != 0) Fail(errno);
+  fd_ = -1;
+  if (!Failed() && std::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+  if (Failed()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void KmlDocument::Discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+  buffer_.clear();
+}
+
+// ---- The document
+
+bool WriteKmlHeader(Session& session, GoogleExport& exp) {
+  exp.KmlFilePath = KmlFilePathFor(session.AdifFileName);
+  exp.MarkerScale = MarkerScaleFor(session.ReadIniString("GoogleMapOptions", "Marker", ""));
+  exp.kml = ReadKmlSettings(session);
+  if (!exp.document.Create(exp.KmlFilePath)) return false;
+
+  const std::string scale = "    <scale>" + exp.MarkerScale + "</scale>";
+  const auto style = [&](std::string_view id, std::string_view icon, std::string_view iconStyleEnd) {
+    KmlDocument& d = exp.document;
+    d.WriteLine("  <Style id=\"" + std::string(id) + "\">");
+    d.WriteLine("   <PolyStyle>");
+    d.WriteLine("    <color>7f00ff00</color>");
+    d.WriteLine("    <fill>0</fill>");
+    d.WriteLine("    <outline>1</outline>");
+    d.WriteLine("   </PolyStyle>");
+    d.WriteLine("   <IconStyle>");
+    d.WriteLine("    <Icon>");
+    d.WriteLine("     <href>" + std::string(icon) + "</href>");
+    d.WriteLine("    </Icon>");
+    d.WriteLine(scale);
+    d.WriteLine(iconStyleEnd);
+    d.WriteLine("  </Style>");
+    d.WriteLine("  ");
+  };
+  exp.document.WriteLine("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  exp.document.WriteLine("<kml xmlns=\"" + XmlAttribute(exp.kml.Namespace) + "\">");
+  exp.document.WriteLine(" <Document>");
+  style("TolvaneWorked", "Google_Worked.png", "   </IconStyle>   ");
+  style("TolvaneConfirmed", "Google_Confirmed.png", "   </IconStyle>");
+  style("TolvaneHeard", "Google_Heard.png", "   </IconStyle>");
+  return !exp.document.Failed();
+}
+
+void WriteKmlFolderStart(GoogleExport& exp, KmlFolder folder) {
+  const char* name = folder == KmlFolder::Confirmed ? " Confirmed"
+                     : folder == KmlFolder::Worked  ? " Worked"
+                                                    : " Heard";
+  const char* verb = folder == KmlFolder::Confirmed ? "confirmed"
+                     : folder == KmlFolder::Worked  ? "worked"
+                                                    : "heard";
+  const std::string call = XmlText(exp.ExportOwnCall);
+  exp.document.WriteLine("  <Folder>");
+  exp.document.WriteLine("   <name>" + call + name + "</name>");
+  exp.document.WriteLine("   <description>Stations " + std::string(verb) + " by " + call + "</description>");
+}
+
+void WritePlacemark(Session& session, GoogleExport& exp, std::string_view recordText) {
+  FieldTable& t = exp.fields;
+  ParseRecord(recordText, t);
+  const auto& names = ExportFieldNames();
+  const auto value = [&](int position) {
+    return TrimBlanks(t.FieldValue(t.FindFieldIndex(names[static_cast<std::size_t>(position)])));
+  };
+  std::string_view call = value(0);
+  std::string_view qsl = value(1);
+  if (value(4) == "Y" || value(5) == "Y") qsl = "Y";
+
+  const std::string_view longitudeText = value(2);
+  if (longitudeText.empty()) return;
+  // Text that is no number at all is treated like a missing longitude rather than placed on the meridian 0.
+  const std::optional<double> longitude = LeadingNumber(longitudeText);
+  if (!longitude || *longitude == 0) return;
+  // The plot pass needs both coordinates too; a placemark without a latitude would have no position.
+  const std::string_view latitudeText = value(3);
+  if (latitudeText.empty()) return;
+
+  const bool heardCall = !call.empty() && call.back() == '=';
+  const bool confirmed = qsl == "Y";
+  const char* style = nullptr;
+  long long* counter = nullptr;
+  if (exp.ExportClass == "1" && confirmed && !heardCall) {
+    style = "#TolvaneConfirmed";
+    counter = &exp.ConfirmedPlacemarks;
+  } else if (exp.ExportClass == "2" && !confirmed && !heardCall) {
+    style = "#TolvaneWorked";
+    counter = &exp.WorkedPlacemarks;
+  } else if (exp.ExportClass == "3" && !confirmed && heardCall) {
+    style = "#TolvaneHeard";
+    counter = &exp.HeardPlacemarks;
+    call.remove_suffix(1);
+  } else {
+    return;
+  }
+  ++*counter;
+  ++exp.PlacemarkCount;
+
+  const std::string lon = KmlNumberText(-*longitude);
+  std::string lat;
+  AppendXml(lat, latitudeText, Escape::Text);
+  std::string html = "<a href=\"";
+  AppendXml(html, exp.kml.CallLookupUrl, Escape::Attribute);
+  AppendXml(html, call, Escape::Attribute);
+  html += "\">";
+  AppendXml(html, exp.kml.CallLookupSiteName, Escape::Html);
+  html += " lookup for ";
+  AppendXml(html, call, Escape::Html);
+  html += "</a>";
+
+  std::string p;
+  p.reserve(512 + html.size());
+  p += "   <Placemark>\r\n";
+  if (session.googleOptions.chkCall.IsSet()) {
+    p += "    <name>";
+    AppendXml(p, call, Escape::Text);
+    p += "</name>\r\n";
+  }
+  p += "    <description><![CDATA[";
+  AppendCdataSafe(p, html);
+  p += "]]></description>\r\n";
+  p += "    <styleUrl>";
+  p += style;
+  p += "</styleUrl>\r\n";
+  p += "    <LookAt>\r\n";
+  p += "     <longitude>" + lon + "</longitude>\r\n";
+  p += "     <latitude>" + lat + "</latitude>\r\n";
+  p += "     <range>4000000</range>\r\n";
+  p += "     <tilt>0</tilt>\r\n";
+  p += "     <heading>0</heading>\r\n";
+  p += "    </LookAt>\r\n";
+  p += "    <Point>\r\n";
+  p += "     <coordinates>" + lon + "," + lat + "</coordinates>\r\n";
+  p += "    </Point>\r\n";
+  p += "   </Placemark>\r\n";
+  exp.document.Write(p);
+}
+
+}  // namespace tolvane
