@@ -131,8 +131,9 @@ bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error) {
   return !failed;
 }
 
-ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions& options) {
-  ExportRun run(session);
+namespace {
+
+ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions& options) {
   Toolkit& tk = session.toolkit;
 
   exp.ExportAborted = false;
@@ -270,6 +271,19 @@ ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions
   if (tk.ShowMessage(question, MessageStyle::YesNoDefaultNo, kDisplayGoogleEarthTitle) == MessageAnswer::Yes)
     tk.OpenDocument(exp.KmzFilePath);
   return ExportOutcome::Created;
+}
+
+}  // namespace
+
+ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions& options) {
+  ExportRun run(session);
+  try {
+    return RunExport(session, exp, options);
+  } catch (...) {
+    // The program is ending (or something failed badly): no half-written document is left behind.
+    exp.document.Discard();
+    throw;
+  }
 }
 
 void mnuGoogle(Session& session) {
