@@ -1,0 +1,107 @@
+// Pointer moves over the map with 1,000,000 plotted QSOs: the cell index against the plain scan of the table.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "map/PointerReadout.h"
+
+namespace {
+
+using tolvane::PlotPoint;
+using tolvane::PointerReadout;
+using tolvane::TooltipContents;
+
+// A big log as a map sees it: most QSOs in a few crowded regions (Europe, North America, Japan), the rest all
+// over the map, about 9% without a marker.
+const std::vector<PlotPoint>& Points() {
+  static const std::vector<PlotPoint> points = [] {
+    std::vector<PlotPoint> v;
+    v.reserve(1'000'000);
+    std::mt19937 rng(42);
+    std::normal_distribution<double> spread(0, 1500);
+    std::uniform_real_distribution<double> anywhere(-20000, 20000);
+    const double centres[][2] = {{1500, 6000}, {-4500, 500}, {3000, -9000}};
+    for (int i = 0; i < 1'000'000; ++i) {
+      PlotPoint p;
+      if (i % 4 != 0) {
+        const auto& c = centres[i % 3];
+        p.Y = std::nearbyint(c[0] + spread(rng));
+        p.X = std::nearbyint(c[1] + spread(rng));
+      } else {
+        p.Y = std::nearbyint(anywhere(rng));
+        p.X = std::nearbyint(anywhere(rng));
+      }
+      p.Call = "K" + std::to_string(i) + "ZZ";
+      p.Country = "Country";
+      p.Latitude = 42.3601;
+      p.Longitude = -71.0589;
+      p.Placed = i % 11 != 0;
+      v.push_back(std::move(p));
+    }
+    return v;
+  }();
+  return points;
+}
+
+constexpr TooltipContents kContents{true, true, true, '.'};
+
+std::vector<std::pair<double, double>> RandomPointers() {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> anywhere(-22000, 22000);
+  std::vector<std::pair<double, double>> v(4096);
+  for (auto& p : v) p = {anywhere(rng), anywhere(rng)};
+  return v;
+}
+
+void BM_IndexedMoveAnywhere(benchmark::State& state) {
+  PointerReadout readout;
+  readout.Rebuild(Points());
+  const auto pointers = RandomPointers();
+  size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    const auto& [x, y] = pointers[i++ % pointers.size()];
+    const std::string text = readout.Text(Points(), x, y, kContents);
+    bytes += text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["tooltip_bytes"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+}
+BENCHMARK(BM_IndexedMoveAnywhere);
+
+// Over the middle of the most crowded region: the tooltip itself lists thousands of calls.
+void BM_IndexedMoveCrowded(benchmark::State& state) {
+  PointerReadout readout;
+  readout.Rebuild(Points());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = readout.Text(Points(), 6000, 1500, kContents);
+    bytes += text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["tooltip_bytes"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+}
+BENCHMARK(BM_IndexedMoveCrowded)->Unit(benchmark::kMicrosecond);
+
+// The scan of the table, as the pointer readout would do it without an index.
+void BM_ScanMoveAnywhere(benchmark::State& state) {
+  const auto pointers = RandomPointers();
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& [x, y] = pointers[i++ % pointers.size()];
+    benchmark::DoNotOptimize(tolvane::PointerReadoutByScan(Points(), x, y, kContents).data());
+  }
+}
+BENCHMARK(BM_ScanMoveAnywhere)->Unit(benchmark::kMillisecond);
+
+// Once after every plot pass.
+void BM_RebuildIndex(benchmark::State& state) {
+  PointerReadout readout;
+  for (auto _ : state) readout.Rebuild(Points());
+}
+BENCHMARK(BM_RebuildIndex)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,126 @@
+#include "map/PointerReadout.h"
+
+#include <QLocale>
+#include <QString>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace tolvane {
+
+namespace {
+
+// Cells farther out than this cannot come from a map position (the maps span +-22000 units); such entries and
+// pointers never hit, in the scan and in the index alike, which keeps the cell arithmetic exact.
+constexpr double kMaxCell = 1 << 30;
+
+bool CellOf(double v, std::int64_t& cell) {
+  const double c = std::nearbyint(v / 100.0);     // the default rounding mode: halves to even
+  if (!(std::fabs(c) <= kMaxCell)) return false;  // also false for NaN
+  cell = static_cast<std::int64_t>(c);
+  return true;
+}
+
+std::int64_t KeyOf(std::int64_t row, std::int64_t column) {
+  return row * (std::int64_t{1} << 32) + (column + (std::int64_t{1} << 31));
+}
+
+bool Near(std::int64_t pointerCell, std::int64_t entryCell) {
+  return pointerCell > entryCell - 5 && pointerCell < entryCell + 5;
+}
+
+void AppendHit(std::string& text, bool& first, const PlotPoint& p, const TooltipContents& c) {
+  if (first) {
+    if (c.latLong)
+      text = "[" + FormatReadoutNumber(p.Latitude, c.decimalSeparator) + ", " +
+             FormatReadoutNumber(p.Longitude, c.decimalSeparator) + "] ";
+    if (c.country) text += p.Country + ": ";
+    first = false;
+  }
+  if (c.call) text += p.Call + "  ";
+}
+
+}  // namespace
+
+char UserDecimalSeparator() {
+  const QString point = QLocale::system().decimalPoint();
+  if (point.size() == 1 && point.at(0).unicode() > 0 && point.at(0).unicode() < 256)
+    return static_cast<char>(point.at(0).unicode());
+  return '.';
+}
+
+std::string FormatReadoutNumber(double value, char decimalSeparator) {
+  if (value == 0) value = 0;  // no "-0"
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  std::string text(buffer, result.ec == std::errc() ? result.ptr : buffer);
+  if (decimalSeparator != '.') std::replace(text.begin(), text.end(), '.', decimalSeparator);
+  return text;
+}
+
+std::string PointerReadoutByScan(const std::vector<PlotPoint>& points, double x, double y,
+                                 const TooltipContents& contents) {
+  std::int64_t row = 0, column = 0;
+  if (!CellOf(y, row) || !CellOf(x, column)) return {};
+  std::string text;
+  bool first = true;
+  for (const PlotPoint& p : points) {
+    std::int64_t pr = 0, pc = 0;
+    if (!p.Placed || !CellOf(p.Y, pr) || !CellOf(p.X, pc)) continue;
+    if (Near(row, pr) && Near(column, pc)) AppendHit(text, first, p, contents);
+  }
+  return text;
+}
+
+void PointerReadout::Rebuild(const std::vector<PlotPoint>& points) {
+  entries_.clear();
+  entries_.reserve(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    const PlotPoint& p = points[i];
+    std::int64_t row = 0, column = 0;
+    if (!p.Placed || !CellOf(p.Y, row) || !CellOf(p.X, column)) continue;
+    entries_.push_back({KeyOf(row, column), static_cast<std::uint32_t>(i)});
+  }
+  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+    return a.key != b.key ? a.key < b.key : a.index < b.index;
+  });
+  indexedCount_ = points.size();
+  indexedData_ = points.data();
+}
+
+std::string PointerReadout::Text(const std::vector<PlotPoint>& points, double x, double y,
+                                 const TooltipContents& contents) {
+  if (points.size() != indexedCount_ || points.data() != indexedData_) Rebuild(points);
+  std::int64_t row = 0, column = 0;
+  if (!CellOf(y, row) || !CellOf(x, column)) return {};
+  if (!contents.call && !contents.latLong && !contents.country) return {};
+
+  // Within one row of cells the nine columns around the pointer are one run of the sorted keys.
+  hits_.clear();
+  const auto byKey = [](const Entry& e, std::int64_t key) { return e.key < key; };
+  for (std::int64_t r = row - 4; r <= row + 4; ++r) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), KeyOf(r, column - 4), byKey);
+    const std::int64_t last = KeyOf(r, column + 4);
+    for (; it != entries_.end() && it->key <= last; ++it) hits_.push_back(it->index);
+  }
+  if (hits_.empty()) return {};
+  std::sort(hits_.begin(), hits_.end());
+
+  std::string text;
+  bool first = true;
+  for (const std::uint32_t i : hits_) AppendHit(text, first, points[i], contents);
+  return text;
+}
+
+TooltipContents ShownTooltipContents(const Session& session) {
+  const MapOptionsDialog& d = session.AzimuthalShown() ? session.gcOptions : session.mcOptions;
+  return TooltipContents{d.chkCall.IsSet(), d.chkLatLong.IsSet(), d.chkCountry.IsSet(),
+                         UserDecimalSeparator()};
+}
+
+std::string Picture2_MouseMove(Session& session, PointerReadout& readout, float x, float y) {
+  return readout.Text(session.PlotPoints, x, y, ShownTooltipContents(session));
+}
+
+}  // namespace tolvane

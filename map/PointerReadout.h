@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "map/Session.h"
+
+// The tooltip over the visible map: which plotted QSOs lie under the pointer. A QSO is under the pointer when
+// its cell of 100 x 100 map units is at most 4 cells away from the pointer's cell on each axis, cells taken
+// as R(v / 100) with R rounding halves to even. The text holds the first hit's "[lat, lon] " and "country: "
+// when asked for, then every hit's call followed by two blanks, hits in PlotPoints order.
+namespace tolvane {
+
+struct TooltipContents {
+  bool call = false;
+  bool latLong = false;
+  bool country = false;
+  char decimalSeparator = '.';
+};
+
+// The user's decimal separator (of QLocale::system()); "." when it is not a single Latin-1 character.
+char UserDecimalSeparator();
+// A number of the tooltip: the shortest decimal form that reads back as the value, with the given decimal
+// separator, no grouping, no exponent; -0 reads as 0.
+std::string FormatReadoutNumber(double value, char decimalSeparator);
+
+// The readout's text by scanning every entry of the table, in order. This is the reference the index below
+// must agree with, and the fallback for callers without an index.
+std::string PointerReadoutByScan(const std::vector<PlotPoint>& points, double x, double y,
+                                 const TooltipContents& contents);
+
+// An index of PlotPoints by cell, so that a pointer move looks at the 9 x 9 cells around the pointer instead
+// of the whole table. Rebuild it after every change of the table; a table whose size differs from the indexed
+// one is never read through a stale index (Text rebuilds first).
+class PointerReadout {
+ public:
+  void Rebuild(const std::vector<PlotPoint>& points);
+  // Same text as PointerReadoutByScan.
+  std::string Text(const std::vector<PlotPoint>& points, double x, double y, const TooltipContents& contents);
+  size_t IndexedCount() const { return indexedCount_; }
+
+ private:
+  struct Entry {
+    std::int64_t key;  // cell row and column, ordered row by row
+    std::uint32_t index;
+  };
+  std::vector<Entry> entries_;
+  size_t indexedCount_ = 0;
+  const PlotPoint* indexedData_ = nullptr;
+  std::vector<std::uint32_t> hits_;  // reused between moves
+};
+
+// The tooltip contents chosen in the options dialog of the projection shown, in the user's number format.
+TooltipContents ShownTooltipContents(const Session& session);
+
+// Picture2_MouseMove: the tooltip text for a pointer at (x, y) in the map units of Picture2; empty for no
+// tooltip.
+std::string Picture2_MouseMove(Session& session, PointerReadout& readout, float x, float y);
+
+}  // namespace tolvane

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "map/PointerReadout.h"
+#include "platform/headless/HeadlessToolkit.h"
+
+namespace tolvane {
+namespace {
+
+PlotPoint At(double y, double x, std::string call, std::string country = "", double lat = 0, double lon = 0) {
+  PlotPoint p;
+  p.Y = y;
+  p.X = x;
+  p.Call = std::move(call);
+  p.Country = std::move(country);
+  p.Latitude = lat;
+  p.Longitude = lon;
+  return p;
+}
+
+constexpr TooltipContents kCallsOnly{true, false, false, '.'};
+constexpr TooltipContents kEverything{true, true, true, '.'};
+
+// Both the reference scan and the index must give the same text.
+std::string Both(const std::vector<PlotPoint>& points, double x, double y, const TooltipContents& c) {
+  PointerReadout index;
+  const std::string scanned = PointerReadoutByScan(points, x, y, c);
+  EXPECT_EQ(index.Text(points, x, y, c), scanned) << "pointer " << x << ", " << y;
+  return scanned;
+}
+
+TEST(PointerReadout, HitTestUsesCellsOfHundredUnitsWithHalvesToEven) {
+  struct Case {
+    const char* what;
+    double qsoX, qsoY, x, y;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"y 449 over a QSO at 0: R(4.49) = 4", 0, 0, 0, 449, true},
+      {"y 451: R(4.51) = 5 is not strictly inside", 0, 0, 0, 451, false},
+      {"y -449", 0, 0, 0, -449, true},
+      {"y -451", 0, 0, 0, -451, false},
+      {"x 250: R(2.5) = 2", 0, 0, 250, 0, true},
+      {"x 350: R(3.5) = 4", 0, 0, 350, 0, true},
+      {"x 450: R(4.5) = 4", 0, 0, 450, 0, true},
+      {"x 550: R(5.5) = 6", 0, 0, 550, 0, false},
+      {"x -450: R(-4.5) = -4", 0, 0, -450, 0, true},
+      {"QSO x 450 is cell 4, pointer -50 is cell 0", 450, 0, -50, 0, true},
+      {"QSO x 450 is cell 4, pointer -51 is cell -1", 450, 0, -51, 0, false},
+      {"QSO x 550 is cell 6, pointer 150 is cell 2", 550, 0, 150, 0, true},
+      {"QSO x 550 is cell 6, pointer 149 is cell 1", 550, 0, 149, 0, false},
+      {"both axes at the edge", 1000, -1000, 1449, -1449, true},
+      {"one axis inside, the other out", 1000, -1000, 1000, -1551, false},
+      {"far away on the Miller map", 21960, 21600, -21960, 21600, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<PlotPoint> points{At(c.qsoY, c.qsoX, "K1ZZ")};
+    EXPECT_EQ(Both(points, c.x, c.y, kCallsOnly), c.hit ? "K1ZZ  " : "");
+  }
+}
+
+TEST(PointerReadout, FirstHitGivesPositionAndCountryAndEveryHitItsCall) {
+  const std::vector<PlotPoint> points{
+      At(5000, 5000, "FAR1", "Nowhere", 1, 1),
+      At(120, -80, "W1ZZ", "United States", 42.3601, -71.0589),
+      At(5000, -5000, "FAR2", "Nowhere", 2, 2),
+      At(100, 0, "VE1ZZ", "Canada", 44.6488, -63.5752),
+      At(-300, 200, "CT2ZZ", "Portugal", 38.7223, -9.1393),
+  };
+  EXPECT_EQ(Both(points, 0, 0, kEverything), "[42.3601, -71.0589] United States: W1ZZ  VE1ZZ  CT2ZZ  ");
+  EXPECT_EQ(Both(points, 0, 0, TooltipContents{false, true, false, '.'}), "[42.3601, -71.0589] ");
+  EXPECT_EQ(Both(points, 0, 0, TooltipContents{false, false, true, '.'}), "United States: ");
+  EXPECT_EQ(Both(points, 0, 0, TooltipContents{true, false, true, '.'}),
+            "United States: W1ZZ  VE1ZZ  CT2ZZ  ");
+  EXPECT_EQ(Both(points, 0, 0, TooltipContents{false, false, false, '.'}), "")
+      << "with all three boxes cleared there is no tooltip";
+  EXPECT_EQ(Both(points, 0, 0, TooltipContents{true, true, true, ','}),
+            "[42,3601, -71,0589] United States: W1ZZ  VE1ZZ  CT2ZZ  ");
+}
+
+TEST(PointerReadout, TwoQsosInOnePlaceGiveBothCalls) {
+  const std::vector<PlotPoint> points{At(-987, 1235, "DL1ZZ"), At(-987, 1235, "DL2ZZ")};
+  EXPECT_EQ(Both(points, 1235, -987, kCallsOnly), "DL1ZZ  DL2ZZ  ");
+}
+
+TEST(PointerReadout, QsosWithoutMarkerAreNotHit) {
+  std::vector<PlotPoint> points{At(0, 0, "UNPLACED", "Antipodes", 1, 1), At(0, 0, "PLACED", "Here", 2, 2)};
+  points[0].Placed = false;
+  EXPECT_EQ(Both(points, 0, 0, kEverything), "[2, 2] Here: PLACED  ");
+}
+
+TEST(PointerReadout, AbsurdPointerOrEntriesNeverHitAndNeverCrash) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<PlotPoint> points{At(nan, 0, "NAN"), At(0, inf, "INF"), At(1e300, 1e300, "HUGE"),
+                                At(0, 0, "OK")};
+  EXPECT_EQ(Both(points, 0, 0, kCallsOnly), "OK  ");
+  for (const double v : {nan, inf, -inf, 1e300, -1e300}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(Both(points, v, 0, kCallsOnly), "");
+    EXPECT_EQ(Both(points, 0, v, kCallsOnly), "");
+  }
+  EXPECT_EQ(Both({}, 0, 0, kEverything), "") << "no plotted QSO, no tooltip";
+}
+
+TEST(PointerReadout, NumbersTakeTheirShortestForm) {
+  struct Case {
+    double value;
+    char separator;
+    const char* text;
+  };
+  const Case cases[] = {
+      {42.3601, '.', "42.3601"}, {-71.0589, '.', "-71.0589"}, {10, '.', "10"},
+      {-0.0, '.', "0"},          {0.0001, '.', "0.0001"},     {-89.9999, ',', "-89,9999"},
+      {180, ',', "180"},         {12345.5, '.', "12345.5"},   {1e-4, ',', "0,0001"},
+      {0.5, '.', "0.5"},         {-0.25, ',', "-0,25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatReadoutNumber(c.value, c.separator), c.text);
+  }
+}
+
+// The index must reproduce the scan exactly: same hits, same order, same first hit, on clusters as dense as a
+// big contest log and on pointers along the cell edges.
+TEST(PointerReadout, IndexAgreesWithTheScanOnRandomTables) {
+  std::mt19937 rng(20240607);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<PlotPoint> points;
+    std::uniform_real_distribution<double> anywhere(-22000, 22000);
+    std::normal_distribution<double> cluster(0, 700);
+    const int n = 2000 + round * 1500;
+    for (int i = 0; i < n; ++i) {
+      const bool clustered = i % 3 != 0;
+      const double y = std::nearbyint(clustered ? 1500 + cluster(rng) : anywhere(rng));
+      const double x = std::nearbyint(clustered ? -800 + cluster(rng) : anywhere(rng));
+      PlotPoint p =
+          At(y, x, "C" + std::to_string(i), "Country" + std::to_string(i % 17), i * 0.001, -i * 0.002);
+      p.Placed = i % 11 != 0;
+      points.push_back(std::move(p));
+    }
+    PointerReadout index;
+    index.Rebuild(points);
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    std::uniform_int_distribution<int> edge(-6, 6);
+    int withHits = 0;
+    for (int move = 0; move < 300; ++move) {
+      double x, y;
+      if (move % 2 == 0) {
+        // Near a QSO, on a half or just beside it.
+        const PlotPoint& p = points[static_cast<size_t>(pick(rng))];
+        x = p.X + edge(rng) * 100 + (move % 4 == 0 ? 50 : 49);
+        y = p.Y + edge(rng) * 100 - (move % 8 == 0 ? 50 : 51);
+      } else {
+        x = anywhere(rng);
+        y = anywhere(rng);
+      }
+      const TooltipContents c{true, move % 3 == 0, move % 5 == 0, '.'};
+      const std::string text = index.Text(points, x, y, c);
+      ASSERT_EQ(text, PointerReadoutByScan(points, x, y, c)) << x << ", " << y;
+      withHits += text.empty() ? 0 : 1;
+    }
+    EXPECT_GT(withHits, 100) << "the moves must find QSOs to compare";
+  }
+}
+
+TEST(PointerReadout, IndexFollowsATableThatChangedSize) {
+  std::vector<PlotPoint> points{At(0, 0, "FIRST")};
+  PointerReadout index;
+  index.Rebuild(points);
+  EXPECT_EQ(index.Text(points, 0, 0, kCallsOnly), "FIRST  ");
+  points.clear();  // Clear Map
+  EXPECT_EQ(index.Text(points, 0, 0, kCallsOnly), "");
+  points = {At(3000, 3000, "A"), At(0, 0, "B")};  // the next pass
+  EXPECT_EQ(index.Text(points, 0, 0, kCallsOnly), "B  ");
+}
+
+TEST(PointerReadout, MouseMoveReadsTheBoxesOfTheProjectionShown) {
+  HeadlessToolkit toolkit;
+  IniFile ini("", IniFile::Mode::MemoryOnly);
+  Session session(toolkit, ini, "");
+  session.PlotPoints = {At(0, 0, "K1ZZ", "United States", 42.5, -71.25)};
+  PointerReadout readout;
+
+  session.menus.mnuGreatCircle.SetChecked(true);
+  session.gcOptions.chkCall.SetValue(1);
+  session.mcOptions.chkCountry.SetValue(1);
+  EXPECT_EQ(Picture2_MouseMove(session, readout, 10.f, -20.f), "K1ZZ  ");
+  session.menus.mnuGreatCircle.SetChecked(false);
+  session.menus.mnuMiller.SetChecked(true);
+  EXPECT_EQ(Picture2_MouseMove(session, readout, 10.f, -20.f), "United States: ");
+}
+
+}  // namespace
+}  // namespace tolvane
