@@ -34,7 +34,8 @@ void LoadHomeReference(Session& session) {
                    ParseSettingsNumber(session.ReadIniString("Globals", "Longitude")));
 }
 
-bool AzimuthalPosition(MapGeometryState& geo, float latitude, float longitude, int& limitSelector) {
+bool AzimuthalPosition(MapGeometryState& geo, float latitude, float longitude, int& limitSelector,
+                       double* distanceKm, double* bearingRadians) {
   const double phi = static_cast<float>(latitude * kDegToRad);
   const double lambda = static_cast<float>(longitude * kDegToRad);
   const double phi0 = geo.HomeLatRad;
@@ -58,20 +59,35 @@ bool AzimuthalPosition(MapGeometryState& geo, float latitude, float longitude, i
   if (c == 0) {
     geo.MapX = 0;
     geo.MapY = 0;
+    if (distanceKm) *distanceKm = 0;
+    if (bearingRadians) *bearingRadians = 0;
     return true;
   }
-  const float cosA =
-      static_cast<float>((std::sin(phi) - std::sin(phi0) * cosC) / (std::cos(phi0) * std::sin(c)));
   double a;
-  if (cosA > 0.999999f)
-    a = 0;
-  else if (cosA < -0.999999f)
-    a = kPi;
-  else
-    a = std::acos(static_cast<double>(cosA));
-  if (std::sin(lambda - lambda0) < 0) a = 2 * kPi - a;
+  if (HomeInPolarBand(geo)) {
+    // From the degrees, not the 32-bit radians: 90 degrees rounds to a float just past pi/2, whose cosine
+    // has the wrong sign.
+    const double p = static_cast<double>(latitude) * kDegToRad;
+    const double p0 = static_cast<double>(geo.HomeLatitude) * kDegToRad;
+    const double dl = (static_cast<double>(longitude) - static_cast<double>(geo.HomeLongitude)) * kDegToRad;
+    a = std::atan2(std::cos(p) * std::sin(dl),
+                   std::cos(p0) * std::sin(p) - std::sin(p0) * std::cos(p) * std::cos(dl));
+    if (a < 0) a += 2 * kPi;
+  } else {
+    const float cosA =
+        static_cast<float>((std::sin(phi) - std::sin(phi0) * cosC) / (std::cos(phi0) * std::sin(c)));
+    if (cosA > 0.999999f)
+      a = 0;
+    else if (cosA < -0.999999f)
+      a = kPi;
+    else
+      a = std::acos(static_cast<double>(cosA));
+    if (std::sin(lambda - lambda0) < 0) a = 2 * kPi - a;
+  }
   geo.MapX = std::sin(a) * d;
   geo.MapY = std::cos(a) * d;
+  if (distanceKm) *distanceKm = d;
+  if (bearingRadians) *bearingRadians = a >= 2 * kPi ? a - 2 * kPi : a;
   return true;
 }
 
