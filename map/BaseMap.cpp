@@ -1,0 +1,320 @@
+#include "map/BaseMap.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "map/MapGeometry.h"
+#include "map/TopoOverlay.h"
+#include "platform/SettingsValues.h"
+
+namespace tolvane {
+
+namespace {
+
+// Marks the session as building a base map for the duration of a build, whatever way it ends.
+class LongWorkScope {
+ public:
+  LongWorkScope(Session& session, LongWork work) : session_(session), previous_(session.running) {
+    session_.running = work;
+  }
+  ~LongWorkScope() { session_.running = previous_; }
+  LongWorkScope(const LongWorkScope&) = delete;
+  LongWorkScope& operator=(const LongWorkScope&) = delete;
+
+ private:
+  Session& session_;
+  LongWork previous_;
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The whole file in one read; nothing when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+std::int16_t ReadInt16(const char* p) {
+  const auto lo = static_cast<unsigned char>(p[0]);
+  const auto hi = static_cast<unsigned char>(p[1]);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+}
+
+// Whole-number rounding of a map x, halves to even; saturated so that nothing can overflow.
+long long RoundMapUnits(double v) {
+  if (!(v > -1e15)) return -1000000000000000LL;
+  if (v > 1e15) return 1000000000000000LL;
+  return static_cast<long long>(std::nearbyint(v));
+}
+
+void ShowNotFound(Session& session, const char* fileName) {
+  session.toolkit.ShowMessage(std::string("The databse file '") + fileName + "' not found.",
+                              MessageStyle::OkExclamation);
+}
+
+// An out-of-range decimal number that is too small rather than too large (it reads as 0).
+bool UnderflowsToZero(const std::string& number) {
+  const auto e = number.find_first_of("eE");
+  return e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
+}
+
+constexpr double kCanvasCentrePixel = 333.33;  // the water seeds' pixel conversion
+constexpr double kSeedUnitsPerPixel = 66.66;
+constexpr double kIceCentrePixel = 333;  // the ice seed's (slightly different) conversion
+constexpr double kIceUnitsPerPixel = 66;
+
+}  // namespace
+
+const char* BaseMapFileName(bool azimuthal) {
+  return azimuthal ? "GCBaseMap.map" : "MillerBaseMap.map";
+}
+
+std::filesystem::path BaseMapFilePath(const Session& session) {
+  return session.programDir / BaseMapFileName(session.AzimuthalShown());
+}
+
+Colour ShownLandColour(const Session& session) {
+  return ParseColour(session.ReadIniString(session.ShownSection(), "LandColor")).value_or(kDefaultLandColour);
+}
+
+Colour ShownWaterColour(const Session& session) {
+  return ParseColour(session.ReadIniString(session.ShownSection(), "WaterColor"))
+      .value_or(kDefaultWaterColour);
+}
+
+std::optional<std::filesystem::path> FindProgramFile(const Session& session, const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path exact = session.programDir / name;
+  if (std::filesystem::is_regular_file(exact, ec)) return exact;
+  const std::string wanted = Lower(name);
+  for (std::filesystem::directory_iterator it(session.programDir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path();
+  }
+  return std::nullopt;
+}
+
+void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface) {
+  if (!(std::abs(pixelX) < 1e9) || !(std::abs(pixelY) < 1e9)) return;
+  surface.FloodFill(static_cast<int>(std::nearbyint(pixelX)), static_cast<int>(std::nearbyint(pixelY)),
+                    colour);
+}
+
+void PlotBasePoint(Session& session) {
+  MapGeometryState& g = session.geo;
+  if (g.PenUp) {
+    g.PenUp = false;
+    session.picture1.Point(g.MapX, g.MapY);
+  } else {
+    session.picture1.LineTo(g.MapX, g.MapY);
+  }
+}
+
+void DrawCoastlines(Session& session) {
+  const auto path = FindProgramFile(session, kCoastlineFileName);
+  if (!path) {
+    ShowNotFound(session, kCoastlineFileName);
+    return;
+  }
+  // An unreadable file draws nothing, like an empty one. A partial record at the end is ignored.
+  const std::string data = ReadWholeFile(*path).value_or(std::string());
+  const size_t records = data.size() / 6;
+  MapGeometryState& g = session.geo;
+  const bool azimuthal = session.AzimuthalShown();
+  for (size_t r = 0; r < records; ++r) {
+    const char* rec = data.data() + r * 6;
+    const int pen = ReadInt16(rec);
+    const double latitude = ReadInt16(rec + 2) / 60.0;
+    const double longitude = ReadInt16(rec + 4) / 60.0;
+    if (pen > 1000) {
+      g.PenUp = true;
+      session.toolkit.ProcessEventsIfDue();
+    }
+    if (azimuthal) {
+      int selector = 0;
+      if (AzimuthalPosition(g, static_cast<float>(latitude), static_cast<float>(longitude), selector))
+        PlotBasePoint(session);
+      continue;
+    }
+    g.MapX = longitude * 122;
+    if (g.MapX >= 22000) g.MapX -= 44000;
+    g.MapY = latitude * 240;
+    // Date line: a jump of more than half the map from the previous point ends the line at the map edge on
+    // the old side, and the polyline goes on from the edge on the new side, both at the new point's latitude.
+    const long long previous = g.MillerPreviousX;
+    if (!g.PenUp &&
+        (g.MapX - static_cast<double>(previous) > 22000 || static_cast<double>(previous) - g.MapX > 22000)) {
+      const long long s = RoundMapUnits(g.MapX);
+      g.MapX = previous > 0 ? 23000 : -23000;
+      PlotBasePoint(session);
+      g.PenUp = true;
+      g.MapX = s > 0 ? 23000 : -23000;
+    }
+    PlotBasePoint(session);
+    g.MillerPreviousX = RoundMapUnits(g.MapX);
+  }
+}
+
+std::optional<float> ParseSeedNumber(const std::string& text) {
+  size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  if (b < e && text[b] == '+') {
+    ++b;  // from_chars takes "-" but not "+"
+    if (b < e && text[b] == '-') return std::nullopt;
+  }
+  if (b == e || text[b] == '+') return std::nullopt;
+  // Only plain decimal notation: from_chars would also take "inf" and "nan".
+  for (size_t i = b; i < e; ++i) {
+    const char c = text[i];
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E')) return std::nullopt;
+  }
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, v, std::chars_format::general);
+  if (end != text.data() + e) return std::nullopt;
+  if (ec == std::errc::result_out_of_range && UnderflowsToZero(text.substr(b, e - b))) return 0.0f;
+  if (ec != std::errc()) return std::nullopt;
+  if (!(std::abs(v) <= std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(v);
+}
+
+std::optional<double> LeadingSeedNumber(const std::string& text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const size_t start = i;
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+  const size_t digitsStart = i;
+  while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  bool digits = i > digitsStart;
+  if (i < n && text[i] == '.') {
+    ++i;
+    const size_t f = i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    digits = digits || i > f;
+  }
+  if (!digits) return 0.0;
+  size_t end = i;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
+    const size_t expStart = j;
+    while (j < n && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+    if (j > expStart) end = j;
+  }
+  std::string number = text.substr(start, end - start);
+  if (!number.empty() && number[0] == '+') number.erase(0, 1);
+  double v = 0;
+  const auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
+  if (ec == std::errc::result_out_of_range) {
+    if (UnderflowsToZero(number)) return 0.0;
+    return std::nullopt;
+  }
+  if (ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+void PaintWater(Session& session) {
+  const Colour water = ShownWaterColour(session);
+  const auto path = FindProgramFile(session, kWaterSeedFileName);
+  if (!path) {
+    ShowNotFound(session, kWaterSeedFileName);
+    return;
+  }
+  const auto data = ReadWholeFile(*path);
+  if (!data) return;
+  const bool azimuthal = session.AzimuthalShown();
+  MapGeometryState& g = session.geo;
+  const std::string& text = *data;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    // Lines end with CR LF, LF or a lone CR.
+    size_t eol = text.find_first_of("\r\n", pos);
+    if (eol == std::string::npos) eol = text.size();
+    const std::string line = text.substr(pos, eol - pos);
+    pos = eol;
+    if (pos < text.size() && text[pos] == '\r') {
+      ++pos;
+      if (pos < text.size() && text[pos] == '\n') ++pos;
+    } else if (pos < text.size()) {
+      ++pos;
+    }
+
+    const size_t comma = line.find(',');
+    if (line.empty() || comma == std::string::npos) continue;
+    const std::string latText = line.substr(0, comma);
+    const std::string lonText = line.substr(comma + 1);
+    if (azimuthal) {
+      // The seed file is ours and always written with "." as the decimal point, whatever the user's locale.
+      const auto latitude = ParseSeedNumber(latText);
+      const auto longitude = ParseSeedNumber(lonText);
+      if (!latitude || !longitude) break;  // a line that is no seed ends the pass
+      int selector = 0;
+      if (!AzimuthalPosition(g, *latitude, *longitude, selector)) continue;  // in the cap around the antipode
+    } else {
+      const auto latitude = LeadingSeedNumber(latText);
+      const auto longitude = LeadingSeedNumber(lonText);
+      if (!latitude || !longitude) break;
+      g.MapY = *latitude * 240;
+      g.MapX = *longitude * 120;  // 120 per degree for the seeds, not the coastlines' 122
+      if (g.MapX > 22000) g.MapX -= 44000;
+    }
+    FloodFillAt(kCanvasCentrePixel + g.MapX / kSeedUnitsPerPixel,
+                kCanvasCentrePixel - g.MapY / kSeedUnitsPerPixel, water, session.picture1);
+  }
+}
+
+bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
+  if (session.running == LongWork::BaseMapBuild) return false;
+  LongWorkScope scope(session, LongWork::BaseMapBuild);
+  const bool azimuthal = session.AzimuthalShown();
+  const Colour land = ShownLandColour(session);
+
+  if (session.hooks.repaintMap) session.hooks.repaintMap();
+  Surface& canvas = session.picture1;
+  session.picture2.RemovePicture();
+  canvas.SetBackColour(colours::kWhite);
+  canvas.RemovePicture();
+  canvas.SetForeColour(colours::kBlack);
+  canvas.SetPenWidth(1);
+
+  if (azimuthal) {
+    const double radius = session.geo.MapRadius;
+    canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
+    canvas.Circle(0, 0, radius);
+  }
+  FloodFillAt(333, 333, land, canvas);
+  DrawCoastlines(session);
+  PaintWater(session);
+
+  if (azimuthal) {
+    int selector = 0;
+    if (AzimuthalPosition(session.geo, -80.0f, 40.0f, selector))
+      FloodFillAt(kIceCentrePixel + session.geo.MapX / kIceUnitsPerPixel,
+                  kIceCentrePixel - session.geo.MapY / kIceUnitsPerPixel, kIceColour, canvas);
+  } else {
+    FloodFillAt(333, 660, kIceColour, canvas);
+  }
+
+  if (session.menus.mnuTopo.Checked()) ApplyTopoOverlay(session, options.confirmOverlay);
+  if (azimuthal) FloodFillAt(1, 1, kOutsideDiscColour, canvas);
+
+  if (options.saveToProgramFolder) canvas.SaveImage(BaseMapFilePath(session).string());
+  session.toolkit.SetBusyPointer(false);
+  return true;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "map/Session.h"
+
+// The base maps: land, black coastlines from Mapper.pnt, water flooded from the seeds of paintma.txt, the ice
+// of Antarctica, the relief overlay when it is ticked and, on the azimuthal map, the disc and the grey around
+// it. Everything is drawn on Picture1 in the canvas units of MapGeometry.h.
+namespace tolvane {
+
+constexpr Colour kDefaultLandColour = 12648384;   // red 192, green 255, blue 192
+constexpr Colour kDefaultWaterColour = 16698789;  // red 165, green 205, blue 254
+constexpr Colour kOutsideDiscColour = 14737632;   // grey 224
+constexpr Colour kIceColour = colours::kWhite;
+
+inline constexpr const char* kCoastlineFileName = "Mapper.pnt";
+inline constexpr const char* kWaterSeedFileName = "paintma.txt";
+
+// GCBaseMap.map or MillerBaseMap.map.
+const char* BaseMapFileName(bool azimuthal);
+std::filesystem::path BaseMapFilePath(const Session& session);
+
+// The LandColor / WaterColor of the projection shown; the default when it is missing or unreadable.
+Colour ShownLandColour(const Session& session);
+Colour ShownWaterColour(const Session& session);
+
+// A file of the program folder whose name matches without regard to letter case (the exact name is tried
+// first).
+std::optional<std::filesystem::path> FindProgramFile(const Session& session, const std::string& name);
+
+struct BaseMapBuildOptions {
+  // Write GCBaseMap.map / MillerBaseMap.map into the program folder (tolvane-cli builds in memory only).
+  bool saveToProgramFolder = true;
+  // Ask before the relief overlay (tolvane-cli runs it without asking).
+  bool confirmOverlay = true;
+};
+
+// Draws the base map of the projection shown on Picture1 and saves it. A build that is asked for while
+// another one runs (a command arriving while the coastlines or the relief yield to the window system) is
+// refused: it returns false and changes nothing.
+bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options = {});
+
+// Every polyline of Mapper.pnt on Picture1: on the azimuthal map broken around the antipode of home, on the
+// Miller map cut at the date line. A missing file gives the not-found message; the map is then left as it is.
+void DrawCoastlines(Session& session);
+// A dot at (MapX, MapY) when PenUp is set (and PenUp is cleared), else a line there from the current
+// position; in Picture1's fore colour.
+void PlotBasePoint(Session& session);
+// Floods the water regions named by the seeds of paintma.txt with the water colour of the projection shown.
+void PaintWater(Session& session);
+// Fills the 4-connected region of the seed pixel's colour; fractional pixel coordinates are rounded half to
+// even, a seed off the picture (or not a number) fills nothing.
+void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface);
+
+// The seed parsers of PaintWater, exposed for tests and fuzzing. A strict decimal number ("." as separator,
+// optional sign and exponent, blanks around): nothing when the text is not one or overflows a 32-bit float.
+std::optional<float> ParseSeedNumber(const std::string& text);
+// The leading decimal number of the text ("." as separator); 0 when it does not start with one; nothing when
+// the number overflows.
+std::optional<double> LeadingSeedNumber(const std::string& text);
+
+}  // namespace tolvane

@@ -1,0 +1,136 @@
+#include "map/Decorations.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "map/MapGeometry.h"
+#include "platform/Twips.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+// Switches the session's long work for the duration of a drawing that yields.
+class LongWorkScope {
+ public:
+  LongWorkScope(Session& session, LongWork work) : session_(session), previous_(session.running) {
+    if (previous_ == LongWork::None) session_.running = work;
+  }
+  ~LongWorkScope() { session_.running = previous_; }
+  LongWorkScope(const LongWorkScope&) = delete;
+  LongWorkScope& operator=(const LongWorkScope&) = delete;
+
+ private:
+  Session& session_;
+  LongWork previous_;
+};
+
+FontSpec CanvasFont(int weight) {
+  FontSpec font;
+  font.face = kCanvasFontFace;
+  font.heightPixels = kCanvasFontHeightPixels;
+  font.weight = weight;
+  return font;
+}
+
+}  // namespace
+
+std::string CompassLabelText(int angle) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", angle);
+  return buf;
+}
+
+int CompassLabelStartBearing(int angle, double labelWidthTwips) {
+  const double offset = (labelWidthTwips * kTwipsPerPixel / 5) / (kLabelCircumference / 360.0);
+  return static_cast<int>(std::nearbyint(angle - offset));
+}
+
+void DrawCompassTick(Session& session, int angle) {
+  const double a = angle * kDegToRad;
+  const double inner = session.geo.MapRadius;
+  const double outer = inner * 1.02;
+  session.picture1.Point(std::sin(a) * inner, std::cos(a) * inner);
+  session.picture1.LineTo(std::sin(a) * outer, std::cos(a) * outer);
+}
+
+void DrawCompassLabel(Session& session, int angle) {
+  const std::string text = CompassLabelText(angle);
+  const int weight = session.menus.mnuBoldCompass.Checked() ? 800 : 400;
+  // The measuring label has Picture1's font, in the normal weight.
+  const double width = Surface::TextWidthTwips(text, CanvasFont(400));
+  const double b = CompassLabelStartBearing(angle, width) * kDegToRad;
+  Surface& canvas = session.picture1;
+  canvas.SetCurrentPosition(std::sin(b) * kLabelRadius, std::cos(b) * kLabelRadius);
+  DrawRotatedText(text, kCanvasFontFace, kCanvasFontHeightPixels, weight, -10 * angle, false, false, false,
+                  canvas);
+}
+
+void DrawCompass(Session& session) {
+  const int step = session.menus.mnu15Degrees.Checked() ? 15 : 45;
+  session.picture1.SetPenWidth(1);
+  for (int angle = 0; angle < 360; ++angle) {
+    if (angle % step != 0) continue;
+    DrawCompassTick(session, angle);
+    DrawCompassLabel(session, angle);
+  }
+}
+
+void DrawRotatedText(const std::string& text, const std::string& face, int heightPixels, int weight,
+                     int escapement, bool italic, bool underline, bool strikeOut, Surface& surface) {
+  FontSpec font;
+  font.face = face;
+  font.heightPixels = heightPixels;
+  font.weight = weight;
+  font.escapement = escapement;
+  font.italic = italic;
+  font.underline = underline;
+  font.strikeOut = strikeOut;
+  surface.PrintText(text, font);
+}
+
+void PlotGraticulePoint(Session& session) {
+  MapGeometryState& g = session.geo;
+  const Colour colour = session.stats.cmdMeridian.BackColour();
+  if (g.PenUp) {
+    g.PenUp = false;
+    session.picture2.Point(g.MapX, g.MapY, colour);
+  } else {
+    session.picture2.LineTo(g.MapX, g.MapY, colour);
+  }
+}
+
+void DrawGraticule(Session& session) {
+  LongWorkScope scope(session, LongWork::Graticule);
+  MapGeometryState& g = session.geo;
+  const bool azimuthal = session.AzimuthalShown();
+  session.picture2.SetPenWidth(1);
+  const auto placeAndPlot = [&](int latitude, int longitude) {
+    if (azimuthal) {
+      int selector = kLimitSelectorGraticule;
+      if (AzimuthalPosition(g, static_cast<float>(latitude), static_cast<float>(longitude), selector))
+        PlotGraticulePoint(session);
+      return;
+    }
+    g.MapX = longitude * 122.0;
+    if (g.MapX >= 22000) g.MapX -= 44000;
+    g.MapY = latitude * 240.0;
+    PlotGraticulePoint(session);
+  };
+  for (int longitude = -160; longitude <= 180; longitude += 20) {
+    g.PenUp = true;
+    for (int latitude = -85; latitude <= 85; ++latitude) placeAndPlot(latitude, longitude);
+    session.toolkit.ProcessEventsIfDue();
+  }
+  for (int latitude = -75; latitude <= 75; latitude += 15) {
+    g.PenUp = true;
+    // Longitude 181 lands at the western edge on the Miller map, so each parallel ends with a line back
+    // across the map along itself.
+    for (int longitude = -180; longitude <= 181; ++longitude) placeAndPlot(latitude, longitude);
+  }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "map/Session.h"
+
+// The compass rose around the azimuthal map (on Picture1) and the meridians and parallels (on Picture2). The
+// home marker is in map/HomeMarker.h.
+namespace tolvane {
+
+// Picture1's font, which the compass labels are drawn in, and the font of the measuring label that their
+// width is taken in: Arial 8 pt, drawn 11 pixels high (Liberation Sans stands in for Arial where it is
+// missing; the metrics are the same).
+inline constexpr const char* kCanvasFontFace = "Arial";
+constexpr int kCanvasFontHeightPixels = 11;
+// The circumference of the circle the labels stand on (radius 21700), in map units.
+constexpr int kLabelCircumference = 136345;
+constexpr double kLabelRadius = 21700;
+
+// A tick and a label at every multiple of 15 degrees (mnu15Degrees ticked) or 45 degrees.
+void DrawCompass(Session& session);
+// A line from radius 20000 to 20400 at the bearing, in Picture1's fore colour.
+void DrawCompassTick(Session& session, int angle);
+// The bearing written with three digits, turned clockwise by the bearing, starting a little counter-clockwise
+// of its tick so that it stands centred over it; bold when mnuBoldCompass is ticked.
+void DrawCompassLabel(Session& session, int angle);
+// The label text of a bearing: at least three digits ("000", "015").
+std::string CompassLabelText(int angle);
+// The whole-degree bearing at which the label of `angle` starts, given the label's width in twips.
+int CompassLabelStartBearing(int angle, double labelWidthTwips);
+
+// Text at the surface's current position in a font made for it: height in pixels, weight, escapement in
+// tenths of a degree (negative turns clockwise).
+void DrawRotatedText(const std::string& text, const std::string& face, int heightPixels, int weight,
+                     int escapement, bool italic, bool underline, bool strikeOut, Surface& surface);
+
+// Meridians every 20 degrees from 85 S to 85 N and parallels every 15 degrees from 75 S to 75 N, on Picture2
+// in the meridian colour; on the azimuthal map broken around the wider antipodal cap.
+void DrawGraticule(Session& session);
+// A dot at (MapX, MapY) when PenUp is set (and PenUp is cleared), else a line there; on Picture2 in the
+// meridian colour.
+void PlotGraticulePoint(Session& session);
+
+}  // namespace tolvane

@@ -1,0 +1,371 @@
+#include "map/MapView.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "map/BaseMap.h"
+#include "map/Decorations.h"
+#include "map/HomeMarker.h"
+#include "map/MapGeometry.h"
+#include "platform/SettingsValues.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr int kCanvasTwips = 10000;
+
+struct ProjectionTraits {
+  const char* section;
+  const char* caption;
+  const char* sizeKey;
+  int defaultSize;
+  const char* displayValue;
+};
+
+constexpr ProjectionTraits kAzimuthal{"GCMapOptions", "Tolvane - Azimuthal Equidistant Projection",
+                                      "GCHeight", 8000, "Azimuthal"};
+constexpr ProjectionTraits kMiller{"MCMapOptions", "Tolvane - Miller Cylindrical Projection", "MlWidth", 7000,
+                                   "Miller"};
+
+bool BuildRunning(const Session& session) {
+  return session.running == LongWork::BaseMapBuild;
+}
+
+void Repaint(Session& session) {
+  if (session.hooks.repaintMap) session.hooks.repaintMap();
+}
+
+void LayOut(Session& session) {
+  if (session.hooks.layoutMainWindow)
+    session.hooks.layoutMainWindow();
+  else
+    RefreshVisibleMap(session);
+}
+
+struct FlagRow {
+  const char* key;
+  MenuItem MainMenus::*menu;
+  bool missing;  // the check mark when the key is empty
+};
+
+// In the order the loader reads them.
+constexpr FlagRow kSharedFlags[] = {
+    {"Topo", &MainMenus::mnuTopo, false},
+    {"ShowMe", &MainMenus::mnuShowMe, true},
+    {"Meridian", &MainMenus::mnuMeridian, false},
+};
+constexpr FlagRow kCompassFlags[] = {
+    {"ShowComp", &MainMenus::mnuShowCompass, false}, {"CompNorm", &MainMenus::mnuLightCompass, true},
+    {"CompBold", &MainMenus::mnuBoldCompass, false}, {"15Deg", &MainMenus::mnu15Degrees, false},
+    {"45Deg", &MainMenus::mnu45Degrees, false},
+};
+
+struct GroupKeys {
+  const char* prefix;
+  CheckGroup FilterOptionSet::*group;
+};
+constexpr GroupKeys kGroups[] = {{"Band", &FilterOptionSet::chkBand},
+                                 {"Mode", &FilterOptionSet::chkMode},
+                                 {"IOTA", &FilterOptionSet::chkIOTA}};
+
+constexpr const char* kMarkerWords[] = {"Small", "Medium", "Large"};
+constexpr const char* kLineWords[] = {"1", "2", "3"};
+
+int WordIndex(const std::string& value, const char* const (&words)[3]) {
+  for (int i = 0; i < 3; ++i)
+    if (value == words[i]) return i;
+  return -1;
+}
+
+void LoadFlags(Session& session, const char* section, const FlagRow* begin, const FlagRow* end) {
+  for (const FlagRow* row = begin; row != end; ++row) {
+    const auto flag = ParseFlag(session.ReadIniString(section, row->key));
+    (session.menus.*(row->menu)).SetChecked(flag.value_or(row->missing));
+  }
+}
+
+void LoadViewOptions(Session& session, bool azimuthal) {
+  const char* section = azimuthal ? kAzimuthal.section : kMiller.section;
+  LoadFlags(session, section, std::begin(kSharedFlags), std::end(kSharedFlags));
+  if (azimuthal) LoadFlags(session, section, std::begin(kCompassFlags), std::end(kCompassFlags));
+  LoadHomeReference(session);
+  MainMenus& m = session.menus;
+  if (azimuthal && !m.mnuMiller.Checked()) m.mnuGreatCircle.SetChecked(true);
+  if (!azimuthal && !m.mnuGreatCircle.Checked()) m.mnuMiller.SetChecked(true);
+
+  MapOptionsDialog& dialog = azimuthal ? session.gcOptions : session.mcOptions;
+  for (const GroupKeys& g : kGroups) {
+    CheckGroup& group = dialog.filter.*(g.group);
+    const std::string prefix = g.prefix;
+    if (session.ReadIniString(section, prefix + "0").empty()) {
+      group.SetValue(0, 1);
+      continue;
+    }
+    // Box by box from 0; the group's click rule keeps OFF consistent with the others.
+    for (int i = 0; i < group.Count(); ++i)
+      group.SetValue(i, ParseCheckState(session.ReadIniString(section, prefix + std::to_string(i))));
+  }
+  if (const int i = WordIndex(session.ReadIniString(section, "Marker"), kMarkerWords); i >= 0)
+    dialog.marker.Select(i);
+  if (const int i = WordIndex(session.ReadIniString(section, "Line"), kLineWords); i >= 0)
+    dialog.line.Select(i);
+  dialog.chkCall.SetValue(ParseCheckState(session.ReadIniString(section, "Call")));
+  dialog.chkLatLong.SetValue(ParseCheckState(session.ReadIniString(section, "LatLong")));
+  dialog.chkCountry.SetValue(ParseCheckState(session.ReadIniString(section, "Country")));
+}
+
+void SaveViewOptions(Session& session, bool azimuthal) {
+  const char* section = azimuthal ? kAzimuthal.section : kMiller.section;
+  const MainMenus& m = session.menus;
+  const auto flag = [&](const char* key, const MenuItem& item) {
+    session.WriteIniString(section, key, FlagText(item.Checked()));
+  };
+  flag("Topo", m.mnuTopo);
+  flag("ShowMe", m.mnuShowMe);
+  flag("Meridian", m.mnuMeridian);
+  if (azimuthal) {
+    flag("ShowComp", m.mnuShowCompass);
+    flag("CompBold", m.mnuBoldCompass);
+    flag("CompNorm", m.mnuLightCompass);
+    flag("15Deg", m.mnu15Degrees);
+    flag("45Deg", m.mnu45Degrees);
+  }
+  MapOptionsDialog& dialog = azimuthal ? session.gcOptions : session.mcOptions;
+  for (const GroupKeys& g : kGroups) {
+    const CheckGroup& group = dialog.filter.*(g.group);
+    for (int i = 0; i < group.Count(); ++i)
+      session.WriteIniString(section, g.prefix + std::to_string(i), std::to_string(group.Value(i)));
+  }
+  session.WriteIniString(section, "Call", std::to_string(dialog.chkCall.Value()));
+  session.WriteIniString(section, "LatLong", std::to_string(dialog.chkLatLong.Value()));
+  session.WriteIniString(section, "Country", std::to_string(dialog.chkCountry.Value()));
+  // With no option selected the stored choice stays as it is.
+  if (const int i = dialog.marker.Selected(); i >= 0)
+    session.WriteIniString(section, "Marker", kMarkerWords[i]);
+  if (const int i = dialog.line.Selected(); i >= 0) {
+    session.WriteIniString(section, "Line", kLineWords[i]);
+    session.stats.PlotLineWidth = i + 1;
+  }
+}
+
+void SwitchProjection(Session& session, bool toAzimuthal) {
+  if (BuildRunning(session)) return;
+  ShellHooks& h = session.hooks;
+  MainMenus& m = session.menus;
+  const bool statsWasOpen = h.statsWindowVisible && h.statsWindowVisible();
+  if (statsWasOpen && h.hideStatsWindow) h.hideStatsWindow();
+  m.mnuCompass.SetEnabled(toAzimuthal);
+  if (h.setMainWindowVisible) h.setMainWindowVisible(false);
+  LoadViewOptions(session, toAzimuthal);
+
+  MenuItem& target = toAzimuthal ? m.mnuGreatCircle : m.mnuMiller;
+  MenuItem& other = toAzimuthal ? m.mnuMiller : m.mnuGreatCircle;
+  if (!target.Checked()) {
+    const ProjectionTraits& p = toAzimuthal ? kAzimuthal : kMiller;
+    target.SetChecked(true);
+    other.SetChecked(false);
+    if (h.setMainWindowTitle) h.setMainWindowTitle(p.caption);
+    const auto size = ParseWholeNumber(session.ReadIniString("Globals", p.sizeKey));
+    const int twips = size && *size > 0 && *size < 1000000 ? static_cast<int>(*size) : p.defaultSize;
+    if (toAzimuthal && h.setMainWindowHeight) h.setMainWindowHeight(twips);
+    if (!toAzimuthal && h.setMainWindowWidth) h.setMainWindowWidth(twips);
+    if (h.fitWindowToProjection) h.fitWindowToProjection();
+    ShowSavedBaseMap(session);
+    Timer1_Timer(session);
+    SaveViewOptions(session, toAzimuthal);
+    session.WriteIniString("Globals", "Display", p.displayValue);
+  }
+  if (h.setMainWindowVisible) h.setMainWindowVisible(true);
+  if (statsWasOpen) {
+    if (h.closeStatsWindow) h.closeStatsWindow();
+    if (h.viewStatistics) h.viewStatistics();
+  }
+  if (session.LogPlotted && h.loadAdif) h.loadAdif();
+}
+
+void ChangeBaseColour(Session& session, const char* key, Colour defaultColour) {
+  if (BuildRunning(session)) return;
+  const char* section = session.ShownSection();
+  const Colour inEffect = ParseColour(session.ReadIniString(section, key)).value_or(defaultColour);
+  const auto chosen = session.toolkit.ChooseColour(inEffect);
+  if (!chosen) return;
+  session.WriteIniString(section, key, std::to_string(*chosen));
+  if (*chosen != inEffect) mnuRecreateMap_Click(session);
+}
+
+}  // namespace
+
+void SetUpMapSurfaces(Session& session) {
+  session.geo.AntipodeLimit = -0.999f;
+  session.geo.MapRadius = 20000;
+  session.picture1.SetSizeTwips(kCanvasTwips, kCanvasTwips);
+  for (Surface* s : {&session.picture1, &session.picture2})
+    s->SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
+}
+
+void LoadGCViewOptions(Session& session) {
+  LoadViewOptions(session, true);
+}
+void LoadMCViewOptions(Session& session) {
+  LoadViewOptions(session, false);
+}
+void SaveGCViewOptions(Session& session) {
+  SaveViewOptions(session, true);
+}
+void SaveMCViewOptions(Session& session) {
+  SaveViewOptions(session, false);
+}
+void SaveShownViewOptions(Session& session) {
+  SaveViewOptions(session, session.AzimuthalShown());
+}
+
+void mnuGreatCircle_Click(Session& session) {
+  SwitchProjection(session, true);
+}
+void mnuMiller_Click(Session& session) {
+  SwitchProjection(session, false);
+}
+
+bool LoadSavedBaseMap(Session& session) {
+  const std::filesystem::path path = BaseMapFilePath(session);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  Surface& canvas = session.picture1;
+  if (!canvas.LoadPicture(path.string())) return false;
+  // The picture brings its pixel size; the canvas keeps its twips, so its scale stays exact.
+  canvas.SetSizeTwips(kCanvasTwips, kCanvasTwips);
+  return true;
+}
+
+void ShowSavedBaseMap(Session& session) {
+  if (BuildRunning(session)) return;
+  session.picture1.RemovePicture();
+  session.picture2.RemovePicture();
+  if (session.hooks.centreMainWindow) session.hooks.centreMainWindow();
+  if (LoadSavedBaseMap(session)) {
+    LayOut(session);
+    return;
+  }
+  session.menus.mnuMeridian.SetChecked(false);
+  session.menus.mnuTopo.SetChecked(false);
+  BuildBaseMap(session);
+}
+
+void Timer1_Timer(Session& session) {
+  // A tick in the middle of a build would wipe the canvas the build is drawing on.
+  if (BuildRunning(session)) return;
+  session.lneGCPlotLine.Hide();
+  session.picture1.Clear();
+  // The saved base map may have been deleted since it was written: build it again (it is then saved anew).
+  if (!LoadSavedBaseMap(session)) BuildBaseMap(session);
+  if (session.menus.mnuGreatCircle.Checked() && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
+  LayOut(session);
+}
+
+void RefreshVisibleMap(Session& session) {
+  Surface& visible = session.picture2;
+  visible.StretchFrom(session.picture1);
+  visible.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
+  Repaint(session);
+  const MainMenus& m = session.menus;
+  // The compass goes on the canvas, which a running build owns until it has saved it.
+  if (m.mnuGreatCircle.Checked() && m.mnuShowCompass.Checked() && !BuildRunning(session))
+    DrawCompass(session);
+  if (m.mnuMeridian.Checked()) DrawGraticule(session);
+  if (m.mnuShowMe.Checked()) DrawHomeMarker(session);
+  session.lneGCPlotLine.Hide();
+}
+
+void mnuRecreateMap_Click(Session& session) {
+  if (BuildRunning(session)) return;
+  LoadHomeReference(session);
+  session.toolkit.SetBusyPointer(true);
+  Repaint(session);
+  session.timer1.SetEnabled(false);
+  session.picture1.RemovePicture();
+  BuildBaseMap(session);
+  session.timer1.SetEnabled(true);
+  Timer1_Timer(session);
+  SaveShownViewOptions(session);
+  session.toolkit.SetBusyPointer(false);
+}
+
+void RebuildMap(Session& session) {
+  if (BuildRunning(session)) return;
+  session.toolkit.SetBusyPointer(true);
+  Repaint(session);
+  session.picture1.RemovePicture();
+  BuildBaseMap(session);
+  Timer1_Timer(session);
+  SaveShownViewOptions(session);
+  session.toolkit.SetBusyPointer(false);
+}
+
+void mnuTopo_Click(Session& session) {
+  if (BuildRunning(session)) return;
+  session.menus.mnuTopo.SetChecked(!session.menus.mnuTopo.Checked());
+  RebuildMap(session);
+  SaveShownViewOptions(session);
+}
+
+void mnuChangeLandColor_Click(Session& session) {
+  ChangeBaseColour(session, "LandColor", kDefaultLandColour);
+}
+
+void mnuChangeWaterColor_Click(Session& session) {
+  ChangeBaseColour(session, "WaterColor", kDefaultWaterColour);
+}
+
+void mnuResetBaseColors_Click(Session& session) {
+  if (BuildRunning(session)) return;
+  const char* section = session.ShownSection();
+  session.WriteIniString(section, "LandColor", std::to_string(kDefaultLandColour));
+  session.WriteIniString(section, "WaterColor", std::to_string(kDefaultWaterColour));
+  mnuRecreateMap_Click(session);
+}
+
+void mnuLoadCustomMap_Click(Session& session) {
+  // The relief overlay reads mapPix while it runs.
+  if (BuildRunning(session)) return;
+  OpenFileRequest request;
+  request.title = session.AzimuthalShown() ? "Select Base Map for Azimuthal Equidistant Projection"
+                                           : "Select Base Map for Miller Projection";
+  request.filter = "JPG Files (*.JPG)|*.JPG|BMP Files (*.BMP)|*.BMP";
+  request.initialFolder = session.programDir.string();
+  const auto chosen = session.toolkit.ChooseOpenFile(request);
+  if (!chosen || chosen->empty()) return;
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(*chosen, ec);
+  if (ec) full = *chosen;
+  if (!session.mapPix.LoadPicture(full.string())) {
+    session.toolkit.ShowMessage(
+        "The picture '" + full.string() +
+            "' cannot be used as a base map: it is not a JPG or BMP picture that can be "
+            "read, or it is too large. The current base map picture stays.",
+        MessageStyle::OkExclamation);
+    return;
+  }
+  session.mapPixLoaded = true;
+  session.WriteIniString(session.ShownSection(), "BaseMap", full.string());
+  mnuRecreateMap_Click(session);
+}
+
+bool LoadBuiltInReliefPicture(Session& session) {
+  const auto path = FindProgramFile(session, kReliefPictureFileName);
+  if (!path || !session.mapPix.LoadPicture(path->string())) return false;
+  session.mapPixLoaded = true;
+  return true;
+}
+
+bool LoadStoredReliefPicture(Session& session) {
+  const std::string stored = session.ReadIniString(session.ShownSection(), "BaseMap");
+  std::error_code ec;
+  if (stored.empty() || !std::filesystem::is_regular_file(stored, ec)) return false;
+  if (!session.mapPix.LoadPicture(stored)) return false;
+  session.mapPixLoaded = true;
+  return true;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "map/Session.h"
+
+namespace tolvane {
+
+inline constexpr const char* kTopoProgressCaption = "Colored Topographical Calculations";
+
+// A count written with the "##,###,###" pattern: digits grouped by thousands with the user's group separator
+// (a separator that 8-bit text cannot hold becomes a no-break space), no decimals; 0 gives the empty text.
+std::string FormatGroupedCount(long long value);
+
+// Colours the land (pixels of the default land colour) and the ice (white) of Picture1 from the relief
+// picture in mapPix, sampling forward: every relief pixel lands on one canvas pixel. Asks first when
+// `confirm` is set; any answer but OK unticks mnuTopo and leaves the map alone. Without a relief picture it
+// says so and unticks mnuTopo. Returns whether the overlay ran.
+bool ApplyTopoOverlay(Session& session, bool confirm = true);
+
+}  // namespace tolvane
