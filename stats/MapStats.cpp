@@ -1,0 +1,154 @@
+#include "stats/MapStats.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "map/MapGeometry.h"
+#include "map/MapView.h"
+#include "platform/SettingsValues.h"
+
+namespace tolvane {
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  return text.substr(b, e - b);
+}
+
+// Plain decimal: optional minus, digits, optionally one separator and more digits. No exponent, no "inf".
+std::optional<double> ParsePlainDecimal(const std::string& piece) {
+  std::string t = Trimmed(piece);
+  if (t.empty()) return std::nullopt;
+  size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  bool digits = false, separator = false;
+  for (size_t j = i; j < t.size(); ++j) {
+    if (t[j] >= '0' && t[j] <= '9') {
+      digits = true;
+    } else if ((t[j] == '.' || t[j] == ',') && !separator) {
+      separator = true;
+      t[j] = '.';
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  const char* begin = t.data() + (t[0] == '+' ? 1 : 0);
+  double value = 0;
+  const auto r = std::from_chars(begin, t.data() + t.size(), value, std::chars_format::fixed);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+TwipsRect Rect(double left, double top, double width, double height) {
+  return TwipsRect{left, top, std::max(0.0, width), std::max(0.0, height)};
+}
+
+}  // namespace
+
+std::string FilterSummaryText(const Session& session, const char* section, const char* title,
+                              const char* keyPrefix, const CheckGroup& boxes) {
+  std::string text = std::string(title) + "\r\n--------\r\n";
+  for (int i = 0; i < boxes.Count(); ++i) {
+    const auto v = ParseWholeNumber(session.ReadIniString(section, keyPrefix + std::to_string(i)));
+    if (v && *v == 1) text += boxes.Caption(i) + "\r\n";
+  }
+  return text;
+}
+
+void WriteFilterSummary(Session& session, const char* section, const FilterOptionSet& boxes) {
+  StatsWindowState& w = session.stats;
+  w.txtBand.SetText(FilterSummaryText(session, section, "BAND", "Band", boxes.chkBand));
+  w.txtMode.SetText(FilterSummaryText(session, section, "MODE", "Mode", boxes.chkMode));
+  w.txtIOTA.SetText(FilterSummaryText(session, section, "IOTA", "IOTA", boxes.chkIOTA));
+}
+
+void LoadStatsWindow(Session& session) {
+  const char* section = session.ShownSection();
+  const MapOptionsDialog& dialog = session.ShownOptions();
+  WriteFilterSummary(session, section, dialog.filter);
+  for (ColourButton* b : session.stats.Buttons())
+    if (const auto c = ParseColour(session.ReadIniString(section, b->SettingsKey()))) b->SetBackColour(*c);
+  if (const int line = dialog.line.Selected(); line >= 0) session.stats.PlotLineWidth = line + 1;
+}
+
+bool ClickColourButton(Session& session, ColourButton& button) {
+  if (session.running != LongWork::None) return false;
+  const Colour before = button.BackColour();
+  const Colour chosen = session.toolkit.ChooseColour(before).value_or(before);
+  button.SetBackColour(chosen);
+  session.WriteIniString(session.ShownSection(), button.SettingsKey(), std::to_string(chosen));
+  if (&button == &session.stats.cmdMeridian && chosen != before) RebuildMap(session);
+  return true;
+}
+
+std::optional<ListEntryPosition> ParseListEntryPosition(const std::string& entry) {
+  const size_t last = entry.rfind('|');
+  if (last == std::string::npos || last == 0) return std::nullopt;
+  const size_t middle = entry.rfind('|', last - 1);
+  if (middle == std::string::npos) return std::nullopt;
+  const auto y = ParsePlainDecimal(entry.substr(middle + 1, last - middle - 1));
+  const auto x = ParsePlainDecimal(entry.substr(last + 1));
+  constexpr double kFarOutside = 1e6;
+  if (!y || !x || std::fabs(*y) > kFarOutside || std::fabs(*x) > kFarOutside) return std::nullopt;
+  return ListEntryPosition{*y, *x};
+}
+
+bool PickClassListEntry(Session& session, const std::string& entry) {
+  const auto position = ParseListEntryPosition(entry);
+  if (!position) return false;
+  MapGeometryState& geo = session.geo;
+  geo.MapY = position->y;
+  geo.MapX = position->x;
+  double fromX = 0, fromY = 0;
+  if (!session.AzimuthalShown()) {
+    // Home on the Miller map, from the home degrees the last pass used; MapX/MapY stay the QSO's.
+    MapGeometryState home = geo;
+    MillerPosition(home, home.HomeLatitude, home.HomeLongitude);
+    fromX = home.MapX;
+    fromY = home.MapY;
+  }
+  session.lneGCPlotLine.Show(fromX, fromY, position->x, position->y, session.stats.PlotLineWidth,
+                             session.stats.cmdLine.BackColour());
+  return true;
+}
+
+void InstallClassListPickHandlers(Session& session) {
+  StatsWindowState& w = session.stats;
+  for (ListBox* list : {&w.lstConfirmed, &w.lstWorked, &w.lstHeard})
+    list->SetPickHandler([&session, list](int index) {
+      if (index >= 0 && index < list->Count()) PickClassListEntry(session, list->Item(index));
+    });
+}
+
+TwipsRect StatsTabStripRect(double innerWidth, double innerHeight) {
+  return Rect(60, 60, innerWidth - 120, innerHeight - 120);
+}
+
+StatsPageLayout LayOutStatsPages(double pageWidth, double pageHeight, double minFilterBoxWidth) {
+  StatsPageLayout l;
+  l.classList = Rect(60, 60, pageWidth - 120, pageHeight - 120);
+  l.lstStats = Rect(60, 60, pageWidth - 120, pageHeight / 2 - 80);
+  l.lblPfxNotPlotted = Rect(60, 60 + l.lstStats.height + 80, pageWidth - 120, 255);
+  l.lstPfxNotPlotted =
+      Rect(60, 60 + l.lstStats.height + 60 + 255 + 60 + 20, pageWidth - 120, pageHeight / 2 - 315);
+
+  const double width = (pageWidth - 240) / 3;
+  if (width >= minFilterBoxWidth) {
+    l.txtBand = Rect(60, 60, width, pageHeight - 120);
+    l.txtMode = Rect(60 + l.txtBand.width + 60, 60, width, pageHeight - 120);
+    l.txtIOTA = Rect(60 + l.txtBand.width + 60 + l.txtMode.width + 60, 60, width, pageHeight - 120);
+  } else {
+    l.filtersStacked = true;
+    const double height = (pageHeight - 240) / 3;
+    l.txtBand = Rect(60, 60, pageWidth - 120, height);
+    l.txtMode = Rect(60, 60 + l.txtBand.height + 60, pageWidth - 120, height);
+    l.txtIOTA = Rect(60, 60 + l.txtBand.height + 60 + l.txtMode.height + 60, pageWidth - 120, height);
+  }
+  return l;
+}
+
+}  // namespace tolvane
