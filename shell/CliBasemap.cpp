@@ -1,0 +1,120 @@
+#include "shell/CliBasemap.h"
+
+#include <QImage>
+#include <QString>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <system_error>
+
+#include "map/BaseMap.h"
+#include "map/MapGeometry.h"
+#include "platform/AtomicFile.h"
+#include "shell/CliSession.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tolvane-cli basemap --out FILE [--settings PATH] [--projection azimuthal|miller]\n"
+    "                           [--home LAT,LON] [--topo]\n"
+    "\n"
+    "Builds the base map of the projection as the window program does (coastlines, water, ice, the disc\n"
+    "and, with --topo, the coloured relief, without asking) and writes it as a Windows bitmap at FILE.\n"
+    "No file of the program folder is written.\n"
+    "\n"
+    "  --out FILE                     the bitmap to write\n"
+    "  --settings PATH                settings file to read, never written (default: Tolvane.ini of the\n"
+    "                                 program folder)\n"
+    "  --projection azimuthal|miller  the map to build (default: Display of [Globals])\n"
+    "  --home LAT,LON                 home position in decimal degrees, north and east positive, \".\" as\n"
+    "                                 the decimal point (default: Latitude and Longitude of [Globals])\n"
+    "  --topo                         colour the land from the relief picture\n"
+    "  --help                         show this text\n";
+
+int Usage(std::ostream& err, const std::string& problem) {
+  err << "tolvane-cli basemap: " << problem << "\n" << kUsage;
+  return 2;
+}
+
+std::optional<double> ParseDegrees(const std::string& text) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  if (b != e && *b == '+') ++b;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(b, e, v, std::chars_format::fixed);
+  if (b == e || ec != std::errc() || end != e || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const std::filesystem::path& programDir) {
+  std::optional<std::string> outFile, settings, projection, home;
+  bool topo = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help") {
+      out << kUsage;
+      return 0;
+    }
+    if (a == "--topo") {
+      topo = true;
+      continue;
+    }
+    std::optional<std::string>* slot = a == "--out"          ? &outFile
+                                       : a == "--settings"   ? &settings
+                                       : a == "--projection" ? &projection
+                                       : a == "--home"       ? &home
+                                                             : nullptr;
+    if (!slot) return Usage(err, "unknown argument '" + a + "'");
+    if (i + 1 >= args.size()) return Usage(err, a + " needs a value");
+    *slot = args[++i];
+  }
+  if (!outFile || outFile->empty()) return Usage(err, "--out FILE is required");
+  if (projection && *projection != "azimuthal" && *projection != "miller")
+    return Usage(err, "--projection takes azimuthal or miller, not '" + *projection + "'");
+  std::optional<double> latitude, longitude;
+  if (home) {
+    const auto comma = home->find(',');
+    if (comma != std::string::npos) {
+      latitude = ParseDegrees(home->substr(0, comma));
+      longitude = ParseDegrees(home->substr(comma + 1));
+    }
+    if (!latitude || !longitude || std::abs(*latitude) > 90 || std::abs(*longitude) > 180)
+      return Usage(err, "--home takes LAT,LON in degrees (-90..90, -180..180), not '" + *home + "'");
+  }
+
+  try {
+    auto cli = MakeCliSession(programDir, settings, projection, err);
+    if (!cli) {
+      err << "tolvane-cli basemap: cannot read the settings\n";
+      return 1;
+    }
+    Session& session = cli->session;
+    if (home) {
+      session.WriteIniString("Globals", "Latitude", home->substr(0, home->find(',')));
+      session.WriteIniString("Globals", "Longitude", home->substr(home->find(',') + 1));
+      SetHomeReference(session.geo, static_cast<float>(*latitude), static_cast<float>(*longitude));
+    }
+    session.menus.mnuTopo.SetChecked(topo);
+    BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
+    // Always a bitmap, whatever the name's extension.
+    const QImage& image = session.picture1.Image();
+    const bool written = WriteFileAtomically(*outFile, [&](const std::string& temp) {
+      return image.save(QString::fromLocal8Bit(temp.c_str()), "BMP");
+    });
+    if (!written) {
+      err << "tolvane-cli basemap: cannot write '" << *outFile << "'\n";
+      return 1;
+    }
+  } catch (const ProgramEndRequested&) {
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace tolvane
