@@ -1,0 +1,61 @@
+#include "shell/CliSession.h"
+
+#include <ostream>
+
+#include "loginput/FieldTable.h"
+#include "map/MapGeometry.h"
+#include "map/MapView.h"
+#include "shell/Settings.h"
+#include "shell/StartUp.h"
+
+namespace tolvane {
+
+std::string CliMessageText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out + "\n";
+}
+
+std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programDir,
+                                           const std::optional<std::string>& settingsPath,
+                                           const std::optional<std::string>& projection, std::ostream& err) {
+  const std::string path = settingsPath ? *settingsPath : (programDir / "Tolvane.ini").string();
+  auto cli = std::make_unique<CliSession>(programDir, path);
+  cli->toolkit.onMessage = [&err](const HeadlessToolkit::Message& m) {
+    err << CliMessageText(m.text) << std::flush;
+  };
+  Session& s = cli->session;
+  LoadSettings(s);
+  WriteDefaultFieldList(s.programDir);
+  LoadHomeReference(s);
+
+  bool azimuthal;
+  if (projection) {
+    azimuthal = *projection == "azimuthal";
+  } else {
+    const std::string display = s.ReadIniString("Globals", "Display", "");
+    azimuthal = display.empty() || display == "Azimuthal";
+  }
+  s.menus.mnuGreatCircle.SetChecked(azimuthal);
+  s.menus.mnuMiller.SetChecked(!azimuthal);
+  s.menus.mnuCompass.SetEnabled(azimuthal);
+  LoadBuiltInReliefPicture(s);
+  if (azimuthal)
+    LoadGCViewOptions(s);
+  else
+    LoadMCViewOptions(s);
+  LoadStoredReliefPicture(s);
+  s.geo.AntipodeLimit = -0.999f;
+  s.geo.MapRadius = 20000;
+  SetUpMapSurfaces(s);
+  LoadButtonColours(s, "GCMapOptions", false);
+  // The window program's statistics window would load the colours of the projection on screen when it opens;
+  // the plot of tolvane-cli draws with those.
+  LoadButtonColours(s, s.ShownSection(), true);
+  return cli;
+}
+
+}  // namespace tolvane
