@@ -87,6 +87,7 @@ bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error) {
   exp.BytesConsumed = 0;
   exp.PassRecordsRead = 0;
   exp.fields.SetNames({});
+  exp.exportIndexes = {};
   AdifReader reader;
   if (!reader.Open(session.AdifFileName, error)) return false;
   exp.LogFileLength = reader.FileLength();
@@ -94,6 +95,7 @@ bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error) {
   reader.SetFirstRecordHandler([&] {
     ReadFieldList(exp.fields, session.programDir, session.toolkit);
     exp.fieldSlots = ResolveFieldSlots(exp.fields);
+    exp.exportIndexes = ResolveExportFieldIndexes(exp.fields);
   });
 
   double barBase = -1;
@@ -111,7 +113,7 @@ bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error) {
       if (QsoPassesFilter(TrimBlanks(t.FieldValue(exp.fieldSlots.Band)),
                           TrimBlanks(t.FieldValue(exp.fieldSlots.Mode)),
                           TrimBlanks(t.FieldValue(exp.fieldSlots.Iota)), session.googleOptions.filter))
-        WritePlacemark(session, exp, record);
+        WriteParsedPlacemark(session, exp, exp.exportIndexes);
     }
     exp.BytesConsumed += record.size();
     if (barBase >= 0 && exp.LogFileLength > 0)

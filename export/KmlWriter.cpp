@@ -85,7 +85,17 @@ void AppendAscii(std::string& out, char c, Escape mode) {
   out += c;
 }
 
+bool NeedsAttention(unsigned char c) {
+  return c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"';
+}
+
 void AppendXml(std::string& out, std::string_view in, Escape mode) {
+  // Calls, coordinates and settings are nearly always plain ASCII: copy such runs whole.
+  std::size_t plain = 0;
+  while (plain < in.size() && !NeedsAttention(static_cast<unsigned char>(in[plain]))) ++plain;
+  out.append(in.data(), plain);
+  if (plain == in.size()) return;
+  in.remove_prefix(plain);
   const bool utf8 = IsValidUtf8(in);
   for (std::size_t i = 0; i < in.size();) {
     const auto c = static_cast<unsigned char>(in[i]);
@@ -372,12 +382,22 @@ void WriteKmlFolderStart(GoogleExport& exp, KmlFolder folder) {
   exp.document.WriteLine("   <description>Stations " + std::string(verb) + " by " + call + "</description>");
 }
 
-void WritePlacemark(Session& session, GoogleExport& exp, std::string_view recordText) {
-  FieldTable& t = exp.fields;
-  ParseRecord(recordText, t);
+ExportFieldIndexes ResolveExportFieldIndexes(const FieldTable& table) {
+  ExportFieldIndexes r;
   const auto& names = ExportFieldNames();
+  for (std::size_t i = 0; i < names.size(); ++i) r.index[i] = table.FindFieldIndex(names[i]);
+  return r;
+}
+
+void WritePlacemark(Session& session, GoogleExport& exp, std::string_view recordText) {
+  ParseRecord(recordText, exp.fields);
+  WriteParsedPlacemark(session, exp, ResolveExportFieldIndexes(exp.fields));
+}
+
+void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportFieldIndexes& indexes) {
+  const FieldTable& t = exp.fields;
   const auto value = [&](int position) {
-    return TrimBlanks(t.FieldValue(t.FindFieldIndex(names[static_cast<std::size_t>(position)])));
+    return TrimBlanks(t.FieldValue(indexes.index[static_cast<std::size_t>(position)]));
   };
   std::string_view call = value(0);
   std::string_view qsl = value(1);
@@ -413,9 +433,11 @@ void WritePlacemark(Session& session, GoogleExport& exp, std::string_view record
   ++exp.PlacemarkCount;
 
   const std::string lon = KmlNumberText(-*longitude);
-  std::string lat;
+  std::string& lat = exp.scratchLatitude;
+  lat.clear();
   AppendXml(lat, latitudeText, Escape::Text);
-  std::string html = "<a href=\"";
+  std::string& html = exp.scratchHtml;
+  html.assign("<a href=\"");
   AppendXml(html, exp.kml.CallLookupUrl, Escape::Attribute);
   AppendXml(html, call, Escape::Attribute);
   html += "\">";
@@ -424,9 +446,8 @@ void WritePlacemark(Session& session, GoogleExport& exp, std::string_view record
   AppendXml(html, call, Escape::Html);
   html += "</a>";
 
-  std::string p;
-  p.reserve(512 + html.size());
-  p += "   <Placemark>\r\n";
+  std::string& p = exp.scratchPlacemark;
+  p.assign("   <Placemark>\r\n");
   if (session.googleOptions.chkCall.IsSet()) {
     p += "    <name>";
     AppendXml(p, call, Escape::Text);
@@ -434,21 +455,18 @@ void WritePlacemark(Session& session, GoogleExport& exp, std::string_view record
   }
   p += "    <description><![CDATA[";
   AppendCdataSafe(p, html);
-  p += "]]></description>\r\n";
-  p += "    <styleUrl>";
+  p += "]]></description>\r\n    <styleUrl>";
   p += style;
-  p += "</styleUrl>\r\n";
-  p += "    <LookAt>\r\n";
-  p += "     <longitude>" + lon + "</longitude>\r\n";
-  p += "     <latitude>" + lat + "</latitude>\r\n";
-  p += "     <range>4000000</range>\r\n";
-  p += "     <tilt>0</tilt>\r\n";
-  p += "     <heading>0</heading>\r\n";
-  p += "    </LookAt>\r\n";
-  p += "    <Point>\r\n";
-  p += "     <coordinates>" + lon + "," + lat + "</coordinates>\r\n";
-  p += "    </Point>\r\n";
-  p += "   </Placemark>\r\n";
+  p += "</styleUrl>\r\n    <LookAt>\r\n     <longitude>";
+  p += lon;
+  p += "</longitude>\r\n     <latitude>";
+  p += lat;
+  p += "</latitude>\r\n     <range>4000000</range>\r\n     <tilt>0</tilt>\r\n     <heading>0</heading>\r\n"
+       "    </LookAt>\r\n    <Point>\r\n     <coordinates>";
+  p += lon;
+  p += ',';
+  p += lat;
+  p += "</coordinates>\r\n    </Point>\r\n   </Placemark>\r\n";
   exp.document.Write(p);
 }
 

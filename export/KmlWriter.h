@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,6 +89,12 @@ class KmlDocument {
   std::string target_, temp_, error_;
 };
 
+// Entry indexes of the six ExportFieldNames in a field table (0 when a name is not listed).
+struct ExportFieldIndexes {
+  std::array<int, 6> index{};
+};
+ExportFieldIndexes ResolveExportFieldIndexes(const FieldTable& table);
+
 // State of one export, shared by the document writer and the export command.
 struct GoogleExport {
   GoogleExport() = default;
@@ -109,6 +116,9 @@ struct GoogleExport {
 
   FieldTable fields;
   FieldSlots fieldSlots;
+  ExportFieldIndexes exportIndexes;
+  // Reused by every placemark, so the passes do not allocate per record.
+  std::string scratchPlacemark, scratchHtml, scratchLatitude;
   KmlDocument document;
 };
 
@@ -120,6 +130,9 @@ void WriteKmlFolderStart(GoogleExport& exp, KmlFolder folder);
 // Parses the record into exp.fields and writes its placemark when it belongs to the pass's class and has a
 // position; updates the counters.
 void WritePlacemark(Session& session, GoogleExport& exp, std::string_view recordText);
+// The same for the record that exp.fields holds already, with the indexes resolved once for the pass: the
+// export pass has just parsed the very text, and a second parse would give the same values.
+void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportFieldIndexes& indexes);
 
 inline constexpr const char* kKmlFolderEnd = "  </Folder>";
 inline constexpr const char* kKmlDocumentEnd = " </Document>";

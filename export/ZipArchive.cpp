@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "platform/AtomicFile.h"
 
@@ -67,21 +68,18 @@ bool DeflateBytes(std::string_view bytes, DeflatedData& out, std::string& error)
   const auto length = static_cast<std::uint32_t>(bytes.size());
 
   // Room as the classic writer reserves it: L x 1.01 + 12, halves rounded to even (the default rounding
-  // mode).
+  // mode). The buffer is left uninitialised: compress fills only the part it produces, and zeroing room that
+  // is never written would touch every page of it.
   const auto room = static_cast<uLongf>(std::nearbyint(static_cast<double>(length) * 1.01 + 12.0));
-  std::vector<unsigned char> buffer(room + 1);
+  const std::unique_ptr<unsigned char[]> buffer(new unsigned char[room + 1]);
   uLongf produced = room;
-  const int rc = compress(buffer.data(), &produced, source, length);
+  const int rc = compress(buffer.get(), &produced, source, length);
   if (rc != Z_OK || produced < 6) {
     error = "zlib could not compress the data (code " + std::to_string(rc) + ")";
     return false;
   }
   // Keep the raw deflate stream between zlib's 2-byte header and its 4-byte Adler-32 trailer.
-  buffer.erase(buffer.begin() + static_cast<std::ptrdiff_t>(produced - 4), buffer.end());
-  buffer.erase(buffer.begin(), buffer.begin() + 2);
-  buffer.shrink_to_fit();
-
-  out.data = std::move(buffer);
+  out.data.assign(buffer.get() + 2, buffer.get() + (produced - 4));
   out.crc = static_cast<std::uint32_t>(crc32(0L, source, length));
   out.uncompressedSize = length;
   return true;
