@@ -1,0 +1,251 @@
+#include "map/PlotPass.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "loginput/AdifReader.h"
+#include "loginput/FieldTable.h"
+#include "loginput/QsoFilter.h"
+#include "map/HomeMarker.h"
+#include "map/MapGeometry.h"
+#include "map/ProgressPlacement.h"
+#include "map/QsoPlotting.h"
+
+namespace tolvane {
+
+const std::string& NoCoordinatesMessage() {
+  static const std::string text =
+      "Tolvane found nothing to display.\r\n"
+      "It appears that your ADIF file does not contain\r\n"
+      "Latitude & Longitude data.  Please refer to the\r\n"
+      "Help File and create your ADIF file with the\r\n"
+      "required Latitude & Logitude data.\r\n";
+  return text;
+}
+
+const std::string& NothingPassedFilterMessage() {
+  static const std::string text =
+      "Tolvane found nothing to display.\r\n"
+      " Please check you filter settings.";
+  return text;
+}
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// sign? (digits ("." digits*)? | "." digits) (("e" | "E") sign? digits)?
+bool IsDecimalNumber(std::string_view t) {
+  std::size_t i = 0;
+  const std::size_t n = t.size();
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < n && IsDigit(t[i])) ++i, ++digits;
+  if (i < n && t[i] == '.') {
+    ++i;
+    while (i < n && IsDigit(t[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < n && IsDigit(t[i])) ++i, ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  return i == n;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+int Percent(std::uint64_t consumed, std::uint64_t length) {
+  if (length == 0) return 0;
+  const double p = static_cast<double>(consumed) / static_cast<double>(length) * 100.0;
+  return p >= 100 ? 100 : static_cast<int>(p);
+}
+
+// Puts the session back as it was, however the pass ends: the progress window closed, the normal pointer,
+// the long-work mark cleared.
+class PassScope {
+ public:
+  explicit PassScope(Session& s) : s_(s), previous_(s.running) { s_.running = LongWork::PlotPass; }
+  ~PassScope() {
+    s_.progress.Close();
+    s_.toolkit.SetBusyPointer(false);
+    s_.running = previous_;
+  }
+  PassScope(const PassScope&) = delete;
+  PassScope& operator=(const PassScope&) = delete;
+
+ private:
+  Session& s_;
+  LongWork previous_;
+};
+
+}  // namespace
+
+bool ParseCoordinate(std::string_view text, double limit, float& value) {
+  const std::string_view t = TrimBlanks(text);
+  if (!IsDecimalNumber(t)) return false;
+  const char* first = t.data();
+  if (*first == '+') ++first;  // from_chars takes no plus sign
+  double v = 0;
+  const auto r = std::from_chars(first, t.data() + t.size(), v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;  // out of range: 1e999
+  if (!std::isfinite(v) || v == 0 || std::fabs(v) > limit) return false;
+  value = static_cast<float>(v);
+  return true;
+}
+
+std::vector<std::string> SummaryLines(const PlotPassCounts& c) {
+  const std::string rule = " --------------------";
+  return {
+      " " + std::to_string(c.QsosRead) + " QSOs Read",
+      rule,
+      " " + std::to_string(c.QsosPlotted) + " QSOs Plotted",
+      "   " + std::to_string(c.WorkedCount) + " Worked",
+      "   " + std::to_string(c.ConfirmedCount) + " Confirmed",
+      "   " + std::to_string(c.HeardCount) + " Heard",
+      rule,
+      " " + std::to_string(c.NotPlottedCount) + " Not Plotted",
+  };
+}
+
+PlotPassResult PlotADIFLog(Session& session) {
+  PlotPassResult result;
+  // A pass started from the events of another long operation (or of itself) would pull the pictures, the
+  // lists or the open log from under it.
+  if (session.running != LongWork::None) {
+    result.end = PlotPassEnd::Refused;
+    return result;
+  }
+  PassScope scope(session);
+  PlotPassCounts& counts = result.counts;
+  Toolkit& toolkit = session.toolkit;
+
+  session.AbortRequested = false;
+
+  ShowProgressOverMainWindow(session, "Plotting ADIF File", 100);
+  session.progress.SetLabelText("Processing: " + FileNameOf(session.AdifFileName));
+  toolkit.SetBusyPointer(true);
+  if (session.hooks.repaintMap) session.hooks.repaintMap();
+
+  session.LogPlotted = true;
+
+  if (session.AzimuthalShown())
+    SetHomeReference(session.geo, session.geo.HomeLatitude, session.geo.HomeLongitude);
+  else
+    LoadHomeReference(session);
+
+  // The filter of the map shown when the pass starts; a projection switch in the middle of the reading
+  // cannot change the rule half-way through the log.
+  const FilterOptionSet& filter = session.ShownOptions().filter;
+
+  session.CollectedQSOs.clear();
+  session.PlotPoints.clear();
+  if (session.onPlotPointsChanged) session.onPlotPointsChanged();
+
+  AdifReader reader;
+  std::string error;
+  if (!reader.Open(session.AdifFileName, error)) {
+    session.LogPlotted = false;  // nothing was plotted, so nothing is to be plotted again
+    toolkit.ShowMessage(error, MessageStyle::OkExclamation);
+    result.end = PlotPassEnd::LogUnreadable;
+    return result;
+  }
+  counts.LogFileLength = reader.FileLength();
+
+  FieldTable table;
+  FieldSlots slots;
+  reader.SetFirstRecordHandler([&] {
+    ReadFieldList(table, session.programDir, toolkit);
+    slots = ResolveFieldSlots(table);
+  });
+
+  int shownPercent = 0;
+  std::string record;
+  while (reader.ReadNextRecord(record)) {
+    ++counts.QsosRead;
+    ParseRecord(std::string_view(record), table);
+    const QsoFieldValues v = ReadQsoFieldValues(table, slots);
+
+    float latitude = 0, longitude = 0;
+    const bool hasLongitude = ParseCoordinate(v.Longitude, 180, longitude);
+    if (hasLongitude) counts.LogHasLongitude = true;
+
+    if (QsoPassesFilter(v.Band, v.Mode, v.Iota, filter)) {
+      counts.AnyQsoPassedFilter = true;
+      if (hasLongitude && ParseCoordinate(v.Latitude, 90, latitude)) {
+        ++counts.QsosPlotted;
+        CollectedQso q;
+        q.Latitude = latitude;
+        q.Longitude = -longitude;  // Logger32 counts west as positive
+        q.Call = std::string(v.Call);
+        q.Class = ClassifyQso(v.Call, v.QslRcvd, v.EqslQslRcvd, v.LotwQslRcvd);
+        q.Country = std::string(v.Country);
+        session.CollectedQSOs.push_back(std::move(q));
+      } else {
+        ++counts.NotPlottedCount;
+        session.stats.lstPfxNotPlotted.AddItem(std::string(v.Call));
+      }
+    }
+
+    if (session.AbortRequested) {
+      session.AbortRequested = false;
+      result.end = PlotPassEnd::Aborted;
+      return result;
+    }
+
+    counts.BytesConsumed += record.size();
+    // The bar shows whole percents; setting it only when that changes keeps a long log from repainting it
+    // for every record.
+    const int percent = Percent(counts.BytesConsumed, counts.LogFileLength);
+    if (percent != shownPercent) {
+      shownPercent = percent;
+      session.progress.SetValue(percent);
+    }
+    toolkit.ProcessEventsIfDue();
+  }
+  if (reader.Failed()) {
+    session.LogPlotted = false;
+    toolkit.ShowMessage(reader.ErrorText(), MessageStyle::OkExclamation);
+    result.end = PlotPassEnd::LogUnreadable;
+    return result;
+  }
+
+  if (counts.QsosPlotted == 0) {
+    if (!counts.LogHasLongitude)
+      toolkit.ShowMessage(NoCoordinatesMessage(), MessageStyle::Ok);
+    else if (!counts.AnyQsoPassedFilter)
+      toolkit.ShowMessage(NothingPassedFilterMessage(), MessageStyle::Ok);
+  } else {
+    const ClassCounts classes = PlotCollectedQSOs(session);
+    counts.WorkedCount = classes.Worked;
+    counts.ConfirmedCount = classes.Confirmed;
+    counts.HeardCount = classes.Heard;
+    counts.NotPlacedCount = classes.NotPlaced;
+  }
+
+  if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
+
+  if (counts.LogFileLength > 0)
+    session.progress.SetValue(Percent(counts.BytesConsumed, counts.LogFileLength));
+  session.progress.Close();
+  toolkit.SetBusyPointer(false);
+  reader.Close();
+
+  for (std::string& line : SummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
+
+  session.timer1.SetEnabled(false);
+  session.AbortRequested = false;
+  if (session.hooks.repaintMap) session.hooks.repaintMap();
+  return result;
+}
+
+}  // namespace tolvane

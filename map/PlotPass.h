@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "map/Session.h"
+
+namespace tolvane {
+
+// The counters of one plot pass.
+struct PlotPassCounts {
+  std::int64_t QsosRead = 0;
+  std::int64_t QsosPlotted = 0;
+  std::int64_t WorkedCount = 0, ConfirmedCount = 0, HeardCount = 0;
+  // 64-bit: a large log can have far more than 32767 QSOs without a position.
+  std::int64_t NotPlottedCount = 0;
+  std::int64_t NotPlacedCount = 0;  // collected, but in the cap around the antipode: listed without a marker
+  bool LogHasLongitude = false;
+  bool AnyQsoPassedFilter = false;
+  std::uint64_t LogFileLength = 0;
+  std::uint64_t BytesConsumed = 0;  // characters of the record texts read so far
+};
+
+enum class PlotPassEnd {
+  Completed,      // the log was read to its end (also when nothing could be plotted)
+  Aborted,        // Abort Function stopped the reading
+  LogUnreadable,  // the log could not be opened or read: one message, nothing plotted
+  Refused,        // another long operation was running
+};
+
+struct PlotPassResult {
+  PlotPassEnd end = PlotPassEnd::Completed;
+  PlotPassCounts counts;
+};
+
+// The messages of a pass that collected nothing (line breaks CR LF).
+const std::string& NoCoordinatesMessage();
+const std::string& NothingPassedFilterMessage();
+
+// The main job: reads the log named by AdifFileName record by record behind the progress window, keeps the
+// QSOs that pass the filter of the map shown and carry both Logger32 coordinates, draws them (Heard first,
+// Confirmed on top), the home marker when Show Home Location is ticked, and appends the eight summary lines
+// to lstStats. Window events run after every record (so Abort Function can stop it); Load ADIF and Clear Map
+// refuse to run meanwhile (session.running is LongWork::PlotPass). ProgramEndRequested from a missing field
+// list leaves it after the progress window has been closed.
+PlotPassResult PlotADIFLog(Session& session);
+
+// A Logger32 coordinate field: present when, without its blanks, it is a decimal number ("." as separator,
+// an optional sign and exponent) other than zero, finite and within +-limit (90 for latitudes, 180 for
+// longitudes). Anything else (empty, "0", a hemisphere letter, "nan", 999) is absent.
+bool ParseCoordinate(std::string_view text, double limit, float& value);
+
+// The eight summary lines of a pass.
+std::vector<std::string> SummaryLines(const PlotPassCounts& counts);
+
+}  // namespace tolvane

@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "loginput/FieldTable.h"
+#include "map/MapGeometry.h"
+#include "map/PlotPass.h"
+#include "map/QsoPlotting.h"
+#include "map/Session.h"
+#include "platform/IniFile.h"
+#include "platform/headless/HeadlessToolkit.h"
+#include "testsupport/TempDir.h"
+
+namespace tolvane {
+namespace {
+
+using tolvane::testing::TempDir;
+using tolvane::testing::WriteFileBytes;
+
+std::string tag(const std::string& name, const std::string& value) {
+  return "<" + name + ":" + std::to_string(value.size()) + ">" + value;
+}
+
+// One Logger32-style record; empty values are left out.
+struct Qso {
+  std::string call{};
+  std::string lat{}, lng{};  // APP_LOGGER32_LAT / APP_LOGGER32_LNG (west positive)
+  std::string band = "20M", mode = "SSB";
+  std::string qsl{}, lotw{}, eqsl{}, country{}, iota{};
+
+  std::string Record() const {
+    std::string r;
+    const auto add = [&r](const char* name, const std::string& v) {
+      if (!v.empty()) r += tag(name, v) + " ";
+    };
+    add("CALL", call);
+    add("BAND", band);
+    add("MODE", mode);
+    add("QSL_RCVD", qsl);
+    add("LOTW_QSL_RCVD", lotw);
+    add("EQSL_QSL_RCVD", eqsl);
+    add("COUNTRY", country);
+    add("IOTA", iota);
+    add("APP_LOGGER32_LAT", lat);
+    add("APP_LOGGER32_LNG", lng);
+    return r + "<EOR>\r\n";
+  }
+};
+
+std::string Log(const std::vector<Qso>& qsos) {
+  std::string text = "Logger32 export\r\n" + tag("ADIF_VER", "3.1.0") + "\r\n<EOH>\r\n";
+  for (const Qso& q : qsos) text += q.Record();
+  return text;
+}
+
+class PlotPassTest : public ::testing::Test {
+ protected:
+  PlotPassTest()
+      : settings(dir.File("Tolvane.ini"), IniFile::Mode::MemoryOnly), session(toolkit, settings, dir.Path()) {
+    WriteDefaultFieldList(dir.Path());
+    for (Surface* s : {&session.picture1, &session.picture2}) {
+      s->SetSizeTwips(10000, 10000);
+      s->SetScale(-22000, 22000, 44000, -44000);
+      s->SetBackColour(colours::kWhite);
+      s->Clear();
+    }
+    session.menus.mnuGreatCircle.SetChecked(true);
+    session.gcOptions.marker.Select(2);
+    session.mcOptions.marker.Select(2);
+    SetHomeReference(session.geo, 0, 0);
+  }
+
+  PlotPassResult Plot(const std::vector<Qso>& qsos) { return PlotText(Log(qsos)); }
+  PlotPassResult PlotText(const std::string& text) {
+    session.AdifFileName = dir.File("log.adi");
+    WriteFileBytes(session.AdifFileName, text);
+    return PlotADIFLog(session);
+  }
+
+  std::vector<std::string> Summary() const { return session.stats.lstStats.Items(); }
+  Colour PixelAt(double x, double y) const {
+    const Surface& p = session.picture2;
+    return p.ReadPixel(static_cast<int>(std::nearbyint(p.ToPixelX(x))),
+                       static_cast<int>(std::nearbyint(p.ToPixelY(y))));
+  }
+  int PixelsNotWhite() const {
+    int n = 0;
+    const Surface& p = session.picture2;
+    for (int y = 0; y < p.PixelHeight(); ++y)
+      for (int x = 0; x < p.PixelWidth(); ++x) n += p.ReadPixel(x, y) != colours::kWhite;
+    return n;
+  }
+
+  TempDir dir;
+  HeadlessToolkit toolkit;
+  IniFile settings;
+  Session session;
+};
+
+std::vector<std::string> SummaryOf(long long read, long long plotted, long long worked, long long confirmed,
+                                   long long heard, long long notPlotted) {
+  PlotPassCounts c;
+  c.QsosRead = read, c.QsosPlotted = plotted, c.WorkedCount = worked, c.ConfirmedCount = confirmed;
+  c.HeardCount = heard, c.NotPlottedCount = notPlotted;
+  return SummaryLines(c);
+}
+
+TEST(SummaryLines, AreTheEightLinesOfTheStatsPage) {
+  EXPECT_EQ(SummaryOf(120, 100, 60, 30, 10, 20),
+            (std::vector<std::string>{" 120 QSOs Read", " --------------------", " 100 QSOs Plotted",
+                                      "   60 Worked", "   30 Confirmed", "   10 Heard",
+                                      " --------------------", " 20 Not Plotted"}));
+}
+
+TEST(ParseCoordinate, TakesDecimalNumbersOtherThanZeroWithinRange) {
+  struct Case {
+    const char* text;
+    double limit;
+    std::optional<float> value;
+  };
+  const Case cases[] = {
+      {"42.3601", 90, 42.3601f},
+      {"  -71.0589 ", 180, -71.0589f},
+      {"+12.5", 90, 12.5f},
+      {".5", 90, 0.5f},
+      {"7.", 90, 7.0f},
+      {"1.5e1", 90, 15.0f},
+      {"90", 90, 90.0f},
+      {"-180", 180, -180.0f},
+      {"", 90, {}},
+      {"0", 90, {}},
+      {"0.000", 90, {}},
+      {"-0", 90, {}},
+      {"0e5", 90, {}},
+      {"90.0001", 90, {}},
+      {"999", 90, {}},
+      {"-180.5", 180, {}},
+      {"abc", 90, {}},
+      {"42.36N", 90, {}},
+      {"NaN", 90, {}},
+      {"nan", 180, {}},
+      {"inf", 180, {}},
+      {"1e308", 180, {}},
+      {"1e999", 180, {}},
+      {"42,36", 90, {}},
+      {"0x10", 90, {}},
+      {"-", 90, {}},
+      {".", 90, {}},
+      {"1e", 90, {}},
+      {"4 2", 90, {}},
+      {"\t42", 90, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    float v = -1;
+    const bool present = ParseCoordinate(c.text, c.limit, v);
+    EXPECT_EQ(present, c.value.has_value());
+    if (c.value && present) {
+      EXPECT_FLOAT_EQ(v, *c.value);
+    }
+  }
+}
+
+TEST_F(PlotPassTest, PlotsClassesListsAndSummary) {
+  const std::vector<Qso> log = {
+      {.call = "K1ZZ", .lat = "10", .lng = "-20", .qsl = "Y"},            // Confirmed, paper QSL
+      {.call = "G4ZZZ", .lat = "0", .lng = "-90"},                        // latitude 0: absent
+      {.call = "JA1ZZ", .lat = "35.68", .lng = "-139.69"},                // Worked
+      {.call = "VK2ZZ=", .lat = "-33.87", .lng = "-151.21", .qsl = "Y"},  // Heard, whatever the QSL says
+      {.call = "PY1ZZ", .lat = "-22.9", .lng = "43.2", .lotw = "Y"},      // Confirmed through LoTW, west
+      {.call = "ZS6ZZ", .lat = "-26.2"},                                  // no longitude
+  };
+  const PlotPassResult r = Plot(log);
+  EXPECT_EQ(r.end, PlotPassEnd::Completed);
+  EXPECT_EQ(Summary(), SummaryOf(6, 4, 1, 2, 1, 2));
+  EXPECT_EQ(session.stats.lstPfxNotPlotted.Items(), (std::vector<std::string>{"G4ZZZ", "ZS6ZZ"}));
+  EXPECT_TRUE(toolkit.messages.empty());
+
+  const auto entries = [](const ListBox& l) {
+    std::vector<std::string> calls;
+    for (const std::string& e : l.Items()) calls.push_back(e.substr(0, e.find(' ')));
+    return calls;
+  };
+  EXPECT_EQ(entries(session.stats.lstConfirmed), (std::vector<std::string>{"K1ZZ", "PY1ZZ"}));
+  EXPECT_EQ(entries(session.stats.lstWorked), (std::vector<std::string>{"JA1ZZ"}));
+  EXPECT_EQ(entries(session.stats.lstHeard), (std::vector<std::string>{"VK2ZZ="}));
+
+  // The entry holds the position the marker was drawn at.
+  MapGeometryState geo;
+  SetHomeReference(geo, 0, 0);
+  ASSERT_TRUE(AzimuthalPosition(geo, -22.9f, -43.2f));
+  EXPECT_EQ(session.stats.lstConfirmed.Item(1), FormatListEntry("PY1ZZ", geo.MapY, geo.MapX));
+  EXPECT_EQ(session.CollectedQSOs[3].Longitude, -43.2f);
+  EXPECT_EQ(session.CollectedQSOs[3].Class, 'C');
+
+  EXPECT_TRUE(session.LogPlotted);
+  EXPECT_FALSE(session.timer1.Enabled());
+  EXPECT_FALSE(session.progress.Visible());
+  EXPECT_EQ(session.running, LongWork::None);
+  // The bar counts the record texts only, so the header and the line ends keep it short of 100.
+  EXPECT_GT(session.progress.Value(), 80);
+}
+
+TEST_F(PlotPassTest, ListEntryIsCallSixtyBlanksAndTheRoundedPosition) {
+  // A quarter of the equator east of home, just north of it (the true y is 0.017467 km).
+  Plot({{.call = "9V1ZZ", .lat = "0.0001", .lng = "-90"}});
+  ASSERT_EQ(session.stats.lstWorked.Count(), 1);
+  const std::string& entry = session.stats.lstWorked.Item(0);
+  EXPECT_EQ(entry.substr(0, 5), "9V1ZZ");
+  EXPECT_EQ(entry.substr(5, 60), std::string(60, ' '));
+  EXPECT_EQ(entry.substr(65), "|0.0175|10007.999");
+}
+
+TEST(FormatMapCoordinate, RoundsHalvesToEvenAndWritesPlainDecimal) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1234.5678, "1234.5678"}, {-987.25, "-987.25"},   {10007.9990234375, "10007.999"},
+      {1.03125, "1.0312"},      {0.09375, "0.0938"},    {0.00005, "0.0001"},  // 0.00005 lies above the half
+      {-0.09375, "-0.0938"},    {-0.00001, "0"},        {6.1e-13, "0"},
+      {20000, "20000"},         {1234567.0, "1234567"}, {-21960, "-21960"},
+      {0.000049999, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatMapCoordinate(c.value), c.text);
+  }
+}
+
+TEST_F(PlotPassTest, PlotPointsFollowTheLogOrderWhateverTheClass) {
+  Plot({
+      {.call = "OH2ZZ", .lat = "60.1699", .lng = "-24.9384", .qsl = "Y", .country = "Finland"},
+      {.call = "EA8ZZ=", .lat = "28.12345", .lng = "15.43"},
+      {.call = "W6ZZ", .lat = "37.7749", .lng = "122.4194", .country = "United States"},
+  });
+  ASSERT_EQ(session.PlotPoints.size(), 3u);
+  EXPECT_EQ(session.PlotPoints[0].Call, "OH2ZZ");
+  EXPECT_EQ(session.PlotPoints[0].Class, 'C');
+  EXPECT_EQ(session.PlotPoints[0].Country, "Finland");
+  EXPECT_EQ(session.PlotPoints[1].Call, "EA8ZZ=");
+  EXPECT_EQ(session.PlotPoints[1].Class, 'H');
+  EXPECT_DOUBLE_EQ(session.PlotPoints[1].Latitude, 28.1234);  // the float 28.12345 is 28.1234493...
+  EXPECT_DOUBLE_EQ(session.PlotPoints[1].Longitude, -15.43);
+  EXPECT_EQ(session.PlotPoints[2].Call, "W6ZZ");
+  for (const PlotPoint& p : session.PlotPoints) {
+    MapGeometryState geo;
+    SetHomeReference(geo, 0, 0);
+    ASSERT_TRUE(AzimuthalPosition(geo, static_cast<float>(p.Latitude), static_cast<float>(p.Longitude)));
+    EXPECT_TRUE(p.Placed);
+    EXPECT_EQ(p.X, std::nearbyint(p.X));
+    EXPECT_NEAR(p.X, geo.MapX, 0.6);
+    EXPECT_NEAR(p.Y, geo.MapY, 0.6);
+  }
+}
+
+TEST_F(PlotPassTest, NoLongitudeAnywhereGivesTheCoordinatesMessage) {
+  Plot({{.call = "DL1ZZ", .lat = "52.5"}, {.call = "F5ZZ"}, {.call = "I2ZZ", .band = "40M"}});
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(
+      toolkit.messages[0].text,
+      "Tolvane found nothing to display.\r\nIt appears that your ADIF file does not contain\r\n"
+      "Latitude & Longitude data.  Please refer to the\r\nHelp File and create your ADIF file with the\r\n"
+      "required Latitude & Logitude data.\r\n");
+  EXPECT_EQ(toolkit.messages[0].style, MessageStyle::Ok);
+  EXPECT_EQ(toolkit.messages[0].title, "Tolvane");
+  EXPECT_EQ(Summary(), SummaryOf(3, 0, 0, 0, 0, 3));
+  EXPECT_EQ(session.stats.lstPfxNotPlotted.Items(), (std::vector<std::string>{"DL1ZZ", "F5ZZ", "I2ZZ"}));
+  EXPECT_EQ(PixelsNotWhite(), 0);
+}
+
+TEST_F(PlotPassTest, AFilterThatRejectsEverythingGivesTheFilterMessage) {
+  session.gcOptions.filter.chkBand.SetValue(12, 1);  // only 160M
+  Plot({{.call = "DL1ZZ", .lat = "52.5", .lng = "-13.4"}, {.call = "F5ZZ", .band = "80M"}});
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].text,
+            "Tolvane found nothing to display.\r\n Please check you filter settings.");
+  EXPECT_EQ(toolkit.messages[0].style, MessageStyle::Ok);
+  EXPECT_EQ(Summary(), SummaryOf(2, 0, 0, 0, 0, 0));
+}
+
+TEST_F(PlotPassTest, LongitudeWithoutLatitudeShowsNoMessage) {
+  Plot({{.call = "DL1ZZ", .lng = "-13.4"}, {.call = "F5ZZ", .lng = "-2.35"}});
+  EXPECT_TRUE(toolkit.messages.empty());
+  EXPECT_EQ(Summary(), SummaryOf(2, 0, 0, 0, 0, 2));
+  EXPECT_EQ(PixelsNotWhite(), 0);
+}
+
+TEST_F(PlotPassTest, TheMillerMapFiltersWithItsOwnSetAndReloadsTheHome) {
+  session.menus.mnuGreatCircle.SetChecked(false);
+  session.menus.mnuMiller.SetChecked(true);
+  session.gcOptions.filter.chkBand.SetValue(12, 1);  // the azimuthal set would reject 20M
+  settings.WriteIniString("Globals", "Latitude", "42.3601");
+  settings.WriteIniString("Globals", "Longitude", "-71.0589");
+  session.menus.mnuShowMe.SetChecked(true);
+  Plot({{.call = "JA1ZZ", .lat = "35.68", .lng = "-139.69"}});
+  EXPECT_EQ(Summary(), SummaryOf(1, 1, 1, 0, 0, 0));
+  EXPECT_FLOAT_EQ(session.geo.HomeLatitude, 42.3601f);
+  EXPECT_EQ(session.stats.lstWorked.Item(0), FormatListEntry("JA1ZZ", 35.68f * 240.0, 139.69f * 122.0));
+  EXPECT_EQ(PixelAt(139.69 * 122, 35.68 * 240), session.stats.cmdWorked.BackColour());
+  EXPECT_EQ(PixelAt(-71.0589 * 122, 42.3601 * 240), session.stats.cmdHome.BackColour());
+}
+
+TEST_F(PlotPassTest, ConfirmedLiesOnTopAndTheLargeMarkerIsNineAndSevenPixels) {
+  const Colour outline = MakeColour(10, 20, 30), confirmed = MakeColour(0, 200, 0),
+               heard = MakeColour(0, 0, 250);
+  session.stats.cmdPlotOutline.SetBackColour(outline);
+  session.stats.cmdConfirmed.SetBackColour(confirmed);
+  session.stats.cmdHeard.SetBackColour(heard);
+  // The Confirmed QSO comes first in the log, the Heard one at the same place after it.
+  Plot({{.call = "K1ZZ", .lat = "20", .lng = "-30", .qsl = "Y"},
+        {.call = "K1ZZ=", .lat = "20", .lng = "-30"},
+        {.call = "W1ZZ", .lat = "20", .lng = "-30"}});
+  EXPECT_EQ(Summary(), SummaryOf(3, 3, 1, 1, 1, 0));
+  const PlotPoint& p = session.PlotPoints[0];
+  const Surface& pic = session.picture2;
+  const int cx = static_cast<int>(std::nearbyint(pic.ToPixelX(p.X))),
+            cy = static_cast<int>(std::nearbyint(pic.ToPixelY(p.Y)));
+  EXPECT_EQ(pic.ReadPixel(cx, cy), confirmed);
+  // Along the rows and columns through the centre: 7 coloured pixels inside 9 with the outline.
+  for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(pic.ReadPixel(cx + k * dx, cy + k * dy), confirmed) << k;
+    EXPECT_EQ(pic.ReadPixel(cx + 4 * dx, cy + 4 * dy), outline);
+    EXPECT_EQ(pic.ReadPixel(cx + 5 * dx, cy + 5 * dy), colours::kWhite);
+  }
+  EXPECT_EQ(PixelsNotWhite(), 69);  // a 9-pixel disc
+  EXPECT_EQ(session.picture2.PenWidth(), 1);
+}
+
+TEST_F(PlotPassTest, MarkerSizesFollowTheMarkerOption) {
+  struct Case {
+    int option, outline, inner;
+  };
+  for (const Case c : {Case{0, 5, 3}, Case{1, 7, 5}, Case{2, 9, 7}, Case{-1, 0, 0}}) {
+    SCOPED_TRACE(c.option);
+    session.picture2.Clear();
+    session.gcOptions.marker.Select(c.option);
+    DrawMarker(session, 0, 0, MakeColour(255, 0, 0));
+    const Surface& pic = session.picture2;
+    const int cx = static_cast<int>(std::nearbyint(pic.ToPixelX(0))),
+              cy = static_cast<int>(std::nearbyint(pic.ToPixelY(0)));
+    int red = 0, black = 0;
+    for (int x = cx - 8; x <= cx + 8; ++x) {
+      red += pic.ReadPixel(x, cy) == MakeColour(255, 0, 0);
+      black += pic.ReadPixel(x, cy) == colours::kBlack;
+    }
+    EXPECT_EQ(red, c.inner);
+    EXPECT_EQ(red + black, c.outline);
+    EXPECT_EQ(pic.PenWidth(), 1);
+  }
+}
+
+TEST_F(PlotPassTest, WithoutAMarkerOptionQsosAreListedButNotDrawn) {
+  session.gcOptions.marker.Select(-1);
+  Plot({{.call = "K1ZZ", .lat = "20", .lng = "-30"}});
+  EXPECT_EQ(session.stats.lstWorked.Count(), 1);
+  EXPECT_EQ(PixelsNotWhite(), 0);
+}
+
+TEST_F(PlotPassTest, AbortDuringReadingDrawsNothingAndWritesNoSummary) {
+  std::vector<Qso> log;
+  for (int i = 0; i < 10; ++i)
+    log.push_back({.call = "K" + std::to_string(i) + "ZZ", .lat = "20", .lng = "-30"});
+  log[1].lat.clear();  // not plotted, listed before the abort
+  log[5].lat.clear();  // after it
+  bool visibleWhileReading = false;
+  toolkit.AtEventCall(3, [&] {
+    visibleWhileReading = session.progress.Visible();
+    EXPECT_EQ(session.running, LongWork::PlotPass);
+    session.AbortRequested = true;  // Abort Function
+  });
+  const PlotPassResult r = Plot(log);
+  EXPECT_EQ(r.end, PlotPassEnd::Aborted);
+  EXPECT_EQ(r.counts.QsosRead, 4);  // found set after the record that follows the click
+  EXPECT_TRUE(visibleWhileReading);
+  EXPECT_FALSE(session.progress.Visible());
+  EXPECT_FALSE(session.AbortRequested);
+  EXPECT_EQ(session.running, LongWork::None);
+  EXPECT_TRUE(Summary().empty());
+  EXPECT_EQ(session.stats.lstPfxNotPlotted.Items(), (std::vector<std::string>{"K1ZZ"}));
+  EXPECT_EQ(session.stats.lstWorked.Count(), 0);
+  EXPECT_TRUE(session.PlotPoints.empty());
+  EXPECT_EQ(PixelsNotWhite(), 0);
+}
+
+TEST_F(PlotPassTest, AnAbortClickedBeforeThePassIsForgotten) {
+  session.AbortRequested = true;
+  const PlotPassResult r = Plot({{.call = "K1ZZ", .lat = "20", .lng = "-30"}});
+  EXPECT_EQ(r.end, PlotPassEnd::Completed);
+  EXPECT_EQ(Summary(), SummaryOf(1, 1, 1, 0, 0, 0));
+}
+
+TEST_F(PlotPassTest, AnEmptyFileGivesZerosAndTheCoordinatesMessage) {
+  PlotText("");
+  EXPECT_EQ(Summary(), SummaryOf(0, 0, 0, 0, 0, 0));
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].text, NoCoordinatesMessage());
+  EXPECT_EQ(session.progress.Value(), 0);
+}
+
+TEST_F(PlotPassTest, ProgressWindowShowsTheFileName) {
+  std::string caption, label;
+  double max = 0;
+  toolkit.AtEventCall(1, [&] {
+    caption = session.progress.Caption();
+    label = session.progress.LabelText();
+    max = session.progress.Maximum();
+  });
+  session.AdifFileName = dir.File("contest.adi");
+  WriteFileBytes(session.AdifFileName, Log({{.call = "K1ZZ", .lat = "20", .lng = "-30"}}));
+  PlotADIFLog(session);
+  EXPECT_EQ(caption, "Plotting ADIF File");
+  EXPECT_EQ(label, "Processing: contest.adi");
+  EXPECT_EQ(max, 100);
+}
+
+TEST_F(PlotPassTest, AbsurdCoordinatesAreAbsentAndNothingLandsOffTheMap) {
+  const Colour worked = session.stats.cmdWorked.BackColour();
+  Plot({
+      {.call = "A1ZZ", .lat = "999", .lng = "-30"},
+      {.call = "A2ZZ", .lat = "20", .lng = "abc"},
+      {.call = "A3ZZ", .lat = "NaN", .lng = "NaN"},
+      {.call = "A4ZZ", .lat = "1e308", .lng = "1e308"},
+      {.call = "A5ZZ", .lat = "-1e308", .lng = "-30"},
+      {.call = "A6ZZ", .lat = "45N", .lng = "71W"},
+      {.call = "A7ZZ", .lat = "20", .lng = "540"},
+      {.call = "A8ZZ", .lat = "inf", .lng = "-inf"},
+      {.call = "OK1ZZ", .lat = "50.08", .lng = "-14.42"},
+  });
+  EXPECT_EQ(Summary(), SummaryOf(9, 1, 1, 0, 0, 8));
+  EXPECT_EQ(session.stats.lstPfxNotPlotted.Count(), 8);
+  EXPECT_EQ(PixelsNotWhite(), 69);  // one marker
+  EXPECT_EQ(PixelAt(session.PlotPoints[0].X, session.PlotPoints[0].Y), worked);
+}
+
+// The cap around the antipode cannot be placed: the QSO is counted and listed at home, not at the position
+// of the QSO before it, and the pointer readout is told it has no marker.
+TEST_F(PlotPassTest, AQsoAtTheAntipodeIsListedWithoutBorrowingAPosition) {
+  Plot({{.call = "K1ZZ", .lat = "20", .lng = "-30"}, {.call = "ZL9ZZ", .lat = "0.5", .lng = "-179.8"}});
+  EXPECT_EQ(Summary(), SummaryOf(2, 2, 2, 0, 0, 0));
+  ASSERT_EQ(session.stats.lstWorked.Count(), 2);
+  EXPECT_EQ(session.stats.lstWorked.Item(1), "ZL9ZZ" + std::string(60, ' ') + "|0|0");
+  ASSERT_EQ(session.PlotPoints.size(), 2u);
+  EXPECT_FALSE(session.PlotPoints[1].Placed);
+  EXPECT_EQ(session.PlotPoints[1].X, 0);
+  EXPECT_EQ(session.PlotPoints[1].Y, 0);
+  EXPECT_DOUBLE_EQ(session.PlotPoints[1].Latitude, 0.5);
+  EXPECT_EQ(PixelsNotWhite(), 69);
+}
+
+TEST_F(PlotPassTest, HomeMarkerIsDrawnOnTopWhenTicked) {
+  session.menus.mnuShowMe.SetChecked(true);
+  session.stats.cmdHome.SetBackColour(MakeColour(1, 2, 3));
+  Plot({{.call = "K1ZZ", .lat = "0.01", .lng = "-0.01"}});  // a marker right at home
+  EXPECT_EQ(PixelAt(0, 0), MakeColour(1, 2, 3));
+}
+
+TEST_F(PlotPassTest, ALogThatCannotBeReadGivesOneMessage) {
+  std::filesystem::create_directory(dir.File("folder.adi"));
+  for (const std::string& path :
+       {dir.File("folder.adi"), std::string("/dev/null"), dir.File("missing.adi")}) {
+    SCOPED_TRACE(path);
+    toolkit.messages.clear();
+    session.AdifFileName = path;
+    const PlotPassResult r = PlotADIFLog(session);
+    EXPECT_EQ(r.end, PlotPassEnd::LogUnreadable);
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_NE(toolkit.messages[0].text.find(path), std::string::npos) << toolkit.messages[0].text;
+    EXPECT_EQ(toolkit.messages[0].text.find('\n'), std::string::npos);
+    EXPECT_TRUE(Summary().empty());
+    EXPECT_FALSE(session.progress.Visible());
+    EXPECT_FALSE(session.LogPlotted);
+    EXPECT_EQ(session.running, LongWork::None);
+  }
+}
+
+TEST_F(PlotPassTest, AMissingFieldListEndsTheProgramAndLeavesTheSessionClean) {
+  std::filesystem::remove(dir.File(kFieldListFileName));
+  EXPECT_THROW(Plot({{.call = "K1ZZ", .lat = "20", .lng = "-30"}}), ProgramEndRequested);
+  EXPECT_EQ(session.running, LongWork::None);
+  EXPECT_FALSE(session.progress.Visible());
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].style, MessageStyle::OkStop);
+}
+
+TEST_F(PlotPassTest, ASecondPassStartedFromTheEventsIsRefused) {
+  PlotPassEnd inner = PlotPassEnd::Completed;
+  toolkit.AtEventCall(1, [&] { inner = PlotADIFLog(session).end; });
+  const PlotPassResult r =
+      Plot({{.call = "K1ZZ", .lat = "20", .lng = "-30"}, {.call = "K2ZZ", .lat = "21", .lng = "-30"}});
+  EXPECT_EQ(inner, PlotPassEnd::Refused);
+  EXPECT_EQ(r.end, PlotPassEnd::Completed);
+  EXPECT_EQ(Summary(), SummaryOf(2, 2, 2, 0, 0, 0));
+}
+
+TEST_F(PlotPassTest, MoreThan32767UnplacedQsosAreCountedInFull) {
+  std::string text;
+  const std::string record = tag("CALL", "N0ZZ") + "<EOR>\r\n";
+  for (int i = 0; i < 40000; ++i) text += record;
+  PlotText(text);
+  EXPECT_EQ(Summary().back(), " 40000 Not Plotted");
+}
+
+}  // namespace
+}  // namespace tolvane
