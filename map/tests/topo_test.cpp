@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <random>
+
+#include "map/BaseMap.h"
+#include "map/MapGeometry.h"
+#include "map/MapView.h"
+#include "map/TopoOverlay.h"
+#include "map/tests/BaseMapFixture.h"
+
+namespace tolvane::basemaptest {
+namespace {
+
+constexpr Colour kLand = kDefaultLandColour;
+constexpr Colour kWhite = colours::kWhite;
+
+std::string ConfirmationText(const std::string& total) {
+  return "This is very complicated.  You have requested a colored topographical map overlay.  To do this, I "
+         "have "
+         "to calculate " +
+         total +
+         " spatial trigonometric calculations.  It'll take a couple of minutes...\r\n\r\nIf you want to wait "
+         "that "
+         "long, click on OK, otherwise click CANCEL, and I wont do the calculations.";
+}
+
+// A relief picture whose every pixel has its own colour, so that which relief pixel reached a canvas pixel
+// shows.
+void FillRelief(Surface& relief, int width, int height, unsigned seed = 1) {
+  relief.SetSizePixels(width, height);
+  std::mt19937 rng(seed);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      Colour c;
+      do c = rng() & 0xFFFFFF;
+      while (c == kLand || c == kWhite);
+      relief.WritePixel(x, y, c);
+    }
+}
+
+class TopoTest : public MapSessionTest {
+ protected:
+  TopoTest() {
+    SetHome(42.36f, -71.06f);
+    FillRelief(session().mapPix, 360, 180);
+    session().picture1.SetBackColour(kLand);
+    session().picture1.Clear();
+  }
+};
+
+TEST(FormatGroupedCount, GroupsThousandsAndWritesNothingForZero) {
+  struct Row {
+    long long value;
+    const char* text;
+  };
+  for (const Row& r :
+       {Row{0, ""}, Row{3, "3"}, Row{999, "999"}, Row{1000, "1,000"}, Row{15000, "15,000"},
+        Row{4860000, "4,860,000"}, Row{19440000, "19,440,000"}, Row{1234567890, "1,234,567,890"}}) {
+    SCOPED_TRACE(r.value);
+    EXPECT_EQ(FormatGroupedCount(r.value), r.text);
+  }
+}
+
+TEST_F(TopoTest, AsksWithTheTotalOfTheReliefPicture) {
+  struct Case {
+    int width, height;
+    const char* total;
+  };
+  for (const Case& c :
+       {Case{1800, 900, "4,860,000"}, Case{3600, 1800, "19,440,000"}, Case{720, 360, "777,600"}}) {
+    SCOPED_TRACE(c.total);
+    session().mapPix.SetSizePixels(c.width, c.height);
+    toolkit().messages.clear();
+    toolkit().answers.push_back(MessageAnswer::Cancel);
+    EXPECT_FALSE(ApplyTopoOverlay(session()));
+    ASSERT_EQ(toolkit().messages.size(), 1u);
+    EXPECT_EQ(toolkit().messages[0].text, ConfirmationText(c.total));
+    EXPECT_EQ(toolkit().messages[0].title, "QRX ...");
+    EXPECT_EQ(toolkit().messages[0].style, MessageStyle::OkCancelExclamation);
+  }
+}
+
+TEST_F(TopoTest, CancelUnticksTheMenuAndLeavesTheMap) {
+  session().menus.mnuTopo.SetChecked(true);
+  const QImage before = session().picture1.Image().copy();
+  toolkit().answers.push_back(MessageAnswer::Cancel);
+  EXPECT_FALSE(ApplyTopoOverlay(session()));
+  EXPECT_FALSE(session().menus.mnuTopo.Checked());
+  EXPECT_EQ(session().picture1.Image(), before);
+  EXPECT_FALSE(session().progress.Visible());
+  EXPECT_EQ(toolkit().eventCalls, 0);
+}
+
+TEST_F(TopoTest, ProgressEveryFiveThousandPixels) {
+  session().mapPix.SetSizePixels(1800, 900);
+  std::vector<std::string> labels;
+  session().progress.AddObserver([&] {
+    if (labels.empty() || labels.back() != session().progress.LabelText())
+      labels.push_back(session().progress.LabelText());
+  });
+  EXPECT_TRUE(ApplyTopoOverlay(session()));
+  EXPECT_EQ(session().progress.Caption(), "Colored Topographical Calculations");
+  EXPECT_EQ(session().progress.Maximum(), 4860000);
+  EXPECT_EQ(session().progress.Value(), 4860000);
+  EXPECT_FALSE(session().progress.Visible());
+  EXPECT_EQ(toolkit().eventCalls, 1620000 / 5000);
+  ASSERT_EQ(labels.size(), 1620000u / 5000 + 1);  // the empty label of a fresh window, then one per update
+  EXPECT_EQ(labels[1], "15,000 of 4,860,000 complete.");
+  EXPECT_EQ(labels.back(), "4,860,000 of 4,860,000 complete.");
+}
+
+TEST_F(TopoTest, OnlyDefaultLandAndWhiteTakeTheRelief) {
+  UseMiller();  // the relief covers the whole canvas there, so every pixel is reached
+  FillRelief(session().mapPix, 1800, 900);
+  Surface& canvas = session().picture1;
+  const Colour other = 255, water = kDefaultWaterColour;
+  const Colour bands[] = {kLand, kWhite, water, colours::kBlack, other};
+  for (int y = 0; y < canvas.PixelHeight(); ++y)
+    for (int x = 0; x < canvas.PixelWidth(); ++x) canvas.WritePixel(x, y, bands[x * 5 / canvas.PixelWidth()]);
+  const QImage before = canvas.Image().copy();
+  ASSERT_TRUE(ApplyTopoOverlay(session()));
+  for (int y = 0; y < canvas.PixelHeight(); ++y)
+    for (int x = 0; x < canvas.PixelWidth(); ++x) {
+      const Colour was = FromArgb(before.pixel(x, y)), now = canvas.ReadPixel(x, y);
+      if (was == kLand || was == kWhite)
+        ASSERT_TRUE(now != kLand && now != kWhite) << x << "," << y;
+      else
+        ASSERT_EQ(now, was) << x << "," << y;
+    }
+}
+
+TEST_F(TopoTest, OtherLandColourLeavesOnlyTheIceToColour) {
+  // A full build with a land colour of the user's: the overlay still looks for the default land colour, so
+  // only the white of the ice (and no land) takes the relief.
+  auto boxes = BoxCoastline(10, 10, 40, 60);
+  const auto land = BoxCoastline(-30, -60, -10, -30, 1002);
+  boxes.insert(boxes.end(), land.begin(), land.end());
+  WriteCoastlines(boxes);
+  WriteSeeds("25,35\r\n");
+  FillRelief(session().mapPix, 1800, 900);
+  session().WriteIniString("GCMapOptions", "LandColor", "255");
+  session().menus.mnuTopo.SetChecked(true);
+  ASSERT_TRUE(BuildBaseMap(session()));
+  const Surface& canvas = session().picture1;
+  EXPECT_GT(CountPixels(canvas, 255), 1000);                  // the land box, never coloured
+  EXPECT_GT(CountPixels(canvas, kDefaultWaterColour), 1000);  // the water box
+  // The ice seed flooded the rest white: near home every canvas pixel is reached and no white is left
+  // there (towards the rim the forward sampling leaves gaps).
+  long long whiteInDisc = 0;
+  for (int y = 0; y < canvas.PixelHeight(); ++y)
+    for (int x = 0; x < canvas.PixelWidth(); ++x) {
+      const double r = std::hypot(canvas.FromPixelX(x), canvas.FromPixelY(y));
+      whiteInDisc += r < 10000 && canvas.ReadPixel(x, y) == kWhite;
+    }
+  EXPECT_EQ(whiteInDisc, 0);
+  EXPECT_TRUE(session().menus.mnuTopo.Checked());
+}
+
+// The overlay as the steps read, with AzimuthalPosition for every relief pixel.
+void ReferenceOverlay(MapGeometryState& geo, const Surface& relief, Surface& canvas) {
+  const int w = relief.PixelWidth(), h = relief.PixelHeight();
+  const double p = w / 360.0;
+  for (int i = 0; i < w; ++i)
+    for (int j = 0; j < h; ++j) {
+      int selector = 0;
+      if (!AzimuthalPosition(geo, static_cast<float>(90 - j / p), static_cast<float>(i / p - 180), selector))
+        continue;
+      const double px = (geo.MapX * 10000 / 44000.0 + 10000 / 2.0) / 15;
+      const double py = (geo.MapY * 10000 / -44000.0 + 10000 / 2.0) / 15;
+      const int x = static_cast<int>(std::nearbyint(px)), y = static_cast<int>(std::nearbyint(py));
+      const Colour c = canvas.ReadPixel(x, y);
+      if (c == kLand || c == kWhite) canvas.WritePixel(x, y, relief.ReadPixel(i, j));
+    }
+}
+
+TEST_F(TopoTest, AzimuthalSamplingMatchesTheConversionPixelForPixel) {
+  struct Home {
+    float latitude, longitude;
+  };
+  for (const Home& home :
+       {Home{0, 0}, Home{42.36f, -71.06f}, Home{-33.87f, 151.21f}, Home{35.68f, 139.69f}, Home{0, 180},
+        Home{74.99f, 10}, Home{75, 10}, Home{89.9f, 0}, Home{90, 0}, Home{-90, 0}, Home{-77.85f, 166.67f}}) {
+    SCOPED_TRACE(std::to_string(home.latitude) + "," + std::to_string(home.longitude));
+    SetHome(home.latitude, home.longitude);
+    session().picture1.Clear();
+    Surface reference = session().picture1;
+    MapGeometryState referenceGeo = session().geo;
+    ReferenceOverlay(referenceGeo, session().mapPix, reference);
+    ASSERT_TRUE(ApplyTopoOverlay(session(), false));
+    EXPECT_EQ(session().picture1.Image(), reference.Image());
+    EXPECT_EQ(session().geo.MapX, referenceGeo.MapX);
+    EXPECT_EQ(session().geo.MapY, referenceGeo.MapY);
+    EXPECT_EQ(session().geo.PenUp, referenceGeo.PenUp);
+  }
+}
+
+TEST_F(TopoTest, FirstReliefPixelToReachACanvasPixelKeepsIt) {
+  // Near home many relief pixels land on one canvas pixel; once coloured it is no longer a target.
+  SetHome(0, 0);
+  FillRelief(session().mapPix, 3600, 1800, 7);
+  ASSERT_TRUE(ApplyTopoOverlay(session(), false));
+  // 0 N 0 E is relief pixel (1800, 900), the first of the pixels around it in column-major order that lands
+  // on the centre pixel.
+  const Surface& relief = session().mapPix;
+  int firstI = -1, firstJ = -1;
+  for (int i = 1790; i <= 1810 && firstI < 0; ++i)
+    for (int j = 890; j <= 910; ++j) {
+      MapGeometryState g = session().geo;
+      if (!AzimuthalPosition(g, static_cast<float>(90 - j / 10.0), static_cast<float>(i / 10.0 - 180)))
+        continue;
+      if (std::nearbyint(g.MapX / 66 + 333.33) == 333 && std::nearbyint(-g.MapY / 66 + 333.33) == 333) {
+        firstI = i;
+        firstJ = j;
+        break;
+      }
+    }
+  ASSERT_GE(firstI, 0);
+  EXPECT_EQ(session().picture1.ReadPixel(333, 333), relief.ReadPixel(firstI, firstJ));
+}
+
+TEST_F(TopoTest, ReliefPicturesOfOtherSizes) {
+  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{7, 3}, std::pair{360, 360}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    for (bool azimuthal : {true, false}) {
+      azimuthal ? UseAzimuthal() : UseMiller();
+      FillRelief(session().mapPix, w, h);
+      session().picture1.Clear();
+      ASSERT_TRUE(ApplyTopoOverlay(session(), false));
+      const long long coloured =
+          static_cast<long long>(session().picture1.PixelWidth()) * session().picture1.PixelHeight() -
+          CountPixels(session().picture1, kLand);
+      EXPECT_GE(coloured, 1);
+      EXPECT_LE(coloured, static_cast<long long>(w) * h);
+    }
+  }
+}
+
+TEST_F(TopoTest, WithoutAReliefPictureItSaysSoAndUnticks) {
+  session().mapPix = Surface();
+  session().menus.mnuTopo.SetChecked(true);
+  EXPECT_FALSE(ApplyTopoOverlay(session()));
+  ASSERT_EQ(toolkit().messages.size(), 1u);
+  EXPECT_EQ(toolkit().messages[0].style, MessageStyle::OkExclamation);
+  EXPECT_NE(toolkit().messages[0].text.find("Relief.jpg"), std::string::npos);
+  EXPECT_FALSE(session().menus.mnuTopo.Checked());
+}
+
+// A bitmap header that announces a picture of the given size, with no pixels behind it.
+std::string BitmapHeaderOnly(int width, int height) {
+  std::string b = "BM";
+  const auto u32 = [&](std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) b += static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
+  const auto u16 = [&](std::uint16_t v) {
+    b += static_cast<char>(v & 0xFF);
+    b += static_cast<char>(v >> 8);
+  };
+  const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+  u32(54 + rowBytes * static_cast<std::uint32_t>(height));
+  u32(0);
+  u32(54);
+  u32(40);
+  u32(static_cast<std::uint32_t>(width));
+  u32(static_cast<std::uint32_t>(height));
+  u16(1);
+  u16(24);
+  u32(0);
+  u32(rowBytes * static_cast<std::uint32_t>(height));
+  u32(2835);
+  u32(2835);
+  u32(0);
+  u32(0);
+  return b;
+}
+
+TEST_F(TopoTest, CustomPictureThatCannotBeUsedKeepsTheCurrentOne) {
+  WriteCoastlines(BoxCoastline(10, 10, 40, 60));
+  const QImage current = session().mapPix.Image().copy();
+  struct Bad {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Bad& bad :
+       {Bad{"notes.JPG", "this is not a picture"}, Bad{"empty.BMP", ""},
+        Bad{"huge.BMP", BitmapHeaderOnly(20000, 10000)}, Bad{"cut.BMP", BitmapHeaderOnly(64, 32)}}) {
+    SCOPED_TRACE(bad.name);
+    testing::WriteFileBytes(File(bad.name), bad.bytes);
+    toolkit().messages.clear();
+    toolkit().openFileAnswers.push_back(File(bad.name));
+    mnuLoadCustomMap_Click(session());
+    ASSERT_EQ(toolkit().messages.size(), 1u);
+    EXPECT_NE(toolkit().messages[0].text.find(bad.name), std::string::npos);
+    EXPECT_EQ(session().mapPix.Image(), current);
+    EXPECT_EQ(session().ReadIniString("GCMapOptions", "BaseMap"), "");
+    EXPECT_FALSE(std::filesystem::exists(File("GCBaseMap.map")));  // no rebuild
+  }
+}
+
+TEST_F(TopoTest, OnePixelCustomPictureColoursTheMapWithOneColour) {
+  WriteCoastlines(BoxCoastline(10, 10, 40, 60));
+  WriteSeeds("");
+  QImage tiny(1, 1, QImage::Format_RGB32);
+  tiny.fill(QColor(10, 20, 30));
+  ASSERT_TRUE(tiny.save(QString::fromStdString(File("tiny.BMP")), "BMP"));
+  session().menus.mnuTopo.SetChecked(true);
+  toolkit().openFileAnswers.push_back(File("tiny.BMP"));
+  mnuLoadCustomMap_Click(session());
+  EXPECT_EQ(session().ReadIniString("GCMapOptions", "BaseMap"), File("tiny.BMP"));
+  EXPECT_EQ(session().mapPix.PixelWidth(), 1);
+  EXPECT_EQ(CountPixels(session().picture1, MakeColour(10, 20, 30)), 1);
+  EXPECT_TRUE(std::filesystem::exists(File("GCBaseMap.map")));
+}
+
+}  // namespace
+}  // namespace tolvane::basemaptest
