@@ -20,7 +20,11 @@ namespace tolvane {
 
 // The options dialog of one map (frmGCMapOptions, frmMCMapOptions).
 struct MapOptionsDialog {
-  explicit MapOptionsDialog(std::string dialogTitle) : title(std::move(dialogTitle)) {}
+  // Small Marker and Thin Line until the settings file is read.
+  explicit MapOptionsDialog(std::string dialogTitle) : title(std::move(dialogTitle)) {
+    marker.Select(0);
+    line.Select(0);
+  }
   std::string title;
   FilterOptionSet filter;  // chkBand, chkMode, chkIOTA
   OptionGroup marker{{"Option1", "Option2", "Option3"}, {"Small Marker", "Medium Marker", "Large Marker"}};
