@@ -119,6 +119,8 @@ bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error) {
     if (barBase >= 0 && exp.LogFileLength > 0)
       session.progress.SetValue(barBase + 30.0 * static_cast<double>(exp.BytesConsumed) /
                                               static_cast<double>(exp.LogFileLength));
+    // A document that can no longer be written (a full disk) makes reading on pointless; the caller says so.
+    if (exp.document.Failed()) break;
     session.toolkit.ProcessEventsIfDue();
     if (session.AbortRequested) {
       exp.ExportAborted = true;
