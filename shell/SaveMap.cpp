@@ -1,0 +1,143 @@
+#include "shell/SaveMap.h"
+
+#include <unistd.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace tolvane {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+// Arial 8 pt at 96 dots per inch.
+FontSpec CaptionFont() {
+  FontSpec font;
+  font.face = "Arial";
+  font.heightPixels = 11;
+  font.weight = 400;
+  return font;
+}
+
+void PrintAt(Surface& picture, double x, double y, const std::string& text, const FontSpec& font) {
+  picture.SetCurrentPosition(x, y);
+  picture.PrintText(text, font);
+}
+
+// Drops the unquoted time-zone fields ("t", "tttt") from a Qt time format, with the blanks and empty brackets
+// they leave behind.
+QString WithoutTimeZone(const QString& format) {
+  QString kept;
+  bool quoted = false;
+  for (const QChar c : format) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (!quoted && c == QLatin1Char('t')) continue;
+    kept += c;
+  }
+  kept.replace(QLatin1String("()"), QString());
+  return kept.simplified();
+}
+
+std::uintmax_t BitmapFileBytes(const Surface& picture) {
+  const auto rowBytes = (static_cast<std::uintmax_t>(picture.PixelWidth()) * 3 + 3) / 4 * 4;
+  return 54 + rowBytes * static_cast<std::uintmax_t>(picture.PixelHeight());
+}
+
+// Why a bitmap could not be written at `file`, found out after the failed save (the atomic writer reports
+// failure only).
+std::string SaveFailureReason(const std::filesystem::path& file, const Surface& picture) {
+  namespace fs = std::filesystem;
+  if (picture.PixelWidth() <= 0 || picture.PixelHeight() <= 0) return "there is no map picture to save";
+  std::error_code ec;
+  const fs::path folder = file.parent_path();
+  const fs::file_status folderStatus = fs::status(folder, ec);
+  if (!fs::exists(folderStatus)) return "the folder " + folder.string() + " does not exist";
+  if (!fs::is_directory(folderStatus)) return "the folder " + folder.string() + " is a file, not a folder";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    if (errno == EROFS) return "the disk is read-only";
+    if (errno == EACCES) return "you have no permission to write in the folder " + folder.string();
+    return std::strerror(errno);
+  }
+  if (fs::is_directory(file, ec)) return "a folder of that name is in the way";
+  const fs::space_info space = fs::space(folder, ec);
+  if (!ec && space.available < BitmapFileBytes(picture)) return "the disk is full";
+  return "the file could not be written";
+}
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+}  // namespace
+
+std::string SavedMapFileName(bool azimuthal, const std::tm& when) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", when.tm_year + 1900, when.tm_mon + 1,
+                when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+  return std::string(azimuthal ? "TolvaneAP_" : "TolvaneMP_") + stamp + ".bmp";
+}
+
+std::string CaptionDateTime(const std::tm& when, const QLocale& locale) {
+  const QDateTime moment(QDate(when.tm_year + 1900, when.tm_mon + 1, when.tm_mday),
+                         QTime(when.tm_hour, when.tm_min, when.tm_sec));
+  const QString format = locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
+                         WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+  // Caption text is 8-bit, like every text the surfaces draw; some locales separate the time from its AM/PM
+  // with a narrow no-break space, which Latin-1 lacks.
+  QString text = locale.toString(moment, format);
+  for (QChar& c : text)
+    if (c.isSpace() && c.unicode() > 0xFF) c = QLatin1Char(' ');
+  return text.toLatin1().toStdString();
+}
+
+Surface SavedMapPicture(const Session& session, const std::tm& when) {
+  const Surface& picture2 = session.picture2;
+  Surface picture3;
+  picture3.SetSizePixels(picture2.PixelWidth(), picture2.PixelHeight());
+  picture3.SetBackColour(colours::kWhite);
+  picture3.Clear();
+  picture3.CopyFrom(picture2);
+  picture3.SetScale(-22000, 22000, 44000, -44000);
+  picture3.SetForeColour(colours::kBlack);
+
+  const FontSpec font = CaptionFont();
+  const std::string stamp = CaptionDateTime(when);
+  if (session.AzimuthalShown()) {
+    PrintAt(picture3, -21500, -19600, "Created by Tolvane", font);
+    PrintAt(picture3, -21500, -20500, kMapCreditLine, font);
+    PrintAt(picture3, 13000, -20500, stamp, font);
+  } else {
+    PrintAt(picture3, -21500, -19600, std::string("Created by Tolvane - ") + kMapCreditLine, font);
+    PrintAt(picture3, 13000, -19600, stamp, font);
+  }
+  return picture3;
+}
+
+void mnuSaveMap_Click(Session& session, const std::function<std::tm()>& clock) {
+  const std::tm when = clock ? clock() : LocalTimeNow();
+  const Surface picture3 = SavedMapPicture(session, when);
+  const std::string name = SavedMapFileName(session.AzimuthalShown(), when);
+  const std::filesystem::path file = session.programDir / name;
+
+  if (picture3.SaveImage(file.string())) {
+    session.toolkit.ShowMessage(name + " has been saved.", MessageStyle::Ok);
+    return;
+  }
+  std::string reason = SaveFailureReason(file, picture3);
+  reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+  session.toolkit.ShowMessage("The map could not be saved as " + file.string() + kCrLf + reason + ".",
+                              MessageStyle::OkExclamation);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLocale>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "map/Session.h"
+
+// File -> Save Map: the visible map with a caption, written as a time-stamped bitmap into the program folder.
+namespace tolvane {
+
+// The second line of the caption: where the coastlines come from.
+inline constexpr const char* kMapCreditLine = "Map data: Micro World Data Bank II";
+
+// "TolvaneAP_" on the azimuthal map, "TolvaneMP_" on the Miller map, then yyyymmdd-hhmmss and ".bmp".
+std::string SavedMapFileName(bool azimuthal, const std::tm& when);
+
+// The caption's time stamp in the locale's general date-and-time form: its short date and its long time,
+// without a time zone (the clock gives local time only).
+std::string CaptionDateTime(const std::tm& when, const QLocale& locale = QLocale::system());
+
+// The picture that Save Map writes: a one-to-one copy of Picture2 with the caption drawn into its lower part.
+Surface SavedMapPicture(const Session& session, const std::tm& when);
+
+// The menu command. The clock is read once, for the caption and the file name; without one it is the local
+// time now. Shows "<file name> has been saved." after a save, or a message naming the file and the reason
+// when it could not be written (nothing is left behind then). The map on screen does not change.
+void mnuSaveMap_Click(Session& session, const std::function<std::tm()>& clock = {});
+
+}  // namespace tolvane

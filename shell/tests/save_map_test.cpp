@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QLocale>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "map/Session.h"
+#include "platform/IniFile.h"
+#include "platform/headless/HeadlessToolkit.h"
+#include "shell/SaveMap.h"
+#include "testsupport/TempDir.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Colour kWater = MakeColour(40, 90, 200);
+constexpr Colour kMarker = MakeColour(230, 20, 20);
+
+std::tm MakeTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+const std::tm kDecember2008 = MakeTime(2008, 12, 17, 9, 5, 3);
+const std::tm kFebruary2009 = MakeTime(2009, 2, 1, 9, 5, 3);
+
+// Every path under a folder, to show that a save leaves nothing but its own file behind.
+std::set<std::string> Listing(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    names.insert(fs::relative(it->path(), folder).string());
+  return names;
+}
+
+// What a command printed on its standard output, or nothing when it could not run.
+std::optional<std::string> CommandOutput(const std::string& command) {
+  std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string out;
+  std::array<char, 256> buffer{};
+  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) out += buffer.data();
+  if (::pclose(pipe) != 0) return std::nullopt;
+  return out;
+}
+
+bool Dark(Colour c) {
+  return RedOf(c) < 80 && GreenOf(c) < 80 && BlueOf(c) < 80;
+}
+
+// A visible map in plain water colour with one marker, so that every dark pixel of a saved picture is
+// caption.
+class SaveMapTest : public ::testing::Test {
+ protected:
+  SaveMapTest() { UseProgramFolder(dir_.Path()); }
+
+  void UseProgramFolder(const fs::path& folder) {
+    session_.reset();
+    session_ = std::make_unique<Session>(toolkit_, settings_, folder);
+  }
+
+  void ShowMap(bool azimuthal, int width, int height) {
+    session_->menus.mnuGreatCircle.SetChecked(azimuthal);
+    session_->menus.mnuMiller.SetChecked(!azimuthal);
+    Surface& picture2 = session_->picture2;
+    picture2.SetSizePixels(width, height);
+    picture2.SetScale(-22000, 22000, 44000, -44000);
+    picture2.SetBackColour(kWater);
+    picture2.Clear();
+    picture2.SetPenWidth(5);
+    picture2.Point(3000, 4000, kMarker);
+  }
+
+  void Save(const std::tm& when) {
+    mnuSaveMap_Click(*session_, [when] { return when; });
+  }
+
+  // Dark pixels in the box that a caption text at (x, y) covers on `picture`, whose scale is the map's.
+  static int DarkPixelsOfText(const Surface& picture, double x, double y, const std::string& text) {
+    Surface scaled = picture;
+    scaled.SetScale(-22000, 22000, 44000, -44000);
+    const int left = static_cast<int>(scaled.ToPixelX(x));
+    const int top = static_cast<int>(scaled.ToPixelY(y));
+    FontSpec font;
+    font.heightPixels = 11;
+    const int width = static_cast<int>(Surface::TextWidthTwips(text, font) / 15) + 1;
+    int dark = 0;
+    for (int py = top; py < top + 12; ++py)
+      for (int px = left; px < left + width; ++px) dark += Dark(picture.ReadPixel(px, py)) ? 1 : 0;
+    return dark;
+  }
+
+  testing::TempDir dir_;
+  HeadlessToolkit toolkit_;
+  IniFile settings_{dir_.File("Tolvane.ini"), IniFile::Mode::MemoryOnly};
+  std::unique_ptr<Session> session_;
+};
+
+TEST_F(SaveMapTest, NamesTheFileAfterProjectionAndClockAndSaysSo) {
+  struct Case {
+    bool azimuthal;
+    std::tm when;
+    const char* file;
+  };
+  const Case cases[] = {
+      {true, kDecember2008, "TolvaneAP_20081217-090503.bmp"},
+      {false, kFebruary2009, "TolvaneMP_20090201-090503.bmp"},
+      {true, MakeTime(2010, 1, 2, 0, 0, 0), "TolvaneAP_20100102-000000.bmp"},
+      {false, MakeTime(2009, 10, 31, 23, 59, 59), "TolvaneMP_20091031-235959.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    toolkit_.messages.clear();
+    ShowMap(c.azimuthal, 600, c.azimuthal ? 600 : 300);
+    const auto before = Listing(dir_.Path());
+    Save(c.when);
+
+    ASSERT_EQ(toolkit_.messages.size(), 1u);
+    EXPECT_EQ(toolkit_.messages[0].text, std::string(c.file) + " has been saved.");
+    EXPECT_EQ(toolkit_.messages[0].style, MessageStyle::Ok);
+    EXPECT_EQ(toolkit_.messages[0].title, kProgramTitle);
+    auto after = Listing(dir_.Path());
+    EXPECT_EQ(after.erase(c.file), 1u) << "the file lies in the program folder under its name";
+    EXPECT_EQ(after, before) << "no temporary file is left";
+  }
+}
+
+TEST_F(SaveMapTest, SavesAOneToOneCopyAndLeavesTheScreenAlone) {
+  ShowMap(true, 600, 600);
+  const QImage shown = session_->picture2.Image().copy();
+  Save(kDecember2008);
+
+  EXPECT_EQ(session_->picture2.Image(), shown);
+  EXPECT_DOUBLE_EQ(session_->picture2.ScaleTop(), 22000);
+
+  Surface saved;
+  ASSERT_TRUE(saved.LoadPicture(dir_.File("TolvaneAP_20081217-090503.bmp")));
+  ASSERT_EQ(saved.PixelWidth(), 600);
+  ASSERT_EQ(saved.PixelHeight(), 600);
+  // Above the caption band the bitmap is the visible map pixel for pixel.
+  int differing = 0;
+  for (int y = 0; y < 540; ++y)
+    for (int x = 0; x < 600; ++x) differing += saved.ReadPixel(x, y) != session_->picture2.ReadPixel(x, y);
+  EXPECT_EQ(differing, 0);
+  const int markerX = static_cast<int>(session_->picture2.ToPixelX(3000));
+  const int markerY = static_cast<int>(session_->picture2.ToPixelY(4000));
+  EXPECT_EQ(saved.ReadPixel(markerX, markerY), kMarker);
+}
+
+TEST_F(SaveMapTest, DrawsTheCaptionWhereEachProjectionPutsIt) {
+  const std::string stamp = CaptionDateTime(kDecember2008);
+  const std::string credit = kMapCreditLine;
+  struct Text {
+    double x, y;
+    std::string text;
+  };
+  struct Case {
+    const char* name;
+    bool azimuthal;
+    int width, height;
+    std::vector<Text> texts;
+  };
+  const Case cases[] = {
+      {"azimuthal 600 x 600",
+       true,
+       600,
+       600,
+       {{-21500, -19600, "Created by Tolvane"}, {-21500, -20500, credit}, {13000, -20500, stamp}}},
+      {"Miller 800 x 400",
+       false,
+       800,
+       400,
+       {{-21500, -19600, "Created by Tolvane - " + credit}, {13000, -19600, stamp}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowMap(c.azimuthal, c.width, c.height);
+    const Surface picture3 = SavedMapPicture(*session_, kDecember2008);
+    ASSERT_EQ(picture3.PixelWidth(), c.width);
+    ASSERT_EQ(picture3.PixelHeight(), c.height);
+    int captionDark = 0;
+    for (const Text& t : c.texts) {
+      SCOPED_TRACE(t.text);
+      const int dark = DarkPixelsOfText(picture3, t.x, t.y, t.text);
+      EXPECT_GT(dark, 20) << "the text is drawn at its place";
+      captionDark += dark;
+    }
+    int allDark = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) allDark += Dark(picture3.ReadPixel(x, y)) ? 1 : 0;
+    EXPECT_EQ(allDark, captionDark) << "nothing is drawn outside the caption's boxes";
+  }
+  // On the Miller map the time stamp starts at about four fifths of the width.
+  Surface scaled(0, 0);
+  scaled.SetSizePixels(800, 400);
+  scaled.SetScale(-22000, 22000, 44000, -44000);
+  EXPECT_NEAR(scaled.ToPixelX(13000) / 800, 0.8, 0.01);
+}
+
+TEST_F(SaveMapTest, TwoSavesInOneSecondLeaveTheSecond) {
+  ShowMap(false, 800, 400);
+  Save(kFebruary2009);
+  session_->picture2.Point(-10000, 0, kMarker);
+  Save(kFebruary2009);
+
+  EXPECT_EQ(toolkit_.messages.size(), 2u);
+  Surface saved;
+  ASSERT_TRUE(saved.LoadPicture(dir_.File("TolvaneMP_20090201-090503.bmp")));
+  EXPECT_EQ(saved.ReadPixel(static_cast<int>(session_->picture2.ToPixelX(-10000)),
+                            static_cast<int>(session_->picture2.ToPixelY(0))),
+            kMarker);
+  EXPECT_EQ(Listing(dir_.Path()).size(), 1u);
+}
+
+// Other programs must read the file as a plain Windows bitmap of the picture's size.
+TEST_F(SaveMapTest, OtherProgramsReadTheBitmap) {
+  struct Case {
+    bool azimuthal;
+    int width, height;
+    const char* file;
+    const char* size;
+  };
+  const Case cases[] = {
+      {true, 600, 600, "TolvaneAP_20081217-090503.bmp", "600x600"},
+      {false, 800, 400, "TolvaneMP_20081217-090503.bmp", "800x400"},
+  };
+  bool anyReader = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ShowMap(c.azimuthal, c.width, c.height);
+    Save(kDecember2008);
+    const std::string path = dir_.File(c.file);
+
+    if (const auto identify = CommandOutput("identify -format '%m %wx%h' '" + path + "'")) {
+      anyReader = true;
+      // ImageMagick names the format after the header version: BMP3 is the plain Windows bitmap.
+      EXPECT_EQ(*identify, std::string("BMP3 ") + c.size);
+    }
+    const std::string pil =
+        "python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+        "im.load(); print(im.format, '%dx%d' % im.size, im.mode, end='')\" '" +
+        path + "'";
+    if (const auto python = CommandOutput(pil)) {
+      anyReader = true;
+      EXPECT_EQ(*python, std::string("BMP ") + c.size + " RGB");
+    }
+  }
+  if (!anyReader) GTEST_SKIP() << "neither ImageMagick's identify nor Python's PIL is installed";
+}
+
+TEST_F(SaveMapTest, AFailedSaveSaysWhyAndLeavesNothing) {
+  struct Case {
+    const char* name;
+    std::function<fs::path(const fs::path& root)> prepare;  // gives the program folder
+    const char* reason;
+    bool needsNonRoot;
+  };
+  const Case cases[] = {
+      {"the program folder is missing", [](const fs::path& root) { return root / "gone"; }, "does not exist",
+       false},
+      {"the program folder is a regular file",
+       [](const fs::path& root) {
+         testing::WriteFileBytes((root / "plain").string(), "x");
+         return root / "plain";
+       },
+       "is a file, not a folder", false},
+      {"a folder has the file's name",
+       [](const fs::path& root) {
+         fs::create_directories(root / "prog" / "TolvaneAP_20081217-090503.bmp");
+         return root / "prog";
+       },
+       "A folder of that name is in the way", false},
+      {"the program folder is read-only",
+       [](const fs::path& root) {
+         fs::create_directories(root / "locked");
+         fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+         return root / "locked";
+       },
+       "You have no permission", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && ::geteuid() == 0) continue;  // root writes in read-only folders
+    testing::TempDir root;
+    UseProgramFolder(c.prepare(root.Path()));
+    ShowMap(true, 600, 600);
+    const auto before = Listing(root.Path());
+    toolkit_.messages.clear();
+    Save(kDecember2008);
+
+    ASSERT_EQ(toolkit_.messages.size(), 1u);
+    const std::string& text = toolkit_.messages[0].text;
+    const std::string file = (session_->programDir / "TolvaneAP_20081217-090503.bmp").string();
+    EXPECT_NE(text.find("could not be saved as " + file), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    EXPECT_EQ(text.find("has been saved"), std::string::npos) << text;
+    EXPECT_EQ(Listing(root.Path()), before) << "nothing is left behind";
+    std::error_code ec;
+    fs::permissions(root.Path() / "locked", fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+}
+
+TEST(CaptionDateTime, IsTheLocalesShortDateAndLongTimeWithoutZone) {
+  struct Case {
+    QLocale locale;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), "12/17/08 9:05:03 AM"},
+      {QLocale(QLocale::German, QLocale::Germany), "17.12.08 09:05:03"},
+      {QLocale(QLocale::English, QLocale::UnitedKingdom), "17/12/2008 09:05:03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    EXPECT_EQ(CaptionDateTime(kDecember2008, c.locale), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
