@@ -1,0 +1,46 @@
+#include "shell/CompanionCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace tolvane {
+
+namespace {
+long long HalfOfRounded(double difference) {
+  return static_cast<long long>(std::nearbyint(difference)) / 2;  // integer division drops toward zero
+}
+}  // namespace
+
+FormPosition CenterForm(double screenWidth, double screenHeight, double windowWidth, double windowHeight) {
+  return FormPosition{HalfOfRounded(screenWidth - windowWidth), HalfOfRounded(screenHeight - windowHeight)};
+}
+
+StatisticsPlacement PlaceStatisticsWindow(const WindowFrame& main, int statsWidth, int screenLeft,
+                                          int screenWidth) {
+  StatisticsPlacement p;
+  p.mainLeft = main.left - static_cast<long long>(std::nearbyint(statsWidth / 2.0));
+  long long statsLeft = p.mainLeft + main.width;
+  if (screenWidth > 0) {
+    const long long overflow = statsLeft + statsWidth - (static_cast<long long>(screenLeft) + screenWidth);
+    const long long room = std::max<long long>(0, p.mainLeft - screenLeft);
+    const long long shift = std::min(std::max<long long>(0, overflow), room);
+    p.mainLeft -= shift;
+    statsLeft -= shift;
+  }
+  p.stats = WindowFrame{static_cast<int>(statsLeft), main.top, statsWidth, main.height};
+  return p;
+}
+
+void mnuHidePlotLine_Click(Session& session) {
+  session.lneGCPlotLine.Hide();
+}
+
+void mnuHelp_Click(Session& session) {
+  const std::filesystem::path document = session.programDir / kHelpDocumentName;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(document, ec)) return;
+  session.toolkit.OpenDocument(document.string());
+}
+
+}  // namespace tolvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "map/Session.h"
+
+// The main window's commands that open or serve the companion windows, as far as they do not need the
+// widgets: Hide Plot Line, Help, and the placement rules of View Statistics and About.
+namespace tolvane {
+
+// CenterForm: the left and top that centre a window on the screen. Each difference (screen - window) is
+// rounded to a whole number with halves to even, then halved with the fraction dropped (toward zero). Any
+// unit, as long as all four sizes use it (twips in the Part, pixels on this desktop).
+struct FormPosition {
+  long long left = 0, top = 0;
+};
+FormPosition CenterForm(double screenWidth, double screenHeight, double windowWidth, double windowHeight);
+
+// View Statistics: the main window moves left by half the statistics window's width (halves to even), and
+// the statistics window stands at its right edge with its top and height. When a screen width is given and
+// the statistics window would reach past the screen's right edge, both move further left, but the main window
+// not past the screen's left edge.
+struct StatisticsPlacement {
+  long long mainLeft = 0;
+  WindowFrame stats;
+};
+StatisticsPlacement PlaceStatisticsWindow(const WindowFrame& main, int statsWidth, int screenLeft = 0,
+                                          int screenWidth = 0);
+
+void mnuHidePlotLine_Click(Session& session);
+
+// Help: Tolvane-Help.pdf of the program folder opened with the desktop's viewer. Nothing at all happens when
+// the document is missing or cannot be opened.
+inline constexpr const char* kHelpDocumentName = "Tolvane-Help.pdf";
+void mnuHelp_Click(Session& session);
+
+}  // namespace tolvane

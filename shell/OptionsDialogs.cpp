@@ -1,0 +1,135 @@
+#include "shell/OptionsDialogs.h"
+
+#include "map/MapView.h"
+#include "platform/SettingsValues.h"
+#include "stats/MapStats.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr const char* kMarkerWords[] = {"Small", "Medium", "Large"};
+constexpr const char* kLineWords[] = {"1", "2", "3"};
+
+int WordIndex(const std::string& value, const char* const (&words)[3]) {
+  for (int i = 0; i < 3; ++i)
+    if (value == words[i]) return i;
+  return -1;
+}
+
+struct Group {
+  const char* prefix;
+  CheckGroup FilterOptionSet::*boxes;
+  std::vector<int> MapOptionsSnapshot::*values;
+};
+const Group kGroups[] = {
+    {"Band", &FilterOptionSet::chkBand, &MapOptionsSnapshot::band},
+    {"Mode", &FilterOptionSet::chkMode, &MapOptionsSnapshot::mode},
+    {"IOTA", &FilterOptionSet::chkIOTA, &MapOptionsSnapshot::iota},
+};
+
+// Box by box from 0, through the group's click rule, as the loaders set them.
+void SetGroup(CheckGroup& group, const std::vector<int>& values) {
+  for (int i = 0; i < group.Count() && i < static_cast<int>(values.size()); ++i)
+    group.SetValue(i, values[static_cast<size_t>(i)]);
+}
+
+}  // namespace
+
+const std::string& FilterExplanationText() {
+  static const std::string text =
+      "Filters:" + std::string(2, ' ') +
+      "For a QSO to be plotted it must match one selection from each criteria that is not turned OFF." +
+      std::string(60, ' ') + "Examples:" + std::string(23, ' ') +
+      "If you want to plot all QSOs then turn OFF all three criterias." + std::string(11, ' ') +
+      "If you want to show plots for all contacts made on 10M and 12M, Phone - then select 10M, 12M, Phone "
+      "and "
+      "turn OFF the IOTA criteria." +
+      std::string(39, ' ') +
+      "To show all IOTA contacts, then select all of the IOTA options and set Band and Mode to OFF.";
+  return text;
+}
+
+const char* MapOptionsSection(const Session& session, const MapOptionsDialog& dialog) {
+  return &dialog == &session.gcOptions ? "GCMapOptions" : "MCMapOptions";
+}
+
+void LoadMapOptionsDialog(Session& session, MapOptionsDialog& dialog) {
+  if (&dialog == &session.gcOptions)
+    LoadGCViewOptions(session);
+  else
+    LoadMCViewOptions(session);
+}
+
+void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog) {
+  if (&dialog == &session.gcOptions)
+    SaveGCViewOptions(session);
+  else
+    SaveMCViewOptions(session);
+  WriteFilterSummary(session, MapOptionsSection(session, dialog), dialog.filter);
+}
+
+MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog) {
+  MapOptionsSnapshot s;
+  for (const Group& g : kGroups) {
+    const CheckGroup& boxes = dialog.filter.*(g.boxes);
+    for (int i = 0; i < boxes.Count(); ++i) (s.*(g.values)).push_back(boxes.Value(i));
+  }
+  s.marker = dialog.marker.Selected();
+  s.line = dialog.line.Selected();
+  s.call = dialog.chkCall.Value();
+  s.latLong = dialog.chkLatLong.Value();
+  s.country = dialog.chkCountry.Value();
+  return s;
+}
+
+void DiscardMapOptionsDialog(Session& session, MapOptionsDialog& dialog, const MapOptionsSnapshot& opened) {
+  for (const Group& g : kGroups) SetGroup(dialog.filter.*(g.boxes), opened.*(g.values));
+  dialog.marker.Select(opened.marker);
+  dialog.line.Select(opened.line);
+  dialog.chkCall.SetValue(opened.call);
+  dialog.chkLatLong.SetValue(opened.latLong);
+  dialog.chkCountry.SetValue(opened.country);
+
+  // The file wins where it holds a value the loader takes (a view toggle may have saved the dialog
+  // meanwhile).
+  const char* section = MapOptionsSection(session, dialog);
+  for (const Group& g : kGroups) {
+    CheckGroup& boxes = dialog.filter.*(g.boxes);
+    const std::string prefix = g.prefix;
+    if (session.ReadIniString(section, prefix + "0").empty()) {
+      boxes.SetValue(0, 1);
+      continue;
+    }
+    std::vector<int> stored;
+    for (int i = 0; i < boxes.Count(); ++i)
+      stored.push_back(ParseCheckState(session.ReadIniString(section, prefix + std::to_string(i))));
+    SetGroup(boxes, stored);
+  }
+  if (const int i = WordIndex(session.ReadIniString(section, "Marker"), kMarkerWords); i >= 0)
+    dialog.marker.Select(i);
+  if (const int i = WordIndex(session.ReadIniString(section, "Line"), kLineWords); i >= 0)
+    dialog.line.Select(i);
+  dialog.chkCall.SetValue(ParseCheckState(session.ReadIniString(section, "Call")));
+  dialog.chkLatLong.SetValue(ParseCheckState(session.ReadIniString(section, "LatLong")));
+  dialog.chkCountry.SetValue(ParseCheckState(session.ReadIniString(section, "Country")));
+}
+
+void GoogleMarkerClicked(Session& session, int index) {
+  if (index < 0 || index > 2) return;
+  session.googleOptions.marker.Select(index);
+  session.WriteIniString("GoogleMapOptions", "Marker", kMarkerWords[index]);
+}
+
+void ApplyGoogleOptionsDialog(Session& session) {
+  const GoogleOptionsDialog& d = session.googleOptions;
+  for (const Group& g : kGroups) {
+    const CheckGroup& boxes = d.filter.*(g.boxes);
+    for (int i = 0; i < boxes.Count(); ++i)
+      session.WriteIniString("GoogleMapOptions", g.prefix + std::to_string(i),
+                             std::to_string(boxes.Value(i)));
+  }
+  session.WriteIniString("GoogleMapOptions", "Call", std::to_string(d.chkCall.Value()));
+}
+
+}  // namespace tolvane
