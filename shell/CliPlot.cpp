@@ -1,0 +1,278 @@
+#include "shell/CliPlot.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <numbers>
+#include <optional>
+#include <ostream>
+#include <system_error>
+
+#include "map/BaseMap.h"
+#include "map/Decorations.h"
+#include "map/MapGeometry.h"
+#include "map/MapView.h"
+#include "map/PlotPass.h"
+#include "platform/AtomicFile.h"
+#include "shell/CliSession.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr const char* kPlotUsage =
+    "usage: tolvane-cli plot LOG [--settings PATH] [--projection azimuthal|miller] [--image OUT]\n"
+    "                        [--lists DIR] [--width PIXELS]\n"
+    "\n"
+    "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
+    "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
+    "\n"
+    "  --settings PATH                settings file to read, never written (default: Tolvane.ini of the\n"
+    "                                 program folder)\n"
+    "  --projection azimuthal|miller  the map to plot on (default: Display of [Globals])\n"
+    "  --image OUT                    save the visible map after the pass (base map, decorations, markers,\n"
+    "                                 home marker) as OUT, a .bmp or a .png file\n"
+    "  --lists DIR                    write confirmed.txt, worked.txt, heard.txt and notplotted.txt into\n"
+    "                                 DIR (created when missing): the list entries, one a line\n"
+    "  --width PIXELS                 width of the visible map, 16 to 16000 (default 667); the height is\n"
+    "                                 the same on the azimuthal map, half of it on the Miller map\n"
+    "  --help                         show this text\n"
+    "\n"
+    "The base map is the saved one of the program folder, or one built in memory when there is none.\n"
+    "Exit status: 0 the pass ran (also when nothing could be plotted), 1 a file could not be read or\n"
+    "written, 2 a usage error, 3 the field list TLADIF.txt is missing and cannot be created.\n";
+
+constexpr const char* kLocateUsage =
+    "usage: tolvane-cli locate --home LAT,LON [--projection azimuthal|miller] POINT...\n"
+    "\n"
+    "Prints the map position of each POINT (LAT,LON in decimal degrees, north and east positive, \".\" as\n"
+    "the decimal point), one line each:\n"
+    "  azimuthal map (default): X Y DISTANCE BEARING - kilometres east and north of home, the great-circle\n"
+    "                           distance in kilometres and the bearing from home in degrees clockwise\n"
+    "                           from north; or \"not placed\" for a point in the cap around the antipode\n"
+    "  Miller map:              X Y in map units (122 per degree of longitude, 240 per degree of latitude)\n"
+    "\n"
+    "  --home LAT,LON                 the home station\n"
+    "  --projection azimuthal|miller  the map\n"
+    "  --help                         show this text\n";
+
+int Usage(std::ostream& err, const char* command, const char* usage, const std::string& problem) {
+  err << "tolvane-cli " << command << ": " << problem << "\n" << usage;
+  return 2;
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  if (b != e && *b == '+') ++b;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(b, e, v, std::chars_format::fixed);
+  if (b == e || ec != std::errc() || end != e || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+struct LatLon {
+  double lat, lon;
+};
+
+// LAT,LON in decimal degrees within -90..90 and -180..180.
+std::optional<LatLon> ParseLatLon(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  const auto lat = ParseNumber(std::string_view(text).substr(0, comma));
+  const auto lon = ParseNumber(std::string_view(text).substr(comma + 1));
+  if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) return std::nullopt;
+  return LatLon{*lat, *lon};
+}
+
+// At least 4 decimals, "." whatever the locale, and no "-0.0000".
+std::string Fixed4(double v) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
+  std::string text(buffer, r.ptr);
+  if (text == "-0.0000") text = "0.0000";
+  return text;
+}
+
+bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
+  if (s.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char c = s[s.size() - suffix.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+std::string ListFileText(const ListBox& list) {
+  std::string text;
+  for (const std::string& entry : list.Items()) text += entry + "\n";
+  return text;
+}
+
+// The reason a file cannot be read, or nothing when it can.
+std::optional<std::string> UnreadableReason(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::string("No such file or directory");
+  if (!std::filesystem::is_regular_file(path, ec)) return std::string("not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string(std::strerror(errno));
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const std::filesystem::path& programDir) {
+  std::optional<std::string> log, settings, projection, image, lists, width;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help") {
+      out << kPlotUsage;
+      return 0;
+    }
+    std::optional<std::string>* slot = a == "--settings"     ? &settings
+                                       : a == "--projection" ? &projection
+                                       : a == "--image"      ? &image
+                                       : a == "--lists"      ? &lists
+                                       : a == "--width"      ? &width
+                                                             : nullptr;
+    if (slot) {
+      if (i + 1 >= args.size()) return Usage(err, "plot", kPlotUsage, a + " needs a value");
+      if (*slot) return Usage(err, "plot", kPlotUsage, a + " is given twice");
+      *slot = args[++i];
+      continue;
+    }
+    if (a.size() > 1 && a[0] == '-') return Usage(err, "plot", kPlotUsage, "unknown option '" + a + "'");
+    if (log) return Usage(err, "plot", kPlotUsage, "one LOG only, not also '" + a + "'");
+    log = a;
+  }
+  if (!log || log->empty()) return Usage(err, "plot", kPlotUsage, "the LOG to plot is missing");
+  if (projection && *projection != "azimuthal" && *projection != "miller")
+    return Usage(err, "plot", kPlotUsage,
+                 "--projection takes azimuthal or miller, not '" + *projection + "'");
+  if (image && !EndsWithNoCase(*image, ".bmp") && !EndsWithNoCase(*image, ".png"))
+    return Usage(err, "plot", kPlotUsage, "--image takes a .bmp or .png file name, not '" + *image + "'");
+  int pixels = 667;
+  if (width) {
+    const auto [end, ec] = std::from_chars(width->data(), width->data() + width->size(), pixels);
+    if (ec != std::errc() || end != width->data() + width->size() || pixels < 16 || pixels > 16000)
+      return Usage(err, "plot", kPlotUsage, "--width takes a whole number of pixels from 16 to 16000");
+  }
+  if (settings) {
+    if (const auto reason = UnreadableReason(*settings)) {
+      err << "tolvane-cli plot: cannot read the settings file \"" << *settings << "\": " << *reason << "\n";
+      return 1;
+    }
+  }
+
+  try {
+    auto cli = MakeCliSession(programDir, settings, projection, err);
+    Session& session = cli->session;
+    const bool azimuthal = session.AzimuthalShown();
+    session.picture2.SetSizePixels(pixels, azimuthal ? pixels : pixels / 2);
+
+    // Load ADIF's map refresh, except that a missing saved base map is built in memory and not saved.
+    session.lneGCPlotLine.Hide();
+    session.picture1.Clear();
+    if (!LoadSavedBaseMap(session))
+      BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
+    if (azimuthal && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
+    RefreshVisibleMap(session);
+    session.stats.ClearAllLists();
+
+    session.AdifFileName = *log;
+    const PlotPassResult result = PlotADIFLog(session);
+    if (result.end == PlotPassEnd::LogUnreadable) return 1;  // its message went to err
+
+    for (const std::string& line : session.stats.lstStats.Items()) out << line << "\n";
+    out.flush();
+
+    if (lists) {
+      std::error_code ec;
+      std::filesystem::create_directories(*lists, ec);
+      const std::pair<const char*, const ListBox*> files[] = {
+          {"confirmed.txt", &session.stats.lstConfirmed},
+          {"worked.txt", &session.stats.lstWorked},
+          {"heard.txt", &session.stats.lstHeard},
+          {"notplotted.txt", &session.stats.lstPfxNotPlotted},
+      };
+      for (const auto& [name, list] : files) {
+        const std::string path = (std::filesystem::path(*lists) / name).string();
+        if (!WriteFileAtomically(path, ListFileText(*list))) {
+          err << "tolvane-cli plot: cannot write \"" << path << "\"\n";
+          return 1;
+        }
+      }
+    }
+    if (image && !session.picture2.SaveImage(*image)) {
+      err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
+      return 1;
+    }
+  } catch (const ProgramEndRequested&) {
+    return 3;
+  }
+  return 0;
+}
+
+int RunLocateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     const std::filesystem::path& /*programDir*/) {
+  std::optional<std::string> home, projection;
+  std::vector<LatLon> points;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help") {
+      out << kLocateUsage;
+      return 0;
+    }
+    if (a == "--home" || a == "--projection") {
+      std::optional<std::string>& slot = a == "--home" ? home : projection;
+      if (i + 1 >= args.size()) return Usage(err, "locate", kLocateUsage, a + " needs a value");
+      if (slot) return Usage(err, "locate", kLocateUsage, a + " is given twice");
+      slot = args[++i];
+      continue;
+    }
+    if (a.size() > 1 && a[0] == '-' && a[1] == '-')
+      return Usage(err, "locate", kLocateUsage, "unknown option '" + a + "'");
+    const auto point = ParseLatLon(a);
+    if (!point)
+      return Usage(err, "locate", kLocateUsage,
+                   "a POINT is LAT,LON in degrees (-90..90, -180..180), not '" + a + "'");
+    points.push_back(*point);
+  }
+  if (!home) return Usage(err, "locate", kLocateUsage, "--home LAT,LON is required");
+  const auto homePoint = ParseLatLon(*home);
+  if (!homePoint)
+    return Usage(err, "locate", kLocateUsage,
+                 "--home takes LAT,LON in degrees (-90..90, -180..180), not '" + *home + "'");
+  if (projection && *projection != "azimuthal" && *projection != "miller")
+    return Usage(err, "locate", kLocateUsage,
+                 "--projection takes azimuthal or miller, not '" + *projection + "'");
+  if (points.empty()) return Usage(err, "locate", kLocateUsage, "no POINT to locate");
+
+  const bool miller = projection && *projection == "miller";
+  MapGeometryState geo;
+  SetHomeReference(geo, static_cast<float>(homePoint->lat), static_cast<float>(homePoint->lon));
+  for (const LatLon& p : points) {
+    if (miller) {
+      MillerPosition(geo, static_cast<float>(p.lat), static_cast<float>(p.lon));
+      out << Fixed4(geo.MapX) << " " << Fixed4(geo.MapY) << "\n";
+      continue;
+    }
+    double distance = 0, bearing = 0;
+    int selector = 0;
+    if (!AzimuthalPosition(geo, static_cast<float>(p.lat), static_cast<float>(p.lon), selector, &distance,
+                           &bearing)) {
+      out << "not placed\n";
+      continue;
+    }
+    std::string degrees = Fixed4(bearing * 180 / std::numbers::pi);
+    if (degrees == "360.0000") degrees = "0.0000";  // a bearing a hair short of north
+    out << Fixed4(geo.MapX) << " " << Fixed4(geo.MapY) << " " << Fixed4(distance) << " " << degrees << "\n";
+  }
+  return 0;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,69 @@
+#include "shell/LogCommands.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "map/MapView.h"
+#include "map/PlotPass.h"
+
+namespace tolvane {
+
+const std::string& NoLogChosenMessage() {
+  static const std::string text =
+      "You must select an ADIF file before continuing.\r\n"
+      "From the menu bar select File -> Open ADIF file.\r\n";
+  return text;
+}
+
+std::string InitialFolderOf(const std::string& storedPath) {
+  // Paths stored by the Windows program use "\"; ours use "/".
+  const std::size_t cut = storedPath.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : storedPath.substr(0, cut + 1);
+}
+
+namespace {
+
+bool NamesExistingFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+void mnuOpenADIFFile_Click(Session& session) {
+  OpenFileRequest request;
+  request.title = "Load Log Input File";
+  request.filter = "ADIF Files (*.ADI)|*.ADI";
+  request.initialFolder = InitialFolderOf(session.ReadIniString("Log", "adifile", ""));
+  const std::optional<std::string> chosen = session.toolkit.ChooseOpenFile(request);
+  if (!chosen) return;
+  session.AdifFileName = *chosen;
+  session.WriteIniString("Log", "ADIFile", *chosen);
+}
+
+void mnuLoadADIF_Click(Session& session) {
+  if (session.running != LongWork::None) return;
+  Timer1_Timer(session);
+  session.stats.ClearAllLists();
+  if (!NamesExistingFile(session.AdifFileName)) mnuOpenADIFFile_Click(session);
+  if (!NamesExistingFile(session.AdifFileName)) {
+    session.toolkit.ShowMessage(NoLogChosenMessage(), MessageStyle::Ok);
+    return;
+  }
+  PlotADIFLog(session);
+}
+
+void mnuClearMap_Click(Session& session) {
+  if (session.running != LongWork::None) return;
+  Timer1_Timer(session);
+  session.stats.ClearAllLists();
+  session.LogPlotted = false;
+  session.PlotPoints.clear();
+  if (session.onPlotPointsChanged) session.onPlotPointsChanged();
+}
+
+void mnuAbort_Click(Session& session) {
+  if (!session.AbortRequested) session.AbortRequested = true;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "map/Session.h"
+
+// The log commands of the main window: File -> Open ADIF File, Load ADIF, Map -> Clear Map and Abort
+// Function.
+//
+// Load ADIF and Clear Map do nothing while a long operation runs (a plot pass, an export, a base-map build):
+// they arrive through the window events that operation lets run, and would wipe or replace the map, the lists
+// or the log under it. The window program also disables their menu items meanwhile.
+namespace tolvane {
+
+// The message of Load ADIF when no log is chosen (line breaks CR LF).
+const std::string& NoLogChosenMessage();
+
+// The folder part of a stored log path, with its closing separator ("\" or "/"); empty when it has none.
+std::string InitialFolderOf(const std::string& storedPath);
+
+// Asks for the log with the open-file dialog, starting in the folder of the last log; the chosen path becomes
+// AdifFileName and [Log] ADIFile. Cancelling changes nothing. Nothing is plotted.
+void mnuOpenADIFFile_Click(Session& session);
+// Refreshes the map, empties the five statistics lists, asks for a log when none is chosen or it has gone,
+// and runs the plot pass.
+void mnuLoadADIF_Click(Session& session);
+// Refreshes the map, empties the lists and PlotPoints and forgets that a log is plotted.
+void mnuClearMap_Click(Session& session);
+// Asks the running log pass to stop after the record in hand.
+void mnuAbort_Click(Session& session);
+
+}  // namespace tolvane

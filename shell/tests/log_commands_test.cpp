@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "loginput/FieldTable.h"
+#include "map/BaseMap.h"
+#include "map/MapGeometry.h"
+#include "map/MapView.h"
+#include "map/Session.h"
+#include "platform/IniFile.h"
+#include "platform/headless/HeadlessToolkit.h"
+#include "shell/LogCommands.h"
+#include "testsupport/TempDir.h"
+
+namespace tolvane {
+namespace {
+
+using tolvane::testing::TempDir;
+using tolvane::testing::WriteFileBytes;
+
+constexpr Colour kSavedMapColour = MakeColour(90, 160, 230);
+
+std::string tag(const std::string& name, const std::string& value) {
+  return "<" + name + ":" + std::to_string(value.size()) + ">" + value;
+}
+
+std::string OneQsoLog(const std::string& call) {
+  return "header\r\n<EOH>\r\n" + tag("CALL", call) + tag("BAND", "20M") + tag("APP_LOGGER32_LAT", "20") +
+         tag("APP_LOGGER32_LNG", "-30") + "<EOR>\r\n";
+}
+
+// A program folder with the field list and a saved azimuthal base map of one colour, so that the map refresh
+// reloads it instead of building one.
+class LogCommandsTest : public ::testing::Test {
+ protected:
+  LogCommandsTest()
+      : settings(dir.File("Tolvane.ini"), IniFile::Mode::MemoryOnly), session(toolkit, settings, dir.Path()) {
+    WriteDefaultFieldList(dir.Path());
+    session.menus.mnuGreatCircle.SetChecked(true);
+    session.gcOptions.marker.Select(2);
+    SetUpMapSurfaces(session);
+    Surface saved;
+    saved.SetSizePixels(667, 667);
+    saved.SetBackColour(kSavedMapColour);
+    saved.Clear();
+    EXPECT_TRUE(saved.SaveImage(BaseMapFilePath(session).string()));
+    session.picture2.SetSizePixels(667, 667);
+    SetHomeReference(session.geo, 0, 0);
+  }
+
+  std::string WriteLog(const std::string& name, const std::string& call) {
+    const std::string path = dir.File(name);
+    WriteFileBytes(path, OneQsoLog(call));
+    return path;
+  }
+  void FillAllLists() {
+    for (ListBox* l : {&session.stats.lstStats, &session.stats.lstPfxNotPlotted, &session.stats.lstConfirmed,
+                       &session.stats.lstWorked, &session.stats.lstHeard})
+      l->AddItem("old");
+  }
+  int MarkerPixels() const {
+    int n = 0;
+    const Surface& p = session.picture2;
+    for (int y = 0; y < p.PixelHeight(); ++y)
+      for (int x = 0; x < p.PixelWidth(); ++x) n += p.ReadPixel(x, y) == session.stats.cmdWorked.BackColour();
+    return n;
+  }
+
+  TempDir dir;
+  HeadlessToolkit toolkit;
+  IniFile settings;
+  Session session;
+};
+
+TEST(InitialFolderOf, KeepsTheFolderWithItsClosingSeparator) {
+  EXPECT_EQ(InitialFolderOf("C:\\Logs\\2009\\mylog.adi"), "C:\\Logs\\2009\\");
+  EXPECT_EQ(InitialFolderOf("/home/op/logs/mylog.adi"), "/home/op/logs/");
+  EXPECT_EQ(InitialFolderOf("mylog.adi"), "");
+  EXPECT_EQ(InitialFolderOf(""), "");
+}
+
+TEST_F(LogCommandsTest, OpenAdifFileAsksInTheFolderOfTheLastLog) {
+  settings.WriteIniString("Log", "ADIFile", "/home/op/logs/last.adi");
+  toolkit.openFileAnswers.push_back(dir.File("new.adi"));
+  mnuOpenADIFFile_Click(session);
+  ASSERT_EQ(toolkit.openFileRequests.size(), 1u);
+  EXPECT_EQ(toolkit.openFileRequests[0].title, "Load Log Input File");
+  EXPECT_EQ(toolkit.openFileRequests[0].filter, "ADIF Files (*.ADI)|*.ADI");
+  EXPECT_EQ(toolkit.openFileRequests[0].initialFolder, "/home/op/logs/");
+  EXPECT_EQ(session.AdifFileName, dir.File("new.adi"));
+  EXPECT_EQ(settings.ReadIniString("Log", "ADIFile", ""), dir.File("new.adi"));
+  EXPECT_FALSE(session.LogPlotted);
+  EXPECT_TRUE(session.stats.lstStats.Items().empty());
+}
+
+TEST_F(LogCommandsTest, CancellingTheDialogChangesNothing) {
+  session.AdifFileName = "/somewhere/kept.adi";
+  settings.WriteIniString("Log", "ADIFile", "/somewhere/kept.adi");
+  mnuOpenADIFFile_Click(session);
+  EXPECT_EQ(toolkit.openFileRequests.size(), 1u);
+  EXPECT_EQ(session.AdifFileName, "/somewhere/kept.adi");
+  EXPECT_EQ(settings.ReadIniString("Log", "ADIFile", ""), "/somewhere/kept.adi");
+}
+
+TEST_F(LogCommandsTest, LoadAdifWithoutALogAsksForOneAndPlotsIt) {
+  toolkit.openFileAnswers.push_back(WriteLog("chosen.adi", "K1ZZ"));
+  FillAllLists();
+  mnuLoadADIF_Click(session);
+  EXPECT_EQ(toolkit.openFileRequests.size(), 1u);
+  EXPECT_TRUE(toolkit.messages.empty());
+  EXPECT_EQ(session.stats.lstStats.Count(), 8);
+  EXPECT_EQ(session.stats.lstStats.Item(0), " 1 QSOs Read");
+  EXPECT_EQ(session.stats.lstWorked.Count(), 1);
+  EXPECT_TRUE(session.stats.lstPfxNotPlotted.Items().empty());
+  EXPECT_TRUE(session.LogPlotted);
+  EXPECT_GT(MarkerPixels(), 0);
+}
+
+TEST_F(LogCommandsTest, LoadAdifWithoutALogAndACancelledDialogShowsTheMessage) {
+  FillAllLists();
+  mnuLoadADIF_Click(session);
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].text,
+            "You must select an ADIF file before continuing.\r\nFrom the menu bar select File -> Open ADIF "
+            "file.\r\n");
+  EXPECT_EQ(toolkit.messages[0].style, MessageStyle::Ok);
+  EXPECT_TRUE(session.stats.lstStats.Items().empty());  // the lists were emptied all the same
+  EXPECT_FALSE(session.LogPlotted);
+}
+
+TEST_F(LogCommandsTest, LoadAdifAfterTheLogWasDeletedAsksAgain) {
+  session.AdifFileName = WriteLog("gone.adi", "K1ZZ");
+  std::filesystem::remove(session.AdifFileName);
+  toolkit.openFileAnswers.push_back(WriteLog("other.adi", "W1ZZ"));
+  mnuLoadADIF_Click(session);
+  EXPECT_EQ(toolkit.openFileRequests.size(), 1u);
+  EXPECT_EQ(session.AdifFileName, dir.File("other.adi"));
+  ASSERT_EQ(session.stats.lstWorked.Count(), 1);
+  EXPECT_EQ(session.stats.lstWorked.Item(0).substr(0, 4), "W1ZZ");
+}
+
+TEST_F(LogCommandsTest, LoadAdifRefreshesTheMapBeforePlotting) {
+  session.AdifFileName = WriteLog("log.adi", "K1ZZ");
+  session.picture2.SetPenWidth(9);
+  session.picture2.Point(10000, 10000, session.stats.cmdWorked.BackColour());  // an old marker elsewhere
+  session.picture2.SetPenWidth(1);
+  mnuLoadADIF_Click(session);
+  EXPECT_EQ(MarkerPixels(), 37);  // the one new marker's 7-pixel dot only
+  EXPECT_EQ(session.picture2.ReadPixel(5, 5), kSavedMapColour);
+}
+
+TEST_F(LogCommandsTest, ClearMapEmptiesListsAndPlotPoints) {
+  session.AdifFileName = WriteLog("log.adi", "K1ZZ");
+  mnuLoadADIF_Click(session);
+  ASSERT_EQ(session.PlotPoints.size(), 1u);
+  int notified = 0;
+  session.onPlotPointsChanged = [&] { ++notified; };
+  FillAllLists();
+  mnuClearMap_Click(session);
+  for (const ListBox* l : {&session.stats.lstStats, &session.stats.lstPfxNotPlotted,
+                           &session.stats.lstConfirmed, &session.stats.lstWorked, &session.stats.lstHeard})
+    EXPECT_EQ(l->Count(), 0) << l->Name();
+  EXPECT_TRUE(session.PlotPoints.empty());
+  EXPECT_EQ(notified, 1);
+  EXPECT_FALSE(session.LogPlotted);
+  EXPECT_EQ(MarkerPixels(), 0);
+}
+
+// A Load ADIF or Clear Map that arrives through the events of a running pass is refused; the pass goes on
+// with its own file and lists.
+TEST_F(LogCommandsTest, LoadAdifAndClearMapWaitForNoRunningPass) {
+  std::string log = "header\r\n<EOH>\r\n";
+  for (const char* call : {"K1ZZ", "K2ZZ", "K3ZZ"})
+    log += tag("CALL", call) + tag("APP_LOGGER32_LAT", "20") + tag("APP_LOGGER32_LNG", "-30") + "<EOR>\r\n";
+  session.AdifFileName = dir.File("first.adi");
+  WriteFileBytes(session.AdifFileName, log);
+  const std::string other = WriteLog("second.adi", "W9ZZ");
+  toolkit.AtEventCall(1, [&] {
+    session.AdifFileName = other;  // as a second Open ADIF File would
+    mnuLoadADIF_Click(session);
+    mnuClearMap_Click(session);
+  });
+  mnuLoadADIF_Click(session);
+  EXPECT_EQ(session.stats.lstStats.Item(0), " 3 QSOs Read");
+  EXPECT_EQ(session.stats.lstWorked.Count(), 3);
+  EXPECT_EQ(session.PlotPoints.size(), 3u);
+  EXPECT_TRUE(session.LogPlotted);
+  EXPECT_TRUE(toolkit.openFileRequests.empty());
+}
+
+TEST_F(LogCommandsTest, AbortStopsARunningPassAndOtherwiseWaitsForTheNext) {
+  mnuAbort_Click(session);
+  EXPECT_TRUE(session.AbortRequested);
+  mnuAbort_Click(session);
+  EXPECT_TRUE(session.AbortRequested);
+
+  session.AdifFileName = WriteLog("log.adi", "K1ZZ");
+  mnuLoadADIF_Click(session);  // the pass starts by forgetting the old request
+  EXPECT_FALSE(session.AbortRequested);
+  EXPECT_EQ(session.stats.lstStats.Count(), 8);
+
+  std::string log = "<EOH>\r\n";
+  for (int i = 0; i < 5; ++i)
+    log += tag("CALL", "K" + std::to_string(i) + "ZZ") + tag("APP_LOGGER32_LAT", "20") +
+           tag("APP_LOGGER32_LNG", "-30") + "<EOR>\r\n";
+  WriteFileBytes(session.AdifFileName, log);
+  toolkit.AtEventCall(2, [&] { mnuAbort_Click(session); });
+  mnuLoadADIF_Click(session);
+  EXPECT_EQ(session.stats.lstStats.Count(), 0);
+  EXPECT_EQ(MarkerPixels(), 0);
+  EXPECT_FALSE(session.AbortRequested);
+}
+
+}  // namespace
+}  // namespace tolvane
