@@ -24,7 +24,9 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
                                            const std::optional<std::string>& projection, std::ostream& err) {
   const std::string path = settingsPath ? *settingsPath : (programDir / "Tolvane.ini").string();
   auto cli = std::make_unique<CliSession>(programDir, path);
+  // Messages with an OK button are printed; questions are neither asked nor printed.
   cli->toolkit.onMessage = [&err](const HeadlessToolkit::Message& m) {
+    if (m.style == MessageStyle::OkCancelExclamation || m.style == MessageStyle::YesNoDefaultNo) return;
     err << CliMessageText(m.text) << std::flush;
   };
   Session& s = cli->session;

@@ -1,0 +1,90 @@
+#include "shell/CliKmz.h"
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "export/GoogleExport.h"
+#include "shell/CliSession.h"
+
+namespace tolvane {
+
+namespace {
+
+const char kKmzUsage[] =
+    "Usage: tolvane-cli kmz LOG [--settings PATH] [--out FILE]\n"
+    "\n"
+    "Exports the ADIF log LOG as a Google Earth KMZ file, as \"Create Google File\" does, with the Google "
+    "Earth\n"
+    "filter, marker size and call-sign option of the settings file.\n"
+    "\n"
+    "  LOG              the ADIF log; the KML document is written next to it and deleted after packing\n"
+    "  --settings PATH  settings file to read (default: Tolvane.ini of the program folder); never written\n"
+    "  --out FILE       where the KMZ file goes (default: next to LOG, named like it with .kmz)\n"
+    "\n"
+    "Prints the summary lines of the export. Nothing is opened afterwards.\n";
+
+}  // namespace
+
+int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const std::filesystem::path& programDir) {
+  std::optional<std::string> log, settings, kmzOut;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      out << kKmzUsage;
+      return 0;
+    }
+    if (a == "--settings" || a == "--out") {
+      if (i + 1 >= args.size()) {
+        err << "tolvane-cli kmz: " << a << " needs a value\n\n" << kKmzUsage;
+        return 2;
+      }
+      (a == "--settings" ? settings : kmzOut) = args[++i];
+      continue;
+    }
+    if (!a.empty() && a[0] == '-') {
+      err << "tolvane-cli kmz: unknown option '" << a << "'\n\n" << kKmzUsage;
+      return 2;
+    }
+    if (log) {
+      err << "tolvane-cli kmz: only one LOG may be given\n\n" << kKmzUsage;
+      return 2;
+    }
+    log = a;
+  }
+  if (!log) {
+    err << "tolvane-cli kmz: LOG is missing\n\n" << kKmzUsage;
+    return 2;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*log, ec)) {
+    err << "tolvane-cli kmz: cannot read " << *log << ": no such file\n";
+    return 1;
+  }
+  if (settings && std::filesystem::exists(*settings, ec) &&
+      !std::filesystem::is_regular_file(*settings, ec)) {
+    err << "tolvane-cli kmz: cannot read " << *settings << ": not a file\n";
+    return 1;
+  }
+  auto cli = MakeCliSession(programDir, settings, std::nullopt, err);
+  Session& s = cli->session;
+  s.AdifFileName = std::filesystem::absolute(*log, ec).string();
+  GoogleExport exp;
+  ExportOptions options;
+  if (kmzOut) options.kmzOut = std::filesystem::absolute(*kmzOut, ec).string();
+  const ExportOutcome outcome = mnuGoogle(s, exp, options);
+  for (const std::string& line : s.stats.lstStats.Items()) out << line << '\n';
+  switch (outcome) {
+    case ExportOutcome::Created:
+    case ExportOutcome::NoPlacemarks:
+    case ExportOutcome::Aborted:
+      return 0;
+    case ExportOutcome::NoLog:
+    case ExportOutcome::Failed:
+      return 1;
+  }
+  return 1;
+}
+
+}  // namespace tolvane
