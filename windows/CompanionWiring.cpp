@@ -1,0 +1,175 @@
+// The companion windows of the main window: statistics, the three options dialogs, the home station dialog
+// and the About box, created when first used, and the commands that open them.
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+#include "map/PointerReadout.h"
+#include "platform/Twips.h"
+#include "shell/CompanionCommands.h"
+#include "stats/MapStats.h"
+#include "windows/AboutWindow.h"
+#include "windows/Application.h"
+#include "windows/GoogleOptionsWindow.h"
+#include "windows/HomeStationWindow.h"
+#include "windows/MapOptionsWindow.h"
+#include "windows/StatsWindow.h"
+
+namespace tolvane {
+
+namespace {
+
+class Companions : public QObject {
+ public:
+  Companions(Application& app) : QObject(&app), app_(app), session_(app.GetSession()) {}
+
+  StatsWindow* Stats() {
+    if (!stats_) {
+      stats_ = new StatsWindow(
+          session_, [this] { return app_.LongWorkRunning() || session_.running != LongWork::None; },
+          &app_.Main());
+      stats_->onClosed = [this] { stats_ = nullptr; };
+    }
+    return stats_;
+  }
+  StatsWindow* ExistingStats() const { return stats_; }
+  bool StatsVisible() const { return stats_ && stats_->isVisible(); }
+
+  // View Statistics.
+  void ViewStatistics() {
+    if (StatsVisible()) return;
+    MainWindow& main = app_.Main();
+    const QRect mainFrame = main.frameGeometry();
+    // The window frame as this desktop draws it; the statistics window gets the same one.
+    const int frameWidth = mainFrame.width() - main.width();
+    const int frameHeight = mainFrame.height() - main.height();
+    const int statsWidth = StatsWindow::DefaultWidth();
+    QRect screen;
+    if (const QScreen* s = main.screen()) screen = s->availableGeometry();
+    const StatisticsPlacement p = PlaceStatisticsWindow(
+        WindowFrame{mainFrame.x(), mainFrame.y(), mainFrame.width(), mainFrame.height()}, statsWidth,
+        screen.x(), screen.width());
+    main.move(static_cast<int>(p.mainLeft), mainFrame.y());
+    StatsWindow* stats = Stats();
+    stats->resize(std::max(1, p.stats.width - frameWidth), std::max(1, p.stats.height - frameHeight));
+    stats->move(p.stats.left, p.stats.top);
+    stats->show();
+    stats->raise();
+  }
+
+  // Plot Options: the dialog of the projection shown.
+  void PlotOptions() {
+    const bool azimuthal = session_.AzimuthalShown();
+    QPointer<MapOptionsWindow>& slot = azimuthal ? gcOptions_ : mcOptions_;
+    if (!slot) {
+      slot =
+          new MapOptionsWindow(session_, azimuthal ? session_.gcOptions : session_.mcOptions, &app_.Main());
+      QPointer<MapOptionsWindow>* where = &slot;
+      slot->onClosed = [where] { *where = nullptr; };
+    }
+    ShowModeless(slot);
+  }
+
+  void GoogleOptions() {
+    if (!googleOptions_) googleOptions_ = new GoogleOptionsWindow(session_, &app_.Main());
+    ShowModeless(googleOptions_);
+  }
+
+  void YourInformation() {
+    if (info_ && info_->isVisible()) {
+      info_->raise();
+      info_->activateWindow();
+      return;
+    }
+    if (info_) info_->deleteLater();
+    info_ = new HomeStationWindow(session_, &app_.Main());
+    info_->setModal(false);
+    info_->show();
+  }
+
+  // About: centred on the screen with CenterForm.
+  void About() {
+    if (!about_) {
+      about_ = new AboutWindow(session_, &app_.Main());
+      about_->onClosed = [this] { about_ = nullptr; };
+      about_->adjustSize();
+      const MainWindow& main = app_.Main();
+      const QSize frame = about_->size() + (main.frameGeometry().size() - main.size());
+      if (const QScreen* s = main.screen()) {
+        const QRect area = s->geometry();
+        const FormPosition at = CenterForm(area.width(), area.height(), frame.width(), frame.height());
+        about_->move(area.x() + static_cast<int>(at.left), area.y() + static_cast<int>(at.top));
+      }
+    }
+    ShowModeless(about_);
+  }
+
+  // The statistics window follows the main window into and out of the minimized state.
+  void MainMinimized(bool minimized) {
+    if (!stats_) return;
+    if (minimized) {
+      minimizedWithMain_ = stats_->isVisible() && !stats_->isMinimized();
+      if (minimizedWithMain_) stats_->showMinimized();
+    } else if (minimizedWithMain_) {
+      minimizedWithMain_ = false;
+      stats_->showNormal();
+    }
+  }
+
+  PointerReadout readout;
+
+ private:
+  static void ShowModeless(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+  }
+
+  Application& app_;
+  Session& session_;
+  QPointer<StatsWindow> stats_;
+  QPointer<MapOptionsWindow> gcOptions_, mcOptions_;
+  QPointer<GoogleOptionsWindow> googleOptions_;
+  QPointer<HomeStationWindow> info_;
+  QPointer<AboutWindow> about_;
+  bool minimizedWithMain_ = false;
+};
+
+}  // namespace
+
+void RegisterCompanionWindows(Application& app) {
+  Session& s = app.GetSession();
+  auto* c = new Companions(app);
+
+  app.RegisterCommand("mnuInfo", [c] { c->YourInformation(); });
+  app.RegisterCommand("mnuHidePlotLine", [&s] { mnuHidePlotLine_Click(s); });
+  app.RegisterCommand("mnuGoogleMapOptions", [c] { c->GoogleOptions(); });
+  app.RegisterCommand("mnuView_Stats", [c] { c->ViewStatistics(); });
+  app.RegisterCommand("mnuPlotOptions", [c] { c->PlotOptions(); });
+  app.RegisterCommand("mnuHelp", [&s] { mnuHelp_Click(s); });
+  app.RegisterCommand("mnuAbout", [c] { c->About(); });
+
+  ShellHooks& h = s.hooks;
+  h.statsWindowVisible = [c] { return c->StatsVisible(); };
+  h.hideStatsWindow = [c] {
+    if (c->StatsVisible()) c->Stats()->hide();
+  };
+  h.closeStatsWindow = [c] {
+    if (StatsWindow* w = c->ExistingStats()) w->close();
+  };
+  h.viewStatistics = [c] { c->ViewStatistics(); };
+  app.statsVisible = [c] { return c->StatsVisible(); };
+  app.onMainMinimized = [c](bool minimized) { c->MainMinimized(minimized); };
+
+  InstallClassListPickHandlers(s);
+  app.Main().Picture()->onPointerMove = [c, &s](double x, double y) {
+    return Picture2_MouseMove(s, c->readout, static_cast<float>(x), static_cast<float>(y));
+  };
+  // The readout's index follows every change of PlotPoints (after a pass, Clear Map).
+  s.onPlotPointsChanged = [c, &s, previous = s.onPlotPointsChanged] {
+    c->readout.Rebuild(s.PlotPoints);
+    if (previous) previous();
+  };
+}
+
+}  // namespace tolvane

@@ -1,0 +1,159 @@
+#include "windows/MapOptionsWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/qt/QtToolkit.h"
+#include "windows/Bindings.h"
+
+namespace tolvane {
+
+namespace {
+
+QString ArrayName(const std::string& name, int index) {
+  return QStringLiteral("%1(%2)").arg(ToQString(name)).arg(index);
+}
+
+QLabel* GroupLabel(const char* text, QWidget* parent) {
+  auto* label = new QLabel(QString::fromLatin1(text), parent);
+  label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(text));
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
+// One group's boxes in columns of at most `perColumn`, under its label.
+std::vector<QCheckBox*> GroupBoxes(CheckGroup& group, const char* title, int perColumn, QWidget* parent,
+                                   QGridLayout* layout, int row, int column) {
+  auto* cell = new QWidget(parent);
+  auto* grid = new QGridLayout(cell);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(2);
+  const int columns = (group.Count() + perColumn - 1) / perColumn;
+  grid->addWidget(GroupLabel(title, cell), 0, 0, 1, columns);
+  std::vector<QCheckBox*> boxes;
+  for (int i = 0; i < group.Count(); ++i) {
+    auto* box = new QCheckBox(ToQString(group.Caption(i)), cell);
+    box->setObjectName(ArrayName(group.Name(), i));
+    grid->addWidget(box, 1 + i % perColumn, i / perColumn);
+    boxes.push_back(box);
+  }
+  grid->setRowStretch(1 + perColumn, 1);
+  Bind(boxes, group);
+  layout->addWidget(cell, row, column, Qt::AlignTop | Qt::AlignLeft);
+  return boxes;
+}
+
+QGroupBox* OptionFrame(const char* title, OptionGroup& group, QWidget* parent,
+                       std::vector<QRadioButton*>* buttonsOut = nullptr) {
+  auto* frame = new QGroupBox(QString::fromLatin1(title), parent);
+  auto* column = new QVBoxLayout(frame);
+  std::vector<QRadioButton*> buttons;
+  for (int i = 0; i < group.Count(); ++i) {
+    auto* button = new QRadioButton(ToQString(group.Caption(i)), frame);
+    button->setObjectName(ToQString(group.Name(i)));
+    column->addWidget(button);
+    buttons.push_back(button);
+  }
+  Bind(buttons, group);
+  if (buttonsOut) *buttonsOut = buttons;
+  return frame;
+}
+
+QCheckBox* BoundBox(CheckBox& control, QWidget* parent) {
+  auto* box = new QCheckBox(ToQString(control.Caption()), parent);
+  box->setObjectName(ToQString(control.Name()));
+  Bind(box, control);
+  return box;
+}
+
+}  // namespace
+
+FilterBoxes::FilterBoxes(FilterOptionSet& filter, QWidget* parent, QGridLayout* layout, int row) {
+  band = GroupBoxes(filter.chkBand, "BAND", 7, parent, layout, row, 0);
+  mode = GroupBoxes(filter.chkMode, "MODE", 7, parent, layout, row, 1);
+  iota = GroupBoxes(filter.chkIOTA, "IOTA", 4, parent, layout, row, 2);
+}
+
+QLabel* MakeFilterExplanation(QWidget* parent) {
+  auto* label = new QLabel(ToQString(FilterExplanationText()), parent);
+  label->setObjectName(QStringLiteral("lblFilterExplaination"));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setFrameShape(QFrame::StyledPanel);
+  label->setMargin(6);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, QWidget* parent)
+    : QDialog(parent), session_(session), dialog_(dialog) {
+  setObjectName(&dialog == &session.gcOptions ? QStringLiteral("frmGCMapOptions")
+                                              : QStringLiteral("frmMCMapOptions"));
+  setWindowTitle(ToQString(dialog.title));
+  setModal(false);
+  // The dialog's load: the settings of its projection, then the state that the close button returns to.
+  LoadMapOptionsDialog(session_, dialog_);
+  opened_ = TakeMapOptionsSnapshot(dialog_);
+
+  auto* grid = new QGridLayout(this);
+  grid->setHorizontalSpacing(24);
+  FilterBoxes boxes(dialog_.filter, this, grid, 0);
+
+  auto* options = new QWidget(this);
+  auto* optionsColumn = new QVBoxLayout(options);
+  optionsColumn->setContentsMargins(0, 0, 0, 0);
+  optionsColumn->addWidget(OptionFrame("Map Plot Marker Size", dialog_.marker, options));
+  optionsColumn->addWidget(OptionFrame("Plot Line Thickness", dialog_.line, options));
+  auto* tooltipLabel = new QLabel(QStringLiteral("Display with plot tooltip:"), options);
+  tooltipLabel->setObjectName(QStringLiteral("lblTooltip"));
+  optionsColumn->addWidget(tooltipLabel);
+  optionsColumn->addWidget(BoundBox(dialog_.chkCall, options));
+  optionsColumn->addWidget(BoundBox(dialog_.chkLatLong, options));
+  optionsColumn->addWidget(BoundBox(dialog_.chkCountry, options));
+  optionsColumn->addStretch();
+  grid->addWidget(options, 0, 3, 2, 1, Qt::AlignTop);
+
+  auto* explanation = MakeFilterExplanation(this);
+  grid->addWidget(explanation, 1, 0, 1, 3);
+  auto* apply = new QPushButton(QStringLiteral("Apply Changes"), this);
+  apply->setObjectName(QStringLiteral("cmdApply"));
+  apply->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(apply);
+  grid->addLayout(buttons, 2, 0, 1, 4);
+  grid->setRowStretch(1, 1);
+  connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
+}
+
+void MapOptionsWindow::Apply() {
+  ApplyMapOptionsDialog(session_, dialog_);
+  applied_ = true;
+  hide();
+  close();
+}
+
+void MapOptionsWindow::reject() {
+  close();  // Escape closes like the close button: the changes are discarded
+}
+
+void MapOptionsWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (closed_) return;
+  closed_ = true;
+  if (!applied_) DiscardMapOptionsDialog(session_, dialog_, opened_);
+  if (onClosed) onClosed();
+  deleteLater();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+#include "map/Session.h"
+#include "shell/OptionsDialogs.h"
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace tolvane {
+
+// The BAND, MODE and IOTA boxes of an options dialog, each group under its label, bound to a filter set.
+class FilterBoxes {
+ public:
+  FilterBoxes(FilterOptionSet& filter, QWidget* parent, QGridLayout* layout, int row);
+  std::vector<QCheckBox*> band, mode, iota;
+};
+
+// The explanation of the filters, word-wrapped.
+QLabel* MakeFilterExplanation(QWidget* parent);
+
+// frmGCMapOptions / frmMCMapOptions, shown modeless. Opening loads the dialog from the settings; Apply saves
+// and closes; the close button discards what was not applied.
+class MapOptionsWindow : public QDialog {
+  Q_OBJECT
+ public:
+  MapOptionsWindow(Session& session, MapOptionsDialog& dialog, QWidget* parent);
+  MapOptionsDialog& Dialog() { return dialog_; }
+  // Called when the window closes (it is then deleted).
+  std::function<void()> onClosed;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void Apply();
+
+  Session& session_;
+  MapOptionsDialog& dialog_;
+  MapOptionsSnapshot opened_;
+  bool applied_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,262 @@
+#include "windows/StatsWindow.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <algorithm>
+
+#include "platform/Twips.h"
+#include "platform/qt/QtToolkit.h"
+#include "stats/MapStats.h"
+#include "windows/Bindings.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr const char* kTabCaptions[] = {"Confirmed", "Stats", "Heard", "Filters", "Worked", "Key"};
+
+QRect Pixels(const TwipsRect& r) {
+  return QRect(TwipsToPixels(r.left), TwipsToPixels(r.top), TwipsToPixels(r.width), TwipsToPixels(r.height));
+}
+
+QString ArrayName(const char* name, int index) {
+  return QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(index);
+}
+
+}  // namespace
+
+ListBoxModel::ListBoxModel(ListBox& list, QObject* parent) : QAbstractListModel(parent), list_(list) {
+  shown_ = list_.Count();
+  observer_ = list_.AddObserver([this] { Changed(); });
+}
+
+ListBoxModel::~ListBoxModel() {
+  list_.RemoveObserver(observer_);
+}
+
+int ListBoxModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shown_;
+}
+
+QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_ || index.row() >= list_.Count())
+    return {};
+  return ToQString(list_.Item(index.row()));
+}
+
+void ListBoxModel::Changed() {
+  const int count = list_.Count();
+  if (count < shown_) {
+    beginResetModel();
+    shown_ = count;
+    endResetModel();
+  } else if (count > shown_ && !flushPending_) {
+    flushPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { Flush(); }, Qt::QueuedConnection);
+  }
+}
+
+void ListBoxModel::Flush() {
+  flushPending_ = false;
+  const int count = list_.Count();
+  if (count > shown_) {
+    beginInsertRows(QModelIndex(), shown_, count - 1);
+    shown_ = count;
+    endInsertRows();
+  } else if (count < shown_) {
+    beginResetModel();
+    shown_ = count;
+    endResetModel();
+  }
+}
+
+int StatsWindow::DefaultWidth() {
+  return TwipsToPixels(kStatsWindowWidthTwips);
+}
+
+StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), longWorkRunning_(std::move(longWorkRunning)) {
+  setObjectName(QStringLiteral("frmMapStats"));
+  setWindowTitle(QString::fromLatin1(kStatsWindowTitle));
+  setMinimumSize(90, 200);
+  StatsWindowState& w = session_.stats;
+
+  tabStrip_ = new QWidget(this);
+  tabStrip_->setObjectName(QStringLiteral("tabStats"));
+  tabGroup_ = new QButtonGroup(this);
+  tabGroup_->setExclusive(true);
+  for (int i = 0; i < 6; ++i) {
+    auto* tab = new QToolButton(tabStrip_);
+    tab->setObjectName(ArrayName("tab", i));
+    tab->setText(QString::fromLatin1(kTabCaptions[i]));
+    tab->setCheckable(true);
+    tab->setFocusPolicy(Qt::TabFocus);
+    tabGroup_->addButton(tab, i);
+    tabs_[static_cast<size_t>(i)] = tab;
+    auto* page = new QFrame(tabStrip_);
+    page->setObjectName(ArrayName("fraTab", i));
+    page->setFrameShape(QFrame::StyledPanel);
+    page_[static_cast<size_t>(i)] = page;
+  }
+  connect(tabGroup_, &QButtonGroup::idClicked, this, [this](int id) { ShowPage(id); });
+
+  lstConfirmed_ = MakeList(w.lstConfirmed, page_[0], false);
+  lstStats_ = MakeList(w.lstStats, page_[1], true);
+  lblPfxNotPlotted_ = new QLabel(QStringLiteral("Unable to Plot"), page_[1]);
+  lblPfxNotPlotted_->setObjectName(QStringLiteral("lblPfxNotPlotted"));
+  lstPfxNotPlotted_ = MakeList(w.lstPfxNotPlotted, page_[1], false);
+  lstHeard_ = MakeList(w.lstHeard, page_[2], false);
+  lstWorked_ = MakeList(w.lstWorked, page_[4], false);
+
+  for (auto [edit, control] : {std::pair{&txtBand_, &w.txtBand}, std::pair{&txtMode_, &w.txtMode},
+                               std::pair{&txtIOTA_, &w.txtIOTA}}) {
+    *edit = new QPlainTextEdit(page_[3]);
+    (*edit)->setObjectName(QString::fromLatin1(control->Name().c_str()));
+    (*edit)->setLineWrapMode(QPlainTextEdit::NoWrap);
+    (*edit)->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Bind(*edit, *control);
+  }
+
+  // Key page: each colour button beside its label; the button's background is the colour.
+  auto* key = new QGridLayout(page_[5]);
+  key->setContentsMargins(6, 6, 6, 6);
+  key->setHorizontalSpacing(6);
+  int row = 0;
+  for (ColourButton* control : w.Buttons()) {
+    auto* button = new QPushButton(page_[5]);
+    button->setObjectName(QString::fromLatin1(control->Name().c_str()));
+    button->setFixedSize(28, 20);
+    button->setToolTip(ToQString(control->Label()));
+    Bind(button, *control);
+    auto* label = new QLabel(ToQString(control->Label()), page_[5]);
+    label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(control->Name().c_str() + 3));
+    label->setBuddy(button);
+    key->addWidget(button, row, 0);
+    key->addWidget(label, row, 1);
+    ++row;
+    connect(button, &QPushButton::clicked, this, [this, control] {
+      if (longWorkRunning_ && longWorkRunning_()) return;
+      ClickColourButton(session_, *control);
+    });
+  }
+  key->setColumnStretch(1, 1);
+  key->setRowStretch(row, 1);
+
+  // The window's load: its width, the front page and what it reads from the settings.
+  resize(DefaultWidth(), 500);
+  ShowPage(0);
+  LoadStatsWindow(session_);
+}
+
+QListView* StatsWindow::MakeList(ListBox& control, QWidget* page, bool showWholeLines) {
+  auto* view = new QListView(page);
+  view->setObjectName(QString::fromLatin1(control.Name().c_str()));
+  view->setUniformItemSizes(true);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Class-list entries carry their map position after 60 blanks: the user sees the calls, not the numbers.
+  view->setTextElideMode(Qt::ElideNone);
+  view->setHorizontalScrollBarPolicy(showWholeLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  auto* model = new ListBoxModel(control, view);
+  view->setModel(model);
+
+  // The engine's selection to the view, and the user's to the engine (a click on the selected entry picks it
+  // again: the plot line comes back after Hide Plot Line).
+  const auto show = [view, model, &control] {
+    const int selected = control.Selected();
+    const int current = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+    if (selected == current) return;
+    if (selected >= model->rowCount()) model->Flush();
+    const QSignalBlocker block(view->selectionModel());
+    if (selected < 0)
+      view->clearSelection();
+    else
+      view->setCurrentIndex(model->index(selected));
+  };
+  const int id = control.AddObserver(show);
+  connect(view, &QObject::destroyed, [&control, id] { control.RemoveObserver(id); });
+  connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
+          [&control](const QModelIndex& index) {
+            if (index.isValid() && index.row() != control.Selected()) control.Select(index.row());
+          });
+  connect(view, &QListView::clicked, view, [&control](const QModelIndex& index) {
+    if (index.isValid() && index.row() == control.Selected()) control.Select(index.row());
+  });
+  return view;
+}
+
+int StatsWindow::CurrentPage() const {
+  return tabGroup_->checkedId();
+}
+
+void StatsWindow::ShowPage(int page) {
+  if (page < 0 || page >= 6) return;
+  tabs_[static_cast<size_t>(page)]->setChecked(true);
+  for (int i = 0; i < 6; ++i) page_[static_cast<size_t>(i)]->setVisible(i == page);
+}
+
+void StatsWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+void StatsWindow::LayOut() {
+  // The tab strip is hidden while its pages are laid out.
+  tabStrip_->setUpdatesEnabled(false);
+  const QRect strip = Pixels(StatsTabStripRect(PixelsToTwips(width()), PixelsToTwips(height())));
+  tabStrip_->setGeometry(strip);
+
+  // Tabs in reading order, wrapping onto a new row when the next one does not fit.
+  int x = 0, y = 0, rowHeight = 0;
+  for (QToolButton* tab : tabs_) {
+    const QSize hint = tab->sizeHint();
+    if (x > 0 && x + hint.width() > strip.width()) {
+      x = 0;
+      y += rowHeight;
+      rowHeight = 0;
+    }
+    tab->setGeometry(x, y, hint.width(), hint.height());
+    x += hint.width();
+    rowHeight = std::max(rowHeight, hint.height());
+  }
+  const QRect client(0, y + rowHeight, strip.width(), std::max(0, strip.height() - y - rowHeight));
+  for (QWidget* page : page_) page->setGeometry(client);
+
+  // The filter boxes side by side only while each can show its widest line.
+  const QFontMetrics fm(txtBand_->font());
+  int widest = 0;
+  for (const char* text : {"--------", "Digital", "160M", "BAND", "MODE", "IOTA"})
+    widest = std::max(widest, fm.horizontalAdvance(QString::fromLatin1(text)));
+  const int boxChrome =
+      2 * txtBand_->frameWidth() + 2 * static_cast<int>(txtBand_->document()->documentMargin());
+  const StatsPageLayout l = LayOutStatsPages(PixelsToTwips(client.width()), PixelsToTwips(client.height()),
+                                             PixelsToTwips(widest + boxChrome + 2));
+  for (QListView* list : {lstConfirmed_, lstHeard_, lstWorked_}) list->setGeometry(Pixels(l.classList));
+  lstStats_->setGeometry(Pixels(l.lstStats));
+  lblPfxNotPlotted_->setGeometry(Pixels(l.lblPfxNotPlotted));
+  lstPfxNotPlotted_->setGeometry(Pixels(l.lstPfxNotPlotted));
+  txtBand_->setGeometry(Pixels(l.txtBand));
+  txtMode_->setGeometry(Pixels(l.txtMode));
+  txtIOTA_->setGeometry(Pixels(l.txtIOTA));
+  tabStrip_->setUpdatesEnabled(true);
+}
+
+void StatsWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (closed_) return;
+  closed_ = true;
+  if (onClosed) onClosed();
+  deleteLater();
+}
+
+}  // namespace tolvane
