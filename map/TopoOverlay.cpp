@@ -30,7 +30,8 @@ std::string GroupSeparator() {
 
 // AzimuthalPosition for a whole grid of points, with the sines and cosines of each row's latitude and each
 // column's longitude difference worked out once. Every operation is the one AzimuthalPosition performs, in
-// the same order and with the same 32-bit roundings, so the positions are bit for bit the same.
+// the same order and with the same 32-bit roundings (the bearing of a home in the polar band included), so
+// the positions are bit for bit the same.
 class GridAzimuthal {
  public:
   GridAzimuthal(const MapGeometryState& geo, int width, int height, double pixelsPerDegree)
@@ -38,15 +39,30 @@ class GridAzimuthal {
         sinPhi0_(std::sin(static_cast<double>(geo.HomeLatRad))),
         cosPhi0_(std::cos(static_cast<double>(geo.HomeLatRad))),
         limit_(static_cast<double>(geo.AntipodeLimit)),
+        polar_(HomeInPolarBand(geo)),
         sinPhi_(static_cast<size_t>(height)),
         cosPhi_(static_cast<size_t>(height)),
         cosDl_(static_cast<size_t>(width)),
         sinDl_(static_cast<size_t>(width)) {
+    const double p0 = static_cast<double>(geo.HomeLatitude) * kDegToRad;
+    sinP0_ = std::sin(p0);
+    cosP0_ = std::cos(p0);
+    if (polar_) {
+      sinP_.resize(static_cast<size_t>(height));
+      cosP_.resize(static_cast<size_t>(height));
+      sinDlDeg_.resize(static_cast<size_t>(width));
+      cosDlDeg_.resize(static_cast<size_t>(width));
+    }
     for (int j = 0; j < height; ++j) {
       const float latitude = static_cast<float>(90 - j / pixelsPerDegree);
       const double phi = static_cast<float>(latitude * kDegToRad);
       sinPhi_[j] = std::sin(phi);
       cosPhi_[j] = std::cos(phi);
+      if (polar_) {
+        const double p = static_cast<double>(latitude) * kDegToRad;
+        sinP_[j] = std::sin(p);
+        cosP_[j] = std::cos(p);
+      }
     }
     for (int i = 0; i < width; ++i) {
       const float longitude = static_cast<float>(i / pixelsPerDegree - 180);
@@ -54,6 +70,12 @@ class GridAzimuthal {
       const double dl = lambda - static_cast<double>(geo.HomeLonRad);
       cosDl_[i] = std::cos(dl);
       sinDl_[i] = std::sin(dl);
+      if (polar_) {
+        const double dlDeg =
+            (static_cast<double>(longitude) - static_cast<double>(geo.HomeLongitude)) * kDegToRad;
+        sinDlDeg_[i] = std::sin(dlDeg);
+        cosDlDeg_[i] = std::cos(dlDeg);
+      }
     }
   }
 
@@ -69,15 +91,20 @@ class GridAzimuthal {
       y = 0;
       return true;
     }
-    const float cosA = static_cast<float>((sinPhi_[j] - sinPhi0_ * cosC) / (cosPhi0_ * std::sin(c)));
     double a;
-    if (cosA > 0.999999f)
-      a = 0;
-    else if (cosA < -0.999999f)
-      a = kPi;
-    else
-      a = std::acos(static_cast<double>(cosA));
-    if (sinDl_[i] < 0) a = 2 * kPi - a;
+    if (polar_) {
+      a = std::atan2(cosP_[j] * sinDlDeg_[i], cosP0_ * sinP_[j] - sinP0_ * cosP_[j] * cosDlDeg_[i]);
+      if (a < 0) a += 2 * kPi;
+    } else {
+      const float cosA = static_cast<float>((sinPhi_[j] - sinPhi0_ * cosC) / (cosPhi0_ * std::sin(c)));
+      if (cosA > 0.999999f)
+        a = 0;
+      else if (cosA < -0.999999f)
+        a = kPi;
+      else
+        a = std::acos(static_cast<double>(cosA));
+      if (sinDl_[i] < 0) a = 2 * kPi - a;
+    }
     x = std::sin(a) * d;
     y = std::cos(a) * d;
     return true;
@@ -107,7 +134,11 @@ class GridAzimuthal {
  private:
   const MapGeometryState& geo_;
   double sinPhi0_, cosPhi0_, limit_;
+  bool polar_;
+  double sinP0_ = 0, cosP0_ = 0;
   std::vector<double> sinPhi_, cosPhi_, cosDl_, sinDl_;
+  // The polar band's bearing works from the degrees rather than the 32-bit radians.
+  std::vector<double> sinP_, cosP_, sinDlDeg_, cosDlDeg_;
 };
 
 }  // namespace

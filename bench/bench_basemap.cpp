@@ -1,0 +1,179 @@
+// Base-map building with and without the relief overlay, for both projections, beside their floors. Runs
+// against the data files of the program folder (build/bin, or TOLVANE_BIN_DIR).
+//
+// Targets: a base map without the overlay under 150 ms, the overlay under 300 ms.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "map/BaseMap.h"
+#include "map/MapGeometry.h"
+#include "map/MapView.h"
+#include "map/TopoOverlay.h"
+#include "platform/IniFile.h"
+#include "platform/headless/HeadlessToolkit.h"
+
+namespace tolvane {
+namespace {
+
+std::filesystem::path ProgramFolder() {
+  if (const char* dir = std::getenv("TOLVANE_BIN_DIR")) return dir;
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return self.parent_path().parent_path() / "bin";
+}
+
+struct BenchSession {
+  explicit BenchSession(bool azimuthal, float latitude = 42.36f, float longitude = -71.06f)
+      : settings((std::filesystem::temp_directory_path() / "tolvane-bench-none.ini").string(),
+                 IniFile::Mode::MemoryOnly),
+        session(toolkit, settings, ProgramFolder()) {
+    SetUpMapSurfaces(session);
+    session.menus.mnuGreatCircle.SetChecked(azimuthal);
+    session.menus.mnuMiller.SetChecked(!azimuthal);
+    SetHomeReference(session.geo, latitude, longitude);
+    reliefLoaded = LoadBuiltInReliefPicture(session);
+  }
+  HeadlessToolkit toolkit;
+  IniFile settings;
+  Session session;
+  bool reliefLoaded = false;
+};
+
+void BuildMap(benchmark::State& state, bool azimuthal, bool relief) {
+  BenchSession b(azimuthal);
+  if (!FindProgramFile(b.session, kCoastlineFileName) || (relief && !b.reliefLoaded)) {
+    state.SkipWithError("the data files are missing from the program folder");
+    return;
+  }
+  b.session.menus.mnuTopo.SetChecked(relief);
+  for (auto _ : state) {
+    BuildBaseMap(b.session, {.saveToProgramFolder = false, .confirmOverlay = false});
+    benchmark::DoNotOptimize(b.session.picture1.Row(333)[333]);
+  }
+}
+
+void BM_BaseMapAzimuthal(benchmark::State& state) {
+  BuildMap(state, true, false);
+}
+void BM_BaseMapMiller(benchmark::State& state) {
+  BuildMap(state, false, false);
+}
+void BM_BaseMapAzimuthalWithRelief(benchmark::State& state) {
+  BuildMap(state, true, true);
+}
+void BM_BaseMapMillerWithRelief(benchmark::State& state) {
+  BuildMap(state, false, true);
+}
+
+// The overlay alone, on a canvas of land; at the South Pole the conversion's own polar road is taken.
+void Overlay(benchmark::State& state, bool azimuthal, float latitude) {
+  BenchSession b(azimuthal, latitude, latitude > 80 || latitude < -80 ? 0 : -71.06f);
+  if (!b.reliefLoaded) {
+    state.SkipWithError("Relief.jpg is missing from the program folder");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.session.picture1.SetBackColour(kDefaultLandColour);
+    b.session.picture1.Clear();
+    state.ResumeTiming();
+    ApplyTopoOverlay(b.session, false);
+  }
+  state.SetItemsProcessed(state.iterations() * b.session.mapPix.PixelWidth() *
+                          b.session.mapPix.PixelHeight());
+}
+
+void BM_OverlayAzimuthal(benchmark::State& state) {
+  Overlay(state, true, 42.36f);
+}
+void BM_OverlayAzimuthalSouthPole(benchmark::State& state) {
+  Overlay(state, true, -90);
+}
+void BM_OverlayMiller(benchmark::State& state) {
+  Overlay(state, false, 0);
+}
+
+// Floor of a base map: as many pixel writes as a build makes at most (clear, land, water or ice, grey: four
+// for every canvas pixel), in plain passes over the rows.
+void BM_FloorBaseMapWrites(benchmark::State& state) {
+  Surface canvas(10000, 10000);
+  const std::uint32_t colours[] = {0xFFFFFFFFu, 0xFFC0FFC0u, 0xFFFECDA5u, 0xFFE0E0E0u};
+  for (auto _ : state) {
+    for (std::uint32_t c : colours)
+      for (int y = 0; y < canvas.PixelHeight(); ++y) {
+        std::uint32_t* row = canvas.Row(y);
+        for (int x = 0; x < canvas.PixelWidth(); ++x) row[x] = c;
+      }
+    benchmark::DoNotOptimize(canvas.Row(333)[333]);
+  }
+  state.SetItemsProcessed(state.iterations() * 4 * canvas.PixelWidth() * canvas.PixelHeight());
+}
+
+// Floor of the overlay: the same 1,620,000 reads and conditional writes at the canvas pixels the relief lands
+// on, without working out where those are.
+void BM_FloorOverlayWrites(benchmark::State& state) {
+  BenchSession b(true);
+  if (!b.reliefLoaded) {
+    state.SkipWithError("Relief.jpg is missing from the program folder");
+    return;
+  }
+  const int w = b.session.mapPix.PixelWidth(), h = b.session.mapPix.PixelHeight();
+  std::vector<std::int32_t> targets;
+  targets.reserve(static_cast<size_t>(w) * h);
+  const double p = w / 360.0;
+  for (int i = 0; i < w; ++i)
+    for (int j = 0; j < h; ++j) {
+      MapGeometryState g = b.session.geo;
+      if (!AzimuthalPosition(g, static_cast<float>(90 - j / p), static_cast<float>(i / p - 180))) continue;
+      const int x = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelX(g.MapX)));
+      const int y = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelY(g.MapY)));
+      targets.push_back(y * 667 + x);
+      targets.push_back(j * w + i);
+    }
+  Surface& canvas = b.session.picture1;
+  const std::uint32_t land = ToArgb(kDefaultLandColour);
+  for (auto _ : state) {
+    state.PauseTiming();
+    canvas.SetBackColour(kDefaultLandColour);
+    canvas.Clear();
+    state.ResumeTiming();
+    std::uint32_t* bits = canvas.Row(0);
+    const std::uint32_t* relief = b.session.mapPix.Row(0);
+    for (size_t k = 0; k + 1 < targets.size(); k += 2) {
+      std::uint32_t& t = bits[targets[k]];
+      if (t == land) t = relief[targets[k + 1]];
+    }
+    benchmark::DoNotOptimize(bits[333 * 667 + 333]);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(targets.size() / 2));
+}
+
+BENCHMARK(BM_BaseMapAzimuthal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseMapMiller)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseMapAzimuthalWithRelief)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseMapMillerWithRelief)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayAzimuthal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayAzimuthalSouthPole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayMiller)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorBaseMapWrites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorOverlayWrites)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tolvane
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
