@@ -22,11 +22,15 @@ StatisticsPlacement PlaceStatisticsWindow(const WindowFrame& main, int statsWidt
   p.mainLeft = main.left - static_cast<long long>(std::nearbyint(statsWidth / 2.0));
   long long statsLeft = p.mainLeft + main.width;
   if (screenWidth > 0) {
-    const long long overflow = statsLeft + statsWidth - (static_cast<long long>(screenLeft) + screenWidth);
-    const long long room = std::max<long long>(0, p.mainLeft - screenLeft);
-    const long long shift = std::min(std::max<long long>(0, overflow), room);
-    p.mainLeft -= shift;
-    statsLeft -= shift;
+    const long long screenRight = static_cast<long long>(screenLeft) + screenWidth;
+    long long shift = 0;
+    if (statsLeft + statsWidth > screenRight)
+      shift =
+          -std::min(statsLeft + statsWidth - screenRight, std::max<long long>(0, p.mainLeft - screenLeft));
+    else if (p.mainLeft < screenLeft)
+      shift = std::min(screenLeft - p.mainLeft, screenRight - (statsLeft + statsWidth));
+    p.mainLeft += shift;
+    statsLeft += shift;
   }
   p.stats = WindowFrame{static_cast<int>(statsLeft), main.top, statsWidth, main.height};
   return p;

@@ -10,16 +10,16 @@ namespace tolvane {
 
 // CenterForm: the left and top that centre a window on the screen. Each difference (screen - window) is
 // rounded to a whole number with halves to even, then halved with the fraction dropped (toward zero). Any
-// unit, as long as all four sizes use it (twips in the Part, pixels on this desktop).
+// unit, as long as all four sizes use it (twips, or pixels on this desktop).
 struct FormPosition {
   long long left = 0, top = 0;
 };
 FormPosition CenterForm(double screenWidth, double screenHeight, double windowWidth, double windowHeight);
 
 // View Statistics: the main window moves left by half the statistics window's width (halves to even), and
-// the statistics window stands at its right edge with its top and height. When a screen width is given and
-// the statistics window would reach past the screen's right edge, both move further left, but the main window
-// not past the screen's left edge.
+// the statistics window stands at its right edge with its top and height. When a screen is given, the pair is
+// kept on it where it fits: past the right edge both move left (the main window not past the left edge), past
+// the left edge both move right (the statistics window not past the right edge).
 struct StatisticsPlacement {
   long long mainLeft = 0;
   WindowFrame stats;

@@ -59,6 +59,11 @@ TEST(ViewStatistics, StatsWindowStandsAtTheRightEdgeOfTheMovedMainWindow) {
   const StatisticsPlacement tooWide = PlaceStatisticsWindow(WindowFrame{100, 0, 950, 700}, 140, 0, 1000);
   EXPECT_EQ(tooWide.mainLeft, 0);
   EXPECT_EQ(tooWide.stats.left, 950);
+  const StatisticsPlacement atTheLeft = PlaceStatisticsWindow(WindowFrame{30, 0, 600, 600}, 140, 0, 1000);
+  EXPECT_EQ(atTheLeft.mainLeft, 0) << "not pushed off the screen's left edge";
+  EXPECT_EQ(atTheLeft.stats.left, 600);
+  EXPECT_EQ(PlaceStatisticsWindow(WindowFrame{30, 0, 600, 600}, 140).mainLeft, -40)
+      << "no screen: the rule alone";
 }
 
 TEST(Help, OpensTheDocumentOfTheProgramFolderOrSilentlyNothing) {

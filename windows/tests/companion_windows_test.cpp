@@ -1,0 +1,545 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "map/BaseMap.h"
+#include "map/MapView.h"
+#include "platform/Twips.h"
+#include "platform/qt/QtToolkit.h"
+#include "shell/CompanionCommands.h"
+#include "shell/OptionsDialogs.h"
+#include "shell/Settings.h"
+#include "stats/MapStats.h"
+#include "testsupport/TempDir.h"
+#include "windows/AboutWindow.h"
+#include "windows/Application.h"
+#include "windows/GoogleOptionsWindow.h"
+#include "windows/MapOptionsWindow.h"
+#include "windows/StatsWindow.h"
+
+namespace tolvane {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// The real toolkit, with its dialogs answered here instead of by a user: colours from a queue (Cancel when it
+// is empty), messages recorded, documents and programs recorded and not opened.
+class AnsweringToolkit : public QtToolkit {
+ public:
+  std::optional<Colour> ChooseColour(Colour initial) override {
+    colourRequests.push_back(initial);
+    if (colours.empty()) return std::nullopt;
+    const auto c = colours.front();
+    colours.pop_front();
+    return c;
+  }
+  MessageAnswer ShowMessage(const std::string& text, MessageStyle, const std::string&) override {
+    messages.push_back(text);
+    return MessageAnswer::Ok;
+  }
+  bool OpenDocument(const std::string& path) override {
+    documents.push_back(path);
+    return true;
+  }
+  bool StartProgram(const std::string& path) override {
+    programs.push_back(path);
+    return false;
+  }
+  std::deque<std::optional<Colour>> colours;
+  std::vector<Colour> colourRequests;
+  std::vector<std::string> messages, documents, programs;
+};
+
+// A session as start-up leaves it (settings of the first run, azimuthal map), without the main window.
+struct Fixture {
+  Fixture() {
+    LoadSettings(session);
+    SetUpMapSurfaces(session);
+    ShowMap(true);
+  }
+  void ShowMap(bool azimuthal) {
+    session.menus.mnuGreatCircle.SetChecked(azimuthal);
+    session.menus.mnuMiller.SetChecked(!azimuthal);
+  }
+  std::string Ini() const { return ReadFileBytes(dir.File("Tolvane.ini")); }
+  TempDir dir;
+  AnsweringToolkit toolkit;
+  IniFile ini{dir.File("Tolvane.ini")};
+  Session session{toolkit, ini, dir.Path()};
+};
+
+template <typename T>
+T* Child(QWidget* window, const QString& name) {
+  T* child = window->findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name.toStdString();
+  return child;
+}
+
+QCheckBox* Box(QWidget* dialog, const char* group, int index) {
+  return Child<QCheckBox>(dialog, QStringLiteral("%1(%2)").arg(QLatin1String(group)).arg(index));
+}
+
+int BandIndex(const char* caption) {
+  const auto& c = BandCaptions();
+  return static_cast<int>(std::find(c.begin(), c.end(), caption) - c.begin());
+}
+
+QString Shown(const char* crlfText) {
+  return QString::fromLatin1(crlfText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+TEST(StatsWindow, HasSixPagesInOrderAndLoadsTheFrontOne) {
+  Fixture f;
+  StatsWindow w(f.session, {}, nullptr);
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Tolvane Stats"));
+  EXPECT_EQ(w.width(), 135) << "2030 twips";
+  const char* captions[] = {"Confirmed", "Stats", "Heard", "Filters", "Worked", "Key"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(w.Tab(i)->text(), QLatin1String(captions[i]));
+  EXPECT_EQ(w.CurrentPage(), 0);
+  w.show();
+  EXPECT_TRUE(Child<QWidget>(&w, QStringLiteral("fraTab(0)"))->isVisible()) << "Confirmed page in front";
+  EXPECT_FALSE(Child<QWidget>(&w, QStringLiteral("fraTab(1)"))->isVisible());
+
+  const std::pair<const char*, int> lists[] = {
+      {"lstConfirmed", 0}, {"lstStats", 1}, {"lstPfxNotPlotted", 1}, {"lstHeard", 2}, {"lstWorked", 4}};
+  for (const auto& [name, page] : lists)
+    EXPECT_EQ(Child<QListView>(&w, QLatin1String(name))->parentWidget()->objectName(),
+              QStringLiteral("fraTab(%1)").arg(page))
+        << name;
+  EXPECT_EQ(Child<QLabel>(&w, QStringLiteral("lblPfxNotPlotted"))->text(), QStringLiteral("Unable to Plot"));
+  for (const char* name : {"txtBand", "txtMode", "txtIOTA"})
+    EXPECT_EQ(Child<QPlainTextEdit>(&w, QLatin1String(name))->parentWidget()->objectName(),
+              QStringLiteral("fraTab(3)"));
+  const std::pair<const char*, const char*> keys[] = {{"cmdConfirmed", "Confirmed"},
+                                                      {"cmdWorked", "Worked"},
+                                                      {"cmdHeard", "Heard"},
+                                                      {"cmdHome", "Home QTH"},
+                                                      {"cmdPlotOutline", "Plot Outline"},
+                                                      {"cmdLine", "Plot Line"},
+                                                      {"cmdMeridian", "Meridian Line"}};
+  for (const auto& [button, label] : keys) {
+    EXPECT_EQ(Child<QPushButton>(&w, QLatin1String(button))->parentWidget()->objectName(),
+              QStringLiteral("fraTab(5)"));
+    EXPECT_EQ(Child<QLabel>(&w, QStringLiteral("lbl") + QLatin1String(button + 3))->text(),
+              QLatin1String(label));
+  }
+  QTest::mouseClick(w.Tab(3), Qt::LeftButton);
+  EXPECT_EQ(w.CurrentPage(), 3);
+  EXPECT_TRUE(Child<QWidget>(&w, QStringLiteral("fraTab(3)"))->isVisible());
+  EXPECT_FALSE(Child<QWidget>(&w, QStringLiteral("fraTab(0)"))->isVisible());
+
+  // The class lists fill the page, 60 twips (4 pixels) inside it.
+  const QListView* list = Child<QListView>(&w, QStringLiteral("lstConfirmed"));
+  const QWidget* page = list->parentWidget();
+  EXPECT_EQ(list->geometry(), QRect(4, 4, TwipsToPixels(PixelsToTwips(page->width()) - 120),
+                                    TwipsToPixels(PixelsToTwips(page->height()) - 120)));
+}
+
+TEST(MapOptionsWindow, ApplyWritesTheFilterSummaryIntoTheStatisticsWindow) {
+  Fixture f;
+  StatsWindow stats(f.session, {}, nullptr);
+  auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
+  dialog->show();
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Azimuthal Equidistant Projection Map Options"));
+  EXPECT_FALSE(dialog->isModal());
+  Box(dialog, "chkBand", BandIndex("10M"))->click();
+  Box(dialog, "chkBand", BandIndex("12M"))->click();
+  Box(dialog, "chkMode", 1)->click();  // Phone
+  QPointer<MapOptionsWindow> guard(dialog);
+  Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
+  EXPECT_FALSE(dialog->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull()) << "Apply closes the dialog";
+
+  EXPECT_EQ(Child<QPlainTextEdit>(&stats, QStringLiteral("txtBand"))->toPlainText(),
+            Shown("BAND\r\n--------\r\n10M\r\n12M\r\n"));
+  EXPECT_EQ(Child<QPlainTextEdit>(&stats, QStringLiteral("txtMode"))->toPlainText(),
+            Shown("MODE\r\n--------\r\nPhone\r\n"));
+  EXPECT_EQ(Child<QPlainTextEdit>(&stats, QStringLiteral("txtIOTA"))->toPlainText(),
+            Shown("IOTA\r\n--------\r\nOFF\r\n"));
+  EXPECT_EQ(f.session.stats.txtBand.Text(), "BAND\r\n--------\r\n10M\r\n12M\r\n");
+
+  // The Miller dialog, Mode0 off with Phone and Digital ticked.
+  f.ShowMap(false);
+  auto* miller = new MapOptionsWindow(f.session, f.session.mcOptions, nullptr);
+  EXPECT_EQ(miller->windowTitle(), QStringLiteral("Miller Cylindrical Projection Map Options"));
+  Box(miller, "chkMode", 1)->click();
+  Box(miller, "chkMode", 3)->click();
+  Child<QPushButton>(miller, QStringLiteral("cmdApply"))->click();
+  EXPECT_EQ(f.session.stats.txtMode.Text(), "MODE\r\n--------\r\nPhone\r\nDigital\r\n");
+  EXPECT_EQ(f.session.ReadIniString("MCMapOptions", "Mode0"), "0");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(MapOptionsWindow, OffBoxesFollowTheGroupRuleThroughTheRealCheckBoxes) {
+  Fixture f;
+  MapOptionsWindow dialog(f.session, f.session.gcOptions, nullptr);
+  dialog.show();
+  QCheckBox* off = Box(&dialog, "chkBand", 0);
+  QCheckBox* m20 = Box(&dialog, "chkBand", BandIndex("20M"));
+  QCheckBox* m10 = Box(&dialog, "chkBand", BandIndex("10M"));
+  QCheckBox* m12 = Box(&dialog, "chkBand", BandIndex("12M"));
+  ASSERT_TRUE(off->isChecked());
+
+  m20->click();
+  EXPECT_TRUE(m20->isChecked());
+  EXPECT_FALSE(off->isChecked()) << "ticking 20M unticks OFF";
+  m20->click();
+  EXPECT_TRUE(off->isChecked()) << "unticking the last box ticks OFF again";
+
+  m10->click();
+  m12->click();
+  ASSERT_FALSE(off->isChecked());
+  off->click();
+  EXPECT_TRUE(off->isChecked());
+  EXPECT_FALSE(m10->isChecked()) << "ticking OFF clears 10M";
+  EXPECT_FALSE(m12->isChecked()) << "and 12M";
+
+  off->click();
+  EXPECT_TRUE(off->isChecked()) << "a ticked OFF stays ticked";
+  EXPECT_TRUE(f.session.gcOptions.filter.chkBand.IsSet(0));
+
+  // Every caption of the dialog.
+  for (int i = 0; i < 13; ++i)
+    EXPECT_EQ(Box(&dialog, "chkBand", i)->text(),
+              QLatin1String(BandCaptions()[static_cast<size_t>(i)].c_str()));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Box(&dialog, "chkMode", i)->text(),
+              QLatin1String(ModeCaptions()[static_cast<size_t>(i)].c_str()));
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(Box(&dialog, "chkIOTA", i)->text(),
+              QLatin1String(IotaCaptions()[static_cast<size_t>(i)].c_str()));
+  const std::pair<const char*, const char*> buttons[] = {
+      {"Option1", "Small Marker"}, {"Option2", "Medium Marker"}, {"Option3", "Large Marker"},
+      {"optLine1", "Thin Line"},   {"optLine2", "Medium Line"},  {"optLine3", "Thick Line"}};
+  for (const auto& [name, caption] : buttons)
+    EXPECT_EQ(Child<QRadioButton>(&dialog, QLatin1String(name))->text(), QLatin1String(caption));
+  for (const auto& [name, caption] : {std::pair{"chkCall", "Callsign"}, std::pair{"chkLatLong", "Lat/Long"},
+                                      std::pair{"chkCountry", "Country"}})
+    EXPECT_EQ(Child<QCheckBox>(&dialog, QLatin1String(name))->text(), QLatin1String(caption));
+  for (const char* label : {"BAND", "MODE", "IOTA"})
+    EXPECT_EQ(Child<QLabel>(&dialog, QStringLiteral("lbl") + QLatin1String(label))->text(),
+              QLatin1String(label));
+  EXPECT_EQ(Child<QLabel>(&dialog, QStringLiteral("lblTooltip"))->text(),
+            QStringLiteral("Display with plot tooltip:"));
+  QLabel* explanation = Child<QLabel>(&dialog, QStringLiteral("lblFilterExplaination"));
+  EXPECT_EQ(FromQString(explanation->text()), FilterExplanationText()) << "the runs of blanks exactly";
+  EXPECT_TRUE(explanation->wordWrap());
+  EXPECT_EQ(Child<QPushButton>(&dialog, QStringLiteral("cmdApply"))->text(), QStringLiteral("Apply Changes"));
+}
+
+TEST(MapOptionsWindow, TheCloseButtonDiscardsTheChanges) {
+  Fixture f;
+  const std::string before = f.Ini();
+  auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
+  dialog->show();
+  Box(dialog, "chkBand", BandIndex("40M"))->click();
+  Child<QRadioButton>(dialog, QStringLiteral("Option1"))->click();
+  Child<QCheckBox>(dialog, QStringLiteral("chkCall"))->click();
+  EXPECT_TRUE(f.session.gcOptions.chkCall.IsSet()) << "a plot now would already use the change";
+  dialog->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(f.Ini(), before);
+  EXPECT_TRUE(f.session.gcOptions.filter.chkBand.IsSet(0));
+  EXPECT_FALSE(f.session.gcOptions.filter.chkBand.IsSet(BandIndex("40M")));
+  EXPECT_EQ(f.session.gcOptions.marker.Selected(), 2) << "Large, as stored";
+  EXPECT_FALSE(f.session.gcOptions.chkCall.IsSet());
+}
+
+TEST(GoogleOptionsWindow, TheMarkerIsStoredWithoutApplyAndApplyOnlyHides) {
+  Fixture f;
+  GoogleOptionsWindow dialog(f.session, nullptr);
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Google Map Options"));
+  EXPECT_TRUE(Child<QRadioButton>(&dialog, QStringLiteral("optLargeMarker"))->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(&dialog, QStringLiteral("chkCall"))->isChecked());
+  EXPECT_EQ(Child<QCheckBox>(&dialog, QStringLiteral("chkCall"))->text(),
+            QStringLiteral("Show Callsign with Plot"));
+  Child<QRadioButton>(&dialog, QStringLiteral("optSmallMarker"))->click();
+  Box(&dialog, "chkIOTA", 5)->click();
+  dialog.close();
+  EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "Marker"), "Small");
+  EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "IOTA5"), "0") << "filters wait for Apply";
+  EXPECT_TRUE(f.session.googleOptions.filter.chkIOTA.IsSet(5)) << "but the export already sees them";
+
+  dialog.show();
+  Child<QPushButton>(&dialog, QStringLiteral("cmdApply"))->click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "IOTA5"), "1");
+  EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "IOTA0"), "0");
+}
+
+TEST(StatsWindow, AConfirmedColourChosenOnTheMillerMapGoesToMillerOnly) {
+  Fixture f;
+  f.ShowMap(false);
+  StatsWindow w(f.session, {}, nullptr);
+  w.show();
+  w.ShowPage(5);
+  const std::string gcBefore = f.session.ReadIniString("GCMapOptions", "ConfirmedColor");
+  f.toolkit.colours.push_back(MakeColour(0x12, 0x34, 0x56));
+  QTest::mouseClick(Child<QPushButton>(&w, QStringLiteral("cmdConfirmed")), Qt::LeftButton);
+  EXPECT_EQ(f.toolkit.colourRequests, std::vector<Colour>{4259584});
+  EXPECT_EQ(f.session.ReadIniString("MCMapOptions", "ConfirmedColor"),
+            std::to_string(MakeColour(0x12, 0x34, 0x56)));
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "ConfirmedColor"), gcBefore);
+  EXPECT_TRUE(Child<QPushButton>(&w, QStringLiteral("cmdConfirmed"))
+                  ->styleSheet()
+                  .contains(QStringLiteral("#123456")));
+}
+
+TEST(StatsWindow, TheSameMeridianColourDoesNotRebuildAnotherOneDoes) {
+  Fixture f;
+  StatsWindow w(f.session, {}, nullptr);
+  w.show();
+  const std::filesystem::path baseMap = f.dir.Path() / BaseMapFileName(true);
+  f.toolkit.colours.push_back(8421504);
+  Child<QPushButton>(&w, QStringLiteral("cmdMeridian"))->click();
+  EXPECT_FALSE(std::filesystem::exists(baseMap));
+  f.toolkit.colours.push_back(MakeColour(200, 0, 0));
+  Child<QPushButton>(&w, QStringLiteral("cmdMeridian"))->click();
+  EXPECT_TRUE(std::filesystem::exists(baseMap));
+
+  // While long work runs the buttons do nothing.
+  std::filesystem::remove(baseMap);
+  StatsWindow busy(
+      f.session, [] { return true; }, nullptr);
+  f.toolkit.colours.push_back(MakeColour(0, 200, 0));
+  Child<QPushButton>(&busy, QStringLiteral("cmdMeridian"))->click();
+  EXPECT_EQ(f.toolkit.colourRequests.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(baseMap));
+}
+
+TEST(StatsWindow, PickingAnEntryDrawsThePlotLineThickAfterThickLine) {
+  Fixture f;
+  auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
+  Child<QRadioButton>(dialog, QStringLiteral("optLine3"))->click();
+  Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  f.session.stats.PlotLineWidth = 1;  // the window's load must take it from the dialog
+
+  InstallClassListPickHandlers(f.session);
+  StatsWindow w(f.session, {}, nullptr);
+  w.show();
+  f.session.stats.lstConfirmed.AddItem("W1ZZ" + std::string(60, ' ') + "|0|0");
+  f.session.stats.lstConfirmed.AddItem("K1ZZ" + std::string(60, ' ') + "|-987.25|1234.5678");
+  QCoreApplication::processEvents();
+  QListView* list = Child<QListView>(&w, QStringLiteral("lstConfirmed"));
+  ASSERT_EQ(list->model()->rowCount(), 2);
+  const QRect second = list->visualRect(list->model()->index(1, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+  const PlotLine& line = f.session.lneGCPlotLine;
+  ASSERT_TRUE(line.visible);
+  EXPECT_EQ(line.x1, 0);
+  EXPECT_EQ(line.y1, 0);
+  EXPECT_EQ(line.x2, 1234.5678);
+  EXPECT_EQ(line.y2, -987.25);
+  EXPECT_EQ(line.width, 3);
+  EXPECT_EQ(line.colour, f.session.stats.cmdLine.BackColour());
+
+  // Hide Plot Line, then a click on the same entry brings the line back.
+  f.session.lneGCPlotLine.Hide();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+  EXPECT_TRUE(line.visible);
+  // The keyboard picks too.
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(line.x2, 0);
+  EXPECT_EQ(line.y2, 0);
+}
+
+TEST(StatsWindow, ListsTakeSixHundredThousandEntriesAndFollowAClear) {
+  Fixture f;
+  StatsWindow w(f.session, {}, nullptr);
+  w.show();
+  ListBox& list = f.session.stats.lstWorked;
+  for (int i = 0; i < 600'000; ++i) list.AddItem("C" + std::to_string(i) + std::string(60, ' ') + "|1|2");
+  QCoreApplication::processEvents();
+  QListView* view = Child<QListView>(&w, QStringLiteral("lstWorked"));
+  ASSERT_EQ(view->model()->rowCount(), 600'000);
+  EXPECT_EQ(view->model()->index(599'999, 0).data().toString(),
+            QStringLiteral("C599999") + QString(60, QLatin1Char(' ')) + QStringLiteral("|1|2"));
+  list.Clear();
+  EXPECT_EQ(view->model()->rowCount(), 0) << "a clear is shown at once";
+  list.AddItem("AFTER");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("AFTER"));
+}
+
+TEST(StatsWindow, TheFilterBoxesStayReadableInTheNarrowWindow) {
+  Fixture f;
+  StatsWindow w(f.session, {}, nullptr);
+  w.resize(StatsWindow::DefaultWidth(), 600);
+  w.show();
+  w.ShowPage(3);
+  QPlainTextEdit* band = Child<QPlainTextEdit>(&w, QStringLiteral("txtBand"));
+  QPlainTextEdit* mode = Child<QPlainTextEdit>(&w, QStringLiteral("txtMode"));
+  EXPECT_EQ(band->x(), mode->x()) << "one below the other at 135 pixels";
+  EXPECT_GT(mode->y(), band->y());
+  EXPECT_FALSE(band->horizontalScrollBar()->isVisible());
+  w.resize(600, 600);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(band->y(), mode->y()) << "side by side once the user widens the window";
+  EXPECT_GT(mode->x(), band->x() + band->width());
+}
+
+TEST(AboutWindow, ShowsTitleTextsAndVersionAndSaysWhenNoToolIsThere) {
+  Fixture f;
+  const char* savedPath = std::getenv("PATH");
+  const std::string oldPath = savedPath ? savedPath : "";
+  TempDir emptyBin;
+  setenv("PATH", emptyBin.Path().c_str(), 1);
+  for (int round = 0; round < 2; ++round) {
+    auto* about = new AboutWindow(f.session, nullptr);
+    about->show();
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About Tolvane"));
+    EXPECT_EQ(Child<QLabel>(about, QStringLiteral("lblTitle"))->text(), QStringLiteral("Tolvane"));
+    EXPECT_EQ(Child<QLabel>(about, QStringLiteral("lblVersion"))->text(), QStringLiteral("Version: 1.0.0"));
+    EXPECT_FALSE(Child<QLabel>(about, QStringLiteral("lblDescription"))->text().isEmpty());
+    EXPECT_FALSE(Child<QLabel>(about, QStringLiteral("picIcon"))->pixmap().isNull());
+    EXPECT_NE(Child<QFrame>(about, QStringLiteral("Line1")), nullptr);
+    EXPECT_EQ(Child<QPushButton>(about, QStringLiteral("cmdSysInfo"))->text(),
+              QStringLiteral("&System Info..."));
+    Child<QPushButton>(about, QStringLiteral("cmdSysInfo"))->click();
+    EXPECT_TRUE(about->isVisible()) << "the box stays open after the message";
+    QPointer<AboutWindow> guard(about);
+    Child<QPushButton>(about, QStringLiteral("cmdOK"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull()) << "OK closes it";
+  }
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(f.toolkit.messages,
+            std::vector<std::string>(2, "System Information Is Unavailable At This Time"));
+}
+
+// The commands through the window program's dispatcher.
+struct AppFixture : Fixture {
+  AppFixture() : app(session, toolkit) {
+    // Inside the offscreen screen (800 x 600) with room for the statistics window.
+    app.Main().resize(450, 480);
+    app.Main().move(200, 50);
+    app.Main().show();
+    QCoreApplication::processEvents();
+  }
+  ~AppFixture() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != &app.Main()) w->close();
+    app.Main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QWidget* Window(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+    return nullptr;
+  }
+  Application app;
+};
+
+TEST(CompanionCommands, ViewStatisticsPlacesTheWindowOnceBesideTheMainWindow) {
+  AppFixture f;
+  const QRect before = f.app.Main().frameGeometry();
+  f.app.RunCommand("mnuView_Stats");
+  QCoreApplication::processEvents();
+  QWidget* stats = f.Window("frmMapStats");
+  ASSERT_NE(stats, nullptr);
+  const QRect main = f.app.Main().frameGeometry();
+  EXPECT_EQ(main.x(), before.x() - 68) << "half of 135 pixels, halves to even";
+  EXPECT_EQ(stats->frameGeometry().x(), main.x() + main.width());
+  EXPECT_EQ(stats->frameGeometry().y(), main.y());
+  EXPECT_EQ(stats->frameGeometry().height(), main.height());
+  EXPECT_TRUE(f.session.hooks.statsWindowVisible());
+
+  f.app.RunCommand("mnuView_Stats");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.app.Main().frameGeometry().x(), main.x()) << "the second click changes nothing";
+
+  // It follows the main window into and out of the minimized state.
+  f.app.onMainMinimized(true);
+  EXPECT_TRUE(stats->isMinimized());
+  f.app.onMainMinimized(false);
+  EXPECT_FALSE(stats->isMinimized());
+  EXPECT_TRUE(stats->isVisible());
+
+  // Closing unloads it; the next View Statistics loads a new one, which reads the settings again.
+  f.session.WriteIniString("GCMapOptions", "HeardColor", "4210752");
+  f.session.hooks.closeStatsWindow();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(f.session.hooks.statsWindowVisible());
+  f.session.hooks.viewStatistics();
+  EXPECT_NE(f.Window("frmMapStats"), nullptr);
+  EXPECT_EQ(f.session.stats.cmdHeard.BackColour(), 4210752u);
+}
+
+TEST(CompanionCommands, PlotOptionsOpensTheDialogOfTheProjectionShown) {
+  AppFixture f;
+  f.app.RunCommand("mnuPlotOptions");
+  ASSERT_NE(f.Window("frmGCMapOptions"), nullptr);
+  EXPECT_FALSE(f.Window("frmGCMapOptions")->isModal());
+  EXPECT_EQ(f.Window("frmMCMapOptions"), nullptr);
+  f.Window("frmGCMapOptions")->close();
+  f.ShowMap(false);
+  f.app.RunCommand("mnuPlotOptions");
+  EXPECT_NE(f.Window("frmMCMapOptions"), nullptr);
+  f.app.RunCommand("mnuGoogleMapOptions");
+  EXPECT_NE(f.Window("frmGoogleMapOptions"), nullptr);
+  f.app.RunCommand("mnuInfo");
+  ASSERT_NE(f.Window("frmInfoInput"), nullptr);
+  EXPECT_FALSE(f.Window("frmInfoInput")->isModal());
+}
+
+TEST(CompanionCommands, AboutIsCentredHelpAndHidePlotLineDoTheirOneThing) {
+  AppFixture f;
+  f.app.RunCommand("mnuAbout");
+  QWidget* about = f.Window("frmAbout");
+  ASSERT_NE(about, nullptr);
+  const QRect screen = about->screen()->geometry();
+  const FormPosition centre = CenterForm(screen.width(), screen.height(), about->frameGeometry().width(),
+                                         about->frameGeometry().height());
+  EXPECT_EQ(about->frameGeometry().topLeft(),
+            screen.topLeft() + QPoint(static_cast<int>(centre.left), static_cast<int>(centre.top)));
+
+  f.app.RunCommand("mnuHelp");
+  EXPECT_TRUE(f.toolkit.documents.empty()) << "no help document: silently nothing";
+  WriteFileBytes(f.dir.File("Tolvane-Help.pdf"), "%PDF-1.4\n");
+  f.app.RunCommand("mnuHelp");
+  EXPECT_EQ(f.toolkit.documents, std::vector<std::string>{f.dir.File("Tolvane-Help.pdf")});
+
+  f.session.lneGCPlotLine.Show(0, 0, 100, 100, 1, 255);
+  f.app.RunCommand("mnuHidePlotLine");
+  EXPECT_FALSE(f.session.lneGCPlotLine.visible);
+}
+
+TEST(CompanionCommands, ThePointerOverTheMapShowsTheCallsUnderIt) {
+  AppFixture f;
+  f.session.gcOptions.chkCall.SetValue(1);
+  f.session.gcOptions.chkCountry.SetValue(1);
+  PlotPoint far, near1, near2;
+  far.X = 5000, far.Y = 5000, far.Call = "FAR", far.Country = "Elsewhere";
+  near1.X = 0, near1.Y = 0, near1.Call = "W1ZZ", near1.Country = "United States";
+  near2.X = 0, near2.Y = 449, near2.Call = "VE1ZZ", near2.Country = "Canada";
+  f.session.PlotPoints = {far, near1, near2};
+  f.session.onPlotPointsChanged();
+  const auto& move = f.app.Main().Picture()->onPointerMove;
+  ASSERT_TRUE(move);
+  EXPECT_EQ(move(0, 449), "United States: W1ZZ  VE1ZZ  ");
+  EXPECT_EQ(move(0, 451), "Canada: VE1ZZ  ") << "451 is one cell too far from W1ZZ";
+  EXPECT_EQ(move(-10000, 0), "");
+  f.session.PlotPoints.clear();  // Clear Map
+  EXPECT_EQ(move(0, 0), "");
+}
+
+}  // namespace
+}  // namespace tolvane
