@@ -1,6 +1,13 @@
 #include "loginput/AdifReader.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolvane {
 
@@ -8,6 +15,7 @@ namespace {
 
 // A record buffer grown by one huge record is given back instead of being kept for the rest of the pass.
 constexpr std::size_t kKeptRecordCapacity = std::size_t{64} << 20;
+constexpr std::size_t kMaskedRecordLimit = std::size_t{1} << 20;
 
 inline unsigned char Fold(char c) {
   return static_cast<unsigned char>(static_cast<unsigned char>(c) & 0xDF);
@@ -107,52 +115,159 @@ bool AdifReader::ReadNextRecord(std::string& t) {
   }
 }
 
-void ParseRecord(std::string_view text, FieldTable& table) {
-  table.ClearValues();
-  if (table.FieldCount() == 0) return;
-  const char* s = text.data();
-  const std::size_t n = text.size();
-  const std::size_t maxName = table.MaxNameLength();
-  // Each "<" needs the first ":" and the first ">" after it, and a value needs the first "<" after its ">".
-  // Those positions only move forward as the scan does, so each is searched once and reused while it still
-  // lies ahead; the whole record is scanned a bounded number of times however its tags are broken.
+namespace {
+
+// ParseRecord's scan, written once over a finder of the next "<", ":" or ">" at or after a position (n when
+// there is none).
+//
+// Each "<" needs the first ":" and the first ">" after it, and a value needs the first "<" after its ">".
+// Those positions only move forward as the scan does, so each is searched once and reused while it still lies
+// ahead: the record is scanned a bounded number of times however its tags are broken.
+template <typename Finder>
+void ScanRecord(const char* s, std::size_t n, const Finder& find, FieldTable& table) {
+  const FieldTable::NameLookup lookup = table.Lookup();
+  std::string_view* const values = table.ValuesForScan();
   std::size_t colon = 0, gt = 0, valueEnd = 0, valueEndOf = n;
   bool colonKnown = false, gtKnown = false;
-  std::size_t lt = Find(s, 0, n, '<');
+  std::size_t lt = find.Lt(0);
   while (lt < n) {
-    const std::size_t next = Find(s, lt + 1, n, '<');
+    const std::size_t next = find.Lt(lt + 1);
     if (n - lt >= 4 && (IsEndName(s + lt + 1, 'R') || IsEndName(s + lt + 1, 'H'))) {
       lt = next;
       continue;
     }
     if (!colonKnown || colon < lt) {
-      colon = Find(s, lt + 1, n, ':');
+      colon = find.Colon(lt + 1);
       colonKnown = true;
     }
     if (colon == n) break;  // no ":" from here on: no later "<" names a field
     const std::size_t nameLength = colon - lt - 1;
-    const int index =
-        nameLength <= maxName ? table.FindFieldIndex(std::string_view(s + lt + 1, nameLength)) : 0;
-    if (index != 0) {
-      if (!gtKnown || gt < lt) {
-        gt = Find(s, lt + 1, n, '>');
-        gtKnown = true;
-      }
-      std::string_view value;
-      if (gt < n) {
-        if (gt < next) {
-          valueEnd = next;  // the usual case: the value runs to the next tag
-          valueEndOf = gt;
-        } else if (valueEndOf != gt) {
-          valueEnd = Find(s, gt + 1, n, '<');
-          valueEndOf = gt;
-        }
-        value = std::string_view(s + gt + 1, valueEnd - gt - 1);
-      }
-      table.SetValueView(index, value);
+    const int index = lookup.Find(s + lt + 1, nameLength, n - lt - 1);
+    // The value is found for unlisted names too and stored at index 0, which is never read: listed and
+    // unlisted names alternate unpredictably, and a branch on the lookup would cost more than the value.
+    if (!gtKnown || gt < lt) {
+      gt = find.Gt(lt + 1);
+      gtKnown = true;
     }
+    std::string_view value;
+    if (gt < n) {
+      if (gt < next) {
+        valueEnd = next;  // the usual case: the value runs to the next tag
+        valueEndOf = gt;
+      } else if (valueEndOf != gt) {
+        valueEnd = find.Lt(gt + 1);
+        valueEndOf = gt;
+      }
+      value = std::string_view(s + gt + 1, valueEnd - gt - 1);
+    }
+    values[index] = value;
     lt = next;
   }
+}
+
+struct MemchrFinder {
+  const char* s;
+  std::size_t n;
+  std::size_t Lt(std::size_t from) const { return Find(s, from, n, '<'); }
+  std::size_t Colon(std::size_t from) const { return Find(s, from, n, ':'); }
+  std::size_t Gt(std::size_t from) const { return Find(s, from, n, '>'); }
+};
+
+// One bit per byte of the record, 64 bytes to a word, for each of "<", ":" and ">": finding the next one is a
+// count of trailing zeros instead of a call per search.
+struct MaskFinder {
+  const std::uint64_t* lt;
+  const std::uint64_t* colon;
+  const std::uint64_t* gt;
+  std::size_t words, n;
+
+  // Each mask has one zero word more than the record needs, so the word after any position can be read.
+  std::size_t Next(const std::uint64_t* mask, std::size_t from) const {
+    std::size_t w = from >> 6;
+    if (w >= words) return n;
+    // The 64 positions from `from` on, from two words, without a branch: the next one is nearly always among
+    // them.
+    const unsigned r = from & 63;
+    const std::uint64_t window = (mask[w] >> r) | ((mask[w + 1] << 1) << (63 - r));
+    if (window != 0) return from + static_cast<std::size_t>(std::countr_zero(window));
+    // The rest of the next word, then the words after it.
+    std::uint64_t bits = mask[++w] & (~std::uint64_t{0} << r);
+    while (bits == 0) {
+      if (++w >= words) return n;
+      bits = mask[w];
+    }
+    return (w << 6) + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+  std::size_t Lt(std::size_t from) const { return Next(lt, from); }
+  std::size_t Colon(std::size_t from) const { return Next(colon, from); }
+  std::size_t Gt(std::size_t from) const { return Next(gt, from); }
+};
+
+// The masks of one 64-byte block.
+inline void MaskBlock(const char* p, std::uint64_t& lt, std::uint64_t& colon, std::uint64_t& gt) {
+#if defined(__SSE2__)
+  const __m128i wantLt = _mm_set1_epi8('<'), wantColon = _mm_set1_epi8(':'), wantGt = _mm_set1_epi8('>');
+  std::uint64_t l = 0, c = 0, g = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto bits = [&v](__m128i want) {
+      return static_cast<std::uint64_t>(
+          static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, want))));
+    };
+    l |= bits(wantLt) << (16 * k);
+    c |= bits(wantColon) << (16 * k);
+    g |= bits(wantGt) << (16 * k);
+  }
+  lt = l, colon = c, gt = g;
+#else
+  lt = colon = gt = 0;
+  for (unsigned i = 0; i < 64; ++i) {
+    lt |= std::uint64_t{p[i] == '<'} << i;
+    colon |= std::uint64_t{p[i] == ':'} << i;
+    gt |= std::uint64_t{p[i] == '>'} << i;
+  }
+#endif
+}
+
+}  // namespace
+
+namespace detail {
+
+void ParseRecordByMemchr(std::string_view text, FieldTable& table) {
+  table.ClearValues();
+  if (table.FieldCount() == 0) return;
+  ScanRecord(text.data(), text.size(), MemchrFinder{text.data(), text.size()}, table);
+}
+
+void ParseRecordByMasks(std::string_view text, FieldTable& table) {
+  table.ClearValues();
+  if (table.FieldCount() == 0) return;
+  const std::size_t n = text.size();
+  const std::size_t words = (n + 63) / 64;
+  thread_local std::vector<std::uint64_t> masks;
+  if (masks.size() < 3 * (words + 1)) masks.resize(3 * (words + 1));
+  std::uint64_t* lt = masks.data();
+  std::uint64_t* colon = lt + words + 1;
+  std::uint64_t* gt = colon + words + 1;
+  const std::size_t whole = n / 64;
+  for (std::size_t w = 0; w < whole; ++w) MaskBlock(text.data() + 64 * w, lt[w], colon[w], gt[w]);
+  if (whole < words) {
+    char last[64] = {};
+    std::memcpy(last, text.data() + 64 * whole, n - 64 * whole);
+    MaskBlock(last, lt[whole], colon[whole], gt[whole]);
+  }
+  lt[words] = colon[words] = gt[words] = 0;
+  ScanRecord(text.data(), n, MaskFinder{lt, colon, gt, words, n}, table);
+}
+
+}  // namespace detail
+
+void ParseRecord(std::string_view text, FieldTable& table) {
+  // The masks take 3 bits per byte of scratch memory; the rare huge record is scanned with memchr instead.
+  if (text.size() <= kMaskedRecordLimit)
+    detail::ParseRecordByMasks(text, table);
+  else
+    detail::ParseRecordByMemchr(text, table);
 }
 
 std::string GetFieldName(std::string_view r) {

@@ -61,6 +61,13 @@ inline void ParseRecord(const char* recordText, FieldTable& table) {
   ParseRecord(std::string_view(recordText), table);
 }
 
+namespace detail {
+// ParseRecord's two ways of finding the next "<", ":" and ">": bit masks of the whole record (the usual one)
+// and memchr (records above 1 MB). Both give exactly ParseRecord's result.
+void ParseRecordByMasks(std::string_view recordText, FieldTable& table);
+void ParseRecordByMemchr(std::string_view recordText, FieldTable& table);
+}  // namespace detail
+
 // `r` starts with "<". "EOR" when the next three characters are EOR or EOH in any case; otherwise the
 // characters between the "<" and the first ":" of `r`, in upper case and not trimmed. Empty when `r` has no
 // ":" at all.

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "loginput/LineReader.h"
@@ -23,7 +25,7 @@ std::string UpperCopy(std::string_view text) {
   return out;
 }
 
-bool EqualsUpper(std::string_view text, const std::string& upper) {
+bool EqualsUpper(std::string_view text, std::string_view upper) {
   if (text.size() != upper.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (UpperAscii(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(upper[i])) return false;
@@ -62,12 +64,6 @@ const std::array<std::string_view, 24>& DefaultFieldNames() {
   return names;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // ---- FieldTable
 
 const std::string& FieldTable::Name(int index) const {
@@ -75,26 +71,43 @@ const std::string& FieldTable::Name(int index) const {
   return names_[static_cast<std::size_t>(index)];
 }
 
-std::uint32_t FieldTable::FoldedHash(std::string_view name) {
-  std::uint32_t h = 2166136261u;  // FNV-1a over the upper-cased bytes
-  for (char c : name) h = (h ^ UpperAscii(static_cast<unsigned char>(c))) * 16777619u;
-  return h;
+bool FieldTable::MiddleMatches(const char* name, std::size_t length, int index) const {
+  const std::string& upper = upperNames_[static_cast<std::size_t>(index)];
+  return EqualsUpper(std::string_view(name + 8, length - 16), std::string_view(upper).substr(8, length - 16));
 }
 
-int FieldTable::FindFieldIndex(std::string_view name) const {
-  if (name.size() > maxNameLength_ || hashSlots_.empty()) return 0;
-  const std::size_t mask = hashSlots_.size() - 1;
-  for (std::size_t i = FoldedHash(name) & mask;; i = (i + 1) & mask) {
-    const int entry = hashSlots_[i];
-    if (entry == 0) return 0;
-    if (EqualsUpper(name, upperNames_[static_cast<std::size_t>(entry)])) return entry;
+int FieldTable::Probe(const NameKey& key, const char* name, std::size_t length, std::size_t at) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = at;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.index == 0) return 0;
+    if (slot.length == length && slot.key.head == key.head && slot.key.tail == key.tail &&
+        (length <= 16 || MiddleMatches(name, length, slot.index)))
+      return slot.index;
   }
 }
 
-std::string_view FieldTable::FieldValue(int index) const {
-  if (index <= 0 || index > FieldCount()) return {};
-  const auto i = static_cast<std::size_t>(index);
-  return isOwned_[i] ? std::string_view(owned_[i]) : values_[i];
+// Enters the first entry of every name. Without `probing`, fails as soon as two different names want one
+// slot.
+bool FieldTable::BuildSlots(unsigned bits, std::uint64_t multiplier, bool probing) {
+  slots_.assign(std::size_t{1} << bits, Slot());
+  slotShift_ = 64 - bits;
+  slotMultiplier_ = multiplier;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t e = 1; e < upperNames_.size(); ++e) {
+    const std::string& upper = upperNames_[e];
+    const NameKey key = KeyOf(upper.data(), upper.size(), upper.size());
+    for (std::size_t i = SlotOf(key, upper.size(), multiplier, slotShift_);; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.index == 0) {
+        slot = Slot{key, static_cast<std::uint32_t>(upper.size()), static_cast<int>(e)};
+        break;
+      }
+      if (upperNames_[static_cast<std::size_t>(slot.index)] == upper) break;  // a repeat: the first one stays
+      if (!probing) return false;
+    }
+  }
+  return true;
 }
 
 void FieldTable::SetNames(std::vector<std::string> names) {
@@ -114,23 +127,25 @@ void FieldTable::SetNames(std::vector<std::string> names) {
   isOwned_.assign(count + 1, 0);
   anyOwned_ = false;
 
-  hashSlots_.clear();
+  slots_.clear();
+  collisionFree_ = false;
   if (count == 0) return;
-  std::size_t size = 16;
-  while (size < 2 * count) size *= 2;
-  hashSlots_.assign(size, 0);
-  const std::size_t mask = size - 1;
-  for (std::size_t e = 1; e <= count; ++e) {
-    for (std::size_t i = FoldedHash(upperNames_[e]) & mask;; i = (i + 1) & mask) {
-      const int held = hashSlots_[i];
-      if (held == 0) {
-        hashSlots_[i] = static_cast<int>(e);
-        break;
-      }
-      if (upperNames_[static_cast<std::size_t>(held)] == upperNames_[e])
-        break;  // a repeat: the first one stays
+  unsigned bits = 4;
+  while ((std::size_t{1} << bits) < 2 * count) ++bits;
+  // A collision-free table wants about the square of the names in slots. The smallest table that works is
+  // kept (it stays in the first-level cache); from 4 to 16 slots per name and 256 multipliers each find one
+  // for lists of a few hundred names. The multipliers are a fixed sequence, so a list always gives the same
+  // table.
+  unsigned wideBits = bits;
+  while ((std::size_t{1} << wideBits) < 4 * count) ++wideBits;
+  for (; !collisionFree_ && (std::size_t{1} << wideBits) <= 16 * count * 2; ++wideBits) {
+    std::uint64_t multiplier = 0x9E3779B97F4A7C15u;
+    for (int attempt = 0; attempt < 256 && !collisionFree_; ++attempt) {
+      collisionFree_ = BuildSlots(wideBits, multiplier, false);
+      multiplier += 0x632BE59BD9B4E01Au;  // stays odd
     }
   }
+  if (!collisionFree_) BuildSlots(bits, 0x9E3779B97F4A7C15u, true);
 }
 
 void FieldTable::ClearValues() {
@@ -147,13 +162,6 @@ void FieldTable::SetValue(int index, std::string_view value) {
   owned_[i].assign(value);
   isOwned_[i] = 1;
   anyOwned_ = true;
-}
-
-void FieldTable::SetValueView(int index, std::string_view value) {
-  if (index <= 0 || index > FieldCount()) return;
-  const auto i = static_cast<std::size_t>(index);
-  values_[i] = value;
-  isOwned_[i] = 0;
 }
 
 // ---- slots and export names

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,24 +20,88 @@ inline constexpr const char* kFieldListFileName = "TLADIF.txt";
 const std::array<std::string_view, 24>& DefaultFieldNames();
 
 // Removes leading and trailing space characters (only spaces: tabs and other bytes are kept).
-std::string_view TrimBlanks(std::string_view text);
+inline std::string_view TrimBlanks(std::string_view text) {
+  std::size_t first = 0, end = text.size();
+  while (first < end && text[first] == ' ') ++first;
+  while (end > first && text[end - 1] == ' ') --end;
+  return text.substr(first, end - first);
+}
 
-// The kept ADIF field names and the values the current record gives them. Entries are
-// numbered 1..FieldCount(); index 0 stands for a name that is not listed and always reads as empty text.
+// The kept ADIF field names and the values the current record gives them. Entries are numbered
+// 1..FieldCount(); index 0 stands for a name that is not listed and always reads as empty text.
 //
 // Names are matched without regard to ASCII case; bytes above 127 are compared as they are, so the lookup
 // does not depend on the locale.
 class FieldTable {
+ private:
+  // A name in ASCII upper case as two words: its first and its last eight bytes (zero-padded when shorter).
+  // With the length they decide equality for names of up to 16 bytes; longer ones also compare their middle.
+  struct NameKey {
+    std::uint64_t head = 0, tail = 0;
+  };
+  struct Slot {
+    NameKey key;
+    std::uint32_t length = 0;
+    int index = 0;  // 0: free
+  };
+
  public:
+  // The lookup with the table's parameters copied out. A scan that stores values between lookups keeps it in
+  // a local, so the compiler need not read the parameters again after every store.
+  class NameLookup {
+   public:
+    // Index of the first entry named like the `length` bytes at `name`, of which `readable` (at least
+    // `length`) bytes may be read: with a few bytes to spare a short name is loaded a word at a time.
+    int Find(const char* name, std::size_t length, std::size_t readable) const {
+      if (length > maxLength_) return 0;
+      const NameKey key = KeyOf(name, length, readable);
+      const std::size_t at = SlotOf(key, length, multiplier_, shift_);
+      if (!collisionFree_) return table_->Probe(key, name, length, at);
+      const Slot& slot = slots_[at];
+      // No branch on the answer, which is a coin toss per tag: the comparisons are combined bitwise.
+      const int same = (slot.length == length) & (slot.key.head == key.head) & (slot.key.tail == key.tail);
+      if (length <= 16) return slot.index & -same;
+      return same && table_->MiddleMatches(name, length, slot.index) ? slot.index : 0;
+    }
+
+   private:
+    friend class FieldTable;
+    NameLookup(const FieldTable* table, const Slot* slots, std::uint64_t multiplier, unsigned shift,
+               std::size_t maxLength, bool collisionFree)
+        : table_(table),
+          slots_(slots),
+          multiplier_(multiplier),
+          shift_(shift),
+          maxLength_(maxLength),
+          collisionFree_(collisionFree) {}
+    const FieldTable* table_;
+    const Slot* slots_;
+    std::uint64_t multiplier_;
+    unsigned shift_;
+    std::size_t maxLength_;  // names longer than this, and every name when the table is empty, match nothing
+    bool collisionFree_;
+  };
+
   int FieldCount() const { return static_cast<int>(names_.size()) - 1; }
   // The listed name of an entry; empty for 0 or an index out of range.
   const std::string& Name(int index) const;
   // Index of the first entry whose name equals `name` without regard to case; 0 when none does. The searched
   // name is not trimmed.
-  int FindFieldIndex(std::string_view name) const;
+  int FindFieldIndex(std::string_view name) const {
+    return Lookup().Find(name.data(), name.size(), name.size());
+  }
+  NameLookup Lookup() const {
+    return NameLookup{
+        this,          slots_.data(), slotMultiplier_, slotShift_, slots_.empty() ? 0 : maxNameLength_,
+        collisionFree_};
+  }
   // The value of an entry in the current record; empty for 0, an index out of range, or a field the record
   // lacks.
-  std::string_view FieldValue(int index) const;
+  std::string_view FieldValue(int index) const {
+    if (index <= 0 || index > FieldCount()) return {};
+    const auto i = static_cast<std::size_t>(index);
+    return isOwned_[i] ? std::string_view(owned_[i]) : values_[i];
+  }
 
   // Replaces the list. The names are kept as given (already trimmed); every value is empty.
   void SetNames(std::vector<std::string> names);
@@ -43,24 +109,72 @@ class FieldTable {
   // Stores a copy of `value`. Ignored for 0 or an index out of range.
   void SetValue(int index, std::string_view value);
   // Stores `value` without copying it: the bytes must stay alive and unchanged until the values are cleared
-  // or replaced. ParseRecord uses it, so a record's values point into the record text.
-  void SetValueView(int index, std::string_view value);
-
-  // The longest listed name: no longer name can match.
-  std::size_t MaxNameLength() const { return maxNameLength_; }
+  // or replaced. Ignored for 0 or an index out of range.
+  void SetValueView(int index, std::string_view value) {
+    if (index <= 0 || index > FieldCount()) return;
+    const auto i = static_cast<std::size_t>(index);
+    values_[i] = value;
+    isOwned_[i] = 0;
+  }
+  // The values by index, for ParseRecord to store views right after ClearValues: [0] may be written and is
+  // never read. Valid until SetNames.
+  std::string_view* ValuesForScan() { return values_.data(); }
 
  private:
-  static std::uint32_t FoldedHash(std::string_view name);
+  static std::uint64_t FoldWord(std::uint64_t x) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    const std::uint64_t low7 = x & ~kHigh;
+    const std::uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;
+    const std::uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * kOnes;
+    return x ^ ((atLeastA & ~aboveZ & ~x & kHigh) >> 2);  // clears bit 5 of each byte from 'a' to 'z'
+  }
+  static std::uint64_t LoadWord(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+  static std::uint64_t GatherWord(const char* p, std::size_t count) {
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < count; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    return w;
+  }
+  static NameKey KeyOf(const char* name, std::size_t length, std::size_t readable) {
+    NameKey key;
+    if (std::endian::native == std::endian::little && readable >= 8) {
+      const std::uint64_t head = LoadWord(name);
+      key.head = length >= 8 ? head : head & ((std::uint64_t{1} << (8 * length)) - 1);
+      const std::uint64_t tail = LoadWord(name + (length > 8 ? length - 8 : 0));
+      key.tail = length > 8 ? tail : 0;
+    } else {
+      key.head = GatherWord(name, length < 8 ? length : 8);
+      if (length > 8) key.tail = GatherWord(name + length - 8, 8);
+    }
+    key.head = FoldWord(key.head);
+    key.tail = FoldWord(key.tail);
+    return key;
+  }
+  static std::size_t SlotOf(const NameKey& key, std::size_t length, std::uint64_t multiplier,
+                            unsigned shift) {
+    const std::uint64_t h = (key.head ^ (key.tail * 0xC2B2AE3D27D4EB4Fu) ^ length) * multiplier;
+    return static_cast<std::size_t>(h >> shift);
+  }
+  bool MiddleMatches(const char* name, std::size_t length, int index) const;
+  int Probe(const NameKey& key, const char* name, std::size_t length, std::size_t at) const;
+  bool BuildSlots(unsigned bits, std::uint64_t multiplier, bool probing);
 
   std::vector<std::string> names_{std::string()};       // [0] is the unlisted slot
   std::vector<std::string> upperNames_{std::string()};  // ASCII upper case, for the comparisons
   std::vector<std::string_view> values_{std::string_view()};
   std::vector<std::string> owned_{std::string()};  // bytes of the values stored by SetValue
-  std::vector<unsigned char> isOwned_{0};
+  std::vector<std::uint32_t> isOwned_{0};
   bool anyOwned_ = false;
-  // Open addressing by the case-folded name; each slot holds an entry index (0 = free). Only the first entry
-  // of a repeated name is entered, so a lookup always finds the first one.
-  std::vector<int> hashSlots_;
+  // Hashing by the case-folded name. Only the first entry of a repeated name is entered, so a lookup always
+  // finds the first one. The table is built collision-free when a multiplier can be found for that (always
+  // for lists of ordinary size): a lookup is then one slot and no branch. Otherwise it probes linearly.
+  std::vector<Slot> slots_;
+  unsigned slotShift_ = 64;
+  std::uint64_t slotMultiplier_ = 0x9E3779B97F4A7C15u;
+  bool collisionFree_ = false;
   std::size_t maxNameLength_ = 0;
 };
 

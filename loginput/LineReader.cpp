@@ -5,13 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tolvane {
 
 namespace {
+
+constexpr std::size_t kPadding = 16;
 
 std::string SystemText(int errorNumber) {
   return std::generic_category().message(errorNumber);
@@ -20,7 +27,7 @@ std::string SystemText(int errorNumber) {
 }  // namespace
 
 LineReader::LineReader(std::size_t bufferSize)
-    : bufferSize_(std::max<std::size_t>(bufferSize, 16)), buffer_(new char[bufferSize_]) {}
+    : bufferSize_(std::max<std::size_t>(bufferSize, 16)), buffer_(new char[bufferSize_ + kPadding]()) {}
 
 LineReader::~LineReader() {
   Close();
@@ -96,6 +103,18 @@ bool LineReader::Available() {
 
 std::size_t LineReader::NextLineEnd() {
   const char* base = buffer_.get();
+#if defined(__SSE2__)
+  // One pass for both characters. The buffer has kPadding bytes beyond its end, so the last block may be
+  // loaded whole; what lies past end_ is cut off below.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (std::size_t i = pos_; i < end_; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    const auto bits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    if (bits != 0) return std::min(i + static_cast<std::size_t>(std::countr_zero(bits)), end_);
+  }
+  return end_;
+#else
   if (!crKnown_ || nextCr_ < pos_) {
     const void* p = std::memchr(base + pos_, '\r', end_ - pos_);
     nextCr_ = p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : end_;
@@ -107,6 +126,7 @@ std::size_t LineReader::NextLineEnd() {
     lfKnown_ = true;
   }
   return std::min(nextCr_, nextLf_);
+#endif
 }
 
 bool LineReader::AppendLine(std::string& out) {

@@ -434,17 +434,42 @@ TEST(ParseRecord, FillsTheListedFields) {
   }
 }
 
-TEST(ParseRecord, AgreesWithTheReferenceOnRandomRecords) {
-  const std::vector<std::string> names = {"CALL", "BAND", "", "call", "C:A", "A<B", "E", "EO", "X>Y", "\xe9"};
+// Records whose special characters lie far apart, so that searches cross several 64-byte words.
+std::string SparseRecord(std::mt19937& rng, std::size_t length) {
+  static const std::string pieces[] = {"<", ">", ":", "<EOR>", "<CALL:", "<call:1>", "<A<B:", "<:", "X>Y:"};
+  std::string out(length, 'x');
+  for (std::size_t i = 0; i < length; i += 1 + rng() % 150) {
+    const std::string& p = pieces[rng() % std::size(pieces)];
+    out.replace(i, std::min(p.size(), length - i), p.substr(0, length - i));
+  }
+  return out;
+}
+
+TEST(ParseRecord, BothScansAgreeWithTheReferenceOnRandomRecords) {
+  const std::vector<std::string> names = {"CALL",
+                                          "BAND",
+                                          "",
+                                          "call",
+                                          "C:A",
+                                          "A<B",
+                                          "E",
+                                          "EO",
+                                          "X>Y",
+                                          "\xe9",
+                                          "A_NAME_LONGER_THAN_SIXTEEN",
+                                          "A_NAME_LONGER_THAN_SIXTEEM"};
   FieldTable table = MakeTable(names);
   std::mt19937 rng(4242);
-  for (int i = 0; i < 20000; ++i) {
-    const std::string text = RandomLog(rng, 120);
-    ParseRecord(text, table);
+  for (int i = 0; i < 24000; ++i) {
+    const std::string text = i % 4 == 3 ? SparseRecord(rng, 1 + rng() % 700) : RandomLog(rng, 120);
     const std::vector<std::string> ref = reference::ParseRecord(text, names);
-    for (int k = 1; k <= table.FieldCount(); ++k)
-      ASSERT_EQ(table.FieldValue(k), ref[static_cast<std::size_t>(k)])
-          << "entry " << k << " of " << ::testing::PrintToString(text);
+    for (auto* scan : {&detail::ParseRecordByMasks, &detail::ParseRecordByMemchr}) {
+      scan(text, table);
+      for (int k = 1; k <= table.FieldCount(); ++k)
+        ASSERT_EQ(table.FieldValue(k), ref[static_cast<std::size_t>(k)])
+            << (scan == &detail::ParseRecordByMasks ? "masks" : "memchr") << ", entry " << k << " of "
+            << ::testing::PrintToString(text);
+    }
   }
 }
 

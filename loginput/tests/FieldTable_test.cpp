@@ -225,6 +225,34 @@ TEST(FindFieldIndex, MatchesAsciiCaseOnlyAndNeverTrims) {
   }
 }
 
+TEST(FindFieldIndex, LongNamesDifferingOnlyInTheirMiddle) {
+  // Same first and last eight bytes: only the middle tells them apart.
+  const std::string a = "ABCDEFGH1ijklmnop", b = "ABCDEFGH2ijklmnop";
+  FieldTable one;
+  one.SetNames({a});
+  EXPECT_EQ(one.FindFieldIndex("abcdefgh1IJKLMNOP"), 1);
+  EXPECT_EQ(one.FindFieldIndex(b), 0);
+  FieldTable both;
+  both.SetNames({"CALL", a, b, "BAND"});
+  EXPECT_EQ(both.FindFieldIndex(a), 2);
+  EXPECT_EQ(both.FindFieldIndex(b), 3);
+  EXPECT_EQ(both.FindFieldIndex("ABCDEFGH3IJKLMNOP"), 0);
+  EXPECT_EQ(both.FindFieldIndex("band"), 4);
+}
+
+TEST(FindFieldIndex, LargeListsFindEveryName) {
+  for (int count : {1, 24, 150, 1000, 5000}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("F" + std::to_string(i * 7919 % 100003));
+    FieldTable table;
+    table.SetNames(names);
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(table.FindFieldIndex(names[static_cast<std::size_t>(i)]), i + 1);
+    EXPECT_EQ(table.FindFieldIndex("F100004"), 0);
+  }
+}
+
 TEST(FieldTable, IndexZeroAndOutOfRangeReadAsEmpty) {
   FieldTable table;
   table.SetNames({"CALL"});
