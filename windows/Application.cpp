@@ -108,7 +108,8 @@ void Application::ResizeNormal() {
   const WindowSize now{main_->width(), main_->height()};
   const int chrome = main_->height() - main_->ClientSize().height();
   const WindowSize wanted = ShapeForProjection(session_.AzimuthalShown(), lastSize_, now, chrome);
-  if (!(wanted == now) && shapeTries_ < 2 && wanted.width > 0 && wanted.height > chrome) {
+  const bool userSized = session_.MapReady && main_->isVisible() && lastSize_.width > 0;
+  if (userSized && !(wanted == now) && shapeTries_ < 2 && wanted.width > 0 && wanted.height > chrome) {
     ++shapeTries_;
     main_->resize(wanted.width, wanted.height);
     return;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWindowStateChangeEvent>
+#include <algorithm>
 
 #include "platform/Twips.h"
 #include "platform/qt/QtToolkit.h"
@@ -85,7 +86,9 @@ QMenu* MainWindow::Menu(const std::string& name) const {
 }
 
 QSize MainWindow::ClientSize() const {
-  return picture_->size();
+  // From the window's own size rather than the central widget's, which is laid out only once the window
+  // shows.
+  return QSize(width(), std::max(0, height() - menuBar()->sizeHint().height()));
 }
 
 void MainWindow::SetLongWorkRunning(bool running) {
