@@ -41,8 +41,10 @@ bool AzimuthalPosition(MapGeometryState& geo, float latitude, float longitude, i
   const double phi0 = geo.HomeLatRad;
   const double lambda0 = geo.HomeLonRad;
 
-  const float cosC = static_cast<float>(std::sin(phi0) * std::sin(phi) +
-                                        std::cos(phi0) * std::cos(phi) * std::cos(lambda - lambda0));
+  // Each sine and cosine once: the library functions may set errno, so the compiler does not merge repeats.
+  const double sinPhi = std::sin(phi), sinPhi0 = std::sin(phi0), cosPhi0 = std::cos(phi0);
+  const float cosC =
+      static_cast<float>(sinPhi0 * sinPhi + cosPhi0 * std::cos(phi) * std::cos(lambda - lambda0));
   if (!(cosC <= 1.0f)) {  // also rejects NaN from absurd input
     limitSelector = kNotPlaced;
     return false;
@@ -74,8 +76,7 @@ bool AzimuthalPosition(MapGeometryState& geo, float latitude, float longitude, i
                    std::cos(p0) * std::sin(p) - std::sin(p0) * std::cos(p) * std::cos(dl));
     if (a < 0) a += 2 * kPi;
   } else {
-    const float cosA =
-        static_cast<float>((std::sin(phi) - std::sin(phi0) * cosC) / (std::cos(phi0) * std::sin(c)));
+    const float cosA = static_cast<float>((sinPhi - sinPhi0 * cosC) / (cosPhi0 * std::sin(c)));
     if (cosA > 0.999999f)
       a = 0;
     else if (cosA < -0.999999f)

@@ -104,16 +104,23 @@ bool ParseCoordinate(std::string_view text, double limit, float& value) {
 }
 
 std::vector<std::string> SummaryLines(const PlotPassCounts& c) {
+  // Appended piece by piece: chained additions of temporaries set off a false -Wrestrict alarm in GCC 12.
+  const auto line = [](const char* before, std::int64_t n, const char* after) {
+    std::string text(before);
+    text += std::to_string(n);
+    text += after;
+    return text;
+  };
   const std::string rule = " --------------------";
   return {
-      " " + std::to_string(c.QsosRead) + " QSOs Read",
+      line(" ", c.QsosRead, " QSOs Read"),
       rule,
-      " " + std::to_string(c.QsosPlotted) + " QSOs Plotted",
-      "   " + std::to_string(c.WorkedCount) + " Worked",
-      "   " + std::to_string(c.ConfirmedCount) + " Confirmed",
-      "   " + std::to_string(c.HeardCount) + " Heard",
+      line(" ", c.QsosPlotted, " QSOs Plotted"),
+      line("   ", c.WorkedCount, " Worked"),
+      line("   ", c.ConfirmedCount, " Confirmed"),
+      line("   ", c.HeardCount, " Heard"),
       rule,
-      " " + std::to_string(c.NotPlottedCount) + " Not Plotted",
+      line(" ", c.NotPlottedCount, " Not Plotted"),
   };
 }
 
@@ -132,7 +139,9 @@ PlotPassResult PlotADIFLog(Session& session) {
   session.AbortRequested = false;
 
   ShowProgressOverMainWindow(session, "Plotting ADIF File", 100);
-  session.progress.SetLabelText("Processing: " + FileNameOf(session.AdifFileName));
+  std::string label = "Processing: ";
+  label += FileNameOf(session.AdifFileName);
+  session.progress.SetLabelText(std::move(label));
   toolkit.SetBusyPointer(true);
   if (session.hooks.repaintMap) session.hooks.repaintMap();
 

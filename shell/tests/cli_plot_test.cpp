@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <QString>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "loginput/FieldTable.h"
+#include "map/BaseMap.h"
+#include "shell/CliPlot.h"
+#include "testsupport/TempDir.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using tolvane::testing::ReadFileBytes;
+using tolvane::testing::TempDir;
+using tolvane::testing::WriteFileBytes;
+
+constexpr Colour kSavedMapColour = MakeColour(90, 160, 230);
+constexpr Colour kWorked = 255, kConfirmed = 4259584, kHeard = 16711680;
+
+std::string tag(const std::string& name, const std::string& value) {
+  return "<" + name + ":" + std::to_string(value.size()) + ">" + value;
+}
+
+std::string Record(const std::string& call, const std::string& lat, const std::string& lng,
+                   const std::string& extra = "") {
+  std::string r = tag("CALL", call) + tag("BAND", "20M") + tag("MODE", "CW") + extra;
+  if (!lat.empty()) r += tag("APP_LOGGER32_LAT", lat);
+  if (!lng.empty()) r += tag("APP_LOGGER32_LNG", lng);
+  return r + "<EOR>\r\n";
+}
+
+std::set<std::string> Listing(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    names.insert(fs::relative(e.path(), folder).string());
+  return names;
+}
+
+// A program folder: the field list, saved base maps of one colour for both projections and a settings file
+// with the home at 0 N 0 E, the compass and the home marker switched off.
+class CliPlotTest : public ::testing::Test {
+ protected:
+  CliPlotTest() {
+    WriteDefaultFieldList(program.Path());
+    for (const bool azimuthal : {true, false}) {
+      Surface saved;
+      saved.SetSizePixels(667, 667);
+      saved.SetBackColour(kSavedMapColour);
+      saved.Clear();
+      EXPECT_TRUE(saved.SaveImage((program.Path() / BaseMapFileName(azimuthal)).string()));
+    }
+    WriteSettings("");
+    log = work.File("log.adi");
+    WriteFileBytes(log, "export\r\n<EOH>\r\n" + Record("K1ZZAB", "20", "-30") +
+                            Record("G4ZZAB", "51.5", "0.13", tag("QSL_RCVD", "Y")) +
+                            Record("VK2ZZAB=", "-33.87", "-151.21") + Record("ZS6ZZAB", "", "-28.05"));
+  }
+  void WriteSettings(const std::string& more) {
+    WriteFileBytes(
+        program.File("Tolvane.ini"),
+        "[Globals]\r\nLatitude=0\r\nLongitude=0\r\nDisplay=Azimuthal\r\n[GCMapOptions]\r\nShowComp=False\r\n"
+        "ShowMe=False\r\nMarker=Large\r\n[MCMapOptions]\r\nShowMe=False\r\nMarker=Large\r\n" +
+            more);
+  }
+  int Plot(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return RunPlotCommand(args, out, err, program.Path());
+  }
+  int Locate(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return RunLocateCommand(args, out, err, program.Path());
+  }
+
+  TempDir program, work;
+  std::string log;
+  std::ostringstream out, err;
+};
+
+const char* const kSummary =
+    " 4 QSOs Read\n --------------------\n 3 QSOs Plotted\n   1 Worked\n   1 Confirmed\n   1 Heard\n"
+    " --------------------\n 1 Not Plotted\n";
+
+TEST_F(CliPlotTest, PrintsTheSummaryAndWritesNothingIntoTheProgramFolder) {
+  const auto before = Listing(program.Path());
+  EXPECT_EQ(Plot({log}), 0) << err.str();
+  EXPECT_EQ(out.str(), kSummary);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(Listing(program.Path()), before);
+}
+
+TEST_F(CliPlotTest, ListsAreTheListEntriesOneALine) {
+  const std::string dir = work.File("lists/new");
+  ASSERT_EQ(Plot({log, "--lists", dir}), 0) << err.str();
+  const std::string blanks(60, ' ');
+  EXPECT_EQ(ReadFileBytes(dir + "/notplotted.txt"), "ZS6ZZAB\n");
+  const std::string worked = ReadFileBytes(dir + "/worked.txt");
+  EXPECT_EQ(worked.substr(0, 6 + 60 + 1), "K1ZZAB" + blanks + "|");
+  EXPECT_EQ(worked.back(), '\n');
+  EXPECT_EQ(std::count(worked.begin(), worked.end(), '\n'), 1);
+  EXPECT_EQ(ReadFileBytes(dir + "/confirmed.txt").substr(0, 6), "G4ZZAB");
+  EXPECT_EQ(ReadFileBytes(dir + "/heard.txt").substr(0, 8), "VK2ZZAB=");
+}
+
+TEST_F(CliPlotTest, ImageShowsTheMarkersOnTheVisibleMap) {
+  for (const auto& [projection, width, height] :
+       {std::tuple{"azimuthal", 400, 400}, std::tuple{"miller", 600, 300}}) {
+    SCOPED_TRACE(projection);
+    const std::string png = work.File(std::string(projection) + ".png");
+    ASSERT_EQ(Plot({log, "--projection", projection, "--image", png, "--width", std::to_string(width)}), 0)
+        << err.str();
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.width(), width);
+    ASSERT_EQ(image.height(), height);
+    const auto colourAt = [&](double x, double y) {
+      const int px = static_cast<int>(std::lround((x + 22000) * width / 44000.0));
+      const int py = static_cast<int>(std::lround((22000 - y) * height / 44000.0));
+      const QRgb c = image.pixel(px, py);
+      return MakeColour(qRed(c), qGreen(c), qBlue(c));
+    };
+    EXPECT_EQ(colourAt(-21000, -21000), kSavedMapColour);
+    if (std::string(projection) == "miller") {
+      EXPECT_EQ(colourAt(30 * 122, 20 * 240), kWorked);
+      EXPECT_EQ(colourAt(-0.13 * 122, 51.5 * 240), kConfirmed);
+      EXPECT_EQ(colourAt(151.21 * 122, -33.87 * 240), kHeard);
+    } else {
+      EXPECT_NE(colourAt(0, 0), kWorked);  // nothing at home: the home marker is switched off
+    }
+  }
+}
+
+TEST_F(CliPlotTest, BitmapImageAndTheDefaultWidth) {
+  const std::string bmp = work.File("map.BMP");
+  ASSERT_EQ(Plot({log, "--image", bmp}), 0) << err.str();
+  EXPECT_EQ(ReadFileBytes(bmp).substr(0, 2), "BM");
+  EXPECT_EQ(QImage(QString::fromStdString(bmp)).width(), 667);
+}
+
+TEST_F(CliPlotTest, TheProjectionDefaultsToTheDisplaySettingAndUsesItsFilter) {
+  WriteFileBytes(
+      program.File("Tolvane.ini"),
+      "[Globals]\r\nDisplay=Miller\r\n[MCMapOptions]\r\nBand0=0\r\nBand1=1\r\nBand2=0\r\nBand3=0\r\nBand4="
+      "0\r\n"
+      "Band5=0\r\nBand6=0\r\nBand7=0\r\nBand8=0\r\nBand9=0\r\nBand10=0\r\nBand11=0\r\nBand12=0\r\n");
+  ASSERT_EQ(Plot({log}), 0);
+  EXPECT_EQ(err.str(), "Tolvane found nothing to display.\n Please check you filter settings.\n");
+  EXPECT_EQ(out.str().substr(0, 13), " 4 QSOs Read\n");
+  ASSERT_EQ(Plot({log, "--projection", "azimuthal"}), 0);
+  EXPECT_EQ(out.str(), kSummary);
+}
+
+TEST_F(CliPlotTest, AnotherSettingsFileCanBeNamed) {
+  const std::string other = work.File("club.ini");
+  WriteFileBytes(
+      other,
+      "[Globals]\r\nDisplay=Azimuthal\r\n[GCMapOptions]\r\nMode0=0\r\nMode1=1\r\nMode2=0\r\nMode3=0\r\n");
+  ASSERT_EQ(Plot({log, "--settings", other}), 0);  // phone only: the CW log is filtered out
+  EXPECT_NE(out.str().find(" 0 QSOs Plotted"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(other).find("Band0"), std::string::npos);  // read, never written
+}
+
+TEST_F(CliPlotTest, NothingToPlotStillRuns) {
+  WriteFileBytes(log, "<EOH>\r\n" + Record("K1ZZAB", "20", ""));
+  EXPECT_EQ(Plot({log}), 0);
+  EXPECT_EQ(err.str(),
+            "Tolvane found nothing to display.\nIt appears that your ADIF file does not contain\n"
+            "Latitude & Longitude data.  Please refer to the\nHelp File and create your ADIF file with the\n"
+            "required Latitude & Logitude data.\n\n");
+}
+
+TEST_F(CliPlotTest, UnreadableInputsAndOutputsGiveStatusOne) {
+  const std::string missing = work.File("missing.adi");
+  EXPECT_EQ(Plot({missing}), 1);
+  EXPECT_NE(err.str().find(missing), std::string::npos);
+  const std::string message = err.str();
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  EXPECT_EQ(out.str(), "");
+
+  EXPECT_EQ(Plot({work.Path().string()}), 1);  // a folder
+  EXPECT_NE(err.str().find(work.Path().string()), std::string::npos);
+
+  EXPECT_EQ(Plot({log, "--settings", work.File("none.ini")}), 1);
+  EXPECT_NE(err.str().find("none.ini"), std::string::npos);
+
+  const std::string badImage = work.File("no/such/folder/map.png");
+  EXPECT_EQ(Plot({log, "--image", badImage}), 1);
+  EXPECT_NE(err.str().find(badImage), std::string::npos);
+  EXPECT_FALSE(fs::exists(badImage));
+
+  WriteFileBytes(work.File("file"), "x");
+  EXPECT_EQ(Plot({log, "--lists", work.File("file")}), 1);  // a file where the folder should be
+}
+
+TEST_F(CliPlotTest, AFieldListThatCannotBeReadEndsWithStatusThree) {
+  fs::remove(program.File(kFieldListFileName));
+  fs::create_directory(program.File(kFieldListFileName));
+  EXPECT_EQ(Plot({log}), 3);
+  EXPECT_NE(err.str().find("TLADIF.txt file not found."), std::string::npos);
+}
+
+TEST_F(CliPlotTest, UsageErrorsGiveStatusTwoAndTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {log, "--projection", "mercator"},
+      {log, "--width", "wide"},
+      {log, "--width", "8"},
+      {log, "--width", "16001"},
+      {log, "--image", work.File("map.jpg")},
+      {log, "--bogus"},
+      {log, log},
+      {log, "--lists"},
+      {log, "--image", "a.png", "--image", "b.png"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(Plot(args), 2);
+    EXPECT_NE(err.str().find("usage: tolvane-cli plot LOG"), std::string::npos);
+    EXPECT_EQ(out.str(), "");
+  }
+  EXPECT_EQ(Plot({"--help"}), 0);
+  for (const char* option : {"--settings", "--projection", "--image", "--lists", "--width"})
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+}
+
+TEST_F(CliPlotTest, LocatePrintsPositionDistanceAndBearing) {
+  ASSERT_EQ(Locate({"--home", "0,0", "0,90", "0,-45", "10,0", "0,-179.5", "-0.5,179.9"}), 0) << err.str();
+  EXPECT_EQ(out.str(),
+            "10007.9990 0.0000 10007.9990 90.0000\n"
+            "-5003.9995 0.0000 5003.9995 270.0000\n"
+            "0.0000 1112.0007 1112.0007 0.0000\n"
+            "not placed\n"
+            "not placed\n");
+}
+
+TEST_F(CliPlotTest, LocateFromBostonAndFromTheSouthPole) {
+  ASSERT_EQ(Locate({"--home", "42.3601,-71.0589", "51.5074,-0.1278"}), 0);
+  double x, y, d, b;
+  std::istringstream(out.str()) >> x >> y >> d >> b;
+  EXPECT_NEAR(x, 4211.0406, 0.05);
+  EXPECT_NEAR(y, 3159.2935, 0.05);
+  EXPECT_NEAR(d, 5264.4087, 0.05);
+  EXPECT_NEAR(b, 53.1213, 0.001);
+
+  // From the South Pole a point at longitude lon lies at bearing lon - lon0.
+  ASSERT_EQ(Locate({"--home", "-90,0", "-60,45", "-60,-90"}), 0);
+  std::istringstream lines(out.str());
+  lines >> x >> y >> d >> b;
+  EXPECT_NEAR(b, 45, 1e-4);
+  lines >> x >> y >> d >> b;
+  EXPECT_NEAR(b, 270, 1e-4);
+  EXPECT_NEAR(d, 30 * std::numbers::pi / 180 * 6371.29, 0.05);
+}
+
+TEST_F(CliPlotTest, LocateOnTheMillerMap) {
+  ASSERT_EQ(Locate({"--projection", "miller", "--home", "42,-71", "0,180", "-90,-180", "42.3601,-71.0589"}),
+            0);
+  EXPECT_EQ(out.str(), "21960.0000 0.0000\n-21960.0000 -21600.0000\n-8669.1857 10166.4240\n");
+}
+
+TEST_F(CliPlotTest, LocateUsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"0,90"},
+      {"--home", "0,0"},
+      {"--home", "91,0", "0,90"},
+      {"--home", "0,0", "0;90"},
+      {"--home", "0,0", "0,181"},
+      {"--home", "0,0", "--projection", "polar", "0,90"},
+      {"--home", "0,0", "--frobnicate", "0,90"},
+      {"--home", "0,0", "abc,def"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(Locate(args), 2);
+    EXPECT_NE(err.str().find("usage: tolvane-cli locate"), std::string::npos);
+  }
+}
+
+// The shipped program, run as a user would run it. TOLVANE_BIN_DIR names its folder.
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+class CliBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("TOLVANE_BIN_DIR");
+    const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+    if (!bin || !source || !fs::exists(fs::path(bin) / "tolvane-cli"))
+      GTEST_SKIP() << "tolvane-cli not built";
+    cli = (fs::path(bin) / "tolvane-cli").string();
+    sample = (fs::path(source) / "data/samples/sample.adi").string();
+  }
+  CliRun Cli(const std::string& args) {
+    CliRun r;
+    const std::string o = work.File("stdout"), e = work.File("stderr");
+    const int raw = std::system(("'" + cli + "' " + args + " >'" + o + "' 2>'" + e + "'").c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadFileBytes(o);
+    r.err = ReadFileBytes(e);
+    return r;
+  }
+  std::string cli, sample;
+  TempDir work;
+};
+
+TEST_F(CliBinaryTest, PlotsTheSampleLogOnBothMaps) {
+  const std::string settings = work.File("boston.ini");
+  WriteFileBytes(settings, "[Globals]\r\nLatitude=42.3601\r\nLongitude=-71.0589\r\nDisplay=Azimuthal\r\n");
+  for (const char* projection : {"azimuthal", "miller"}) {
+    SCOPED_TRACE(projection);
+    const std::string png = work.File(std::string(projection) + ".png");
+    const CliRun r = Cli("plot '" + sample + "' --settings '" + settings + "' --projection " + projection +
+                         " --image '" + png + "' --lists '" + work.File(projection) + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 15), " 320 QSOs Read\n");
+    EXPECT_NE(r.out.find(" 313 QSOs Plotted\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 7 Not Plotted\n"), std::string::npos) << r.out;
+    const std::string confirmed = ReadFileBytes(work.File(projection) + "/confirmed.txt");
+    EXPECT_NE(confirmed.find("W1ZZ"), std::string::npos);
+    QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    if (std::string(projection) == "miller") {
+      // Boston's stations on the Miller map, where Boston is.
+      const int px = static_cast<int>(std::lround((-71.0589 * 122 + 22000) * image.width() / 44000.0));
+      const int py = static_cast<int>(std::lround((22000 - 42.3601 * 240) * image.height() / 44000.0));
+      const QRgb c = image.pixel(px, py);
+      const Colour colour = MakeColour(qRed(c), qGreen(c), qBlue(c));
+      EXPECT_TRUE(colour == kConfirmed || colour == kWorked || colour == MakeColour(255, 255, 0)) << colour;
+    }
+  }
+}
+
+TEST_F(CliBinaryTest, LocateAndItsUsage) {
+  CliRun r = Cli("locate --home 0,0 0,90");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "10007.9990 0.0000 10007.9990 90.0000\n");
+  r = Cli("locate 0,90");
+  EXPECT_EQ(r.status, 2);
+  r = Cli("plot '" + work.File("missing.adi") + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("missing.adi"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolvane
