@@ -1,0 +1,71 @@
+// Feeds arbitrary bytes to the picture loader as a custom relief picture; whatever loads is laid over a base
+// map by the relief overlay on both maps.
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "map/BaseMap.h"
+#include "map/MapGeometry.h"
+#include "map/MapView.h"
+#include "map/TopoOverlay.h"
+#include "platform/IniFile.h"
+#include "platform/headless/HeadlessToolkit.h"
+
+namespace {
+
+// Pictures above this size are refused here to keep each run short; the program's own limit is 100 M.
+constexpr long long kFuzzPixelLimit = 4'000'000;
+
+struct Fixture {
+  Fixture()
+      : folder([] {
+          char name[] = "/tmp/tolvane-fuzz-relief-XXXXXX";
+          return std::string(mkdtemp(name));
+        }()),
+        settings(folder + "/Tolvane.ini", tolvane::IniFile::Mode::MemoryOnly),
+        session(toolkit, settings, folder) {
+    tolvane::SetUpMapSurfaces(session);
+    tolvane::SetHomeReference(session.geo, 42, -71);
+  }
+  std::string folder;
+  tolvane::HeadlessToolkit toolkit;
+  tolvane::IniFile settings;
+  tolvane::Session session;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The image plugins (JPEG) are found through the application object.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+  (void)app;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  static Fixture f;
+  const std::string path = f.folder + "/relief.img";
+  if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+  }
+  tolvane::Session& s = f.session;
+  s.mapPix = tolvane::Surface();
+  if (!s.mapPix.LoadPicture(path, kFuzzPixelLimit)) {
+    if (s.mapPix.PixelWidth() != 0) std::abort();  // a refused picture leaves mapPix as it was
+    return 0;
+  }
+  for (bool azimuthal : {true, false}) {
+    s.menus.mnuGreatCircle.SetChecked(azimuthal);
+    s.menus.mnuMiller.SetChecked(!azimuthal);
+    s.picture1.SetBackColour(tolvane::kDefaultLandColour);
+    s.picture1.Clear();
+    if (!tolvane::ApplyTopoOverlay(s, false)) std::abort();
+  }
+  return 0;
+}
