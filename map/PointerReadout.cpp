@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -38,7 +39,10 @@ void AppendHit(std::string& text, bool& first, const PlotPoint& p, const Tooltip
     if (c.country) text += p.Country + ": ";
     first = false;
   }
-  if (c.call) text += p.Call + "  ";
+  if (c.call) {
+    text += p.Call;
+    text += "  ";
+  }
 }
 
 }  // namespace
@@ -105,12 +109,29 @@ std::string PointerReadout::Text(const std::vector<PlotPoint>& points, double x,
     for (; it != entries_.end() && it->key <= last; ++it) hits_.push_back(it->index);
   }
   if (hits_.empty()) return {};
-  std::sort(hits_.begin(), hits_.end());
+  SortHits(points.size());
 
   std::string text;
+  if (contents.call) text.reserve(hits_.size() * 10 + 64);
   bool first = true;
   for (const std::uint32_t i : hits_) AppendHit(text, first, points[i], contents);
   return text;
+}
+
+void PointerReadout::SortHits(size_t tableSize) {
+  // Few hits: sort them. Many (a pointer over a crowded region): mark them in a bit per table entry and read
+  // the bits back in order, which costs a pass over the table's bits instead of n log n comparisons.
+  constexpr size_t kSortUpTo = 1024;
+  if (hits_.size() <= kSortUpTo) {
+    std::sort(hits_.begin(), hits_.end());
+    return;
+  }
+  marks_.assign((tableSize + 63) / 64, 0);
+  for (const std::uint32_t i : hits_) marks_[i / 64] |= std::uint64_t{1} << (i % 64);
+  hits_.clear();
+  for (size_t w = 0; w < marks_.size(); ++w)
+    for (std::uint64_t bits = marks_[w]; bits != 0; bits &= bits - 1)
+      hits_.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits))));
 }
 
 TooltipContents ShownTooltipContents(const Session& session) {

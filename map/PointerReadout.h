@@ -48,7 +48,9 @@ class PointerReadout {
   std::vector<Entry> entries_;
   size_t indexedCount_ = 0;
   const PlotPoint* indexedData_ = nullptr;
-  std::vector<std::uint32_t> hits_;  // reused between moves
+  void SortHits(size_t tableSize);
+  std::vector<std::uint32_t> hits_;   // reused between moves
+  std::vector<std::uint64_t> marks_;  // one bit per table entry, for many hits
 };
 
 // The tooltip contents chosen in the options dialog of the projection shown, in the user's number format.

@@ -169,6 +169,24 @@ TEST(PointerReadout, IndexAgreesWithTheScanOnRandomTables) {
   }
 }
 
+// Thousands of QSOs under the pointer (a contest station's home region): every call, in table order.
+TEST(PointerReadout, ACrowdedSpotListsEveryCallInTableOrder) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> near(-400, 400);
+  std::vector<PlotPoint> points;
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    const bool far = i % 7 == 3;
+    PlotPoint p = At(far ? 9000 : near(rng), far ? -9000 : near(rng), "N" + std::to_string(i));
+    p.Placed = i % 13 != 5;
+    if (!far && p.Placed) expected += p.Call + "  ";
+    points.push_back(std::move(p));
+  }
+  PointerReadout index;
+  EXPECT_EQ(index.Text(points, 0, 0, kCallsOnly), expected);
+  EXPECT_EQ(index.Text(points, 0, 0, kEverything), PointerReadoutByScan(points, 0, 0, kEverything));
+}
+
 TEST(PointerReadout, IndexFollowsATableThatChangedSize) {
   std::vector<PlotPoint> points{At(0, 0, "FIRST")};
   PointerReadout index;
