@@ -1,0 +1,325 @@
+#include "shell/ViewCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "loginput/FieldTable.h"
+#include "map/BaseMap.h"
+#include "map/MapGeometry.h"
+#include "map/MapView.h"
+#include "platform/IniFile.h"
+#include "platform/headless/HeadlessToolkit.h"
+#include "shell/CliBasemap.h"
+#include "testsupport/TempDir.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using tolvane::testing::ReadFileBytes;
+using tolvane::testing::TempDir;
+using tolvane::testing::WriteFileBytes;
+
+// One closed box of coastline, Mapper.pnt records.
+std::string BoxRecords(int lat0, int lon0, int lat1, int lon1) {
+  std::string bytes;
+  const auto add = [&](int pen, int lat, int lon) {
+    for (int v : {pen, lat * 60, lon * 60}) {
+      const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
+      bytes += static_cast<char>(u & 0xFF);
+      bytes += static_cast<char>(u >> 8);
+    }
+  };
+  add(1001, lat0, lon0);
+  add(1, lat0, lon1);
+  add(1, lat1, lon1);
+  add(1, lat1, lon0);
+  add(1, lat0, lon0);
+  return bytes;
+}
+
+// The azimuthal map of a program folder with a saved base map, a plotted log (as far as the flags go) and
+// the window hooks counted.
+class ViewCommandsTest : public ::testing::Test {
+ protected:
+  ViewCommandsTest() : settings(dir.File("Tolvane.ini")), session(toolkit, settings, dir.Path()) {
+    WriteFileBytes(dir.File("Mapper.pnt"), BoxRecords(10, 10, 40, 60));
+    WriteFileBytes(dir.File("paintma.txt"), "25,35\r\n");
+    SetUpMapSurfaces(session);
+    session.picture2.SetSizePixels(667, 667);
+    session.menus.mnuGreatCircle.SetChecked(true);
+    session.gcOptions.marker.Select(2);
+    EXPECT_TRUE(BuildBaseMap(session));
+    session.hooks.layoutMainWindow = [this] {
+      ++layouts;
+      RefreshVisibleMap(session);
+    };
+    session.hooks.loadAdif = [this] { ++replots; };
+    session.LogPlotted = true;
+  }
+  // A mark on the visible map that only a map refresh removes.
+  void MarkVisibleMap() { session.picture2.WritePixel(3, 3, 255); }
+  bool MarkSurvived() const { return session.picture2.ReadPixel(3, 3) == 255; }
+  long long Count(const Surface& s, Colour c) const {
+    long long n = 0;
+    for (int y = 0; y < s.PixelHeight(); ++y)
+      for (int x = 0; x < s.PixelWidth(); ++x) n += s.ReadPixel(x, y) == c;
+    return n;
+  }
+  Colour HomeColour() const { return session.stats.cmdHome.BackColour(); }
+  Colour MeridianColour() const { return session.stats.cmdMeridian.BackColour(); }
+  std::string Stored(const char* key) { return session.ReadIniString("GCMapOptions", key); }
+
+  TempDir dir;
+  HeadlessToolkit toolkit;
+  IniFile settings;
+  Session session;
+  int layouts = 0, replots = 0;
+};
+
+TEST_F(ViewCommandsTest, HomeLocationOffRefreshesReplotsAndRedrawsTheMeridians) {
+  session.menus.mnuShowMe.SetChecked(true);
+  session.menus.mnuMeridian.SetChecked(true);
+  MarkVisibleMap();
+  mnuShowMe_Click(session);
+  EXPECT_FALSE(session.menus.mnuShowMe.Checked());
+  EXPECT_FALSE(MarkSurvived());
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(replots, 1);
+  EXPECT_EQ(Count(session.picture2, HomeColour()), 0);
+  EXPECT_GT(Count(session.picture2, MeridianColour()), 1000);
+  EXPECT_EQ(Stored("ShowMe"), "False");
+}
+
+TEST_F(ViewCommandsTest, HomeLocationOnDrawsTheMarkerOverTheMapAsItStands) {
+  MarkVisibleMap();
+  mnuShowMe_Click(session);
+  EXPECT_TRUE(session.menus.mnuShowMe.Checked());
+  EXPECT_TRUE(MarkSurvived());
+  EXPECT_EQ(layouts, 0);
+  EXPECT_EQ(replots, 0);
+  EXPECT_EQ(session.picture2.ReadPixel(333, 333), HomeColour());
+  EXPECT_EQ(Count(session.picture2, MeridianColour()), 0);
+  EXPECT_EQ(Stored("ShowMe"), "True");
+}
+
+TEST_F(ViewCommandsTest, MeridiansOffRefreshesReplotsAndRedrawsTheHomeMarker) {
+  session.menus.mnuMeridian.SetChecked(true);
+  session.menus.mnuShowMe.SetChecked(true);
+  MarkVisibleMap();
+  mnuMeridian_Click(session);
+  EXPECT_FALSE(session.menus.mnuMeridian.Checked());
+  EXPECT_FALSE(MarkSurvived());
+  EXPECT_EQ(replots, 1);
+  EXPECT_EQ(Count(session.picture2, MeridianColour()), 0);
+  EXPECT_EQ(session.picture2.ReadPixel(333, 333), HomeColour());
+  EXPECT_EQ(Stored("Meridian"), "False");
+}
+
+TEST_F(ViewCommandsTest, MeridiansOnDrawOverTheMapWithoutAReplot) {
+  session.LogPlotted = false;
+  MarkVisibleMap();
+  mnuMeridian_Click(session);
+  EXPECT_TRUE(session.menus.mnuMeridian.Checked());
+  EXPECT_TRUE(MarkSurvived());
+  EXPECT_EQ(layouts, 0);
+  EXPECT_GT(Count(session.picture2, MeridianColour()), 1000);
+  EXPECT_EQ(Stored("Meridian"), "True");
+}
+
+TEST_F(ViewCommandsTest, HomeLocationOffWithoutAPlottedLogDoesNotReplot) {
+  session.LogPlotted = false;
+  session.menus.mnuShowMe.SetChecked(true);
+  mnuShowMe_Click(session);
+  EXPECT_EQ(replots, 0);
+  EXPECT_EQ(layouts, 1);
+}
+
+TEST_F(ViewCommandsTest, CompassSwitchRefreshesWithoutReplotting) {
+  mnuShowCompass_Click(session);
+  EXPECT_TRUE(session.menus.mnuShowCompass.Checked());
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(replots, 0);
+  const Surface& canvas = session.picture1;
+  EXPECT_EQ(canvas.ReadPixel(static_cast<int>(std::nearbyint(canvas.ToPixelX(0))),
+                             static_cast<int>(std::nearbyint(canvas.ToPixelY(20200)))),
+            colours::kBlack);
+  EXPECT_EQ(Stored("ShowComp"), "True");
+  mnuShowCompass_Click(session);
+  EXPECT_FALSE(session.menus.mnuShowCompass.Checked());
+  EXPECT_EQ(Stored("ShowComp"), "False");
+}
+
+TEST_F(ViewCommandsTest, PairsKeepOneItemTickedAndAlwaysRefresh) {
+  struct Pair {
+    void (*first)(Session&);
+    void (*second)(Session&);
+    MenuItem MainMenus::*firstItem;
+    MenuItem MainMenus::*secondItem;
+    const char* firstKey;
+    const char* secondKey;
+  };
+  const Pair pairs[] = {
+      {&mnuBoldCompass_Click, &mnuLightCompass_Click, &MainMenus::mnuBoldCompass, &MainMenus::mnuLightCompass,
+       "CompBold", "CompNorm"},
+      {&mnu15Degrees_Click, &mnu45Degrees_Click, &MainMenus::mnu15Degrees, &MainMenus::mnu45Degrees, "15Deg",
+       "45Deg"},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.firstKey);
+    MenuItem& a = session.menus.*(p.firstItem);
+    MenuItem& b = session.menus.*(p.secondItem);
+    layouts = 0;
+    p.second(session);
+    p.second(session);  // clicking the ticked one keeps it ticked and still refreshes
+    EXPECT_FALSE(a.Checked());
+    EXPECT_TRUE(b.Checked());
+    EXPECT_EQ(layouts, 2);
+    p.first(session);
+    EXPECT_TRUE(a.Checked());
+    EXPECT_FALSE(b.Checked());
+    EXPECT_EQ(layouts, 3);
+    EXPECT_EQ(Stored(p.firstKey), "True");
+    EXPECT_EQ(Stored(p.secondKey), "False");
+    EXPECT_EQ(replots, 0);
+  }
+}
+
+TEST_F(ViewCommandsTest, BoldCharactersRedrawTheCompassHeavier) {
+  session.menus.mnuShowCompass.SetChecked(true);
+  session.menus.mnu15Degrees.SetChecked(true);
+  const auto ink = [&] {
+    long long n = 0;
+    const Surface& s = session.picture1;
+    for (int y = 0; y < s.PixelHeight(); ++y)
+      for (int x = 0; x < s.PixelWidth(); ++x) {
+        const Colour c = s.ReadPixel(x, y);
+        n += RedOf(c) + GreenOf(c) + BlueOf(c) < 3 * 160;
+      }
+    return n;
+  };
+  mnuLightCompass_Click(session);
+  const long long normal = ink();
+  mnuBoldCompass_Click(session);
+  EXPECT_GT(ink(), normal);
+}
+
+// tolvane-cli basemap, run in-process on a program folder of its own.
+class CliBasemapTest : public ::testing::Test {
+ protected:
+  CliBasemapTest() {
+    WriteDefaultFieldList(program.Path());
+    WriteFileBytes(program.File("Mapper.pnt"), BoxRecords(10, 10, 40, 60));
+    WriteFileBytes(program.File("paintma.txt"), "25,35\r\n");
+    QImage relief(360, 180, QImage::Format_RGB32);
+    relief.fill(QColor(200, 100, 50));
+    EXPECT_TRUE(relief.save(QString::fromStdString(program.File("Relief.jpg")), "JPG"));
+  }
+  int Run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return RunBasemapCommand(args, out, err, program.Path());
+  }
+  std::set<std::string> ProgramFiles() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(program.Path())) names.insert(e.path().filename().string());
+    return names;
+  }
+  QImage Written(const std::string& path) const {
+    return QImage(QString::fromStdString(path), "BMP").convertToFormat(QImage::Format_RGB32);
+  }
+
+  TempDir program, work;
+  std::ostringstream out, err;
+};
+
+TEST_F(CliBasemapTest, WritesABitmapAndNothingInTheProgramFolder) {
+  const auto before = ProgramFiles();
+  const std::string file = work.File("map.png");  // a bitmap all the same
+  ASSERT_EQ(Run({"--out", file, "--home", "42.36,-71.06"}), 0) << err.str();
+  EXPECT_EQ(ReadFileBytes(file).substr(0, 2), "BM");
+  const QImage image = Written(file);
+  ASSERT_EQ(image.width(), 667);
+  EXPECT_EQ(FromArgb(image.pixel(1, 1)), kOutsideDiscColour);
+  EXPECT_EQ(ProgramFiles(), before);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(CliBasemapTest, ProjectionHomeAndReliefChangeTheMap) {
+  ASSERT_EQ(Run({"--out", work.File("a.bmp"), "--home", "0,0"}), 0);
+  ASSERT_EQ(Run({"--out", work.File("b.bmp"), "--home", "-90,0"}), 0);
+  ASSERT_EQ(Run({"--out", work.File("m.bmp"), "--projection", "miller"}), 0);
+  ASSERT_EQ(Run({"--out", work.File("t.bmp"), "--home", "0,0", "--topo"}), 0);
+  const QImage a = Written(work.File("a.bmp")), b = Written(work.File("b.bmp"));
+  const QImage m = Written(work.File("m.bmp")), t = Written(work.File("t.bmp"));
+  EXPECT_NE(a, b);
+  EXPECT_NE(FromArgb(m.pixel(1, 1)), kOutsideDiscColour);  // no disc on the Miller map
+  EXPECT_NE(a, t);
+  long long relief = 0;
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x) {
+      const Colour c = FromArgb(t.pixel(x, y));
+      relief +=
+          std::abs(RedOf(c) - 200) < 12 && std::abs(GreenOf(c) - 100) < 12 && std::abs(BlueOf(c) - 50) < 12;
+    }
+  EXPECT_GT(relief, 10000);
+  EXPECT_EQ(out.str(), "");  // the relief question was neither asked nor printed
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(CliBasemapTest, MissingDataFilesArePrintedAndTheMapIsStillWritten) {
+  fs::remove(program.File("Mapper.pnt"));
+  ASSERT_EQ(Run({"--out", work.File("a.bmp")}), 0);
+  EXPECT_EQ(err.str(), "The databse file 'Mapper.pnt' not found.\n");
+  EXPECT_TRUE(fs::exists(work.File("a.bmp")));
+}
+
+TEST_F(CliBasemapTest, UsageErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--out"},
+      {"--out", ""},
+      {"--out", "x.bmp", "--projection", "mercator"},
+      {"--out", "x.bmp", "--home", "42"},
+      {"--out", "x.bmp", "--home", "91,0"},
+      {"--out", "x.bmp", "--home", "1,2,3"},
+      {"--out", "x.bmp", "--home", "north,west"},
+      {"--out", "x.bmp", "--frobnicate"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args.empty() ? "(none)" : args.back());
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_NE(err.str().find("usage: tolvane-cli basemap"), std::string::npos);
+  }
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_NE(out.str().find("--topo"), std::string::npos);
+}
+
+TEST_F(CliBasemapTest, UnwritableOutputIsReportedAndLeavesNoFile) {
+  const std::string file = work.File("missing-folder/map.bmp");
+  EXPECT_EQ(Run({"--out", file}), 1);
+  EXPECT_NE(err.str().find(file), std::string::npos);
+  EXPECT_FALSE(fs::exists(work.File("missing-folder")));
+}
+
+TEST_F(CliBasemapTest, NamedSettingsFileIsOnlyRead) {
+  const std::string settings = work.File("other.ini");
+  WriteFileBytes(settings, "[Globals]\r\nDisplay=Miller\r\n[MCMapOptions]\r\nWaterColor=255\r\n");
+  const std::string before = ReadFileBytes(settings);
+  ASSERT_EQ(Run({"--out", work.File("m.bmp"), "--settings", settings}), 0);
+  EXPECT_EQ(ReadFileBytes(settings), before);
+  const QImage m = Written(work.File("m.bmp"));
+  EXPECT_EQ(FromArgb(m.pixel(398, 242)), 255u);  // 25 N 35 E on the Miller map, in its water colour
+  ASSERT_EQ(Run({"--out", work.File("n.bmp"), "--settings", work.File("none.ini")}), 0);
+  EXPECT_FALSE(fs::exists(work.File("none.ini")));
+}
+
+}  // namespace
+}  // namespace tolvane
