@@ -139,9 +139,12 @@ std::vector<TestPoint> FarFromCoasts(const std::vector<Ring>& rings, int candida
 class LandWaterTest : public MapSessionTest {};
 
 TEST_F(LandWaterTest, FarFromTheCoastsTheMapsShowLandAndWaterAsThePolygonsDo) {
+  // The source tree from the environment, or else from where this file was compiled.
   const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-  if (!source) GTEST_SKIP() << "TOLVANE_SOURCE_DIR is not set";
-  const std::filesystem::path data = std::filesystem::path(source) / "data";
+  const std::filesystem::path root =
+      source ? std::filesystem::path(source)
+             : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  const std::filesystem::path data = root / "data";
   const std::string coast = testing::ReadFileBytes((data / "Mapper.pnt").string());
   const std::string seeds = testing::ReadFileBytes((data / "paintma.txt").string());
   if (coast.empty() || seeds.empty()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
