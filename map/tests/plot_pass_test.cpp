@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "loginput/FieldTable.h"
+#include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
 #include "map/PlotPass.h"
 #include "map/QsoPlotting.h"
@@ -259,6 +261,22 @@ TEST_F(PlotPassTest, PlotPointsFollowTheLogOrderWhateverTheClass) {
   }
 }
 
+// On the Miller map 0.09375 N lies at y 22.5 and 0.25 E at x 30.5: the list shows the halves, PlotPoints
+// rounds them to the even neighbours.
+TEST_F(PlotPassTest, PlotPointsRoundHalvesToEven) {
+  session.menus.mnuGreatCircle.SetChecked(false);
+  session.menus.mnuMiller.SetChecked(true);
+  Plot({{.call = "5H3ZZ", .lat = "0.09375", .lng = "-0.25"},
+        {.call = "5H3ZY", .lat = "0.03125", .lng = "-0.75"}});
+  ASSERT_EQ(session.PlotPoints.size(), 2u);
+  EXPECT_EQ(session.stats.lstWorked.Item(0), "5H3ZZ" + std::string(60, ' ') + "|22.5|30.5");
+  EXPECT_EQ(session.PlotPoints[0].Y, 22);
+  EXPECT_EQ(session.PlotPoints[0].X, 30);
+  EXPECT_EQ(session.stats.lstWorked.Item(1), "5H3ZY" + std::string(60, ' ') + "|7.5|91.5");
+  EXPECT_EQ(session.PlotPoints[1].Y, 8);
+  EXPECT_EQ(session.PlotPoints[1].X, 92);
+}
+
 TEST_F(PlotPassTest, NoLongitudeAnywhereGivesTheCoordinatesMessage) {
   Plot({{.call = "DL1ZZ", .lat = "52.5"}, {.call = "F5ZZ"}, {.call = "I2ZZ", .band = "40M"}});
   ASSERT_EQ(toolkit.messages.size(), 1u);
@@ -460,6 +478,31 @@ TEST_F(PlotPassTest, HomeMarkerIsDrawnOnTopWhenTicked) {
   EXPECT_EQ(PixelAt(0, 0), MakeColour(1, 2, 3));
 }
 
+TEST_F(PlotPassTest, HomeMarkerFollowsTheMarkerOptionOfTheMapShown) {
+  struct Case {
+    int option, outline, inner;
+  };
+  session.stats.cmdHome.SetBackColour(MakeColour(255, 255, 0));
+  for (const Case c : {Case{0, 5, 3}, Case{2, 9, 7}, Case{-1, 0, 0}}) {
+    SCOPED_TRACE(c.option);
+    session.picture2.Clear();
+    session.gcOptions.marker.Select(c.option);
+    session.mcOptions.marker.Select(1);  // not the map shown
+    DrawHomeMarker(session);
+    const Surface& pic = session.picture2;
+    const int cx = static_cast<int>(std::nearbyint(pic.ToPixelX(0))),
+              cy = static_cast<int>(std::nearbyint(pic.ToPixelY(0)));
+    int home = 0, outline = 0;
+    for (int x = cx - 8; x <= cx + 8; ++x) {
+      home += pic.ReadPixel(x, cy) == MakeColour(255, 255, 0);
+      outline += pic.ReadPixel(x, cy) == colours::kBlack;
+    }
+    EXPECT_EQ(home, c.inner);
+    EXPECT_EQ(home + outline, c.outline);
+    EXPECT_EQ(pic.PenWidth(), 1);
+  }
+}
+
 TEST_F(PlotPassTest, ALogThatCannotBeReadGivesOneMessage) {
   std::filesystem::create_directory(dir.File("folder.adi"));
   for (const std::string& path :
@@ -477,6 +520,17 @@ TEST_F(PlotPassTest, ALogThatCannotBeReadGivesOneMessage) {
     EXPECT_FALSE(session.LogPlotted);
     EXPECT_EQ(session.running, LongWork::None);
   }
+}
+
+TEST_F(PlotPassTest, ALogWithoutReadPermissionGivesOneMessage) {
+  session.AdifFileName = dir.File("locked.adi");
+  WriteFileBytes(session.AdifFileName, Log({{.call = "K1ZZ", .lat = "20", .lng = "-30"}}));
+  std::filesystem::permissions(session.AdifFileName, std::filesystem::perms::none);
+  if (std::ifstream(session.AdifFileName)) GTEST_SKIP() << "this user reads files without permission";
+  EXPECT_EQ(PlotADIFLog(session).end, PlotPassEnd::LogUnreadable);
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_NE(toolkit.messages[0].text.find("locked.adi"), std::string::npos);
+  EXPECT_TRUE(Summary().empty());
 }
 
 TEST_F(PlotPassTest, AMissingFieldListEndsTheProgramAndLeavesTheSessionClean) {
