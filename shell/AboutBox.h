@@ -15,7 +15,7 @@ struct AboutBox {
   std::string lblDescription =
       "Plots the QSOs of an ADIF log on an azimuthal-equidistant map around your station or on a world map, "
       "and exports them for Google Earth.\r\n\r\n"
-      "Coastlines: Micro World Data Bank II (public domain).";
+      "Coastlines: Micro World Data Bank II (public domain).\r\nRelief: SRTM30 elevation data (NASA, JPL).";
   std::string lblVersion;
   std::string cmdOK = "OK";
   std::string cmdSysInfo = "&System Info...";

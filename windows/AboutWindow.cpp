@@ -17,12 +17,16 @@ namespace tolvane {
 namespace {
 
 // tolvane.png of the program folder; without it a small azimuthal grid drawn here.
-QPixmap IconPicture(const Session& session) {
+QPixmap IconPicture(const Session& session, qreal pixelRatio) {
   QPixmap picture;
   const std::filesystem::path file = session.programDir / "tolvane.png";
   std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec) && picture.load(QString::fromLocal8Bit(file.c_str())))
-    return picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  if (std::filesystem::is_regular_file(file, ec) && picture.load(QString::fromLocal8Bit(file.c_str()))) {
+    const int side = static_cast<int>(48 * pixelRatio);
+    picture = picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(pixelRatio);
+    return picture;
+  }
   picture = QPixmap(48, 48);
   picture.fill(Qt::transparent);
   QPainter p(&picture);
@@ -55,7 +59,7 @@ AboutWindow::AboutWindow(Session& session, QWidget* parent) : QDialog(parent), s
 
   auto* icon = new QLabel(this);
   icon->setObjectName(QStringLiteral("picIcon"));
-  icon->setPixmap(IconPicture(session_));
+  icon->setPixmap(IconPicture(session_, devicePixelRatioF()));
   icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   auto* title = new QLabel(ToQString(box_.lblTitle), this);
   title->setObjectName(QStringLiteral("lblTitle"));
@@ -94,7 +98,7 @@ AboutWindow::AboutWindow(Session& session, QWidget* parent) : QDialog(parent), s
   buttons->addWidget(sysInfo);
   grid->addLayout(buttons, 4, 0, 1, 2);
   grid->setColumnStretch(1, 1);
-  description->setMinimumWidth(300);
+  description->setMinimumWidth(350);
 
   connect(ok, &QPushButton::clicked, this, [this] { close(); });
   connect(sysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(session_); });

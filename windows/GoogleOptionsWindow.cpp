@@ -52,14 +52,14 @@ GoogleOptionsWindow::GoogleOptionsWindow(Session& session, QWidget* parent)
   column->addStretch();
   grid->addWidget(options, 0, 3, 2, 1, Qt::AlignTop);
 
-  grid->addWidget(MakeFilterExplanation(this), 1, 0, 1, 3);
+  grid->addWidget(MakeFilterExplanation(this), 0, 4, 2, 1, Qt::AlignTop);
   auto* apply = new QPushButton(QStringLiteral("Apply Changes"), this);
   apply->setObjectName(QStringLiteral("cmdApply"));
   apply->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(apply);
-  grid->addLayout(buttons, 2, 0, 1, 4);
+  grid->addLayout(buttons, 2, 0, 1, 5);
   grid->setRowStretch(1, 1);
   connect(apply, &QPushButton::clicked, this, [this] {
     ApplyGoogleOptionsDialog(session_);

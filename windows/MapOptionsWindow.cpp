@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/qt/QtToolkit.h"
 #include "windows/Bindings.h"
@@ -84,15 +87,54 @@ FilterBoxes::FilterBoxes(FilterOptionSet& filter, QWidget* parent, QGridLayout* 
   iota = GroupBoxes(filter.chkIOTA, "IOTA", 4, parent, layout, row, 2);
 }
 
-QLabel* MakeFilterExplanation(QWidget* parent) {
-  auto* label = new QLabel(ToQString(FilterExplanationText()), parent);
+namespace {
+
+// The widest text column in which every long run of blanks of the explanation fills the rest of its line, so
+// that the sentence after it starts a new one. The word wrap of a label lets blanks at a line's end hang
+// past it; a run only pushes the next sentence down when it does not fit beside the words before it.
+int ExplanationColumnWidth(const QFont& font) {
+  const QString text = ToQString(FilterExplanationText());
+  std::vector<int> sentenceStarts;
+  for (int i = 1; i < text.size(); ++i)
+    if (text[i] != QLatin1Char(' ') && i >= 3 && text.mid(i - 3, 3) == QStringLiteral("   "))
+      sentenceStarts.push_back(i);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  for (int width = 640; width > 60; --width) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    std::vector<int> lineStarts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      lineStarts.push_back(line.textStart());
+    }
+    layout.endLayout();
+    bool allStartLines = true;
+    for (const int start : sentenceStarts)
+      allStartLines =
+          allStartLines && std::find(lineStarts.begin(), lineStarts.end(), start) != lineStarts.end();
+    if (allStartLines) return width;
+  }
+  return 200;
+}
+
+}  // namespace
+
+QWidget* MakeFilterExplanation(QWidget* parent) {
+  auto* panel = new QGroupBox(parent);
+  panel->setObjectName(QStringLiteral("fraFilterExplaination"));
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(8, 6, 8, 6);
+  auto* label = new QLabel(ToQString(FilterExplanationText()), panel);
   label->setObjectName(QStringLiteral("lblFilterExplaination"));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setFrameShape(QFrame::StyledPanel);
-  label->setMargin(6);
+  label->setIndent(0);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return label;
+  label->setFixedWidth(ExplanationColumnWidth(label->font()));
+  column->addWidget(label);
+  return panel;
 }
 
 MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, QWidget* parent)
@@ -123,15 +165,14 @@ MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, Q
   optionsColumn->addStretch();
   grid->addWidget(options, 0, 3, 2, 1, Qt::AlignTop);
 
-  auto* explanation = MakeFilterExplanation(this);
-  grid->addWidget(explanation, 1, 0, 1, 3);
+  grid->addWidget(MakeFilterExplanation(this), 0, 4, 2, 1, Qt::AlignTop);
   auto* apply = new QPushButton(QStringLiteral("Apply Changes"), this);
   apply->setObjectName(QStringLiteral("cmdApply"));
   apply->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(apply);
-  grid->addLayout(buttons, 2, 0, 1, 4);
+  grid->addLayout(buttons, 2, 0, 1, 5);
   grid->setRowStretch(1, 1);
   connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
 }

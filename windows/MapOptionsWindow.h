@@ -22,8 +22,8 @@ class FilterBoxes {
   std::vector<QCheckBox*> band, mode, iota;
 };
 
-// The explanation of the filters, word-wrapped.
-QLabel* MakeFilterExplanation(QWidget* parent);
+// The explanation of the filters in a word-wrapped label, framed.
+QWidget* MakeFilterExplanation(QWidget* parent);
 
 // frmGCMapOptions / frmMCMapOptions, shown modeless. Opening loads the dialog from the settings; Apply saves
 // and closes; the close button discards what was not applied.

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <algorithm>
+#include <vector>
 
 #include "platform/Twips.h"
 #include "platform/qt/QtToolkit.h"
@@ -129,13 +130,13 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
 
   // Key page: each colour button beside its label; the button's background is the colour.
   auto* key = new QGridLayout(page_[5]);
-  key->setContentsMargins(6, 6, 6, 6);
-  key->setHorizontalSpacing(6);
+  key->setContentsMargins(4, 6, 2, 6);
+  key->setHorizontalSpacing(5);
   int row = 0;
   for (ColourButton* control : w.Buttons()) {
     auto* button = new QPushButton(page_[5]);
     button->setObjectName(QString::fromLatin1(control->Name().c_str()));
-    button->setFixedSize(28, 20);
+    button->setFixedSize(24, 20);
     button->setToolTip(ToQString(control->Label()));
     Bind(button, *control);
     auto* label = new QLabel(ToQString(control->Label()), page_[5]);
@@ -216,20 +217,38 @@ void StatsWindow::LayOut() {
   const QRect strip = Pixels(StatsTabStripRect(PixelsToTwips(width()), PixelsToTwips(height())));
   tabStrip_->setGeometry(strip);
 
-  // Tabs in reading order, wrapping onto a new row when the next one does not fit.
-  int x = 0, y = 0, rowHeight = 0;
+  // Tabs in reading order, wrapping onto a new row when the next one does not fit; each row shares the
+  // strip's whole width out among its tabs.
+  std::vector<std::vector<QToolButton*>> rows(1);
+  int x = 0;
   for (QToolButton* tab : tabs_) {
-    const QSize hint = tab->sizeHint();
-    if (x > 0 && x + hint.width() > strip.width()) {
+    const int w = tab->sizeHint().width();
+    if (x > 0 && x + w > strip.width()) {
+      rows.emplace_back();
       x = 0;
-      y += rowHeight;
-      rowHeight = 0;
     }
-    tab->setGeometry(x, y, hint.width(), hint.height());
-    x += hint.width();
-    rowHeight = std::max(rowHeight, hint.height());
+    rows.back().push_back(tab);
+    x += w;
   }
-  const QRect client(0, y + rowHeight, strip.width(), std::max(0, strip.height() - y - rowHeight));
+  int y = 0;
+  for (const auto& row : rows) {
+    int natural = 0, height = 0;
+    for (QToolButton* tab : row) {
+      natural += tab->sizeHint().width();
+      height = std::max(height, tab->sizeHint().height());
+    }
+    const int extra = std::max(0, strip.width() - natural);
+    int left = 0;
+    for (size_t i = 0; i < row.size(); ++i) {
+      const int share = extra * static_cast<int>(i + 1) / static_cast<int>(row.size()) -
+                        extra * static_cast<int>(i) / static_cast<int>(row.size());
+      const int w = row[i]->sizeHint().width() + share;
+      row[i]->setGeometry(left, y, w, height);
+      left += w;
+    }
+    y += height;
+  }
+  const QRect client(0, y, strip.width(), std::max(0, strip.height() - y));
   for (QWidget* page : page_) page->setGeometry(client);
 
   // The filter boxes side by side only while each can show its widest line.
