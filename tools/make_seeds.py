@@ -1,0 +1,449 @@
+#!/usr/bin/python3
+"""Writes data/paintma.txt: the water seeds that Tolvane floods with the water
+colour, one "lat,lon" line each, whole degrees, CR LF.
+
+The program turns a seed into a pixel with other factors than it draws the
+coastlines with: on the azimuthal map the pixel lies 1% nearer the centre
+(up to 195 km of ground near the rim), on the Miller map at the drawn point
+of about (0.99 lat, 0.974 lon).  A seed must stay in water and two pixels
+clear of every coastline pixel on both maps, for every home.
+
+  * Candidates: water points of the 1-degree grid at least 500 km from every
+    coastline vertex.  Nearer ones fail for the home that lines a coast up
+    with the seed's shift; from 500 km on no home can (see MIN_CLEARANCE_KM).
+  * Simulation: data/Mapper.pnt is rasterized as the program draws it, on the
+    Miller map and on the azimuthal maps of 2000 homes spread over the sphere
+    plus named ones (both poles among them); a seed fails when its pixel is on land, in a land region
+    or within two pixels of a coastline pixel.  Every seed that fails once is
+    dropped.
+  * Selection: a spread-out 5-degree grid, plus whatever more it takes for
+    every water region that can be seeded at all to hold three seeds, on
+    every simulated map.
+  * Check: the chosen seeds against 2000 other homes.
+
+Whole degrees keep the file free of decimal separators, which the azimuthal
+map reads with the user's locale.  The run prints the figures quoted in
+data/README.md.
+
+    tools/make_seeds.py [--render DIR]
+
+--render DIR writes pictures of the simulated fill (Miller, Boston, South Pole
+and a few more homes) into DIR.
+"""
+
+import argparse
+import math
+import os
+import sys
+
+import numpy as np
+from PIL import Image
+from scipy import ndimage, sparse
+from scipy.spatial import cKDTree
+
+import mapdata
+
+SIM_HOMES = 2000
+CHECK_HOMES = 2000
+MIN_COVER = 3
+BASE_SPACING_DEG = 5
+# A seed's pixel lands on the drawn point of a ground spot up to 195 km from
+# the seed (1% of 19731 km, towards home).  A coastline pixel within two
+# pixels of it means a coastline point within 3 pixels (Chebyshev, rounding
+# included), 280 km of map, hence of ground, since the map never shrinks a
+# distance.  So 500 km from every coastline vertex is safe for every home;
+# nearer seeds fail for the home that lines a coast up with them.
+MIN_CLEARANCE_KM = 500.0
+
+NAMED_HOMES = [
+    ("North Pole", 90.0, 0.0),
+    ("South Pole", -90.0, 0.0),
+    ("89.9N 120W", 89.9, -120.0),
+    ("89.9S 60E", -89.9, 60.0),
+    ("0N 180E", 0.0, 180.0),
+    ("0N 0E", 0.0, 0.0),
+    ("Boston", 42.36, -71.06),
+    ("London", 51.5, -0.13),
+    ("Paris", 48.85, 2.35),
+    ("Madrid", 40.4, -3.7),
+    ("Berlin", 52.52, 13.4),
+    ("Rome", 41.9, 12.5),
+    ("Helsinki", 60.17, 24.94),
+    ("Moscow", 55.75, 37.62),
+    ("Tokyo", 35.68, 139.69),
+    ("Sydney", -33.87, 151.21),
+    ("Wellington", -41.29, 174.78),
+    ("South Atlantic 30S 15W", -30.0, -15.0),
+    ("Cape Town", -33.92, 18.42),
+    ("Buenos Aires", -34.6, -58.38),
+    ("Honolulu", 21.31, -157.86),
+    ("Anchorage", 61.22, -149.9),
+    ("Reykjavik", 64.15, -21.94),
+    ("Delhi", 28.61, 77.21),
+    ("Singapore", 1.35, 103.82),
+    ("Cairo", 30.04, 31.24),
+    ("McMurdo", -77.85, 166.67),
+    ("Denver", 39.74, -104.99),
+    ("Rio de Janeiro", -22.91, -43.17),
+]
+
+# Probe points of the water regions the report names: seas, gulfs, lakes.
+NAMED_WATERS = [
+    ("North Atlantic", 35.0, -40.0), ("South Atlantic", -30.0, -15.0), ("North Pacific", 30.0, -160.0),
+    ("South Pacific", -30.0, -120.0), ("Indian Ocean", -20.0, 80.0), ("Southern Ocean", -60.0, 90.0),
+    ("Arctic Ocean", 86.0, 0.0), ("Weddell Sea", -70.0, -40.0), ("Ross Sea", -74.0, -175.0),
+    ("Mediterranean (west)", 38.5, 5.0), ("Mediterranean (Ionian)", 35.5, 18.5),
+    ("Mediterranean (Levant)", 33.5, 31.0), ("Tyrrhenian Sea", 40.0, 12.0), ("Adriatic Sea", 43.0, 15.0),
+    ("Aegean Sea", 38.5, 25.0), ("Black Sea", 43.3, 34.0), ("Caspian Sea", 42.0, 50.5),
+    ("Red Sea", 20.0, 38.5), ("Gulf of Aden", 12.5, 48.0), ("Persian Gulf", 27.0, 51.5),
+    ("Arabian Sea", 15.0, 65.0), ("Bay of Bengal", 15.0, 88.0), ("Andaman Sea", 10.0, 96.0),
+    ("Baltic Sea", 56.5, 19.0), ("Gulf of Bothnia", 62.0, 20.0), ("North Sea", 56.0, 3.0),
+    ("Norwegian Sea", 68.0, 5.0), ("Barents Sea", 74.0, 40.0), ("White Sea", 65.8, 38.0),
+    ("Kara Sea", 75.0, 70.0), ("Laptev Sea", 76.0, 125.0), ("East Siberian Sea", 73.0, 160.0),
+    ("Beaufort Sea", 72.0, -140.0), ("Baffin Bay", 73.0, -65.0), ("Hudson Bay", 60.0, -85.0),
+    ("Gulf of St. Lawrence", 48.5, -62.0), ("Gulf of Mexico", 25.0, -90.0), ("Caribbean Sea", 15.0, -75.0),
+    ("Gulf of California", 27.0, -111.0), ("Bering Sea", 58.0, -178.0), ("Sea of Okhotsk", 53.0, 150.0),
+    ("Sea of Japan", 40.0, 135.0), ("Yellow Sea", 35.5, 123.5), ("East China Sea", 29.0, 125.0),
+    ("South China Sea", 13.0, 113.0), ("Gulf of Thailand", 9.0, 102.0), ("Java Sea", -5.0, 110.0),
+    ("Philippine Sea", 20.0, 130.0), ("Coral Sea", -18.0, 155.0), ("Tasman Sea", -38.0, 160.0),
+    ("Arafura Sea", -10.0, 135.0), ("Mozambique Channel", -18.0, 41.0),
+    ("Lake Superior", 47.7, -87.5), ("Lake Michigan", 44.0, -87.0), ("Lake Huron", 44.8, -82.4),
+    ("Lake Erie", 42.2, -81.2), ("Lake Ontario", 43.7, -77.9), ("Great Bear Lake", 66.0, -121.0),
+    ("Great Slave Lake", 61.5, -114.0), ("Lake Winnipeg", 52.5, -97.7), ("Lake Victoria", -1.0, 33.0),
+    ("Lake Tanganyika", -6.0, 29.6), ("Lake Malawi", -12.0, 34.5), ("Lake Baikal", 53.5, 108.0),
+    ("Lake Ladoga", 61.0, 31.5), ("Aral Sea", 45.0, 60.0), ("Lake Balkhash", 46.5, 74.5),
+    ("Lake Titicaca", -15.8, -69.4), ("Lake Volta", 7.7, -0.2),
+]
+
+# ------------------------------------------------------------------ map models
+
+class MapModel:
+    """One base map as the program builds it, reduced to what a seed needs:
+    coastline pixels, the regions the fill sees and whether each is water."""
+
+    def __init__(self, name, coast, inside, ground_land, seed_pixels):
+        self.name = name
+        self.coast = coast
+        self.seed_pixels = seed_pixels
+        self.labels, n = ndimage.label(inside & ~coast)
+        interior = self.labels > 0
+        interior &= ~ndimage.binary_dilation(coast, structure=np.ones((3, 3), bool))
+        lab = self.labels[interior]
+        self.land_px = np.bincount(lab[ground_land[interior]], minlength=n + 1)
+        self.water_px = np.bincount(lab[~ground_land[interior]], minlength=n + 1)
+        self.water_region = self.water_px > self.land_px
+        self.water_region[0] = False
+        self.ground_land = ground_land
+        self.clear = ~ndimage.maximum_filter(coast, size=5)
+
+    def evaluate(self, lat, lon):
+        """Region of every seed: -2 not placed, -1 unsafe, else its region."""
+        fx, fy, placed = self.seed_pixels(lat, lon)
+        fx = np.clip(fx, 0, mapdata.CANVAS - 1)
+        fy = np.clip(fy, 0, mapdata.CANVAS - 1)
+        lab = self.labels[fy, fx]
+        ok = placed & self.clear[fy, fx] & ~self.ground_land[fy, fx] & self.water_region[lab]
+        return np.where(placed, np.where(ok, lab, -1), -2).astype(np.int32)
+
+    def region_at(self, lat, lon):
+        """Region of the drawn pixel of a ground point (0 on a coast pixel)."""
+        raise NotImplementedError
+
+    def mixed_regions(self, minimum=40):
+        """Regions holding both land and water: a coastline left open."""
+        return np.nonzero((self.land_px >= minimum) & (self.water_px >= minimum))[0]
+
+
+X_GRID, Y_GRID = mapdata.pixel_grid()
+
+
+class MillerModel(MapModel):
+    def __init__(self, recs, mask):
+        coast = mapdata.miller_coast(recs)
+        lat = np.clip(Y_GRID / 240.0, -90, 90)
+        land = mapdata.mask_lookup(mask, lat, X_GRID / 122.0)
+
+        def seed_pixels(la, lo):
+            x, y = mapdata.miller_seed_xy(la, lo)
+            fx, fy = mapdata.water_seed_pixel(x, y)
+            return fx, fy, np.ones(fx.shape, bool)
+
+        super().__init__("Miller", coast, np.ones_like(coast), land, seed_pixels)
+
+    def region_at(self, lat, lon):
+        x = lon * 122.0
+        x = x - 44000 if x >= 22000 else x
+        px, py = mapdata.to_pixel(x, lat * 240.0)
+        return self.labels[mapdata.draw_pixel(py), mapdata.draw_pixel(px)]
+
+    def ice_region(self):
+        return self.labels[660, 333]
+
+
+RINGS = np.zeros((mapdata.CANVAS, mapdata.CANVAS), dtype=bool)
+mapdata.circle(RINGS, mapdata.MAP_RADIUS)
+mapdata.circle(RINGS, mapdata.MAP_RADIUS * 1.02)
+_ring_labels, _ = ndimage.label(~RINGS)
+DISC = _ring_labels == _ring_labels[333, 333]
+
+
+class AzimuthalModel(MapModel):
+    def __init__(self, name, recs, mask, home_lat, home_lon):
+        self.home = (home_lat, home_lon)
+        coast = mapdata.azimuthal_coast(recs, home_lat, home_lon) | RINGS
+        glat, glon = mapdata.azimuthal_inverse(X_GRID, Y_GRID, home_lat, home_lon)
+        land = mapdata.mask_lookup(mask, glat, glon)
+
+        def seed_pixels(la, lo):
+            x, y, placed, _ = mapdata.azimuthal(la, lo, home_lat, home_lon)
+            fx, fy = mapdata.water_seed_pixel(x, y)
+            return fx, fy, placed
+
+        super().__init__(name, coast, DISC, land, seed_pixels)
+
+    def region_at(self, lat, lon):
+        x, y, placed, _ = mapdata.azimuthal(lat, lon, *self.home)
+        if not placed:
+            return -2
+        px, py = mapdata.to_pixel(x, y)
+        return self.labels[mapdata.draw_pixel(py), mapdata.draw_pixel(px)]
+
+    def ice_region(self):
+        x, y, placed, _ = mapdata.azimuthal(-80.0, 40.0, *self.home)
+        if not placed:
+            return -2
+        ix, iy = mapdata.ice_seed_pixel(x, y)
+        return self.labels[iy, ix]
+
+
+def home_list(n, offset):
+    lat, lon = mapdata.fibonacci_homes(n, offset)
+    return [("%.2f,%.2f" % (a, o), float(a), float(o)) for a, o in zip(lat, lon)]
+
+
+# ------------------------------------------------------------------ selection
+
+def candidates(mask, recs):
+    lat, lon = np.meshgrid(np.arange(89, -90, -1.0), np.arange(-180, 180, 1.0), indexing="ij")
+    lat, lon = lat.ravel(), lon.ravel()
+    water = ~mapdata.mask_lookup(mask, lat, lon)
+    tree = cKDTree(mapdata.unit_vectors(recs[:, 1] / 60.0, recs[:, 2] / 60.0))
+    dist, _ = tree.query(mapdata.unit_vectors(lat, lon))
+    clearance = mapdata.chord_to_km(dist)
+    keep = water & (clearance >= MIN_CLEARANCE_KM)
+    return lat[keep], lon[keep], clearance[keep]
+
+
+def base_grid(lat, lon):
+    """A spread-out subset: every BASE_SPACING_DEG of latitude, and about as
+    many kilometres apart along each parallel."""
+    on_row = (lat % BASE_SPACING_DEG) == 0
+    step = np.maximum(np.round(BASE_SPACING_DEG / np.maximum(np.cos(np.radians(lat)), 1e-3)), 1)
+    return on_row & ((lon + 180) % step == 0)
+
+
+def select(regions, usable, clearance, base):
+    """Greedy cover: every (map, region) pair is seeded by MIN_COVER seeds, or
+    by all its usable candidates when it has fewer; base seeds come first."""
+    n_maps, n = regions.shape
+    valid = (regions > 0) & usable[None, :]
+    m_idx, c_idx = np.nonzero(valid)
+    keys = (m_idx.astype(np.int64) << 24) | regions[m_idx, c_idx]
+    uniq, key_of = np.unique(keys, return_inverse=True)
+    avail = np.bincount(key_of, minlength=uniq.size)
+    chosen = base & usable
+    have = np.bincount(key_of[chosen[c_idx]], minlength=uniq.size)
+    need = np.maximum(np.minimum(avail, MIN_COVER) - have, 0)
+    wanted = need[key_of] > 0
+    cover = sparse.csr_matrix((np.ones(wanted.sum()), (c_idx[wanted], key_of[wanted])), shape=(n, uniq.size))
+    bonus = clearance / 1e5  # among equal gains, prefer the seed farthest from a coast
+    while need.any():
+        gain = cover @ (need > 0).astype(np.float64)
+        gain[chosen] = -1
+        best = int(np.argmax(gain + bonus))
+        if gain[best] <= 0:
+            break
+        chosen[best] = True
+        row = cover.getrow(best)
+        need[row.indices] = np.maximum(need[row.indices] - 1, 0)
+    return chosen
+
+
+# -------------------------------------------------------------------- reports
+
+class MapSummary:
+    """What the reports need of one simulated map, without its pixels."""
+
+    def __init__(self, model):
+        self.name = model.name
+        self.probes = np.array([model.region_at(la, lo) for _, la, lo in NAMED_WATERS])
+        self.ice = model.ice_region()
+        self.water_region = model.water_region
+        self.water_px = model.water_px
+        self.land_px = model.land_px
+        self.mixed = model.mixed_regions()
+
+    def seeded(self, seed_regions):
+        flag = np.zeros(self.water_region.size, dtype=bool)
+        flag[seed_regions[seed_regions > 0]] = True
+        return flag
+
+
+def report(summaries, seed_regions, named_count):
+    """Unseeded named waters, unseeded water area, land flooded through a
+    broken coastline and the ice seed, over all simulated maps."""
+    unseeded_by_water = {}
+    unseeded_by_map = []
+    lost_share = []
+    leaks = []
+    ice_problems = []
+    for k, (summ, reg) in enumerate(zip(summaries, seed_regions)):
+        seeded = summ.seeded(reg)
+        names = []
+        for (wname, _, _), r in zip(NAMED_WATERS, summ.probes):
+            if r == -2:
+                continue  # in the antipode cap: the map does not show it
+            if r <= 0 or not seeded[r]:
+                names.append(wname)
+                unseeded_by_water.setdefault(wname, []).append(summ.name)
+        unseeded_by_map.append(names)
+        water = summ.water_region & (summ.water_px >= 20)
+        lost_share.append(summ.water_px[water & ~seeded].sum() / max(summ.water_px[water].sum(), 1))
+        flooded_land = [r for r in summ.mixed if seeded[r]]
+        if flooded_land:
+            leaks.append((summ.name, int(summ.land_px[flooded_land].sum())))
+        if summ.ice == -2:
+            ice_problems.append((summ.name, "80S 40E in the antipode cap: no ice fill"))
+        elif summ.ice in summ.mixed:
+            ice_problems.append((summ.name, "Antarctica joined to the ocean through the antipode cap"))
+        elif summ.ice <= 0 or summ.water_region[summ.ice]:
+            ice_problems.append((summ.name, "ice pixel not inside Antarctica"))
+        elif seeded[summ.ice]:
+            ice_problems.append((summ.name, "Antarctica's region is flooded with water first"))
+
+    total = len(summaries)
+    print("\nNamed waters left unseeded, over %d maps (Miller + %d homes):" % (total, total - 1))
+    mostly = set()
+    for wname, _, _ in NAMED_WATERS:
+        maps = unseeded_by_water.get(wname, [])
+        if maps:
+            print("  %-24s %4d maps%s" % (wname, len(maps), "  (all)" if len(maps) == total else ""))
+        if len(maps) >= 0.95 * total:
+            mostly.add(wname)
+    seeded_everywhere = [w for w, _, _ in NAMED_WATERS if w not in unseeded_by_water]
+    print("  seeded on every map: %s" % ", ".join(seeded_everywhere))
+
+    print("\nOn the Miller map and the named homes, besides the %d waters unseeded on 95%%+ of all maps:" % len(mostly))
+    for summ, names in zip(summaries[:named_count + 1], unseeded_by_map):
+        others = [n for n in names if n not in mostly]
+        seeded_rare = [n for n in mostly if n not in names and summ.probes[[w for w, _, _ in NAMED_WATERS].index(n)] != -2]
+        print("  %-24s unseeded: %s%s" % (summ.name, ", ".join(others) if others else "-",
+                                          "; seeded here: " + ", ".join(sorted(seeded_rare)) if seeded_rare else ""))
+
+    share = np.array(lost_share)
+    print("\nWater left land-coloured (share of water pixels in regions of 20+ pixels without a seed):")
+    print("  median %.2f%%, 90th percentile %.2f%%, worst %.2f%% (%s); Miller %.2f%%" % (
+        100 * np.median(share), 100 * np.percentile(share, 90), 100 * share.max(),
+        summaries[int(share.argmax())].name, 100 * share[0]))
+
+    print("\nMaps where seeded water reaches land through a coastline broken in the antipode cap: %d of %d" % (
+        len(leaks), total))
+    for name, px in leaks[:12]:
+        print("  %-24s %6d land pixels flooded" % (name, px))
+    if len(leaks) > 12:
+        print("  ...")
+
+    print("\nIce seed: %d of %d maps fill Antarctica white" % (total - len(ice_problems), total))
+    miller_ice = [why for name, why in ice_problems if name == summaries[0].name]
+    print("  Miller pixel (333, 660): %s" % (miller_ice[0] if miller_ice else "inside Antarctica"))
+    for name, why in ice_problems[:20]:
+        print("  %-24s %s" % (name, why))
+
+
+def render(model, seed_region, path):
+    """Land green, seeded water blue, ice white (magenta where the ice fill
+    would land in water), coastlines black, outside the disc grey."""
+    img = np.full(model.labels.shape + (3,), 255, dtype=np.uint8)
+    inside = model.labels > 0
+    img[inside] = (192, 255, 192)
+    water = np.zeros(model.labels.max() + 1, dtype=bool)
+    water[seed_region[seed_region > 0]] = True
+    img[water[model.labels] & inside] = (165, 205, 254)
+    ice = model.ice_region()
+    if ice > 0:
+        img[model.labels == ice] = (255, 0, 255) if water[ice] else (255, 255, 255)
+    img[model.coast] = 0
+    if isinstance(model, AzimuthalModel):
+        img[_ring_labels == _ring_labels[1, 1]] = 224
+    Image.fromarray(img).save(path)
+
+
+RENDERED = ["Miller", "Boston", "South Pole", "North Pole", "Tokyo", "Madrid", "Sydney",
+            "South Atlantic 30S 15W", "0N 180E", "Wellington"]
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--render", metavar="DIR", help="write pictures of the simulated maps here")
+    args = ap.parse_args()
+
+    recs = mapdata.read_mapper()
+    mask = mapdata.land_mask(recs)
+    lat, lon, clearance = candidates(mask, recs)
+    print("candidates: %d water points of the 1-degree grid at least %.0f km from a coast vertex" % (
+        lat.size, MIN_CLEARANCE_KM))
+
+    homes = NAMED_HOMES + home_list(SIM_HOMES, 0.5)
+    regions = np.empty((len(homes) + 1, lat.size), dtype=np.int32)
+    miller = MillerModel(recs, mask)
+    regions[0] = miller.evaluate(lat, lon)
+    summaries = [MapSummary(miller)]
+    for k, (name, a, o) in enumerate(homes, start=1):
+        model = AzimuthalModel(name, recs, mask, a, o)
+        regions[k] = model.evaluate(lat, lon)
+        summaries.append(MapSummary(model))
+        if k % 500 == 0:
+            print("  simulated %d of %d homes" % (k, len(homes)), flush=True)
+    safe = (regions != -1).all(axis=0)
+    print("safe on the Miller map: %d; on the Miller map and all %d azimuthal maps: %d" % (
+        (regions[0] != -1).sum(), len(homes), safe.sum()))
+
+    base = base_grid(lat, lon)
+    chosen = select(regions, safe, clearance, base)
+    print("chosen: %d seeds (%d of them from the %d-degree grid)" % (
+        chosen.sum(), (chosen & base).sum(), BASE_SPACING_DEG))
+
+    # Independent homes: the chosen seeds must hold there too.
+    check = home_list(CHECK_HOMES, 0.25)
+    failures = 0
+    for name, a, o in check:
+        reg = AzimuthalModel(name, recs, mask, a, o).evaluate(lat[chosen], lon[chosen])
+        bad = np.nonzero(chosen)[0][reg == -1]
+        if bad.size:
+            failures += bad.size
+            print("  check home %s: seeds %s fail, dropped" % (name, [(lat[i], lon[i]) for i in bad]))
+            chosen[bad] = False
+    print("independent check on %d other homes: %d failures" % (len(check), failures))
+
+    report(summaries, regions[:, chosen], len(NAMED_HOMES))
+
+    if args.render:
+        os.makedirs(args.render, exist_ok=True)
+        for name, a, o in [("Miller", 0, 0)] + NAMED_HOMES:
+            if name not in RENDERED:
+                continue
+            model = miller if name == "Miller" else AzimuthalModel(name, recs, mask, a, o)
+            fname = "".join(ch if ch.isalnum() else "_" for ch in name).strip("_")
+            render(model, model.evaluate(lat[chosen], lon[chosen]), os.path.join(args.render, "seeds_%s.png" % fname))
+
+    out = os.path.join(mapdata.DATA, "paintma.txt")
+    order = np.lexsort((lon[chosen], -lat[chosen]))
+    lines = ["%d,%d\r\n" % (lat[chosen][i], lon[chosen][i]) for i in order]
+    with open(out + ".tmp", "w", newline="") as f:
+        f.writelines(lines)
+    os.replace(out + ".tmp", out)
+    print("\npaintma.txt: %d seeds, %d bytes" % (len(lines), os.path.getsize(out)))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
