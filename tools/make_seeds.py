@@ -32,7 +32,6 @@ and a few more homes) into DIR.
 """
 
 import argparse
-import math
 import os
 import sys
 
