@@ -175,36 +175,40 @@ struct MemchrFinder {
 
 // One bit per byte of the record, 64 bytes to a word, for each of "<", ":" and ">": finding the next one is a
 // count of trailing zeros instead of a call per search.
+struct MaskWord {
+  std::uint64_t lt, colon, gt;
+};
+
+// The 64 bits from bit r of `low` on, continued by `high`.
+inline std::uint64_t Window(std::uint64_t low, std::uint64_t high, unsigned r) {
+  return (low >> r) | ((high << 1) << (63 - r));
+}
+
 struct MaskFinder {
-  const std::uint64_t* lt;
-  const std::uint64_t* colon;
-  const std::uint64_t* gt;
+  const MaskWord* masks;  // words + 2 entries: the two after the record's are zero
   std::size_t words, n;
 
-  // Each mask has one zero word more than the record needs, so the word after any position can be read.
-  std::size_t Next(const std::uint64_t* mask, std::size_t from) const {
-    std::size_t w = from >> 6;
-    if (w >= words) return n;
-    // The 64 positions from `from` on, from two words, without a branch: the next one is nearly always among
-    // them.
+  template <std::uint64_t MaskWord::*Which>
+  std::size_t Next(std::size_t from) const {
+    std::size_t w = from >> 6;  // at most `words`, since from <= n
     const unsigned r = from & 63;
-    const std::uint64_t window = (mask[w] >> r) | ((mask[w + 1] << 1) << (63 - r));
+    // The next one is nearly always among the 64 positions from `from` on: two words, no branch.
+    const std::uint64_t window = Window(masks[w].*Which, masks[w + 1].*Which, r);
     if (window != 0) return from + static_cast<std::size_t>(std::countr_zero(window));
-    // The rest of the next word, then the words after it.
-    std::uint64_t bits = mask[++w] & (~std::uint64_t{0} << r);
+    std::uint64_t bits = masks[++w].*Which & (~std::uint64_t{0} << r);  // the rest of the next word
     while (bits == 0) {
       if (++w >= words) return n;
-      bits = mask[w];
+      bits = masks[w].*Which;
     }
     return (w << 6) + static_cast<std::size_t>(std::countr_zero(bits));
   }
-  std::size_t Lt(std::size_t from) const { return Next(lt, from); }
-  std::size_t Colon(std::size_t from) const { return Next(colon, from); }
-  std::size_t Gt(std::size_t from) const { return Next(gt, from); }
+  std::size_t Lt(std::size_t from) const { return Next<&MaskWord::lt>(from); }
+  std::size_t Colon(std::size_t from) const { return Next<&MaskWord::colon>(from); }
+  std::size_t Gt(std::size_t from) const { return Next<&MaskWord::gt>(from); }
 };
 
 // The masks of one 64-byte block.
-inline void MaskBlock(const char* p, std::uint64_t& lt, std::uint64_t& colon, std::uint64_t& gt) {
+inline void MaskBlock(const char* p, MaskWord& m) {
 #if defined(__SSE2__)
   const __m128i wantLt = _mm_set1_epi8('<'), wantColon = _mm_set1_epi8(':'), wantGt = _mm_set1_epi8('>');
   std::uint64_t l = 0, c = 0, g = 0;
@@ -218,13 +222,13 @@ inline void MaskBlock(const char* p, std::uint64_t& lt, std::uint64_t& colon, st
     c |= bits(wantColon) << (16 * k);
     g |= bits(wantGt) << (16 * k);
   }
-  lt = l, colon = c, gt = g;
+  m = MaskWord{l, c, g};
 #else
-  lt = colon = gt = 0;
+  m = MaskWord{0, 0, 0};
   for (unsigned i = 0; i < 64; ++i) {
-    lt |= std::uint64_t{p[i] == '<'} << i;
-    colon |= std::uint64_t{p[i] == ':'} << i;
-    gt |= std::uint64_t{p[i] == '>'} << i;
+    m.lt |= std::uint64_t{p[i] == '<'} << i;
+    m.colon |= std::uint64_t{p[i] == ':'} << i;
+    m.gt |= std::uint64_t{p[i] == '>'} << i;
   }
 #endif
 }
@@ -244,20 +248,18 @@ void ParseRecordByMasks(std::string_view text, FieldTable& table) {
   if (table.FieldCount() == 0) return;
   const std::size_t n = text.size();
   const std::size_t words = (n + 63) / 64;
-  thread_local std::vector<std::uint64_t> masks;
-  if (masks.size() < 3 * (words + 1)) masks.resize(3 * (words + 1));
-  std::uint64_t* lt = masks.data();
-  std::uint64_t* colon = lt + words + 1;
-  std::uint64_t* gt = colon + words + 1;
+  thread_local std::vector<MaskWord> masks;
+  if (masks.size() < words + 2) masks.resize(words + 2);
+  MaskWord* m = masks.data();
   const std::size_t whole = n / 64;
-  for (std::size_t w = 0; w < whole; ++w) MaskBlock(text.data() + 64 * w, lt[w], colon[w], gt[w]);
+  for (std::size_t w = 0; w < whole; ++w) MaskBlock(text.data() + 64 * w, m[w]);
   if (whole < words) {
     char last[64] = {};
     std::memcpy(last, text.data() + 64 * whole, n - 64 * whole);
-    MaskBlock(last, lt[whole], colon[whole], gt[whole]);
+    MaskBlock(last, m[whole]);
   }
-  lt[words] = colon[words] = gt[words] = 0;
-  ScanRecord(text.data(), n, MaskFinder{lt, colon, gt, words, n}, table);
+  m[words] = m[words + 1] = MaskWord{0, 0, 0};
+  ScanRecord(text.data(), n, MaskFinder{m, words, n}, table);
 }
 
 }  // namespace detail

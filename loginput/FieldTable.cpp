@@ -7,6 +7,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "loginput/LineReader.h"
@@ -81,8 +82,7 @@ int FieldTable::Probe(const NameKey& key, const char* name, std::size_t length, 
   for (std::size_t i = at;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.index == 0) return 0;
-    if (slot.length == length && slot.key.head == key.head && slot.key.tail == key.tail &&
-        (length <= 16 || MiddleMatches(name, length, slot.index)))
+    if (Matches(slot, key, length) && (length <= 16 || MiddleMatches(name, length, slot.index)))
       return slot.index;
   }
 }
@@ -97,10 +97,14 @@ bool FieldTable::BuildSlots(unsigned bits, std::uint64_t multiplier, bool probin
   for (std::size_t e = 1; e < upperNames_.size(); ++e) {
     const std::string& upper = upperNames_[e];
     const NameKey key = KeyOf(upper.data(), upper.size(), upper.size());
+    std::string letters(upper.size(), '\0');
+    for (std::size_t k = 0; k < upper.size(); ++k)
+      if (upper[k] >= 'A' && upper[k] <= 'Z') letters[k] = 0x20;
+    const NameKey letterKey = KeyOf(letters.data(), letters.size(), letters.size());
     for (std::size_t i = SlotOf(key, upper.size(), multiplier, slotShift_);; i = (i + 1) & mask) {
       Slot& slot = slots_[i];
       if (slot.index == 0) {
-        slot = Slot{key, static_cast<std::uint32_t>(upper.size()), static_cast<int>(e)};
+        slot = Slot{key, letterKey, static_cast<std::uint32_t>(upper.size()), static_cast<int>(e)};
         break;
       }
       if (upperNames_[static_cast<std::size_t>(slot.index)] == upper) break;  // a repeat: the first one stays
@@ -149,7 +153,8 @@ void FieldTable::SetNames(std::vector<std::string> names) {
 }
 
 void FieldTable::ClearValues() {
-  std::fill(values_.begin(), values_.end(), std::string_view());
+  static_assert(std::is_trivially_copyable_v<std::string_view>);
+  std::memset(static_cast<void*>(values_.data()), 0, values_.size() * sizeof(std::string_view));
   if (anyOwned_) {
     std::fill(isOwned_.begin(), isOwned_.end(), 0);
     anyOwned_ = false;

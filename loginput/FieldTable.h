@@ -34,13 +34,14 @@ inline std::string_view TrimBlanks(std::string_view text) {
 // does not depend on the locale.
 class FieldTable {
  private:
-  // A name in ASCII upper case as two words: its first and its last eight bytes (zero-padded when shorter).
-  // With the length they decide equality for names of up to 16 bytes; longer ones also compare their middle.
+  // A name as two words: its first and its last eight bytes (zero-padded when shorter). With the length they
+  // decide equality for names of up to 16 bytes; longer ones also compare their middle.
   struct NameKey {
     std::uint64_t head = 0, tail = 0;
   };
   struct Slot {
-    NameKey key;
+    NameKey upper;    // the listed name in ASCII upper case
+    NameKey letters;  // 0x20 in each byte that holds a letter there, 0 elsewhere
     std::uint32_t length = 0;
     int index = 0;  // 0: free
   };
@@ -59,7 +60,7 @@ class FieldTable {
       if (!collisionFree_) return table_->Probe(key, name, length, at);
       const Slot& slot = slots_[at];
       // No branch on the answer, which is a coin toss per tag: the comparisons are combined bitwise.
-      const int same = (slot.length == length) & (slot.key.head == key.head) & (slot.key.tail == key.tail);
+      const int same = Matches(slot, key, length);
       if (length <= 16) return slot.index & -same;
       return same && table_->MiddleMatches(name, length, slot.index) ? slot.index : 0;
     }
@@ -121,12 +122,12 @@ class FieldTable {
   std::string_view* ValuesForScan() { return values_.data(); }
 
  private:
-  static std::uint64_t FoldWord(std::uint64_t x) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-    const std::uint64_t low7 = x & ~kHigh;
-    const std::uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;
-    const std::uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * kOnes;
-    return x ^ ((atLeastA & ~aboveZ & ~x & kHigh) >> 2);  // clears bit 5 of each byte from 'a' to 'z'
+  static constexpr std::uint64_t kBit5 = 0x2020202020202020u;
+  // Equal without regard to ASCII case: a byte may differ from the upper-case name only in bit 5, and only
+  // where the name holds a letter.
+  static int Matches(const Slot& slot, const NameKey& key, std::size_t length) {
+    return (slot.length == length) & (((key.head ^ slot.upper.head) & ~slot.letters.head) == 0) &
+           (((key.tail ^ slot.upper.tail) & ~slot.letters.tail) == 0);
   }
   static std::uint64_t LoadWord(const char* p) {
     std::uint64_t w;
@@ -149,13 +150,13 @@ class FieldTable {
       key.head = GatherWord(name, length < 8 ? length : 8);
       if (length > 8) key.tail = GatherWord(name + length - 8, 8);
     }
-    key.head = FoldWord(key.head);
-    key.tail = FoldWord(key.tail);
     return key;
   }
   static std::size_t SlotOf(const NameKey& key, std::size_t length, std::uint64_t multiplier,
                             unsigned shift) {
-    const std::uint64_t h = (key.head ^ (key.tail * 0xC2B2AE3D27D4EB4Fu) ^ length) * multiplier;
+    // Bit 5 set in every byte makes the hash blind to case, like the comparison.
+    const std::uint64_t h =
+        ((key.head | kBit5) ^ ((key.tail | kBit5) * 0xC2B2AE3D27D4EB4Fu) ^ length) * multiplier;
     return static_cast<std::size_t>(h >> shift);
   }
   bool MiddleMatches(const char* name, std::size_t length, int index) const;

@@ -59,7 +59,6 @@ bool LineReader::Open(const std::string& path, std::string& reason) {
   fileLength_ = limit_ = static_cast<std::uint64_t>(st.st_size);
   filled_ = 0;
   pos_ = end_ = 0;
-  crKnown_ = lfKnown_ = false;
   skipLf_ = false;
   errorNumber_ = 0;
   return true;
@@ -93,7 +92,6 @@ bool LineReader::Fill() {
   pos_ = 0;
   end_ = static_cast<std::size_t>(got);
   filled_ += static_cast<std::uint64_t>(got);
-  crKnown_ = lfKnown_ = false;
   return true;
 }
 
@@ -115,17 +113,9 @@ std::size_t LineReader::NextLineEnd() {
   }
   return end_;
 #else
-  if (!crKnown_ || nextCr_ < pos_) {
-    const void* p = std::memchr(base + pos_, '\r', end_ - pos_);
-    nextCr_ = p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : end_;
-    crKnown_ = true;
-  }
-  if (!lfKnown_ || nextLf_ < pos_) {
-    const void* p = std::memchr(base + pos_, '\n', end_ - pos_);
-    nextLf_ = p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : end_;
-    lfKnown_ = true;
-  }
-  return std::min(nextCr_, nextLf_);
+  std::size_t i = pos_;
+  while (i < end_ && base[i] != '\r' && base[i] != '\n') ++i;
+  return i;
 #endif
 }
 

@@ -52,10 +52,6 @@ class LineReader {
   std::uint64_t limit_ = 0;   // bytes that will be read at most: the length at opening
   std::uint64_t filled_ = 0;  // bytes read from the file into the buffer so far
   std::size_t pos_ = 0, end_ = 0;
-  // Cached positions of the next CR and LF in the buffer (or end_ when there is none); each is valid while it
-  // lies at or after pos_, so a buffer is searched for each character once, whatever the line lengths.
-  std::size_t nextCr_ = 0, nextLf_ = 0;
-  bool crKnown_ = false, lfKnown_ = false;
   bool skipLf_ =
       false;  // the last line ended with a CR at the buffer's end: an LF that follows belongs to it
   int errorNumber_ = 0;

@@ -200,7 +200,7 @@ TEST(ReadFieldList, EveryPassSeesTheCurrentFile) {
 
 TEST(FindFieldIndex, MatchesAsciiCaseOnlyAndNeverTrims) {
   FieldTable table;
-  table.SetNames({"EQSL_QSL_RCVD", "CALL", "\xe9t\xe9", "APP_LOGGER32_eQSL"});
+  table.SetNames({"EQSL_QSL_RCVD", "CALL", "\xe9t\xe9", "APP_LOGGER32_eQSL", "X@Y[1]"});
   struct Case {
     std::string query;
     int index;
@@ -215,6 +215,15 @@ TEST(FindFieldIndex, MatchesAsciiCaseOnlyAndNeverTrims) {
       {"CALLS", 0},
       {"\xe9t\xe9", 3},
       {"\xc9T\xc9", 0},
+      // Bytes that differ from a listed one only in bit 5, as letters of two cases do, but are no letters.
+      {"x@y[1]", 5},
+      {"X`Y[1]", 0},
+      {"X@Y{1]", 0},
+      {"X@Y[\x11]", 0},
+      {"EQSL\x7fQSL_RCVD", 0},
+      {"APP_LOGGER32\x7f"
+       "EQSL",
+       0},
       {"APP_LOGGER32_EQSL", 4},
       {"", 0},
       {std::string(300, 'C'), 0},
