@@ -1,5 +1,6 @@
 #include "map/BaseMap.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -71,10 +72,24 @@ bool UnderflowsToZero(const std::string& number) {
   return e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
 }
 
-constexpr double kCanvasCentrePixel = 333.33;  // the water seeds' pixel conversion
+constexpr double kCanvasCentrePixel = 333.33;  // the Miller water seeds' pixel conversion
 constexpr double kSeedUnitsPerPixel = 66.66;
+// The azimuthal water seeds go to the pixel where the canvas draws their point (333.33 + X / 66). The Miller
+// seeds' factor of 66.66 puts a seed 1% closer to the centre than its point: on the azimuthal map that is up
+// to 190 km near the rim, which depends on the home and would drop many seas' seeds onto land for some homes.
+constexpr double kAzimuthalSeedUnitsPerPixel = 66;
 constexpr double kIceCentrePixel = 333;  // the ice seed's (slightly different) conversion
 constexpr double kIceUnitsPerPixel = 66;
+
+// Bearing of a point from home in radians, clockwise from north, in double precision (also where the 32-bit
+// conversion rejects the point).
+double BearingFromHome(const MapGeometryState& g, double latitude, double longitude) {
+  constexpr double kRad = 3.14159265358979323846 / 180.0;
+  const double phi = latitude * kRad, phi0 = static_cast<double>(g.HomeLatitude) * kRad;
+  const double dl = (longitude - static_cast<double>(g.HomeLongitude)) * kRad;
+  return std::atan2(std::cos(phi) * std::sin(dl),
+                    std::cos(phi0) * std::sin(phi) - std::sin(phi0) * std::cos(phi) * std::cos(dl));
+}
 
 }  // namespace
 
@@ -134,6 +149,12 @@ void DrawCoastlines(Session& session) {
   const size_t records = data.size() / 6;
   MapGeometryState& g = session.geo;
   const bool azimuthal = session.AzimuthalShown();
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kArcStep = kPi / 180;  // the cap's edge is drawn in one-degree chords
+  // The cap's edge: the largest distance the default antipodal limit accepts.
+  const double capRadius = std::acos(static_cast<double>(g.AntipodeLimit)) * kEarthRadiusKm;
+  bool inCap = false;
+  double capBearing = 0;
   for (size_t r = 0; r < records; ++r) {
     const char* rec = data.data() + r * 6;
     const int pen = ReadInt16(rec);
@@ -144,9 +165,37 @@ void DrawCoastlines(Session& session) {
       session.toolkit.ProcessEventsIfDue();
     }
     if (azimuthal) {
+      const bool startsLine = g.PenUp;
       int selector = 0;
-      if (AzimuthalPosition(g, static_cast<float>(latitude), static_cast<float>(longitude), selector))
+      if (AzimuthalPosition(g, static_cast<float>(latitude), static_cast<float>(longitude), selector)) {
         PlotBasePoint(session);
+        inCap = false;
+        continue;
+      }
+      // A point in the rejected cap around the antipode is carried out to the cap's edge along its bearing,
+      // and consecutive such points are joined along that edge. Breaking the line there instead would leave
+      // the land open to the ring at the rim, and the water seeds would flood whole continents from some
+      // homes.
+      const double bearing = BearingFromHome(g, latitude, longitude);
+      g.PenUp = startsLine;
+      if (inCap && !startsLine) {
+        double step = bearing - capBearing;
+        while (step > kPi) step -= 2 * kPi;
+        while (step < -kPi) step += 2 * kPi;
+        const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(step) / kArcStep)));
+        for (int i = 1; i <= pieces; ++i) {
+          const double b = capBearing + step * i / pieces;
+          g.MapX = capRadius * std::sin(b);
+          g.MapY = capRadius * std::cos(b);
+          PlotBasePoint(session);
+        }
+      } else {
+        g.MapX = capRadius * std::sin(bearing);
+        g.MapY = capRadius * std::cos(bearing);
+        PlotBasePoint(session);
+      }
+      capBearing = bearing;
+      inCap = true;
       continue;
     }
     g.MapX = longitude * 122;
@@ -272,8 +321,9 @@ void PaintWater(Session& session) {
       g.MapX = *longitude * 120;  // 120 per degree for the seeds, not the coastlines' 122
       if (g.MapX > 22000) g.MapX -= 44000;
     }
-    FloodFillAt(kCanvasCentrePixel + g.MapX / kSeedUnitsPerPixel,
-                kCanvasCentrePixel - g.MapY / kSeedUnitsPerPixel, water, session.picture1);
+    const double unitsPerPixel = azimuthal ? kAzimuthalSeedUnitsPerPixel : kSeedUnitsPerPixel;
+    FloodFillAt(kCanvasCentrePixel + g.MapX / unitsPerPixel, kCanvasCentrePixel - g.MapY / unitsPerPixel,
+                water, session.picture1);
   }
 }
 

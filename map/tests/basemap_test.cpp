@@ -115,18 +115,32 @@ TEST_F(BaseMapTest, FirstRecordStartsWithADot) {
   }
 }
 
-TEST_F(BaseMapTest, AzimuthalCoastlineBreaksAroundTheAntipode) {
-  // Along the equator through 180 E, the antipode of home: points within 2.56 degrees of it are rejected.
+TEST_F(BaseMapTest, AzimuthalCoastlineFollowsTheCapEdgeAroundTheAntipode) {
+  // Along the equator through 180 E, the antipode of home: points within 2.56 degrees of it are rejected and
+  // drawn on the edge of the rejected cap instead, joined along that edge.
   std::vector<PntRecord> line;
   for (int lon = 170; lon <= 190; ++lon)
     line.push_back({line.empty() ? 1001 : 1, 0, (lon > 180 ? lon - 360 : lon) * 60});
   WriteCoastlines(line);
   Build();
   EXPECT_EQ(At(0, 177), kBlack);
-  EXPECT_EQ(At(0, -177), kBlack);  // the line restarts with a dot after the cap
-  // A line from 177 E to 177 W would run straight through home, along the middle row of the canvas.
+  EXPECT_EQ(At(0, -177), kBlack);
+  // Nothing runs straight through home, along the middle row of the canvas.
   const Surface& s = session().picture1;
   for (int px = 333 - 280; px <= 333 + 280; ++px) EXPECT_NE(s.ReadPixel(px, 333), kBlack) << px;
+  // The cap's edge (19731 km) at the bearing of the rejected points is drawn.
+  EXPECT_EQ(CanvasAt(19731, 0), kBlack);
+}
+
+// Regression (2026-12-18): a coastline that entered the rejected cap was left open there, and the land leaked
+// into the ring at the rim: from Wellington, Eurasia and Africa were flooded with the water colour.
+TEST_F(BaseMapTest, LandReachingIntoTheAntipodalCapIsNotFlooded) {
+  WriteCoastlines(BoxCoastline(-20, 150, 20, 178));  // its eastern edge crosses the cap around 0 N 180 E
+  WriteSeeds("0,90\r\n-45,-100\r\n");
+  Build();
+  EXPECT_EQ(At(0, 165), kDefaultLandColour);
+  EXPECT_EQ(At(10, 176), kDefaultLandColour);
+  EXPECT_NE(At(0, 90), kDefaultLandColour);  // the ocean took the seeds (and, with no Antarctica, the ice)
 }
 
 TEST_F(BaseMapTest, MillerCoastlineIsCutAtTheDateLine) {
