@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "map/Session.h"
+#include "platform/SettingsValues.h"
+#include "platform/qt/QtToolkit.h"
+#include "testsupport/TempDir.h"
+#include "windows/Application.h"
+
+namespace tolvane {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+class QuietToolkit : public QtToolkit {
+ public:
+  MessageAnswer ShowMessage(const std::string&, MessageStyle style, const std::string&) override {
+    return style == MessageStyle::YesNoDefaultNo ? MessageAnswer::No : MessageAnswer::Ok;
+  }
+};
+
+// A started window program on its own program folder, with a home station and the shipped data files.
+class LayoutTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& extraSettings = "") {
+    const char* bin = std::getenv("TOLVANE_BIN_DIR");
+    for (const char* name : {"Mapper.pnt", "paintma.txt"}) {
+      std::error_code ec;
+      if (bin) std::filesystem::copy_file(std::filesystem::path(bin) / name, dir_.Path() / name, ec);
+    }
+    WriteFileBytes(dir_.File("Tolvane.ini"),
+                   "[Globals]\r\nMyCall=K1ABC\r\nLatitude=42.36\r\nLongitude=-71.06\r\n" + extraSettings);
+    app_ = std::make_unique<Application>(session_, toolkit_);
+    app_->Start();
+    QCoreApplication::processEvents();
+  }
+  void Resize(int width, int height) {
+    app_->Main().resize(width, height);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  Session& S() { return session_; }
+  MainWindow& Main() { return app_->Main(); }
+  int Chrome() { return Main().height() - Main().ClientSize().height(); }
+
+  TempDir dir_;
+  QuietToolkit toolkit_;
+  IniFile ini_{dir_.File("Tolvane.ini")};
+  Session session_{toolkit_, ini_, dir_.Path()};
+  std::unique_ptr<Application> app_;
+};
+
+TEST_F(LayoutTest, TheAzimuthalMapStaysSquareWhenTheWidthChanges) {
+  Start();
+  ASSERT_TRUE(Main().isVisible());
+  EXPECT_EQ(Main().width(), Main().ClientSize().height()) << "start-up gives the square map";
+  Resize(700, Main().height());
+  EXPECT_EQ(Main().width(), 700);
+  EXPECT_EQ(Main().ClientSize().height(), 700);
+  EXPECT_EQ(S().picture2.PixelWidth(), 700);
+  EXPECT_EQ(S().picture2.PixelHeight(), 700);
+  // The visible map has the canvas scale whatever its size.
+  EXPECT_DOUBLE_EQ(S().picture2.ScaleWidth(), 44000);
+  EXPECT_DOUBLE_EQ(S().picture2.ScaleHeight(), -44000);
+}
+
+TEST_F(LayoutTest, TheMillerWindowKeepsTwoToOne) {
+  Start("Display=Miller\r\n");
+  ASSERT_TRUE(S().menus.mnuMiller.Checked());
+  EXPECT_EQ(Main().windowTitle(), QStringLiteral("Tolvane - Miller Cylindrical Projection"));
+  const struct {
+    int width, height;
+  } cases[] = {{701, 350}, {703, 352}, {900, 450}};  // halves go to the even number
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    Resize(c.width, Main().height());
+    EXPECT_EQ(Main().width(), c.width);
+    EXPECT_EQ(Main().height(), c.height);
+  }
+  Resize(Main().width(), 300);
+  EXPECT_EQ(Main().height(), 300);
+  EXPECT_EQ(Main().width(), 600);
+}
+
+TEST_F(LayoutTest, AResizeWipesTheMarkersButRedrawsTheTickedDecorations) {
+  Start();
+  ASSERT_TRUE(S().menus.mnuShowMe.Checked());
+  Resize(600, Main().height());
+  const Surface& p = S().picture2;
+  const int cx = p.PixelWidth() / 2, cy = p.PixelHeight() / 2;
+  const Colour home = S().stats.cmdHome.BackColour();
+  EXPECT_EQ(p.ReadPixel(cx, cy), home) << "the home marker is drawn at the centre";
+  // A marker drawn straight onto the visible map, as a plot does, is gone after the next resize.
+  S().picture2.SetPenWidth(9);
+  S().picture2.Point(5000, 5000, MakeColour(255, 0, 255));
+  S().picture2.SetPenWidth(1);
+  const int mx = static_cast<int>(std::nearbyint(p.ToPixelX(5000))),
+            my = static_cast<int>(std::nearbyint(p.ToPixelY(5000)));
+  ASSERT_EQ(p.ReadPixel(mx, my), MakeColour(255, 0, 255));
+  Resize(640, Main().height());
+  const int mx2 = static_cast<int>(std::nearbyint(p.ToPixelX(5000))),
+            my2 = static_cast<int>(std::nearbyint(p.ToPixelY(5000)));
+  EXPECT_NE(p.ReadPixel(mx2, my2), MakeColour(255, 0, 255));
+  EXPECT_EQ(p.ReadPixel(p.PixelWidth() / 2, p.PixelHeight() / 2), home) << "the home marker is back";
+  EXPECT_FALSE(S().lneGCPlotLine.visible);
+}
+
+TEST_F(LayoutTest, AMaximizedWindowLeavesThePictureAsItWas) {
+  Start();
+  Resize(600, Main().height());
+  const int w = S().picture2.PixelWidth(), h = S().picture2.PixelHeight();
+  Main().showMaximized();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(S().picture2.PixelWidth(), w);
+  EXPECT_EQ(S().picture2.PixelHeight(), h);
+}
+
+TEST_F(LayoutTest, ShutdownStoresTheSizeOfTheProjectionShown) {
+  Start();
+  Resize(600, Main().height());
+  const int height = Main().frameGeometry().height();
+  Main().close();
+  EXPECT_EQ(ParseWholeNumber(S().ReadIniString("Globals", "GCHeight")).value_or(0), height * 15);
+  EXPECT_EQ(S().ReadIniString("Globals", "MlWidth"), "7000");
+}
+
+}  // namespace
+}  // namespace tolvane
