@@ -112,7 +112,8 @@ bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error) {
       const FieldTable& t = exp.fields;
       if (QsoPassesFilter(TrimBlanks(t.FieldValue(exp.fieldSlots.Band)),
                           TrimBlanks(t.FieldValue(exp.fieldSlots.Mode)),
-                          TrimBlanks(t.FieldValue(exp.fieldSlots.Iota)), session.googleOptions.filter))
+                          TrimBlanks(t.FieldValue(exp.fieldSlots.Iota)),
+                          exp.filter ? *exp.filter : session.googleOptions.filter))
         WriteParsedPlacemark(session, exp, exp.exportIndexes);
     }
     exp.BytesConsumed += record.size();
@@ -193,6 +194,13 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   session.progress.SetValue(5);
 
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
+  FilterOptionSet filter;
+  CopyFilterTicks(session.googleOptions.filter, filter);
+  exp.filter = &filter;
+  struct ForgetFilter {
+    GoogleExport& exp;
+    ~ForgetFilter() { exp.filter = nullptr; }
+  } forget{exp};
 
   struct Pass {
     const char* exportClass;

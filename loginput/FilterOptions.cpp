@@ -13,6 +13,18 @@ void ApplyOffBoxRule(CheckGroup& group, int clickedIndex) {
   group.SetValue(0, 1);
 }
 
+void CopyFilterTicks(const FilterOptionSet& from, FilterOptionSet& to) {
+  CheckGroup FilterOptionSet::*const groups[] = {&FilterOptionSet::chkBand, &FilterOptionSet::chkMode,
+                                                 &FilterOptionSet::chkIOTA};
+  for (const auto g : groups) {
+    const CheckGroup& source = from.*g;
+    CheckGroup& target = to.*g;
+    // The boxes after OFF first: the group's rule then leaves OFF as the source has it.
+    for (int i = 1; i < source.Count(); ++i) target.SetValue(i, source.Value(i));
+    target.SetValue(0, source.Value(0));
+  }
+}
+
 FilterOptionSet::FilterOptionSet() {
   for (CheckGroup* g : {&chkBand, &chkMode, &chkIOTA}) {
     g->SetValue(0, 1);

@@ -38,4 +38,8 @@ class FilterOptionSet {
 // The OFF rule as a click handler of one group.
 void ApplyOffBoxRule(CheckGroup& group, int clickedIndex);
 
+// Gives `to` the ticks of `from`. A log pass works on such a copy: the options dialogs stay open and
+// clickable while it runs, and one pass must apply one rule from its first record to its last.
+void CopyFilterTicks(const FilterOptionSet& from, FilterOptionSet& to);
+
 }  // namespace tolvane

@@ -332,6 +332,9 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   LongWorkScope scope(session, LongWork::BaseMapBuild);
   const bool azimuthal = session.AzimuthalShown();
   const Colour land = ShownLandColour(session);
+  // Decided when the build starts: an options dialog opened while the coastlines yield loads the menus from
+  // the settings, and the map must not change its mind half-way.
+  const bool overlay = session.menus.mnuTopo.Checked();
 
   if (session.hooks.repaintMap) session.hooks.repaintMap();
   Surface& canvas = session.picture1;
@@ -359,7 +362,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
     FloodFillAt(333, 660, kIceColour, canvas);
   }
 
-  if (session.menus.mnuTopo.Checked()) ApplyTopoOverlay(session, options.confirmOverlay);
+  if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);
   if (azimuthal) FloodFillAt(1, 1, kOutsideDiscColour, canvas);
 
   if (options.saveToProgramFolder) canvas.SaveImage(BaseMapFilePath(session).string());

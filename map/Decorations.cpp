@@ -106,6 +106,20 @@ void PlotGraticulePoint(Session& session) {
 void DrawGraticule(Session& session) {
   LongWorkScope scope(session, LongWork::Graticule);
   MapGeometryState& g = session.geo;
+  // Drawn from a resize in the middle of a coastline pass, the meridians borrow the conversion's shared
+  // results; the pass must get its pen back as it left it, or its next point joins the last meridian's line.
+  struct KeepConversion {
+    MapGeometryState& geo;
+    const double x, y;
+    const bool penUp;
+    const bool active;
+    ~KeepConversion() {
+      if (!active) return;
+      geo.MapX = x;
+      geo.MapY = y;
+      geo.PenUp = penUp;
+    }
+  } keep{g, g.MapX, g.MapY, g.PenUp, session.running != LongWork::Graticule};
   const bool azimuthal = session.AzimuthalShown();
   session.picture2.SetPenWidth(1);
   const auto placeAndPlot = [&](int latitude, int longitude) {

@@ -151,10 +151,14 @@ PlotPassResult PlotADIFLog(Session& session) {
     SetHomeReference(session.geo, session.geo.HomeLatitude, session.geo.HomeLongitude);
   else
     LoadHomeReference(session);
+  // Window events during the reading may load the home again (an options dialog opened after Your
+  // Information changed it); the QSOs are placed around the home the map was drawn for.
+  const float homeLatitude = session.geo.HomeLatitude, homeLongitude = session.geo.HomeLongitude;
 
-  // The filter of the map shown when the pass starts; a projection switch in the middle of the reading
-  // cannot change the rule half-way through the log.
-  const FilterOptionSet& filter = session.ShownOptions().filter;
+  // A copy of the filter of the map shown when the pass starts: neither a projection switch nor a click in
+  // the options dialog in the middle of the reading can change the rule half-way through the log.
+  FilterOptionSet filter;
+  CopyFilterTicks(session.ShownOptions().filter, filter);
 
   session.CollectedQSOs.clear();
   session.PlotPoints.clear();
@@ -234,6 +238,7 @@ PlotPassResult PlotADIFLog(Session& session) {
     else if (!counts.AnyQsoPassedFilter)
       toolkit.ShowMessage(NothingPassedFilterMessage(), MessageStyle::Ok);
   } else {
+    SetHomeReference(session.geo, homeLatitude, homeLongitude);
     const ClassCounts classes = PlotCollectedQSOs(session);
     counts.WorkedCount = classes.Worked;
     counts.ConfirmedCount = classes.Confirmed;

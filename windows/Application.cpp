@@ -33,9 +33,12 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
     else
       timer1_.stop();
   });
-  connect(&timer1_, &QTimer::timeout, this, [this] {
-    if (exclusiveDepth_ == 0) session_.timer1.Tick();
-  });
+  connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Elapsed(); });
+  // Long work that no exclusive command started runs inside the handler that started it; its yields let this
+  // timer grey the menu, and the first tick after it has ended enables the menu again.
+  menuSync_.setInterval(200);
+  connect(&menuSync_, &QTimer::timeout, this, [this] { SyncLongWorkMenus(); });
+  menuSync_.start();
   session_.timer1.SetTickHandler([this] { Timer1_Timer(session_); });
   InstallHooks();
   RegisterEngineCommands(*this);
@@ -48,22 +51,40 @@ void Application::RegisterCommand(const std::string& name, std::function<void()>
   commands_[name] = std::move(command);
 }
 
+void Application::Timer1Elapsed() {
+  if (LongWorkRunning()) return;
+  session_.timer1.Tick();
+  SyncLongWorkMenus();
+}
+
+void Application::SyncLongWorkMenus() {
+  const bool grey = LongWorkRunning();
+  if (grey == menusGreyed_) return;
+  menusGreyed_ = grey;
+  main_->SetLongWorkRunning(grey);
+}
+
 void Application::RunCommand(const std::string& name) {
   const auto it = commands_.find(name);
   if (it == commands_.end()) return;
   const bool exclusive = IsExclusiveCommand(name);
-  if (exclusive && exclusiveDepth_ > 0) return;
-  if (exclusive && ++exclusiveDepth_ == 1) main_->SetLongWorkRunning(true);
+  if (exclusive && LongWorkRunning()) return;
+  if (exclusive && ++exclusiveDepth_ == 1) {
+    menusGreyed_ = true;
+    main_->SetLongWorkRunning(true);
+  }
   try {
     const auto command = it->second;  // a command may register others
     command();
   } catch (const ProgramEndRequested&) {
-    if (exclusive && --exclusiveDepth_ == 0) main_->SetLongWorkRunning(false);
+    if (exclusive) --exclusiveDepth_;
+    SyncLongWorkMenus();
     main_->close();
     QApplication::exit(3);
     return;
   }
-  if (exclusive && --exclusiveDepth_ == 0) main_->SetLongWorkRunning(false);
+  if (exclusive) --exclusiveDepth_;
+  SyncLongWorkMenus();
 }
 
 void Application::InstallHooks() {
@@ -126,6 +147,7 @@ void Application::ResizeNormal() {
   p2.SetSizePixels(pictureWidth, std::max(1, pictureHeight));
   RefreshVisibleMap(session_);
   main_->Picture()->update();
+  SyncLongWorkMenus();
 }
 
 void Application::Start() {
@@ -140,9 +162,13 @@ void Application::Start() {
     main_->show();
   };
   RunStartUp(session_, windows);
+  SyncLongWorkMenus();  // a base map built at start-up may have greyed the menu
 }
 
 void Application::Unload() {
+  // Closing in the middle of a log pass stops it at the next record instead of leaving it to run on behind
+  // a closed window; builds are short and run to their end.
+  if (session_.running != LongWork::None) session_.AbortRequested = true;
   main_->StoreFrame();
   RunShutdown(session_, session_.mainFrame.width, session_.mainFrame.height);
   // Every other window closes with the main window; the program ends when the last one is gone.

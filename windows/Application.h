@@ -33,7 +33,13 @@ class Application : public QObject {
   void RegisterCommand(const std::string& name, std::function<void()> command);
   void RunCommand(const std::string& name);
   bool HasCommand(const std::string& name) const { return commands_.count(name) != 0; }
-  bool LongWorkRunning() const { return exclusiveDepth_ > 0; }
+  // True while an exclusive command runs or the engine is in the middle of long work started elsewhere (a
+  // timer tick that rebuilds a missing base map, a colour button that rebuilds the map, a resize that draws
+  // meridians).
+  bool LongWorkRunning() const { return exclusiveDepth_ > 0 || session_.running != LongWork::None; }
+  // A tick of Timer1. One that arrives while long work runs is dropped: it would wipe a pass's markers or the
+  // canvas a build draws on, and the next tick comes a minute later.
+  void Timer1Elapsed();
 
   // Runs the start-up sequence and shows the main window.
   void Start();
@@ -46,12 +52,16 @@ class Application : public QObject {
   void InstallHooks();
   void ResizeNormal();
   void Unload();
+  // Greys the exclusive menu items while long work runs, also long work that no exclusive command started.
+  void SyncLongWorkMenus();
 
   Session& session_;
   QtToolkit& toolkit_;
   std::unique_ptr<MainWindow> main_;
   ProgressDialog* progress_ = nullptr;
   QTimer timer1_;
+  QTimer menuSync_;
+  bool menusGreyed_ = false;
   std::map<std::string, std::function<void()>> commands_;
   int exclusiveDepth_ = 0;
   WindowSize lastSize_{0, 0};

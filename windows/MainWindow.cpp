@@ -62,7 +62,18 @@ void MainWindow::BuildMenus() {
     actions_[name] = action;
     if (e.kind == MenuEntry::Kind::CheckItem) {
       action->setCheckable(true);
-      if (MenuItem* model = ModelOf(name)) Bind(action, *model);
+      if (MenuItem* model = ModelOf(name)) {
+        Bind(action, *model);
+        // The binding shows the item's own enabled state at every change of the item; long work greys the
+        // exclusive ones on top of it.
+        if (IsExclusiveCommand(name)) {
+          QPointer<QAction> guarded(action);
+          const int id = model->AddObserver([this, guarded] {
+            if (guarded && longWork_) guarded->setEnabled(false);
+          });
+          connect(action, &QObject::destroyed, [model, id] { model->RemoveObserver(id); });
+        }
+      }
     }
     connect(action, &QAction::triggered, this, [this, name, action] {
       // The check mark is the engine's to set: undo Qt's own toggle before the command decides.
@@ -92,8 +103,12 @@ QSize MainWindow::ClientSize() const {
 }
 
 void MainWindow::SetLongWorkRunning(bool running) {
-  for (const auto& [name, action] : actions_)
-    if (IsExclusiveCommand(name)) action->setEnabled(!running);
+  longWork_ = running;
+  for (const auto& [name, action] : actions_) {
+    if (!IsExclusiveCommand(name)) continue;
+    const MenuItem* model = ModelOf(name);
+    action->setEnabled(!running && (!model || model->Enabled()));
+  }
   // Submenus whose items are all exclusive stay open to look at; their items are greyed.
 }
 

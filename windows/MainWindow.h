@@ -52,6 +52,7 @@ class MainWindow : public QMainWindow {
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   bool unloaded_ = false;
+  bool longWork_ = false;
 };
 
 }  // namespace tolvane
