@@ -15,7 +15,8 @@ namespace {
 
 // A record buffer grown by one huge record is given back instead of being kept for the rest of the pass.
 constexpr std::size_t kKeptRecordCapacity = std::size_t{64} << 20;
-constexpr std::size_t kMaskedRecordLimit = std::size_t{1} << 20;
+// Records up to this size are scanned with a list of their "<" (up to 4 bytes of scratch per byte).
+constexpr std::size_t kMaskedRecordLimit = std::size_t{256} << 10;
 
 inline unsigned char Fold(char c) {
   return static_cast<unsigned char>(static_cast<unsigned char>(c) & 0xDF);
@@ -25,6 +26,17 @@ inline unsigned char Fold(char c) {
 inline bool IsEndName(const char* p, char last) {
   return Fold(p[0]) == 'E' && Fold(p[1]) == 'O' && Fold(p[2]) == last;
 }
+
+// EOR or EOH in any case.
+inline bool IsEndTagName(const char* p) {
+  return Fold(p[0]) == 'E' && Fold(p[1]) == 'O' && (Fold(p[2]) == 'R' || Fold(p[2]) == 'H');
+}
+
+// The next ":" and ">" after a position when a finder can tell them cheaply, else kFar.
+constexpr std::size_t kFar = ~std::size_t{0};
+struct Near {
+  std::size_t colon = kFar, gt = kFar;
+};
 
 // The last five characters of `text` without its trailing blanks are "<EO" + last + ">" in any case.
 bool EndsWithEndTag(std::string_view text, char last) {
@@ -123,20 +135,26 @@ namespace {
 // Each "<" needs the first ":" and the first ">" after it, and a value needs the first "<" after its ">".
 // Those positions only move forward as the scan does, so each is searched once and reused while it still lies
 // ahead: the record is scanned a bounded number of times however its tags are broken.
+//
+// The finder also walks the "<" in order: FirstLt, then NextLt with the one it gave last.
 template <typename Finder>
-void ScanRecord(const char* s, std::size_t n, const Finder& find, FieldTable& table) {
+void ScanRecord(const char* s, std::size_t n, Finder& find, FieldTable& table) {
   const FieldTable::NameLookup lookup = table.Lookup();
   std::string_view* const values = table.ValuesForScan();
   std::size_t colon = 0, gt = 0, valueEnd = 0, valueEndOf = n;
   bool colonKnown = false, gtKnown = false;
-  std::size_t lt = find.Lt(0);
+  std::size_t lt = find.FirstLt();
   while (lt < n) {
-    const std::size_t next = find.Lt(lt + 1);
-    if (n - lt >= 4 && (IsEndName(s + lt + 1, 'R') || IsEndName(s + lt + 1, 'H'))) {
+    const std::size_t next = find.NextLt(lt);
+    const Near near = find.After(lt);
+    if (n - lt >= 4 && IsEndTagName(s + lt + 1)) {
       lt = next;
       continue;
     }
-    if (!colonKnown || colon < lt) {
+    if (near.colon != kFar) {
+      colon = near.colon;
+      colonKnown = true;
+    } else if (!colonKnown || colon < lt) {
       colon = find.Colon(lt + 1);
       colonKnown = true;
     }
@@ -145,7 +163,10 @@ void ScanRecord(const char* s, std::size_t n, const Finder& find, FieldTable& ta
     const int index = lookup.Find(s + lt + 1, nameLength, n - lt - 1);
     // The value is found for unlisted names too and stored at index 0, which is never read: listed and
     // unlisted names alternate unpredictably, and a branch on the lookup would cost more than the value.
-    if (!gtKnown || gt < lt) {
+    if (near.gt != kFar) {
+      gt = near.gt;
+      gtKnown = true;
+    } else if (!gtKnown || gt < lt) {
       gt = find.Gt(lt + 1);
       gtKnown = true;
     }
@@ -168,70 +189,88 @@ void ScanRecord(const char* s, std::size_t n, const Finder& find, FieldTable& ta
 struct MemchrFinder {
   const char* s;
   std::size_t n;
+  std::size_t FirstLt() const { return Find(s, 0, n, '<'); }
+  std::size_t NextLt(std::size_t lt) const { return Find(s, lt + 1, n, '<'); }
   std::size_t Lt(std::size_t from) const { return Find(s, from, n, '<'); }
   std::size_t Colon(std::size_t from) const { return Find(s, from, n, ':'); }
   std::size_t Gt(std::size_t from) const { return Find(s, from, n, '>'); }
+  Near After(std::size_t) const { return {}; }
 };
 
-// One bit per byte of the record, 64 bytes to a word, for each of "<", ":" and ">": finding the next one is a
-// count of trailing zeros instead of a call per search.
-struct MaskWord {
-  std::uint64_t lt, colon, gt;
-};
-
-// The 64 bits from bit r of `low` on, continued by `high`.
-inline std::uint64_t Window(std::uint64_t low, std::uint64_t high, unsigned r) {
-  return (low >> r) | ((high << 1) << (63 - r));
-}
-
-struct MaskFinder {
-  const MaskWord* masks;  // words + 2 entries: the two after the record's are zero
-  std::size_t words, n;
-
-  template <std::uint64_t MaskWord::*Which>
-  std::size_t Next(std::size_t from) const {
-    std::size_t w = from >> 6;  // at most `words`, since from <= n
-    const unsigned r = from & 63;
-    // The next one is nearly always among the 64 positions from `from` on: two words, no branch.
-    const std::uint64_t window = Window(masks[w].*Which, masks[w + 1].*Which, r);
-    if (window != 0) return from + static_cast<std::size_t>(std::countr_zero(window));
-    std::uint64_t bits = masks[++w].*Which & (~std::uint64_t{0} << r);  // the rest of the next word
-    while (bits == 0) {
-      if (++w >= words) return n;
-      bits = masks[w].*Which;
-    }
-    return (w << 6) + static_cast<std::size_t>(std::countr_zero(bits));
-  }
-  std::size_t Lt(std::size_t from) const { return Next<&MaskWord::lt>(from); }
-  std::size_t Colon(std::size_t from) const { return Next<&MaskWord::colon>(from); }
-  std::size_t Gt(std::size_t from) const { return Next<&MaskWord::gt>(from); }
-};
-
-// The masks of one 64-byte block.
-inline void MaskBlock(const char* p, MaskWord& m) {
+// Bit i set where byte i of the 64 at p is "<".
+inline std::uint64_t LtBits(const char* p) {
 #if defined(__SSE2__)
-  const __m128i wantLt = _mm_set1_epi8('<'), wantColon = _mm_set1_epi8(':'), wantGt = _mm_set1_epi8('>');
-  std::uint64_t l = 0, c = 0, g = 0;
+  const __m128i want = _mm_set1_epi8('<');
+  std::uint64_t bits = 0;
   for (int k = 0; k < 4; ++k) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const auto bits = [&v](__m128i want) {
-      return static_cast<std::uint64_t>(
-          static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, want))));
-    };
-    l |= bits(wantLt) << (16 * k);
-    c |= bits(wantColon) << (16 * k);
-    g |= bits(wantGt) << (16 * k);
+    bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, want))))
+            << (16 * k);
   }
-  m = MaskWord{l, c, g};
+  return bits;
 #else
-  m = MaskWord{0, 0, 0};
-  for (unsigned i = 0; i < 64; ++i) {
-    m.lt |= std::uint64_t{p[i] == '<'} << i;
-    m.colon |= std::uint64_t{p[i] == ':'} << i;
-    m.gt |= std::uint64_t{p[i] == '>'} << i;
-  }
+  std::uint64_t bits = 0;
+  for (unsigned i = 0; i < 64; ++i) bits |= std::uint64_t{p[i] == '<'} << i;
+  return bits;
 #endif
 }
+
+// Offsets of the first ":" and the first ">" among the 32 bytes at p (32 when there is none): in a
+// well-formed record a name and its length fit in them.
+struct Probe {
+  unsigned colon, gt;
+};
+inline Probe Probe32(const char* p) {
+#if defined(__SSE2__)
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const auto bits = [&a, &b](char c) {
+    const __m128i want = _mm_set1_epi8(c);
+    return static_cast<std::uint32_t>(
+               static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, want)))) |
+           static_cast<std::uint32_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, want))))
+               << 16;
+  };
+  const std::uint32_t colon = bits(':'), gt = bits('>');
+  return {colon != 0 ? static_cast<unsigned>(std::countr_zero(colon)) : 32u,
+          gt != 0 ? static_cast<unsigned>(std::countr_zero(gt)) : 32u};
+#else
+  Probe found{32, 32};
+  for (unsigned i = 32; i-- > 0;) {
+    if (p[i] == ':') found.colon = i;
+    if (p[i] == '>') found.gt = i;
+  }
+  return found;
+#endif
+}
+
+// The usual scan: every "<" of the record listed beforehand, 64 bytes at a time, so that the walk from one
+// "<" to the next is a load rather than a search each step would wait for; the ":" and ">" of a tag are
+// probed in the 32 bytes after its "<". Farther ones are left to memchr, with the scan's caches.
+struct ListFinder {
+  const char* s;
+  std::size_t n;
+  const std::uint32_t* lts;
+  std::size_t ltCount;
+  const char* tail;  // the last 64 bytes of the record (fewer when it is shorter) followed by 32 zero bytes
+  std::size_t tailStart;
+  std::size_t cursor = 0;
+
+  std::size_t FirstLt() {
+    cursor = 0;
+    return ltCount != 0 ? lts[0] : n;
+  }
+  std::size_t NextLt(std::size_t) { return ++cursor < ltCount ? lts[cursor] : n; }
+  std::size_t Lt(std::size_t from) const { return Find(s, from, n, '<'); }
+  std::size_t Colon(std::size_t from) const { return Find(s, from, n, ':'); }
+  std::size_t Gt(std::size_t from) const { return Find(s, from, n, '>'); }
+  Near After(std::size_t lt) const {
+    const std::size_t from = lt + 1;
+    // Near the end the probe reads the padded copy: its zero bytes match nothing.
+    const Probe p = Probe32(n - from >= 32 ? s + from : tail + (from - tailStart));
+    return {p.colon < 32 ? from + p.colon : kFar, p.gt < 32 ? from + p.gt : kFar};
+  }
+};
 
 }  // namespace
 
@@ -240,32 +279,40 @@ namespace detail {
 void ParseRecordByMemchr(std::string_view text, FieldTable& table) {
   table.ClearValues();
   if (table.FieldCount() == 0) return;
-  ScanRecord(text.data(), text.size(), MemchrFinder{text.data(), text.size()}, table);
+  MemchrFinder find{text.data(), text.size()};
+  ScanRecord(text.data(), text.size(), find, table);
 }
 
 void ParseRecordByMasks(std::string_view text, FieldTable& table) {
   table.ClearValues();
-  if (table.FieldCount() == 0) return;
+  if (table.FieldCount() == 0 || text.empty()) return;
+  const char* s = text.data();
   const std::size_t n = text.size();
-  const std::size_t words = (n + 63) / 64;
-  thread_local std::vector<MaskWord> masks;
-  if (masks.size() < words + 2) masks.resize(words + 2);
-  MaskWord* m = masks.data();
+  thread_local std::vector<std::uint32_t> lts;
+  if (lts.size() < n) lts.resize(n);
+  std::uint32_t* out = lts.data();
+  const auto list = [&out](std::uint64_t bits, std::size_t base) {
+    for (; bits != 0; bits &= bits - 1)
+      *out++ = static_cast<std::uint32_t>(base + static_cast<std::size_t>(std::countr_zero(bits)));
+  };
   const std::size_t whole = n / 64;
-  for (std::size_t w = 0; w < whole; ++w) MaskBlock(text.data() + 64 * w, m[w]);
-  if (whole < words) {
+  for (std::size_t w = 0; w < whole; ++w) list(LtBits(s + 64 * w), 64 * w);
+  char tail[96] = {};
+  const std::size_t tailStart = n > 64 ? n - 64 : 0;
+  std::memcpy(tail, s + tailStart, n - tailStart);
+  if (whole * 64 < n) {
     char last[64] = {};
-    std::memcpy(last, text.data() + 64 * whole, n - 64 * whole);
-    MaskBlock(last, m[whole]);
+    std::memcpy(last, s + 64 * whole, n - 64 * whole);
+    list(LtBits(last), 64 * whole);
   }
-  m[words] = m[words + 1] = MaskWord{0, 0, 0};
-  ScanRecord(text.data(), n, MaskFinder{m, words, n}, table);
+  ListFinder find{s, n, lts.data(), static_cast<std::size_t>(out - lts.data()), tail, tailStart};
+  ScanRecord(s, n, find, table);
 }
 
 }  // namespace detail
 
 void ParseRecord(std::string_view text, FieldTable& table) {
-  // The masks take 3 bits per byte of scratch memory; the rare huge record is scanned with memchr instead.
+  // The rare huge record is scanned with memchr instead, so the scratch memory stays small.
   if (text.size() <= kMaskedRecordLimit)
     detail::ParseRecordByMasks(text, table);
   else

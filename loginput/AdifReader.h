@@ -63,7 +63,7 @@ inline void ParseRecord(const char* recordText, FieldTable& table) {
 
 namespace detail {
 // ParseRecord's two ways of finding the next "<", ":" and ">": bit masks of the whole record (the usual one)
-// and memchr (records above 1 MB). Both give exactly ParseRecord's result.
+// and memchr (records above 256 KB). Both give exactly ParseRecord's result.
 void ParseRecordByMasks(std::string_view recordText, FieldTable& table);
 void ParseRecordByMemchr(std::string_view recordText, FieldTable& table);
 }  // namespace detail

@@ -21,10 +21,11 @@ const std::array<std::string_view, 24>& DefaultFieldNames();
 
 // Removes leading and trailing space characters (only spaces: tabs and other bytes are kept).
 inline std::string_view TrimBlanks(std::string_view text) {
-  std::size_t first = 0, end = text.size();
-  while (first < end && text[first] == ' ') ++first;
-  while (end > first && text[end - 1] == ' ') --end;
-  return text.substr(first, end - first);
+  const char* first = text.data();
+  const char* end = first + text.size();
+  while (first != end && *first == ' ') ++first;
+  while (end != first && end[-1] == ' ') --end;
+  return std::string_view(first, static_cast<std::size_t>(end - first));
 }
 
 // The kept ADIF field names and the values the current record gives them. Entries are numbered
