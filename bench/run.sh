@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds Release with the benchmarks into build-bench/, runs every bench_* program with the floors beside
+# them in one run, and prints one table: operation, ours, floor, ratio, target, met or not.
+#   bench/run.sh [--no-build]
+# The raw results stay in build-bench/results/ (one JSON file and one console log per program). The first run
+# generates the benchmark logs (about 600 MB) in the temporary folder; later runs reuse them.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build-bench"
+results="$build/results"
+jobs=${JOBS:-8}
+
+if [[ "${1:-}" != "--no-build" ]]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BENCH=ON -DTOLVANE_TESTS=OFF \
+    >/dev/null
+  cmake --build "$build" --parallel "$jobs" >/dev/null
+fi
+
+rm -rf "$results"
+mkdir -p "$results"
+export TOLVANE_BIN_DIR="$build/bin" QT_QPA_PLATFORM=offscreen
+started=$(date +%s)
+for program in "$build"/bench/bench_*; do
+  name=$(basename "$program")
+  echo "== $name" >&2
+  # The whole process under time -v: its peak resident memory is the figure for the plot pass.
+  /usr/bin/time -v -o "$results/$name.time" "$program" --benchmark_out="$results/$name.json" \
+    --benchmark_out_format=json >"$results/$name.log" 2>&1 ||
+    { echo "$name failed; see $results/$name.log" >&2; exit 1; }
+done
+elapsed=$(($(date +%s) - started))
+
+python3 - "$results" "$elapsed" <<'EOF'
+import json, os, re, sys
+
+results, elapsed = sys.argv[1], int(sys.argv[2])
+
+def load(program):
+    with open(os.path.join(results, program + ".json")) as f:
+        runs = json.load(f)["benchmarks"]
+    return Runs(r for r in runs if r.get("run_type", "iteration") == "iteration")
+
+class Runs:
+    """The runs of one program by name; a name matches the run it begins (the options follow a "/")."""
+    def __init__(self, runs):
+        self.runs = list(runs)
+    def __getitem__(self, name):
+        for r in self.runs:
+            if r["name"] == name or r["name"].startswith(name + "/"):
+                if r.get("error_occurred"):
+                    sys.exit(f"{name}: {r.get('error_message')}")
+                return r
+        sys.exit(f"no result for {name}")
+
+def ms(run):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[run.get("time_unit", "ns")]
+    return run["real_time"] * scale
+
+def peak_mb(program):
+    with open(os.path.join(results, program + ".time")) as f:
+        m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", f.read())
+    return int(m.group(1)) / 1024 if m else float("nan")
+
+rows = []  # operation, ours, floor, ratio, target, met
+
+adif = load("bench_adif_reader")
+share = adif["BM_Share_OursOfFloorInTurn"]
+rows.append(("ADIF reading, 1,000,000 records (read, parse, filter, classify)",
+             f"{share['ours_MBps']:.0f} MB/s", f"{share['floor_MBps']:.0f} MB/s (1 MB reads, count \"<\")",
+             f"{share['share_pct']:.0f}% of floor", ">= 40% of floor", share["share_pct"] >= 40))
+
+plot = load("bench_plot_pass")
+plot_peak = peak_mb("bench_plot_pass")
+for name, label in (("BM_PlotPass/azimuthal", "azimuthal"), ("BM_PlotPass/miller", "Miller")):
+    t = ms(plot[name]) / 1000
+    rows.append((f"plot pass, 1,000,000 records, {label} map", f"{t:.2f} s", "-", "-", "< 3 s", t < 3))
+rows.append(("plot pass, peak memory of the process (both maps)", f"{plot_peak:.0f} MB", "-", "-", "< 400 MB",
+             plot_peak < 400))
+
+geo = load("bench_geometry")
+ours, floor = geo["BM_AzimuthalPosition"]["ns_per_call"], geo["BM_TrigonometryFloor"]["ns_per_call"]
+polar = geo["BM_AzimuthalPositionPolarHome"]["ns_per_call"]
+rows.append(("AzimuthalPosition, ns per call (1,620,000-point grid)", f"{ours:.1f} ns", f"{floor:.1f} ns (plain trig loop)",
+             f"{ours / floor:.2f}x", "report", None))
+rows.append(("AzimuthalPosition, polar home", f"{polar:.1f} ns", f"{floor:.1f} ns", f"{polar / floor:.2f}x", "report", None))
+
+exp = load("bench_export")
+e = ms(exp["BM_Ours_Export"])
+c = ms(exp["BM_Floor_CompressKml"])
+r = ms(exp["BM_Floor_ReadLogThreeTimes"])
+rows.append(("Google Earth export, 100,000 records", f"{e:.0f} ms", f"{c + r:.0f} ms (compress {c:.0f} + three reads {r:.0f})",
+             f"{e / (c + r):.2f}x", "<= 1.5x floor", e <= 1.5 * (c + r)))
+
+base = load("bench_basemap")
+fb, fo = ms(base["BM_FloorBaseMapWrites"]), ms(base["BM_FloorOverlayWrites"])
+for name, label in (("BM_BaseMapAzimuthal", "azimuthal"), ("BM_BaseMapMiller", "Miller")):
+    t = ms(base[name])
+    rows.append((f"base map without overlay, {label}", f"{t:.1f} ms", f"{fb:.2f} ms (4 writes per pixel)",
+                 f"{t / fb:.0f}x", "< 150 ms", t < 150))
+for name, label in (("BM_OverlayAzimuthal", "azimuthal"), ("BM_OverlayAzimuthalSouthPole", "azimuthal, home at the pole"),
+                    ("BM_OverlayMiller", "Miller")):
+    t = ms(base[name])
+    rows.append((f"relief overlay, {label}", f"{t:.1f} ms", f"{fo:.2f} ms (1,620,000 read/writes)",
+                 f"{t / fo:.0f}x", "< 300 ms", t < 300))
+
+pointer = load("bench_pointer_readout")
+anywhere, crowded = ms(pointer["BM_IndexedMoveAnywhere"]), ms(pointer["BM_IndexedMoveCrowded"])
+scan = ms(pointer["BM_ScanMoveAnywhere"])
+rows.append(("pointer move over 1,000,000 plotted QSOs", f"{anywhere * 1000:.2f} us", f"{scan:.1f} ms (scan of the table)",
+             f"{anywhere / scan:.4f}x", "< 0.1 ms (well under 1 ms)", anywhere < 0.1))
+rows.append(("pointer move, most crowded cell (thousands of calls)", f"{crowded:.3f} ms", "-", "-", "< 1 ms", crowded < 1))
+
+header = ("operation", "ours", "floor", "ratio", "target", "met")
+print("| " + " | ".join(header) + " |")
+print("|" + "---|" * len(header))
+for row in rows:
+    met = "report" if row[5] is None else ("yes" if row[5] else "NO")
+    print("| " + " | ".join(list(row[:5]) + [met]) + " |")
+print(f"\nAll benchmark programs ran in {elapsed} s.")
+EOF
