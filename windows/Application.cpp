@@ -1,6 +1,7 @@
 #include "windows/Application.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <algorithm>
 
@@ -91,8 +92,8 @@ void Application::InstallHooks() {
   ShellHooks& h = session_.hooks;
   h.layoutMainWindow = [this] { ResizeNormal(); };
   h.setMainWindowTitle = [this](const std::string& t) { main_->setWindowTitle(ToQString(t)); };
-  h.setMainWindowHeight = [this](int twips) { main_->resize(main_->width(), TwipsToPixels(twips)); };
-  h.setMainWindowWidth = [this](int twips) { main_->resize(TwipsToPixels(twips), main_->height()); };
+  h.setMainWindowHeight = [this](int twips) { ResizeAndSettle(main_->width(), TwipsToPixels(twips)); };
+  h.setMainWindowWidth = [this](int twips) { ResizeAndSettle(TwipsToPixels(twips), main_->height()); };
   h.setMainWindowVisible = [this](bool visible) { main_->setVisible(visible); };
   h.centreMainWindow = [this] {
     if (const QScreen* screen = main_->screen()) {
@@ -107,10 +108,10 @@ void Application::InstallHooks() {
     const int frameWidth = main_->frameGeometry().width() - main_->width();
     const int frameHeight = main_->frameGeometry().height() - main_->height();
     if (session_.AzimuthalShown())
-      main_->resize(std::max(1, main_->ClientSize().height() - frameWidth), main_->height());
+      ResizeAndSettle(std::max(1, main_->ClientSize().height() - frameWidth), main_->height());
     else
-      main_->resize(main_->width(),
-                    std::max(1, HalfRoundedToEven(main_->width() + frameWidth) - frameHeight));
+      ResizeAndSettle(main_->width(),
+                      std::max(1, HalfRoundedToEven(main_->width() + frameWidth) - frameHeight));
     lastSize_ = WindowSize{main_->width(), main_->height()};
     session_.MapReady = true;
   };
@@ -120,6 +121,18 @@ void Application::InstallHooks() {
     const auto it = commands_.find("mnuLoadADIF");
     if (it != commands_.end()) it->second();
   };
+}
+
+void Application::ResizeAndSettle(int width, int height) {
+  main_->resize(width, height);
+  if (!main_->isVisible()) return;
+  // A window system applies the new size later; the commands that follow (a replot after a projection switch)
+  // must draw on the picture of the new size, not have their markers wiped by the late resize.
+  QElapsedTimer waited;
+  waited.start();
+  while (main_->size() != QSize(width, height) && waited.elapsed() < 300)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Application::ResizeNormal() {

@@ -51,6 +51,8 @@ class Application : public QObject {
  private:
   void InstallHooks();
   void ResizeNormal();
+  // Resizes the main window and waits (briefly) until the window system has applied the size.
+  void ResizeAndSettle(int width, int height);
   void Unload();
   // Greys the exclusive menu items while long work runs, also long work that no exclusive command started.
   void SyncLongWorkMenus();
