@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +31,14 @@ FontSpec CaptionFont() {
 void PrintAt(Surface& picture, double x, double y, const std::string& text, const FontSpec& font) {
   picture.SetCurrentPosition(x, y);
   picture.PrintText(text, font);
+}
+
+// The time stamp starts at x = 13000; on a narrow picture (a Miller window at its default width) the locale's
+// date and time would run past the right edge there, so it moves left just enough to be read whole.
+double StampLeft(const Surface& picture, const std::string& stamp, const FontSpec& font) {
+  const double widthPixels = Surface::TextWidthTwips(stamp, font) / 15.0 + 4;
+  const double rightEdge = picture.FromPixelX(picture.PixelWidth() - widthPixels);
+  return std::min(13000.0, rightEdge);
 }
 
 // Drops the unquoted time-zone fields ("t", "tttt") from a Qt time format, with the blanks and empty brackets
@@ -116,10 +125,10 @@ Surface SavedMapPicture(const Session& session, const std::tm& when) {
   if (session.AzimuthalShown()) {
     PrintAt(picture3, -21500, -19600, "Created by Tolvane", font);
     PrintAt(picture3, -21500, -20500, kMapCreditLine, font);
-    PrintAt(picture3, 13000, -20500, stamp, font);
+    PrintAt(picture3, StampLeft(picture3, stamp, font), -20500, stamp, font);
   } else {
     PrintAt(picture3, -21500, -19600, std::string("Created by Tolvane - ") + kMapCreditLine, font);
-    PrintAt(picture3, 13000, -19600, stamp, font);
+    PrintAt(picture3, StampLeft(picture3, stamp, font), -19600, stamp, font);
   }
   return picture3;
 }

@@ -182,8 +182,9 @@ void Application::Unload() {
   // Closing in the middle of a log pass stops it at the next record instead of leaving it to run on behind
   // a closed window; builds are short and run to their end.
   if (session_.running != LongWork::None) session_.AbortRequested = true;
-  main_->StoreFrame();
-  RunShutdown(session_, session_.mainFrame.width, session_.mainFrame.height);
+  // The size stored is the one start-up gives back with resize(): the window without the window manager's
+  // frame. Storing the outer frame would make the window grow by a title bar at every start.
+  RunShutdown(session_, PixelsToTwips(main_->width()), PixelsToTwips(main_->height()));
   // Every other window closes with the main window; the program ends when the last one is gone.
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != main_.get()) w->close();

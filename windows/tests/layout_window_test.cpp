@@ -122,7 +122,7 @@ TEST_F(LayoutTest, AMaximizedWindowLeavesThePictureAsItWas) {
 TEST_F(LayoutTest, ShutdownStoresTheSizeOfTheProjectionShown) {
   Start();
   Resize(600, Main().height());
-  const int height = Main().frameGeometry().height();
+  const int height = Main().height();
   Main().close();
   EXPECT_EQ(ParseWholeNumber(S().ReadIniString("Globals", "GCHeight")).value_or(0), height * 15);
   EXPECT_EQ(S().ReadIniString("Globals", "MlWidth"), "7000");
