@@ -81,15 +81,22 @@ class LogInputPass {
       ++counts.records;
       consumed += text.size();
       ParseRecord(text, table);
-      const QsoFieldValues v = ReadQsoFieldValues(table, slots);
-      if (!QsoPassesFilter(v.Band, v.Mode, v.Iota, filter_)) continue;
+      // The slot reads in the order of a plot pass: the filter's fields, then the rest only for a passing
+      // QSO.
+      const auto value = [&table](int index) { return TrimBlanks(table.FieldValue(index)); };
+      const std::string_view longitude = value(slots.Longitude);
+      if (!QsoPassesFilter(value(slots.Band), value(slots.Mode), value(slots.Iota), filter_)) continue;
       ++counts.passed;
-      if (v.Latitude.empty() || v.Longitude.empty()) {
+      const std::string_view latitude = value(slots.Latitude), call = value(slots.Call);
+      if (latitude.empty() || longitude.empty()) {
         ++counts.notPlotted;
+        benchmark::DoNotOptimize(call);
         continue;
       }
-      const char c = ClassifyQso(v.Call, v.QslRcvd, v.EqslQslRcvd, v.LotwQslRcvd);
+      const char c =
+          ClassifyQso(call, value(slots.QslRcvd), value(slots.EqslQslRcvd), value(slots.LotwQslRcvd));
       ++counts.classes[c == kClassConfirmed ? 0 : c == kClassWorked ? 1 : 2];
+      benchmark::DoNotOptimize(value(slots.Country));
     }
     benchmark::DoNotOptimize(consumed);
     counts.bytes = reader.FileLength();

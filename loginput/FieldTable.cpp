@@ -77,7 +77,7 @@ bool FieldTable::MiddleMatches(const char* name, std::size_t length, int index) 
   return EqualsUpper(std::string_view(name + 8, length - 16), std::string_view(upper).substr(8, length - 16));
 }
 
-int FieldTable::Probe(const NameKey& key, const char* name, std::size_t length, std::size_t at) const {
+int FieldTable::Probe(NameKey key, const char* name, std::size_t length, std::size_t at) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = at;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];

@@ -161,7 +161,7 @@ class FieldTable {
     return static_cast<std::size_t>(h >> shift);
   }
   bool MiddleMatches(const char* name, std::size_t length, int index) const;
-  int Probe(const NameKey& key, const char* name, std::size_t length, std::size_t at) const;
+  int Probe(NameKey key, const char* name, std::size_t length, std::size_t at) const;
   bool BuildSlots(unsigned bits, std::uint64_t multiplier, bool probing);
 
   std::vector<std::string> names_{std::string()};       // [0] is the unlisted slot

@@ -1,6 +1,8 @@
 #include "loginput/QsoFilter.h"
 
-#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "loginput/FieldTable.h"
 
@@ -16,21 +18,32 @@ inline bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The criterion holds when OFF is ticked, or when the box whose caption equals `value` is ticked. `names` are
-// the group's captions, in box order.
-template <std::size_t N>
-bool CriterionHolds(const CheckGroup& group, const std::array<std::string_view, N>& names,
-                    std::string_view value) {
-  if (group.IsSet(0)) return true;
-  for (std::size_t i = 1; i < N; ++i)
-    if (SameText(names[i], value)) return group.IsSet(static_cast<int>(i));  // the captions are distinct
-  return false;
+// A text of up to 7 bytes as one number, its bytes and its length; every longer text gets the same number,
+// which no caption has. Captions and values are a few bytes long, so a comparison is one instruction.
+inline std::uint64_t Packed(std::string_view text) {
+  if (text.size() > 7) return ~std::uint64_t{0};
+  std::uint64_t v = std::uint64_t{text.size()} << 56;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    v |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  return v;
 }
 
-constexpr std::array<std::string_view, 13> kBands{"OFF", "2M",  "6M",  "10M", "12M", "15M", "17M",
-                                                  "20M", "30M", "40M", "60M", "80M", "160M"};
-constexpr std::array<std::string_view, 4> kModeClasses{"OFF", "Phone", "CW", "Digital"};
-constexpr std::array<std::string_view, 8> kContinents{"OFF", "AF", "AN", "AS", "EU", "NA", "OC", "SA"};
+// The captions of one check group in box order, packed.
+struct PackedCaptions {
+  explicit PackedCaptions(const std::vector<std::string>& captions) {
+    for (const std::string& c : captions) packed.push_back(Packed(c));
+  }
+  std::vector<std::uint64_t> packed;
+};
+
+// The criterion holds when OFF is ticked, or when the box whose caption equals `value` is ticked.
+bool CriterionHolds(const CheckGroup& group, const PackedCaptions& captions, std::string_view value) {
+  if (group.IsSet(0)) return true;
+  const std::uint64_t v = Packed(value);
+  for (std::size_t i = 1; i < captions.packed.size(); ++i)
+    if (captions.packed[i] == v) return group.IsSet(static_cast<int>(i));  // the captions are distinct
+  return false;
+}
 
 }  // namespace
 
@@ -42,9 +55,10 @@ std::string_view ModeClass(std::string_view mode) {
 
 bool QsoPassesFilter(std::string_view band, std::string_view mode, std::string_view iota,
                      const FilterOptionSet& set) {
-  return CriterionHolds(set.chkBand, kBands, TrimBlanks(band)) &&
-         CriterionHolds(set.chkMode, kModeClasses, ModeClass(TrimBlanks(mode))) &&
-         CriterionHolds(set.chkIOTA, kContinents, TrimBlanks(iota).substr(0, 2));
+  static const PackedCaptions bands(BandCaptions()), modes(ModeCaptions()), continents(IotaCaptions());
+  return CriterionHolds(set.chkBand, bands, TrimBlanks(band)) &&
+         CriterionHolds(set.chkMode, modes, ModeClass(TrimBlanks(mode))) &&
+         CriterionHolds(set.chkIOTA, continents, TrimBlanks(iota).substr(0, 2));
 }
 
 char ClassifyQso(std::string_view call, std::string_view qsl, std::string_view eqsl, std::string_view lotw) {
