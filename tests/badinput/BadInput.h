@@ -1,0 +1,173 @@
+// What the rows of the bad-input table share: running tolvane-cli in a child process (with a time limit so
+// that a hang fails the row instead of the suite, and an optional file-size limit that stands in for a full
+// disk), and fingerprints of folders to show that no file changed that should not.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testsupport/TempDir.h"
+
+namespace tolvane::badinput {
+
+namespace fs = std::filesystem;
+
+inline fs::path ProgramFolder() {
+  const char* bin = std::getenv("TOLVANE_BIN_DIR");
+  return bin ? fs::path(bin) : fs::path();
+}
+
+struct CliResult {
+  bool finished = false;  // false: still running at the time limit, and killed
+  int signal = 0;         // the signal that ended it, 0 when it exited
+  int status = -1;        // its exit status
+  std::string out, err;
+  long peakKb = 0;  // peak resident memory of the child
+};
+
+struct CliOptions {
+  std::optional<rlim_t> fileSizeLimit;  // bytes; writes beyond it fail with EFBIG, as on a full disk
+  int timeLimitSeconds = 60;
+};
+
+// Runs tolvane-cli from the program folder with `args`.
+inline CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options = {}) {
+  CliResult result;
+  const std::string program = (ProgramFolder() / "tolvane-cli").string();
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  int outPipe[2], errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    if (options.fileSizeLimit) {
+      const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      // Without this the first write past the limit kills the process; a full disk makes writes fail.
+      signal(SIGXFSZ, SIG_IGN);
+    }
+    execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeLimitSeconds);
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  int open = 2;
+  bool killed = false;
+  while (open > 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) < 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buf[65536];
+      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      } else {
+        (i == 0 ? result.out : result.err).append(buf, static_cast<size_t>(n));
+      }
+    }
+  }
+  for (pollfd& f : fds)
+    if (f.fd >= 0) close(f.fd);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.peakKb = usage.ru_maxrss;
+  result.finished = !killed;
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  return result;
+}
+
+// Names, sizes, modification times and (for files under 1 MB) contents of everything under a folder.
+using Fingerprint = std::map<std::string, std::string>;
+inline Fingerprint FingerprintOf(const fs::path& folder) {
+  Fingerprint f;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = fs::relative(it->path(), folder, ec).string();
+    struct stat st {};
+    if (lstat(it->path().c_str(), &st) != 0) continue;
+    std::string print = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
+                        std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    if (S_ISREG(st.st_mode) && st.st_size < (1 << 20))
+      print += " " + testing::ReadFileBytes(it->path().string());
+    f[name] = print;
+  }
+  return f;
+}
+
+// The names that differ between two fingerprints (added, removed or changed).
+inline std::string Changes(const Fingerprint& before, const Fingerprint& after) {
+  std::string changed;
+  for (const auto& [name, print] : before) {
+    const auto it = after.find(name);
+    if (it == after.end())
+      changed += "-" + name + " ";
+    else if (it->second != print)
+      changed += "~" + name + " ";
+  }
+  for (const auto& [name, print] : after)
+    if (!before.count(name)) changed += "+" + name + " ";
+  return changed;
+}
+
+inline std::string Field(const std::string& name, const std::string& value) {
+  return "<" + name + ":" + std::to_string(value.size()) + ">" + value + " ";
+}
+
+// A record of the Logger32 kind; longitude west positive, as the logger writes it.
+inline std::string Record(const std::string& call, const std::string& lat, const std::string& lon,
+                          const std::string& qsl = "N") {
+  std::string r = Field("CALL", call) + Field("BAND", "20M") + Field("MODE", "SSB") + Field("QSL_RCVD", qsl);
+  if (!lat.empty()) r += Field("APP_LOGGER32_LAT", lat);
+  if (!lon.empty()) r += Field("APP_LOGGER32_LNG", lon);
+  return r + "<EOR>\r\n";
+}
+
+// A small log of the three classes with positions all over the map.
+inline std::string SmallLog(int records = 60) {
+  std::string log = "Bad-input test log\r\n<EOH>\r\n";
+  for (int i = 0; i < records; ++i) {
+    std::string call = "K" + std::to_string(i) + "BI";
+    if (i % 7 == 3) call += "=";
+    log += Record(call, std::to_string((i * 37) % 160 - 80) + ".25",
+                  std::to_string((i * 53) % 340 - 170) + ".5", i % 3 == 0 ? "Y" : "N");
+  }
+  return log;
+}
+
+}  // namespace tolvane::badinput
