@@ -61,8 +61,9 @@ class StormToolkit : public QtToolkit {
   std::optional<Colour> ChooseColour(Colour) override {
     ++dialogsAsked;
     if (askedWhileBusy) askedWhileBusy();
-    return std::nullopt;
+    return colourAnswer;
   }
+  std::optional<Colour> colourAnswer;  // what the colour dialog answers (Cancel when empty)
   bool OpenDocument(const std::string& path) override {
     documents.push_back(path);
     return true;

@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -189,6 +190,9 @@ class SeedRun {
     EXPECT_EQ(enabledWhileBusy_, 0) << "an exclusive menu item was enabled while long work ran";
   }
 
+  // Replaces the random storm with events of a test's own.
+  void SetBurst(std::function<void()> burst) { toolkit_.burst = std::move(burst); }
+  StormToolkit& Toolkit() { return toolkit_; }
   std::string LogPath() const { return logPath_; }
   fs::path LogFolder() const { return logs_.Path(); }
   fs::path ProgramFolder() const { return program_.Path(); }
@@ -487,6 +491,90 @@ TEST(EventStorm, LongWorkEndsCleanlyAndGivesTheQuietResults) {
   }
   RecordProperty("events", std::to_string(fired));
   std::printf("[ storm    ] %d seeds, %lld events\n", seeds, fired);
+}
+
+// The collisions the storm found, one by one: each long operation meets the command that broke it.
+
+TEST(LongWorkCollisions, ClosingTheMainWindowDuringAPassAbortsItCleanly) {
+  SeedRun run(7, 0, MakeStormLog(300));
+  int yields = 0;
+  run.SetBurst([&] {
+    if (run.S().running == LongWork::PlotPass && ++yields == 20) run.App().Main().close();
+  });
+  run.App().Main().Action("mnuLoadADIF")->trigger();
+  EXPECT_EQ(yields, 20) << "the pass went on reading behind the closed window";
+  EXPECT_EQ(run.S().running, LongWork::None);
+  EXPECT_FALSE(run.S().AbortRequested);
+  EXPECT_FALSE(run.S().progress.Visible());
+  EXPECT_EQ(run.S().stats.lstStats.Count(), 0) << "an aborted pass has no summary";
+  EXPECT_TRUE(run.S().PlotPoints.empty());
+  EXPECT_EQ(storm::SettingsFileProblem(run.settingsPath()), "");
+}
+
+TEST(LongWorkCollisions, TimerTicksDuringLongWorkAreDropped) {
+  SeedRun run(8, 0, MakeStormLog(50));
+  int ticks = 0;
+  run.S().timer1.SetTickHandler([&] { ++ticks; });
+  run.SetBurst([&] { run.App().Timer1Elapsed(); });
+  for (const char* item : {"mnuLoadADIF", "mnuGoogle", "mnuRecreateMap"}) {
+    SCOPED_TRACE(item);
+    run.App().Main().Action(item)->trigger();
+    EXPECT_EQ(ticks, 0);
+  }
+  run.SetBurst(nullptr);
+  run.App().Timer1Elapsed();
+  EXPECT_EQ(ticks, 1) << "a tick with nothing running reloads the map";
+}
+
+TEST(LongWorkCollisions, ARebuildFromTheMeridianColourButtonRefusesAndGreysTheExclusiveCommands) {
+  SeedRun run(9, 0, MakeStormLog(50));
+  run.App().Main().Action("mnuView_Stats")->trigger();
+  QPushButton* button = storm::FindWindowChild<QPushButton>("frmMapStats", QStringLiteral("cmdMeridian"));
+  ASSERT_NE(button, nullptr);
+  run.Toolkit().colourAnswer = MakeColour(10, 200, 30);
+  int yields = 0;
+  bool greyed = false;
+  run.SetBurst([&] {
+    if (++yields != 3) return;
+    EXPECT_EQ(run.S().running, LongWork::BaseMapBuild);
+    run.App().Main().Action("mnuGoogle")->trigger();
+    run.App().RunCommand("mnuLoadADIF");
+    QTest::qWait(
+        300);  // the menu follows long work that no menu command started within a fraction of a second
+    greyed = !run.App().Main().Action("mnuLoadADIF")->isEnabled();
+  });
+  button->click();
+  EXPECT_GT(yields, 3) << "the colour button did not rebuild the map";
+  EXPECT_TRUE(greyed) << "Load ADIF stayed enabled while the map was rebuilt";
+  EXPECT_FALSE(fs::exists(run.LogFolder() / "storm.kml")) << "the export ran in the middle of the rebuild";
+  EXPECT_EQ(run.S().stats.lstStats.Count(), 0) << "the plot pass ran in the middle of the rebuild";
+  run.SetBurst(nullptr);
+  QTest::qWait(300);
+  EXPECT_TRUE(run.App().Main().Action("mnuLoadADIF")->isEnabled())
+      << "the menu stays greyed after the rebuild";
+}
+
+TEST(LongWorkCollisions, AFilterBoxClickedDuringAPassChangesOnlyTheNextPass) {
+  SeedRun run(10, 0, MakeStormLog(300));
+  run.App().Main().Action("mnuLoadADIF")->trigger();
+  const std::vector<std::string> quiet = run.S().stats.lstStats.Items();
+  ASSERT_EQ(quiet.size(), 8u);
+
+  run.App().Main().Action("mnuPlotOptions")->trigger();
+  const char* dialog = run.S().AzimuthalShown() ? "frmGCMapOptions" : "frmMCMapOptions";
+  QCheckBox* band20 = storm::FindWindowChild<QCheckBox>(dialog, QStringLiteral("chkBand(7)"));
+  ASSERT_NE(band20, nullptr);
+  int yields = 0;
+  run.SetBurst([&] {
+    if (run.S().running == LongWork::PlotPass && ++yields == 10) band20->click();  // 20 m only
+  });
+  run.App().Main().Action("mnuLoadADIF")->trigger();
+  ASSERT_EQ(yields, 300);
+  EXPECT_EQ(run.S().stats.lstStats.Items(), quiet) << "the pass changed its filter half-way";
+
+  run.SetBurst(nullptr);
+  run.App().Main().Action("mnuLoadADIF")->trigger();
+  EXPECT_NE(run.S().stats.lstStats.Items(), quiet) << "the click did not reach the next pass";
 }
 
 }  // namespace
