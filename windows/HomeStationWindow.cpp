@@ -71,4 +71,12 @@ HomeStationWindow::HomeStationWindow(Session& session, QWidget* parent) : QDialo
   connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+HomeStationWindow::~HomeStationWindow() {
+  // The edits unbind themselves from the dialog's text boxes when they go; they must go while the boxes
+  // exist, before the members are destroyed and QWidget deletes its children.
+  delete call_;
+  delete latitude_;
+  delete longitude_;
+}
+
 }  // namespace tolvane

@@ -13,6 +13,7 @@ class HomeStationWindow : public QDialog {
   Q_OBJECT
  public:
   HomeStationWindow(Session& session, QWidget* parent);
+  ~HomeStationWindow() override;
 
  private:
   Session& session_;
