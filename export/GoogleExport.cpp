@@ -11,6 +11,7 @@
 #include "loginput/AdifReader.h"
 #include "loginput/LineReader.h"
 #include "loginput/QsoFilter.h"
+#include "map/LongWorkScope.h"
 #include "map/ProgressPlacement.h"
 
 namespace tolvane {
@@ -25,16 +26,14 @@ constexpr const char* kNoLogMessage =
 // Marks the export as the long work in progress, and closes the progress window however the command ends.
 class ExportRun {
  public:
-  explicit ExportRun(Session& s) : s_(s) { s_.running = LongWork::Export; }
-  ~ExportRun() {
-    s_.progress.Close();
-    s_.running = LongWork::None;
-  }
+  explicit ExportRun(Session& s) : s_(s), work_(s, LongWork::Export) {}
+  ~ExportRun() { s_.progress.Close(); }
   ExportRun(const ExportRun&) = delete;
   ExportRun& operator=(const ExportRun&) = delete;
 
  private:
   Session& s_;
+  LongWorkScope work_;  // released after the window closes
 };
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
 #include "map/TopoOverlay.h"
 #include "platform/SettingsValues.h"
@@ -18,21 +19,6 @@
 namespace tolvane {
 
 namespace {
-
-// Marks the session as building a base map for the duration of a build, whatever way it ends.
-class LongWorkScope {
- public:
-  LongWorkScope(Session& session, LongWork work) : session_(session), previous_(session.running) {
-    session_.running = work;
-  }
-  ~LongWorkScope() { session_.running = previous_; }
-  LongWorkScope(const LongWorkScope&) = delete;
-  LongWorkScope& operator=(const LongWorkScope&) = delete;
-
- private:
-  Session& session_;
-  LongWork previous_;
-};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
 #include "platform/Twips.h"
 
@@ -12,21 +13,6 @@ namespace tolvane {
 namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
-
-// Switches the session's long work for the duration of a drawing that yields.
-class LongWorkScope {
- public:
-  LongWorkScope(Session& session, LongWork work) : session_(session), previous_(session.running) {
-    if (previous_ == LongWork::None) session_.running = work;
-  }
-  ~LongWorkScope() { session_.running = previous_; }
-  LongWorkScope(const LongWorkScope&) = delete;
-  LongWorkScope& operator=(const LongWorkScope&) = delete;
-
- private:
-  Session& session_;
-  LongWork previous_;
-};
 
 FontSpec CanvasFont(int weight) {
   FontSpec font;
@@ -104,7 +90,7 @@ void PlotGraticulePoint(Session& session) {
 }
 
 void DrawGraticule(Session& session) {
-  LongWorkScope scope(session, LongWork::Graticule);
+  LongWorkScope scope(session, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
   MapGeometryState& g = session.geo;
   // Drawn from a resize in the middle of a coastline pass, the meridians borrow the conversion's shared
   // results; the pass must get its pen back as it left it, or its next point joins the last meridian's line.

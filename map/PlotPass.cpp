@@ -8,6 +8,7 @@
 #include "loginput/FieldTable.h"
 #include "loginput/QsoFilter.h"
 #include "map/HomeMarker.h"
+#include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
 #include "map/ProgressPlacement.h"
 #include "map/QsoPlotting.h"
@@ -74,18 +75,17 @@ int Percent(std::uint64_t consumed, std::uint64_t length) {
 // the long-work mark cleared.
 class PassScope {
  public:
-  explicit PassScope(Session& s) : s_(s), previous_(s.running) { s_.running = LongWork::PlotPass; }
+  explicit PassScope(Session& s) : s_(s), work_(s, LongWork::PlotPass) {}
   ~PassScope() {
     s_.progress.Close();
     s_.toolkit.SetBusyPointer(false);
-    s_.running = previous_;
   }
   PassScope(const PassScope&) = delete;
   PassScope& operator=(const PassScope&) = delete;
 
  private:
   Session& s_;
-  LongWork previous_;
+  LongWorkScope work_;  // released after the body above
 };
 
 }  // namespace
