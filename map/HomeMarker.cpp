@@ -16,14 +16,7 @@ void DrawHomeMarker(Session& session) {
     x = geo.MapX;
     y = geo.MapY;
   }
-  MarkerWidths w;
-  if (!MarkerWidthsFor(session.ShownOptions().marker.Selected(), w)) return;
-  Surface& picture = session.picture2;
-  picture.SetPenWidth(w.outline);
-  picture.Point(x, y, session.stats.cmdPlotOutline.BackColour());
-  picture.SetPenWidth(w.inner);
-  picture.Point(x, y, session.stats.cmdHome.BackColour());
-  picture.SetPenWidth(1);
+  DrawMarker(session, x, y, session.stats.cmdHome.BackColour());
 }
 
 }  // namespace tolvane
