@@ -95,25 +95,7 @@ void LoadViewOptions(Session& session, bool azimuthal) {
   if (azimuthal && !m.mnuMiller.Checked()) m.mnuGreatCircle.SetChecked(true);
   if (!azimuthal && !m.mnuGreatCircle.Checked()) m.mnuMiller.SetChecked(true);
 
-  MapOptionsDialog& dialog = azimuthal ? session.gcOptions : session.mcOptions;
-  for (const GroupKeys& g : kGroups) {
-    CheckGroup& group = dialog.filter.*(g.group);
-    const std::string prefix = g.prefix;
-    if (session.ReadIniString(section, prefix + "0").empty()) {
-      group.SetValue(0, 1);
-      continue;
-    }
-    // Box by box from 0; the group's click rule keeps OFF consistent with the others.
-    for (int i = 0; i < group.Count(); ++i)
-      group.SetValue(i, ParseCheckState(session.ReadIniString(section, prefix + std::to_string(i))));
-  }
-  if (const int i = WordIndex(session.ReadIniString(section, "Marker"), kMarkerWords); i >= 0)
-    dialog.marker.Select(i);
-  if (const int i = WordIndex(session.ReadIniString(section, "Line"), kLineWords); i >= 0)
-    dialog.line.Select(i);
-  dialog.chkCall.SetValue(ParseCheckState(session.ReadIniString(section, "Call")));
-  dialog.chkLatLong.SetValue(ParseCheckState(session.ReadIniString(section, "LatLong")));
-  dialog.chkCountry.SetValue(ParseCheckState(session.ReadIniString(section, "Country")));
+  ReadMapOptionsDialog(session, section, azimuthal ? session.gcOptions : session.mcOptions);
 }
 
 void SaveViewOptions(Session& session, bool azimuthal) {
@@ -203,6 +185,27 @@ void SetUpMapSurfaces(Session& session) {
   session.picture1.SetSizeTwips(kCanvasTwips, kCanvasTwips);
   for (Surface* s : {&session.picture1, &session.picture2})
     s->SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
+}
+
+void ReadMapOptionsDialog(Session& session, const char* section, MapOptionsDialog& dialog) {
+  for (const GroupKeys& g : kGroups) {
+    CheckGroup& group = dialog.filter.*(g.group);
+    const std::string prefix = g.prefix;
+    if (session.ReadIniString(section, prefix + "0").empty()) {
+      group.SetValue(0, 1);
+      continue;
+    }
+    // Box by box from 0; the group's click rule keeps OFF consistent with the others.
+    for (int i = 0; i < group.Count(); ++i)
+      group.SetValue(i, ParseCheckState(session.ReadIniString(section, prefix + std::to_string(i))));
+  }
+  if (const int i = WordIndex(session.ReadIniString(section, "Marker"), kMarkerWords); i >= 0)
+    dialog.marker.Select(i);
+  if (const int i = WordIndex(session.ReadIniString(section, "Line"), kLineWords); i >= 0)
+    dialog.line.Select(i);
+  dialog.chkCall.SetValue(ParseCheckState(session.ReadIniString(section, "Call")));
+  dialog.chkLatLong.SetValue(ParseCheckState(session.ReadIniString(section, "LatLong")));
+  dialog.chkCountry.SetValue(ParseCheckState(session.ReadIniString(section, "Country")));
 }
 
 void LoadGCViewOptions(Session& session) {

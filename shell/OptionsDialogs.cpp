@@ -1,7 +1,6 @@
 #include "shell/OptionsDialogs.h"
 
 #include "map/MapView.h"
-#include "platform/SettingsValues.h"
 #include "stats/MapStats.h"
 
 namespace tolvane {
@@ -9,13 +8,6 @@ namespace tolvane {
 namespace {
 
 constexpr const char* kMarkerWords[] = {"Small", "Medium", "Large"};
-constexpr const char* kLineWords[] = {"1", "2", "3"};
-
-int WordIndex(const std::string& value, const char* const (&words)[3]) {
-  for (int i = 0; i < 3; ++i)
-    if (value == words[i]) return i;
-  return -1;
-}
 
 struct Group {
   const char* prefix;
@@ -93,26 +85,7 @@ void DiscardMapOptionsDialog(Session& session, MapOptionsDialog& dialog, const M
 
   // The file wins where it holds a value the loader takes (a view toggle may have saved the dialog
   // meanwhile).
-  const char* section = MapOptionsSection(session, dialog);
-  for (const Group& g : kGroups) {
-    CheckGroup& boxes = dialog.filter.*(g.boxes);
-    const std::string prefix = g.prefix;
-    if (session.ReadIniString(section, prefix + "0").empty()) {
-      boxes.SetValue(0, 1);
-      continue;
-    }
-    std::vector<int> stored;
-    for (int i = 0; i < boxes.Count(); ++i)
-      stored.push_back(ParseCheckState(session.ReadIniString(section, prefix + std::to_string(i))));
-    SetGroup(boxes, stored);
-  }
-  if (const int i = WordIndex(session.ReadIniString(section, "Marker"), kMarkerWords); i >= 0)
-    dialog.marker.Select(i);
-  if (const int i = WordIndex(session.ReadIniString(section, "Line"), kLineWords); i >= 0)
-    dialog.line.Select(i);
-  dialog.chkCall.SetValue(ParseCheckState(session.ReadIniString(section, "Call")));
-  dialog.chkLatLong.SetValue(ParseCheckState(session.ReadIniString(section, "LatLong")));
-  dialog.chkCountry.SetValue(ParseCheckState(session.ReadIniString(section, "Country")));
+  ReadMapOptionsDialog(session, MapOptionsSection(session, dialog), dialog);
 }
 
 void GoogleMarkerClicked(Session& session, int index) {
