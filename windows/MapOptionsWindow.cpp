@@ -56,8 +56,10 @@ std::vector<QCheckBox*> GroupBoxes(CheckGroup& group, const char* title, int per
   return boxes;
 }
 
+}  // namespace
+
 QGroupBox* OptionFrame(const char* title, OptionGroup& group, QWidget* parent,
-                       std::vector<QRadioButton*>* buttonsOut = nullptr) {
+                       std::vector<QRadioButton*>* buttonsOut) {
   auto* frame = new QGroupBox(QString::fromLatin1(title), parent);
   auto* column = new QVBoxLayout(frame);
   std::vector<QRadioButton*> buttons;
@@ -78,8 +80,6 @@ QCheckBox* BoundBox(CheckBox& control, QWidget* parent) {
   Bind(box, control);
   return box;
 }
-
-}  // namespace
 
 FilterBoxes::FilterBoxes(FilterOptionSet& filter, QWidget* parent, QGridLayout* layout, int row) {
   band = GroupBoxes(filter.chkBand, "BAND", 7, parent, layout, row, 0);
@@ -119,8 +119,6 @@ int ExplanationColumnWidth(const QFont& font) {
   return 200;
 }
 
-}  // namespace
-
 QWidget* MakeFilterExplanation(QWidget* parent) {
   auto* panel = new QGroupBox(parent);
   panel->setObjectName(QStringLiteral("fraFilterExplaination"));
@@ -135,6 +133,21 @@ QWidget* MakeFilterExplanation(QWidget* parent) {
   label->setFixedWidth(ExplanationColumnWidth(label->font()));
   column->addWidget(label);
   return panel;
+}
+
+}  // namespace
+
+QPushButton* AddExplanationAndApply(QWidget* dialog, QGridLayout* grid) {
+  grid->addWidget(MakeFilterExplanation(dialog), 0, 4, 2, 1, Qt::AlignTop);
+  auto* apply = new QPushButton(QStringLiteral("Apply Changes"), dialog);
+  apply->setObjectName(QStringLiteral("cmdApply"));
+  apply->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(apply);
+  grid->addLayout(buttons, 2, 0, 1, 5);
+  grid->setRowStretch(1, 1);
+  return apply;
 }
 
 MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, QWidget* parent)
@@ -165,15 +178,7 @@ MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, Q
   optionsColumn->addStretch();
   grid->addWidget(options, 0, 3, 2, 1, Qt::AlignTop);
 
-  grid->addWidget(MakeFilterExplanation(this), 0, 4, 2, 1, Qt::AlignTop);
-  auto* apply = new QPushButton(QStringLiteral("Apply Changes"), this);
-  apply->setObjectName(QStringLiteral("cmdApply"));
-  apply->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(apply);
-  grid->addLayout(buttons, 2, 0, 1, 5);
-  grid->setRowStretch(1, 1);
+  QPushButton* apply = AddExplanationAndApply(this, grid);
   connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
 }
 

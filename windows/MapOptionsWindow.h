@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -22,8 +23,14 @@ class FilterBoxes {
   std::vector<QCheckBox*> band, mode, iota;
 };
 
-// The explanation of the filters in a word-wrapped label, framed.
-QWidget* MakeFilterExplanation(QWidget* parent);
+// A framed column of option buttons bound to `group`; the buttons also go to `buttonsOut` when given.
+QGroupBox* OptionFrame(const char* title, OptionGroup& group, QWidget* parent,
+                       std::vector<QRadioButton*>* buttonsOut = nullptr);
+// A check box bound to `control`.
+QCheckBox* BoundBox(CheckBox& control, QWidget* parent);
+// The right-hand column and the foot of an options dialog: the framed explanation of the filters beside the
+// option columns, the default "Apply Changes" button under them. The caller connects the button.
+QPushButton* AddExplanationAndApply(QWidget* dialog, QGridLayout* grid);
 
 // frmGCMapOptions / frmMCMapOptions, shown modeless. Opening loads the dialog from the settings; Apply saves
 // and closes; the close button discards what was not applied.
