@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the settings file reader and writer: reads of every key of the program, then writes that
-// must keep every other line and stay readable.
+// Feeds arbitrary bytes to the settings file reader and writer: reads of every key of the program, then
+// writes that must keep every other line and stay readable.
 #include <unistd.h>
 
 #include <cstdint>
