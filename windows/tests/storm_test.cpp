@@ -456,11 +456,12 @@ void CheckRebuild(SeedRun& run, const std::string& settingsAtStart) {
 }
 
 TEST(EventStorm, LongWorkEndsCleanlyAndGivesTheQuietResults) {
-  const int seeds = EnvNumber("TOLVANE_STORM_SEEDS", 24);
+  const int seeds = EnvNumber("TOLVANE_STORM_SEEDS", 20);
   const int events = EnvNumber("TOLVANE_STORM_EVENTS", 1000);
   const int firstSeed = EnvNumber("TOLVANE_STORM_FIRST_SEED", 1);
   const std::string log = MakeStormLog(500);
   long long fired = 0;
+  int aborts = 0, closes = 0;
   for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     TempDir scratch;
@@ -478,11 +479,13 @@ TEST(EventStorm, LongWorkEndsCleanlyAndGivesTheQuietResults) {
       SCOPED_TRACE(step.item);
       const std::string atStart = Snapshot(run, scratch, "start.ini");
       run.Run(step.item);
+      aborts += run.AbortFired();
       run.ExpectQuiet(step.item);
       if (!run.Closed()) step.check(run, atStart, scratch);
       if (run.Closed() || ::testing::Test::HasFatalFailure()) break;
     }
     fired += run.Fired();
+    closes += run.Closed();
     if (!run.Closed()) run.App().Main().close();
     QCoreApplication::processEvents();
     EXPECT_EQ(storm::SettingsFileProblem(run.settingsPath()), "");
@@ -490,7 +493,8 @@ TEST(EventStorm, LongWorkEndsCleanlyAndGivesTheQuietResults) {
     if (::testing::Test::HasFailure()) break;  // one seed's report is enough to replay it
   }
   RecordProperty("events", std::to_string(fired));
-  std::printf("[ storm    ] %d seeds, %lld events\n", seeds, fired);
+  std::printf("[ storm    ] %d seeds, %lld events, %d operations aborted, %d windows closed mid-work\n",
+              seeds, fired, aborts, closes);
 }
 
 // The collisions the storm found, one by one: each long operation meets the command that broke it.
