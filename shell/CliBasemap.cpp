@@ -2,16 +2,14 @@
 
 #include <QImage>
 #include <QString>
-#include <charconv>
-#include <cmath>
 #include <optional>
 #include <ostream>
-#include <system_error>
 
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
 #include "platform/AtomicFile.h"
 #include "shell/CliSession.h"
+#include "shell/CliSupport.h"
 
 namespace tolvane {
 
@@ -35,18 +33,7 @@ constexpr const char* kUsage =
     "  --help                         show this text\n";
 
 int Usage(std::ostream& err, const std::string& problem) {
-  err << "tolvane-cli basemap: " << problem << "\n" << kUsage;
-  return 2;
-}
-
-std::optional<double> ParseDegrees(const std::string& text) {
-  const char* b = text.data();
-  const char* e = b + text.size();
-  if (b != e && *b == '+') ++b;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(b, e, v, std::chars_format::fixed);
-  if (b == e || ec != std::errc() || end != e || !std::isfinite(v)) return std::nullopt;
-  return v;
+  return CliUsageError(err, "basemap", kUsage, problem);
 }
 
 }  // namespace
@@ -71,20 +58,16 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
                                        : a == "--home"       ? &home
                                                              : nullptr;
     if (!slot) return Usage(err, "unknown argument '" + a + "'");
-    if (i + 1 >= args.size()) return Usage(err, a + " needs a value");
-    *slot = args[++i];
+    if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::LastWins))
+      return Usage(err, *problem);
   }
   if (!outFile || outFile->empty()) return Usage(err, "--out FILE is required");
   if (projection && *projection != "azimuthal" && *projection != "miller")
     return Usage(err, "--projection takes azimuthal or miller, not '" + *projection + "'");
-  std::optional<double> latitude, longitude;
+  std::optional<LatLon> homePoint;
   if (home) {
-    const auto comma = home->find(',');
-    if (comma != std::string::npos) {
-      latitude = ParseDegrees(home->substr(0, comma));
-      longitude = ParseDegrees(home->substr(comma + 1));
-    }
-    if (!latitude || !longitude || std::abs(*latitude) > 90 || std::abs(*longitude) > 180)
+    homePoint = ParseLatLon(*home);
+    if (!homePoint)
       return Usage(err, "--home takes LAT,LON in degrees (-90..90, -180..180), not '" + *home + "'");
   }
 
@@ -98,7 +81,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (home) {
       session.WriteIniString("Globals", "Latitude", home->substr(0, home->find(',')));
       session.WriteIniString("Globals", "Longitude", home->substr(home->find(',') + 1));
-      SetHomeReference(session.geo, static_cast<float>(*latitude), static_cast<float>(*longitude));
+      SetHomeReference(session.geo, static_cast<float>(homePoint->lat), static_cast<float>(homePoint->lon));
     }
     session.menus.mnuTopo.SetChecked(topo);
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});

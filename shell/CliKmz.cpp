@@ -6,6 +6,7 @@
 
 #include "export/GoogleExport.h"
 #include "shell/CliSession.h"
+#include "shell/CliSupport.h"
 
 namespace tolvane {
 
@@ -24,6 +25,10 @@ const char kKmzUsage[] =
     "\n"
     "Prints the summary lines of the export. Nothing is opened afterwards.\n";
 
+int Usage(std::ostream& err, const std::string& problem) {
+  return CliUsageError(err, "kmz", kKmzUsage, problem, "\n\n");
+}
+
 }  // namespace
 
 int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -36,27 +41,16 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
       return 0;
     }
     if (a == "--settings" || a == "--out") {
-      if (i + 1 >= args.size()) {
-        err << "tolvane-cli kmz: " << a << " needs a value\n\n" << kKmzUsage;
-        return 2;
-      }
-      (a == "--settings" ? settings : kmzOut) = args[++i];
+      if (const auto problem =
+              TakeOptionValue(args, i, a == "--settings" ? settings : kmzOut, RepeatedOption::LastWins))
+        return Usage(err, *problem);
       continue;
     }
-    if (!a.empty() && a[0] == '-') {
-      err << "tolvane-cli kmz: unknown option '" << a << "'\n\n" << kKmzUsage;
-      return 2;
-    }
-    if (log) {
-      err << "tolvane-cli kmz: only one LOG may be given\n\n" << kKmzUsage;
-      return 2;
-    }
+    if (!a.empty() && a[0] == '-') return Usage(err, "unknown option '" + a + "'");
+    if (log) return Usage(err, "only one LOG may be given");
     log = a;
   }
-  if (!log) {
-    err << "tolvane-cli kmz: LOG is missing\n\n" << kKmzUsage;
-    return 2;
-  }
+  if (!log) return Usage(err, "LOG is missing");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*log, ec)) {
     err << "tolvane-cli kmz: cannot read " << *log << ": no such file\n";

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <numbers>
@@ -17,6 +16,7 @@
 #include "map/PlotPass.h"
 #include "platform/AtomicFile.h"
 #include "shell/CliSession.h"
+#include "shell/CliSupport.h"
 
 namespace tolvane {
 
@@ -57,35 +57,6 @@ constexpr const char* kLocateUsage =
     "  --home LAT,LON                 the home station\n"
     "  --projection azimuthal|miller  the map\n"
     "  --help                         show this text\n";
-
-int Usage(std::ostream& err, const char* command, const char* usage, const std::string& problem) {
-  err << "tolvane-cli " << command << ": " << problem << "\n" << usage;
-  return 2;
-}
-
-std::optional<double> ParseNumber(std::string_view text) {
-  const char* b = text.data();
-  const char* e = b + text.size();
-  if (b != e && *b == '+') ++b;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(b, e, v, std::chars_format::fixed);
-  if (b == e || ec != std::errc() || end != e || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
-struct LatLon {
-  double lat, lon;
-};
-
-// LAT,LON in decimal degrees within -90..90 and -180..180.
-std::optional<LatLon> ParseLatLon(const std::string& text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos) return std::nullopt;
-  const auto lat = ParseNumber(std::string_view(text).substr(0, comma));
-  const auto lon = ParseNumber(std::string_view(text).substr(comma + 1));
-  if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) return std::nullopt;
-  return LatLon{*lat, *lon};
-}
 
 // At least 4 decimals, "." whatever the locale, and no "-0.0000".
 std::string Fixed4(double v) {
@@ -140,26 +111,28 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                        : a == "--width"      ? &width
                                                              : nullptr;
     if (slot) {
-      if (i + 1 >= args.size()) return Usage(err, "plot", kPlotUsage, a + " needs a value");
-      if (*slot) return Usage(err, "plot", kPlotUsage, a + " is given twice");
-      *slot = args[++i];
+      if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused))
+        return CliUsageError(err, "plot", kPlotUsage, *problem);
       continue;
     }
-    if (a.size() > 1 && a[0] == '-') return Usage(err, "plot", kPlotUsage, "unknown option '" + a + "'");
-    if (log) return Usage(err, "plot", kPlotUsage, "one LOG only, not also '" + a + "'");
+    if (a.size() > 1 && a[0] == '-')
+      return CliUsageError(err, "plot", kPlotUsage, "unknown option '" + a + "'");
+    if (log) return CliUsageError(err, "plot", kPlotUsage, "one LOG only, not also '" + a + "'");
     log = a;
   }
-  if (!log || log->empty()) return Usage(err, "plot", kPlotUsage, "the LOG to plot is missing");
+  if (!log || log->empty()) return CliUsageError(err, "plot", kPlotUsage, "the LOG to plot is missing");
   if (projection && *projection != "azimuthal" && *projection != "miller")
-    return Usage(err, "plot", kPlotUsage,
-                 "--projection takes azimuthal or miller, not '" + *projection + "'");
+    return CliUsageError(err, "plot", kPlotUsage,
+                         "--projection takes azimuthal or miller, not '" + *projection + "'");
   if (image && !EndsWithNoCase(*image, ".bmp") && !EndsWithNoCase(*image, ".png"))
-    return Usage(err, "plot", kPlotUsage, "--image takes a .bmp or .png file name, not '" + *image + "'");
+    return CliUsageError(err, "plot", kPlotUsage,
+                         "--image takes a .bmp or .png file name, not '" + *image + "'");
   int pixels = 667;
   if (width) {
     const auto [end, ec] = std::from_chars(width->data(), width->data() + width->size(), pixels);
     if (ec != std::errc() || end != width->data() + width->size() || pixels < 16 || pixels > 16000)
-      return Usage(err, "plot", kPlotUsage, "--width takes a whole number of pixels from 16 to 16000");
+      return CliUsageError(err, "plot", kPlotUsage,
+                           "--width takes a whole number of pixels from 16 to 16000");
   }
   if (settings) {
     if (const auto reason = UnreadableReason(*settings)) {
@@ -228,29 +201,28 @@ int RunLocateCommand(const std::vector<std::string>& args, std::ostream& out, st
       return 0;
     }
     if (a == "--home" || a == "--projection") {
-      std::optional<std::string>& slot = a == "--home" ? home : projection;
-      if (i + 1 >= args.size()) return Usage(err, "locate", kLocateUsage, a + " needs a value");
-      if (slot) return Usage(err, "locate", kLocateUsage, a + " is given twice");
-      slot = args[++i];
+      if (const auto problem =
+              TakeOptionValue(args, i, a == "--home" ? home : projection, RepeatedOption::Refused))
+        return CliUsageError(err, "locate", kLocateUsage, *problem);
       continue;
     }
     if (a.size() > 1 && a[0] == '-' && a[1] == '-')
-      return Usage(err, "locate", kLocateUsage, "unknown option '" + a + "'");
+      return CliUsageError(err, "locate", kLocateUsage, "unknown option '" + a + "'");
     const auto point = ParseLatLon(a);
     if (!point)
-      return Usage(err, "locate", kLocateUsage,
-                   "a POINT is LAT,LON in degrees (-90..90, -180..180), not '" + a + "'");
+      return CliUsageError(err, "locate", kLocateUsage,
+                           "a POINT is LAT,LON in degrees (-90..90, -180..180), not '" + a + "'");
     points.push_back(*point);
   }
-  if (!home) return Usage(err, "locate", kLocateUsage, "--home LAT,LON is required");
+  if (!home) return CliUsageError(err, "locate", kLocateUsage, "--home LAT,LON is required");
   const auto homePoint = ParseLatLon(*home);
   if (!homePoint)
-    return Usage(err, "locate", kLocateUsage,
-                 "--home takes LAT,LON in degrees (-90..90, -180..180), not '" + *home + "'");
+    return CliUsageError(err, "locate", kLocateUsage,
+                         "--home takes LAT,LON in degrees (-90..90, -180..180), not '" + *home + "'");
   if (projection && *projection != "azimuthal" && *projection != "miller")
-    return Usage(err, "locate", kLocateUsage,
-                 "--projection takes azimuthal or miller, not '" + *projection + "'");
-  if (points.empty()) return Usage(err, "locate", kLocateUsage, "no POINT to locate");
+    return CliUsageError(err, "locate", kLocateUsage,
+                         "--projection takes azimuthal or miller, not '" + *projection + "'");
+  if (points.empty()) return CliUsageError(err, "locate", kLocateUsage, "no POINT to locate");
 
   const bool miller = projection && *projection == "miller";
   MapGeometryState geo;

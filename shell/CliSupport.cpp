@@ -1,0 +1,43 @@
+#include "shell/CliSupport.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace tolvane {
+
+int CliUsageError(std::ostream& err, const char* command, const char* usage, const std::string& problem,
+                  const char* gap) {
+  err << "tolvane-cli " << command << ": " << problem << gap << usage;
+  return 2;
+}
+
+std::optional<std::string> TakeOptionValue(const std::vector<std::string>& args, std::size_t& i,
+                                           std::optional<std::string>& value, RepeatedOption repeated) {
+  const std::string& option = args[i];
+  if (i + 1 >= args.size()) return option + " needs a value";
+  if (value && repeated == RepeatedOption::Refused) return option + " is given twice";
+  value = args[++i];
+  return std::nullopt;
+}
+
+std::optional<double> ParseFixedNumber(std::string_view text) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  if (b != e && *b == '+') ++b;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(b, e, v, std::chars_format::fixed);
+  if (b == e || ec != std::errc() || end != e || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<LatLon> ParseLatLon(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  const auto lat = ParseFixedNumber(std::string_view(text).substr(0, comma));
+  const auto lon = ParseFixedNumber(std::string_view(text).substr(comma + 1));
+  if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) return std::nullopt;
+  return LatLon{*lat, *lon};
+}
+
+}  // namespace tolvane

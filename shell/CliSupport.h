@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Pieces the tolvane-cli commands share: usage errors, "--name VALUE" options and the numbers they take.
+namespace tolvane {
+
+// Prints "tolvane-cli COMMAND: PROBLEM", `gap` and the command's usage text; returns the usage exit status 2.
+int CliUsageError(std::ostream& err, const char* command, const char* usage, const std::string& problem,
+                  const char* gap = "\n");
+
+enum class RepeatedOption { LastWins, Refused };
+
+// Takes the value that follows the option args[i] into `value` and steps i over it. Returns the usage problem
+// when there is no value, or when the option was given before and `repeated` refuses that.
+std::optional<std::string> TakeOptionValue(const std::vector<std::string>& args, std::size_t& i,
+                                           std::optional<std::string>& value, RepeatedOption repeated);
+
+// A decimal number without exponent, an optional leading "+", "." whatever the locale; nothing when the
+// text is anything else or not finite.
+std::optional<double> ParseFixedNumber(std::string_view text);
+
+struct LatLon {
+  double lat, lon;
+};
+
+// LAT,LON in decimal degrees within -90..90 and -180..180.
+std::optional<LatLon> ParseLatLon(const std::string& text);
+
+}  // namespace tolvane
