@@ -1,29 +1,33 @@
 #!/usr/bin/python3
 """Writes data/paintma.txt: the water seeds that Tolvane floods with the water
-colour, one "lat,lon" line each, whole degrees, CR LF.
+colour, one "lat,lon" line each, CR LF, in whole degrees (quarter degrees
+where a water has no whole-degree point to spare), "." as the decimal point.
 
-The program turns a seed into a pixel with other factors than it draws the
-coastlines with: on the azimuthal map the pixel lies 1% nearer the centre
-(up to 195 km of ground near the rim), on the Miller map at the drawn point
-of about (0.99 lat, 0.974 lon).  A seed must stay in water and two pixels
-clear of every coastline pixel on both maps, for every home.
+A seed must land in water and two pixels clear of every coastline pixel on
+the Miller map and on the azimuthal map of every home.
 
-  * Candidates: water points of the 1-degree grid at least 500 km from every
-    coastline vertex.  Nearer ones fail for the home that lines a coast up
-    with the seed's shift; from 500 km on no home can (see MIN_CLEARANCE_KM).
-  * Simulation: data/Mapper.pnt is rasterized as the program draws it, on the
-    Miller map and on the azimuthal maps of 2000 homes spread over the sphere
-    plus named ones (both poles among them); a seed fails when its pixel is on land, in a land region
-    or within two pixels of a coastline pixel.  Every seed that fails once is
-    dropped.
+  * Azimuthal map: the seed goes to the pixel of its own point, and the map
+    never shrinks a ground distance, so a seed far enough from every coast
+    on the ground is safe for every home (see required_clearance_km: the
+    binding case is the edge of the rejected cap around the antipode, on
+    which the coast inside the cap is drawn, up to 285 km from that coast).
+    Candidates are the water points of the 1-degree grid that clear every
+    coastline segment by that distance.
+  * Miller map: its seeds land on the drawn point of about (0.99 lat,
+    0.974 lon), so each candidate is checked in the Miller raster itself.
+  * Simulation: data/Mapper.pnt is rasterized exactly as the program draws
+    it, on the Miller map and on the azimuthal maps of 2000 homes spread over
+    the sphere plus named ones (both poles among them); a seed fails when its
+    pixel is on land, in a land region or within two pixels of a coastline
+    pixel.  Every seed that fails once is dropped.
   * Selection: a spread-out 5-degree grid, plus whatever more it takes for
     every water region that can be seeded at all to hold three seeds, on
     every simulated map.
-  * Check: the chosen seeds against 2000 other homes.
+  * Check: the chosen seeds against 2000 other homes, and against the home
+    that brings the cap's edge nearest to each seed.
 
-Whole degrees keep the file free of decimal separators, which the azimuthal
-map reads with the user's locale.  The run prints the figures quoted in
-data/README.md.
+The run prints the figures quoted in data/README.md and writes the same
+bytes every time.
 
     tools/make_seeds.py [--render DIR]
 
@@ -32,6 +36,7 @@ and a few more homes) into DIR.
 """
 
 import argparse
+import math
 import os
 import sys
 
@@ -46,13 +51,40 @@ SIM_HOMES = 2000
 CHECK_HOMES = 2000
 MIN_COVER = 3
 BASE_SPACING_DEG = 5
-# A seed's pixel lands on the drawn point of a ground spot up to 195 km from
-# the seed (1% of 19731 km, towards home).  A coastline pixel within two
-# pixels of it means a coastline point within 3 pixels (Chebyshev, rounding
-# included), 280 km of map, hence of ground, since the map never shrinks a
-# distance.  So 500 km from every coastline vertex is safe for every home;
-# nearer seeds fail for the home that lines a coast up with them.
-MIN_CLEARANCE_KM = 500.0
+FINE_STEP_DEG = 0.25
+
+# How near a seed's point may come to the drawn coastline, in pixels: the
+# seed passes when no coastline pixel lies within two pixels (Chebyshev), so
+# every coastline pixel must be farther than 2*sqrt(2) away; the seed's pixel
+# is within sqrt(2)/2 of its point, a line pixel within 1/2 of the line
+# between the rounded ends, which is within sqrt(2)/2 of the exact line; and
+# 0.01 for the seed's 333.33 against the canvas's 333.333 and 32-bit rounding.
+PIXEL_REACH_PX = 2 * math.sqrt(2) + math.sqrt(2) / 2 + 0.5 + math.sqrt(2) / 2 + 0.01
+PIXEL_REACH_KM = PIXEL_REACH_PX * mapdata.UNITS_PER_PIXEL
+# A coastline point inside the cap is drawn on the cap's edge at its bearing,
+# that is on the ground circle around the antipode in its own direction: up
+# to the cap's radius from it, plus the sag of the one-degree chords.
+CAP_RADIUS_KM = math.pi * mapdata.EARTH_RADIUS_KM - mapdata.CAP_EDGE_KM
+CAP_ARC_KM = CAP_RADIUS_KM + mapdata.CAP_EDGE_KM * (1 - math.cos(mapdata.CAP_ARC_STEP / 2))
+MARGIN_KM = 5.0
+
+
+def chord_deviation_km(step_km):
+    """How far the drawn straight line of a coastline step can stray from the
+    step on the ground: worst just outside the cap, where the map stretches
+    the step sideways up to 69 times; plus the step itself for the line that
+    ends on the cap's edge in the direction of the step's other end."""
+    half_angle = np.arcsin(np.minimum(1.0, step_km / CAP_RADIUS_KM)) / 2
+    return math.pi * mapdata.EARTH_RADIUS_KM * (1 - np.cos(half_angle)) + step_km
+
+
+def required_clearance_km(step_km):
+    """Ground distance from a coastline step beyond which a seed is safe on the
+    azimuthal map of every home: the map never shrinks a distance, so the
+    seed's point is at least that far from the ground point of every drawn
+    coastline point, less how far the drawing strays from the step."""
+    return PIXEL_REACH_KM + np.maximum(CAP_ARC_KM, chord_deviation_km(step_km)) + MARGIN_KM
+
 
 NAMED_HOMES = [
     ("North Pole", 90.0, 0.0),
@@ -74,7 +106,7 @@ NAMED_HOMES = [
     ("Wellington", -41.29, 174.78),
     ("South Atlantic 30S 15W", -30.0, -15.0),
     ("Cape Town", -33.92, 18.42),
-    ("Buenos Aires", -34.6, -58.38),
+    ("Buenos Aires", -34.6, -58.4),
     ("Honolulu", 21.31, -157.86),
     ("Anchorage", 61.22, -149.9),
     ("Reykjavik", 64.15, -21.94),
@@ -84,6 +116,8 @@ NAMED_HOMES = [
     ("McMurdo", -77.85, 166.67),
     ("Denver", 39.74, -104.99),
     ("Rio de Janeiro", -22.91, -43.17),
+    ("80N 0E", 80.0, 0.0),
+    ("85N 90W", 85.0, -90.0),
 ]
 
 # Probe points of the water regions the report names: seas, gulfs, lakes.
@@ -114,19 +148,138 @@ NAMED_WATERS = [
     ("Lake Titicaca", -15.8, -69.4), ("Lake Volta", 7.7, -0.2),
 ]
 
+# ------------------------------------------------------------------ clearance
+
+class Coast:
+    """The coastline steps of Mapper.pnt on the unit sphere, for ground
+    distances from points to the drawn segments (not only their vertices)."""
+
+    def __init__(self, recs):
+        self.v = mapdata.unit_vectors(recs[:, 1] / 60.0, recs[:, 2] / 60.0)
+        joined = recs[1:, 0] <= 1000
+        self.a = np.nonzero(joined)[0]  # step k runs from vertex a[k] to a[k] + 1
+        self.step_km = mapdata.chord_to_km(np.linalg.norm(self.v[self.a + 1] - self.v[self.a], axis=1))
+        self.required_km = required_clearance_km(self.step_km)
+        self.tree = cKDTree(self.v)
+        # Steps that start or end at each vertex.
+        self.by_vertex = [[] for _ in range(len(self.v))]
+        for k, i in enumerate(self.a.tolist()):
+            self.by_vertex[i].append(k)
+            self.by_vertex[i + 1].append(k)
+
+    def step_distance_km(self, p, k):
+        """Ground distance from points p (n, 3) to steps k (n,)."""
+        a, b = self.v[self.a[k]], self.v[self.a[k] + 1]
+        n = np.cross(a, b)
+        nn = np.linalg.norm(n, axis=1)
+        end = np.minimum(np.linalg.norm(p - a, axis=1), np.linalg.norm(p - b, axis=1))
+        d_end = mapdata.chord_to_km(end)
+        with np.errstate(invalid="ignore", divide="ignore"):
+            u = n / nn[:, None]
+            off = np.einsum("ij,ij->i", p, u)
+            foot = p - off[:, None] * u
+            inside = (np.einsum("ij,ij->i", np.cross(a, foot), n) >= 0) & \
+                (np.einsum("ij,ij->i", np.cross(foot, b), n) >= 0)
+            d_line = mapdata.EARTH_RADIUS_KM * np.arcsin(np.clip(np.abs(off), 0, 1))
+        ok = inside & (nn > 1e-15) & np.isfinite(d_line)
+        return np.where(ok, np.minimum(d_line, d_end), d_end)
+
+    def clearance(self, lat, lon):
+        """A lower bound of the distance to the nearest step (exact where it
+        decides), and the smallest margin over the required clearance of
+        every step (negative: too near), in km."""
+        p = mapdata.unit_vectors(lat, lon)
+        dv, _ = self.tree.query(p)
+        d_vertex = mapdata.chord_to_km(dv)
+        # The nearest point of a step lies within half the step of one end:
+        # by the right spherical triangle, no nearer than this.
+        r = mapdata.EARTH_RADIUS_KM
+        half = self.step_km.max() / 2
+        nearest = np.where(d_vertex > half,
+                           r * np.arccos(np.clip(np.cos(d_vertex / r) / math.cos(half / r), -1, 1)), 0.0)
+        base = required_clearance_km(0.0)
+        exact = np.nonzero((d_vertex >= base) & (nearest < base))[0]
+        reach = 2 * np.sin((d_vertex[exact] + half + 1) / (2 * r))
+        balls = self.tree.query_ball_point(p[exact], reach)
+        pi, ki = [], []
+        for j, ball in zip(exact.tolist(), balls):
+            steps = sorted({k for i in ball for k in self.by_vertex[i]})
+            pi += [j] * len(steps)
+            ki += steps
+        if pi:
+            pi, ki = np.array(pi, dtype=np.int64), np.array(ki, dtype=np.int64)
+            d = self.step_distance_km(p[pi], ki)
+            nearest[exact] = d_vertex[exact]
+            np.minimum.at(nearest, pi, d)
+        margin = nearest - base
+        # Steps that need more than the general clearance (the longest ones):
+        # measured from every point.
+        for k in np.nonzero(self.required_km > base)[0]:
+            d = self.step_distance_km(p, np.full(len(p), k))
+            margin = np.minimum(margin, d - self.required_km[k])
+        return nearest, margin
+
+
+def grid(step):
+    lat, lon = np.meshgrid(np.arange(90 - step, -90, -step), np.arange(-180, 180, step), indexing="ij")
+    return lat.ravel(), lon.ravel()
+
+
+def candidates(mask, coast):
+    """Water points of the 1-degree grid that clear every coast by the
+    required distance; where a patch of such water holds fewer than MIN_COVER
+    of them, its quarter-degree points too."""
+    lat, lon = grid(1.0)
+    keep = ~mapdata.mask_lookup(mask, lat, lon)
+    nearest, margin = coast.clearance(lat[keep], lon[keep])
+    ok = margin >= 0
+    lat, lon, nearest = lat[keep][ok], lon[keep][ok], nearest[ok]
+
+    # Quarter-degree grid, to find patches of safe water.
+    flat, flon = grid(FINE_STEP_DEG)
+    safe = ~mapdata.mask_lookup(mask, flat, flon)
+    idx = np.nonzero(safe)[0]
+    fnear, fmargin = coast.clearance(flat[idx], flon[idx])
+    safe[:] = False
+    safe[idx[fmargin >= 0]] = True
+    rows, cols = int(round(180 / FINE_STEP_DEG)) - 1, int(round(360 / FINE_STEP_DEG))
+    patches, n = ndimage.label(safe.reshape(rows, cols), structure=np.ones((3, 3), bool))
+    # Patches across the date line are one.
+    for r in range(rows):
+        a, b = patches[r, 0], patches[r, -1]
+        if a and b and a != b:
+            patches[patches == b] = a
+    patches = patches.ravel()
+    patch_count = np.unique(patches[safe]).size
+    whole = np.abs(np.round(flat) - flat) + np.abs(np.round(flon) - flon) == 0
+    per_patch = np.bincount(patches[safe & whole], minlength=n + 1)
+    few = safe & ~whole & (per_patch[patches] < MIN_COVER)
+    fine_near = np.zeros(flat.size)
+    fine_near[idx] = fnear
+    lat = np.concatenate([lat, flat[few]])
+    lon = np.concatenate([lon, flon[few]])
+    nearest = np.concatenate([nearest, fine_near[few]])
+    return lat, lon, nearest, patch_count, int(few.sum())
+
+
 # ------------------------------------------------------------------ map models
 
 class MapModel:
     """One base map as the program builds it, reduced to what a seed needs:
     coastline pixels, the regions the fill sees and whether each is water."""
 
-    def __init__(self, name, coast, inside, ground_land, seed_pixels):
+    def __init__(self, name, coast, outline, inside, counted, ground_land, seed_pixels):
+        """coast: the coastline pixels, which a seed keeps two pixels clear
+        of; outline: the disc's circles, which only bound the regions;
+        counted: where the ground under a pixel tells land from water (not
+        in the strip beyond the cap's edge, which shows the cap itself)."""
         self.name = name
         self.coast = coast
+        self.outline = outline
         self.seed_pixels = seed_pixels
-        self.labels, n = ndimage.label(inside & ~coast)
-        interior = self.labels > 0
-        interior &= ~ndimage.binary_dilation(coast, structure=np.ones((3, 3), bool))
+        self.labels, n = ndimage.label(inside & ~coast & ~outline)
+        interior = (self.labels > 0) & counted
+        interior &= ~ndimage.binary_dilation(coast | outline, structure=np.ones((3, 3), bool))
         lab = self.labels[interior]
         self.land_px = np.bincount(lab[ground_land[interior]], minlength=n + 1)
         self.water_px = np.bincount(lab[~ground_land[interior]], minlength=n + 1)
@@ -164,10 +317,11 @@ class MillerModel(MapModel):
 
         def seed_pixels(la, lo):
             x, y = mapdata.miller_seed_xy(la, lo)
-            fx, fy = mapdata.water_seed_pixel(x, y)
+            fx, fy = mapdata.water_seed_pixel(x, y, mapdata.MILLER_SEED_UNITS_PER_PIXEL)
             return fx, fy, np.ones(fx.shape, bool)
 
-        super().__init__("Miller", coast, np.ones_like(coast), land, seed_pixels)
+        everywhere = np.ones_like(coast)
+        super().__init__("Miller", coast, ~everywhere, everywhere, everywhere, land, seed_pixels)
 
     def region_at(self, lat, lon):
         x = lon * 122.0
@@ -184,21 +338,24 @@ mapdata.circle(RINGS, mapdata.MAP_RADIUS)
 mapdata.circle(RINGS, mapdata.MAP_RADIUS * 1.02)
 _ring_labels, _ = ndimage.label(~RINGS)
 DISC = _ring_labels == _ring_labels[333, 333]
+WITHIN_CAP_EDGE = np.hypot(X_GRID, Y_GRID) < mapdata.CAP_EDGE_KM - mapdata.UNITS_PER_PIXEL
 
 
 class AzimuthalModel(MapModel):
     def __init__(self, name, recs, mask, home_lat, home_lon):
+        home_lat, home_lon = (float(mapdata.program_degrees(v)) for v in (home_lat, home_lon))
         self.home = (home_lat, home_lon)
-        coast = mapdata.azimuthal_coast(recs, home_lat, home_lon) | RINGS
+        coast = mapdata.azimuthal_coast(recs, home_lat, home_lon)
         glat, glon = mapdata.azimuthal_inverse(X_GRID, Y_GRID, home_lat, home_lon)
         land = mapdata.mask_lookup(mask, glat, glon)
 
         def seed_pixels(la, lo):
-            x, y, placed, _ = mapdata.azimuthal(la, lo, home_lat, home_lon)
-            fx, fy = mapdata.water_seed_pixel(x, y)
+            x, y, placed, _ = mapdata.azimuthal(mapdata.program_degrees(la), mapdata.program_degrees(lo),
+                                                home_lat, home_lon)
+            fx, fy = mapdata.water_seed_pixel(x, y, mapdata.AZIMUTHAL_SEED_UNITS_PER_PIXEL)
             return fx, fy, placed
 
-        super().__init__(name, coast, DISC, land, seed_pixels)
+        super().__init__(name, coast, RINGS, DISC, WITHIN_CAP_EDGE, land, seed_pixels)
 
     def region_at(self, lat, lon):
         x, y, placed, _ = mapdata.azimuthal(lat, lon, *self.home)
@@ -221,17 +378,6 @@ def home_list(n, offset):
 
 
 # ------------------------------------------------------------------ selection
-
-def candidates(mask, recs):
-    lat, lon = np.meshgrid(np.arange(89, -90, -1.0), np.arange(-180, 180, 1.0), indexing="ij")
-    lat, lon = lat.ravel(), lon.ravel()
-    water = ~mapdata.mask_lookup(mask, lat, lon)
-    tree = cKDTree(mapdata.unit_vectors(recs[:, 1] / 60.0, recs[:, 2] / 60.0))
-    dist, _ = tree.query(mapdata.unit_vectors(lat, lon))
-    clearance = mapdata.chord_to_km(dist)
-    keep = water & (clearance >= MIN_CLEARANCE_KM)
-    return lat[keep], lon[keep], clearance[keep]
-
 
 def base_grid(lat, lon):
     """A spread-out subset: every BASE_SPACING_DEG of latitude, and about as
@@ -290,10 +436,12 @@ class MapSummary:
 
 def report(summaries, seed_regions, named_count):
     """Unseeded named waters, unseeded water area, land flooded through a
-    broken coastline and the ice seed, over all simulated maps."""
+    coastline left open and the ice seed, over all simulated maps."""
     unseeded_by_water = {}
     unseeded_by_map = []
     lost_share = []
+    thin_cover = []
+    big_unseeded = []
     leaks = []
     ice_problems = []
     for k, (summ, reg) in enumerate(zip(summaries, seed_regions)):
@@ -308,13 +456,17 @@ def report(summaries, seed_regions, named_count):
         unseeded_by_map.append(names)
         water = summ.water_region & (summ.water_px >= 20)
         lost_share.append(summ.water_px[water & ~seeded].sum() / max(summ.water_px[water].sum(), 1))
+        per_region = np.bincount(reg[reg > 0], minlength=summ.water_px.size)
+        big = seeded & (summ.water_px >= 1000)
+        thin_cover.append(int((per_region[big] < MIN_COVER).sum()))
+        big_unseeded.append(int((water & ~seeded & (summ.water_px >= 1000)).sum()))
         flooded_land = [r for r in summ.mixed if seeded[r]]
         if flooded_land:
             leaks.append((summ.name, int(summ.land_px[flooded_land].sum())))
         if summ.ice == -2:
             ice_problems.append((summ.name, "80S 40E in the antipode cap: no ice fill"))
         elif summ.ice in summ.mixed:
-            ice_problems.append((summ.name, "Antarctica joined to the ocean through the antipode cap"))
+            ice_problems.append((summ.name, "Antarctica's region holds water too"))
         elif summ.ice <= 0 or summ.water_region[summ.ice]:
             ice_problems.append((summ.name, "ice pixel not inside Antarctica"))
         elif seeded[summ.ice]:
@@ -345,7 +497,10 @@ def report(summaries, seed_regions, named_count):
         100 * np.median(share), 100 * np.percentile(share, 90), 100 * share.max(),
         summaries[int(share.argmax())].name, 100 * share[0]))
 
-    print("\nMaps where seeded water reaches land through a coastline broken in the antipode cap: %d of %d" % (
+    print("\nWater regions of 1000+ pixels: seeded fewer than %d times on %d maps; unseeded on %d maps" % (
+        MIN_COVER, sum(n > 0 for n in thin_cover), sum(n > 0 for n in big_unseeded)))
+
+    print("\nMaps where a seeded region holds land too (a coastline left open): %d of %d" % (
         len(leaks), total))
     for name, px in leaks[:12]:
         print("  %-24s %6d land pixels flooded" % (name, px))
@@ -371,14 +526,36 @@ def render(model, seed_region, path):
     ice = model.ice_region()
     if ice > 0:
         img[model.labels == ice] = (255, 0, 255) if water[ice] else (255, 255, 255)
-    img[model.coast] = 0
+    img[model.coast | model.outline] = 0
     if isinstance(model, AzimuthalModel):
         img[_ring_labels == _ring_labels[1, 1]] = 224
     Image.fromarray(img).save(path)
 
 
 RENDERED = ["Miller", "Boston", "South Pole", "North Pole", "Tokyo", "Madrid", "Sydney",
-            "South Atlantic 30S 15W", "0N 180E", "Wellington"]
+            "South Atlantic 30S 15W", "0N 180E", "Wellington", "80N 0E", "85N 90W", "Buenos Aires"]
+
+
+def worst_cap_homes(coast, lat, lon, behind_km=2.0):
+    """For each seed, the home whose antipode lies just behind the nearest
+    coastline point as seen from the seed: the coast then crosses the cap
+    next to the antipode, and the cap's edge drawn for it passes the seed as
+    near as it can come."""
+    s = mapdata.unit_vectors(lat, lon)
+    dv, vi = coast.tree.query(s)
+    q = coast.v[vi]
+    t = q - np.einsum("ij,ij->i", s, q)[:, None] * s
+    t /= np.linalg.norm(t, axis=1, keepdims=True)
+    theta = (mapdata.chord_to_km(dv) + behind_km) / mapdata.EARTH_RADIUS_KM
+    home = -(np.cos(theta)[:, None] * s + np.sin(theta)[:, None] * t)
+    hlat = np.degrees(np.arcsin(np.clip(home[:, 2], -1, 1)))
+    hlon = np.degrees(np.arctan2(home[:, 1], home[:, 0]))
+    return [("worst for %g,%g" % (a, o), float(h), float(g)) for a, o, h, g in zip(lat, lon, hlat, hlon)]
+
+
+def seed_text(v):
+    """Whole degrees without a decimal point, quarter degrees with "."."""
+    return "%d" % v if v == int(v) else ("%.2f" % v).rstrip("0")
 
 
 def main():
@@ -388,9 +565,14 @@ def main():
 
     recs = mapdata.read_mapper()
     mask = mapdata.land_mask(recs)
-    lat, lon, clearance = candidates(mask, recs)
-    print("candidates: %d water points of the 1-degree grid at least %.0f km from a coast vertex" % (
-        lat.size, MIN_CLEARANCE_KM))
+    coast = Coast(recs)
+    print("required clearance: %.1f km from every coastline step (%.2f pixels of rounding, %.1f km for the cap's "
+          "edge, %.0f km margin); %.1f km from the longest step (%.1f km)" % (
+              required_clearance_km(0.0), PIXEL_REACH_PX, CAP_ARC_KM, MARGIN_KM, coast.required_km.max(),
+              coast.step_km.max()))
+    lat, lon, clearance, patches, fine = candidates(mask, coast)
+    print("candidates: %d water points clear of every coast (%d of them on the quarter-degree grid), in %d "
+          "patches of safe water" % (lat.size, fine, patches))
 
     homes = NAMED_HOMES + home_list(SIM_HOMES, 0.5)
     regions = np.empty((len(homes) + 1, lat.size), dtype=np.int32)
@@ -404,16 +586,16 @@ def main():
         if k % 500 == 0:
             print("  simulated %d of %d homes" % (k, len(homes)), flush=True)
     safe = (regions != -1).all(axis=0)
-    print("safe on the Miller map: %d; on the Miller map and all %d azimuthal maps: %d" % (
-        (regions[0] != -1).sum(), len(homes), safe.sum()))
+    print("fail on the Miller map: %d; on an azimuthal map: %d; safe on all %d maps: %d" % (
+        (regions[0] == -1).sum(), (regions[1:] == -1).any(axis=0).sum(), len(homes) + 1, safe.sum()))
 
     base = base_grid(lat, lon)
     chosen = select(regions, safe, clearance, base)
     print("chosen: %d seeds (%d of them from the %d-degree grid)" % (
         chosen.sum(), (chosen & base).sum(), BASE_SPACING_DEG))
 
-    # Independent homes: the chosen seeds must hold there too.
-    check = home_list(CHECK_HOMES, 0.25)
+    # Independent homes and each seed's worst home: the chosen seeds must hold there too.
+    check = home_list(CHECK_HOMES, 0.25) + worst_cap_homes(coast, lat[chosen], lon[chosen])
     failures = 0
     for name, a, o in check:
         reg = AzimuthalModel(name, recs, mask, a, o).evaluate(lat[chosen], lon[chosen])
@@ -422,7 +604,8 @@ def main():
             failures += bad.size
             print("  check home %s: seeds %s fail, dropped" % (name, [(lat[i], lon[i]) for i in bad]))
             chosen[bad] = False
-    print("independent check on %d other homes: %d failures" % (len(check), failures))
+    print("check on %d other homes and the worst home of each of the %d seeds: %d failures" % (
+        CHECK_HOMES, len(check) - CHECK_HOMES, failures))
 
     report(summaries, regions[:, chosen], len(NAMED_HOMES))
 
@@ -437,11 +620,12 @@ def main():
 
     out = os.path.join(mapdata.DATA, "paintma.txt")
     order = np.lexsort((lon[chosen], -lat[chosen]))
-    lines = ["%d,%d\r\n" % (lat[chosen][i], lon[chosen][i]) for i in order]
+    lines = ["%s,%s\r\n" % (seed_text(lat[chosen][i]), seed_text(lon[chosen][i])) for i in order]
     with open(out + ".tmp", "w", newline="") as f:
         f.writelines(lines)
     os.replace(out + ".tmp", out)
-    print("\npaintma.txt: %d seeds, %d bytes" % (len(lines), os.path.getsize(out)))
+    print("\npaintma.txt: %d seeds (%d in quarter degrees), %d bytes" % (
+        len(lines), sum("." in ln for ln in lines), os.path.getsize(out)))
 
 
 if __name__ == "__main__":

@@ -27,6 +27,13 @@ EARTH_RADIUS_KM = 6371.29
 MAP_RADIUS = 20000.0
 ANTIPODE_LIMIT = np.float32(-0.999)
 POLAR_BAND_LATITUDE = 75.0
+CANVAS_TWIPS = 10000
+TWIPS_PER_PIXEL = 15
+CANVAS_HALF_EXTENT = 22000.0
+# Coastline points in the rejected cap around the antipode are drawn on the
+# cap's edge, this far from home on the map, in chords of one degree.
+CAP_EDGE_KM = math.acos(float(ANTIPODE_LIMIT)) * EARTH_RADIUS_KM
+CAP_ARC_STEP = math.pi / 180
 
 
 @contextlib.contextmanager
@@ -123,14 +130,17 @@ def chord_to_km(chord):
 
 # ---------------------------------------------------------------- projections
 
+def f32(v):
+    return np.asarray(v, dtype=np.float64).astype(np.float32).astype(np.float64)
+
+
 def azimuthal(lat, lon, home_lat, home_lon, limit=ANTIPODE_LIMIT):
     """X, Y in km on the azimuthal-equidistant map of the home, and the masks
-    of placed points and of points rejected in the antipode cap (the second
-    kind breaks a polyline).  Rounded to 32-bit floats where the program does;
-    home_lat and home_lon may be arrays that broadcast against lat and lon."""
-
-    def f32(v):
-        return np.asarray(v, dtype=np.float64).astype(np.float32).astype(np.float64)
+    of placed points and of points rejected in the antipode cap (a coastline
+    draws those on the cap's edge).  Rounded to 32-bit floats where the
+    program does; the program also holds the degrees as 32-bit floats, which
+    the caller rounds (see program_degrees).  home_lat and home_lon may be
+    arrays that broadcast against lat and lon."""
 
     p, lam = f32(np.radians(lat)), f32(np.radians(lon))
     p0, l0 = f32(np.radians(home_lat)), f32(np.radians(home_lon))
@@ -140,7 +150,7 @@ def azimuthal(lat, lon, home_lat, home_lon, limit=ANTIPODE_LIMIT):
     c = np.arccos(np.clip(cosc, -1, 1))
     d = f32(c * EARTH_RADIUS_KM)
     with np.errstate(invalid="ignore", divide="ignore"):
-        cosa = f32((np.sin(p) - np.sin(p0) * np.cos(c)) / (np.cos(p0) * np.sin(c)))
+        cosa = f32((np.sin(p) - np.sin(p0) * cosc) / (np.cos(p0) * np.sin(c)))
     cosa = np.nan_to_num(cosa, nan=1.0, posinf=1.0, neginf=-1.0)
     az = np.where(cosa > 0.999999, 0.0, np.where(cosa < -0.999999, math.pi, np.arccos(np.clip(cosa, -1, 1))))
     az = np.where(np.sin(lam - l0) < 0, 2 * math.pi - az, az)
@@ -178,15 +188,29 @@ def draw_pixel(v):
     return np.floor(np.asarray(v) + 0.5).astype(np.int64)
 
 
+def program_degrees(v):
+    """Degrees as the program holds them for the projection: 32-bit floats."""
+    return f32(v)
+
+
 def to_pixel(x, y):
-    """Where the drawing puts map position x, y (user units)."""
-    return (np.asarray(x) + 22000.0) / UNITS_PER_PIXEL, (22000.0 - np.asarray(y)) / UNITS_PER_PIXEL
+    """Where the canvas puts map position x, y (user units): its own formula,
+    10000 twips at 15 per pixel over -22000..22000."""
+    scale = CANVAS_TWIPS / TWIPS_PER_PIXEL
+    return (np.asarray(x) + CANVAS_HALF_EXTENT) * scale / (2 * CANVAS_HALF_EXTENT), \
+        (np.asarray(y) - CANVAS_HALF_EXTENT) * scale / (-2 * CANVAS_HALF_EXTENT)
 
 
-def water_seed_pixel(x, y):
-    """The program's pixel of a water seed: its own factors, halves to even."""
-    return np.round(333.33 + np.asarray(x) / 66.66).astype(np.int64), \
-        np.round(333.33 - np.asarray(y) / 66.66).astype(np.int64)
+def water_seed_pixel(x, y, units_per_pixel):
+    """The program's pixel of a water seed, halves to even: 66 units per pixel
+    on the azimuthal map (the canvas's own factor; only the centre, 333.33,
+    is a little off the canvas's 333.33...), 66.66 on the Miller map."""
+    return np.round(333.33 + np.asarray(x) / units_per_pixel).astype(np.int64), \
+        np.round(333.33 - np.asarray(y) / units_per_pixel).astype(np.int64)
+
+
+AZIMUTHAL_SEED_UNITS_PER_PIXEL = 66.0
+MILLER_SEED_UNITS_PER_PIXEL = 66.66
 
 
 def ice_seed_pixel(x, y):
@@ -203,21 +227,28 @@ def miller_seed_xy(lat, lon):
 # ---------------------------------------------------------------- rasterizer
 
 def rasterize_segments(img, x0, y0, x1, y1):
-    """Marks 1-pixel aliased lines between continuous pixel positions: the ends
-    are rounded to whole pixels (halves to even), then every pixel of the
-    straight line between them is set, both ends included."""
-    x0, y0, x1, y1 = (np.round(np.asarray(v, dtype=np.float64)) for v in (x0, y0, x1, y1))
-    if x0.size == 0:
+    """Marks 1-pixel aliased lines between continuous pixel positions as the
+    program's canvas does: the ends are rounded to whole pixels (halves to
+    even), then Bresenham's line is set between them, both ends included.
+    All segments step together, one pixel per round."""
+    x, y, x1, y1 = (np.round(np.asarray(v, dtype=np.float64)).astype(np.int64).ravel() for v in (x0, y0, x1, y1))
+    if x.size == 0:
         return
-    n = np.maximum(np.maximum(np.abs(x1 - x0), np.abs(y1 - y0)), 1).astype(np.int64)
-    total = int(n.sum() + n.size)
-    seg = np.repeat(np.arange(n.size), n + 1)
-    first = np.repeat(np.cumsum(n + 1) - (n + 1), n + 1)
-    t = (np.arange(total) - first) / n[seg]
-    px = draw_pixel(x0[seg] + (x1 - x0)[seg] * t)
-    py = draw_pixel(y0[seg] + (y1 - y0)[seg] * t)
-    ok = (px >= 0) & (px < img.shape[1]) & (py >= 0) & (py < img.shape[0])
-    img[py[ok], px[ok]] = True
+    dx, sx = np.abs(x1 - x), np.where(x < x1, 1, -1)
+    dy, sy = -np.abs(y1 - y), np.where(y < y1, 1, -1)
+    err = dx + dy
+    h, w = img.shape
+    while x.size:
+        ok = (x >= 0) & (x < w) & (y >= 0) & (y < h)
+        img[y[ok], x[ok]] = True
+        go = (x != x1) | (y != y1)
+        if not go.all():
+            x, y, x1, y1, dx, dy, sx, sy, err = (v[go] for v in (x, y, x1, y1, dx, dy, sx, sy, err))
+        e2 = 2 * err
+        step_x, step_y = e2 >= dy, e2 <= dx
+        err = err + np.where(step_x, dy, 0) + np.where(step_y, dx, 0)
+        x = x + np.where(step_x, sx, 0)
+        y = y + np.where(step_y, sy, 0)
 
 
 def rasterize_dots(img, x, y):
@@ -229,7 +260,7 @@ def rasterize_dots(img, x, y):
 def circle(img, radius_units):
     """Midpoint circle around the rounded centre pixel, as the program draws it."""
     cx, cy = (int(np.round(v)) for v in to_pixel(0.0, 0.0))
-    r = int(np.round(radius_units / UNITS_PER_PIXEL))
+    r = int(np.round(abs(radius_units * (CANVAS_TWIPS / TWIPS_PER_PIXEL) / (2 * CANVAS_HALF_EXTENT))))
     x, y, err = r, 0, 1 - r
     pts = []
     while x >= y:
@@ -244,21 +275,57 @@ def circle(img, radius_units):
     img[cy + p[:, 1], cx + p[:, 0]] = True
 
 
-def azimuthal_coast(recs, home_lat, home_lon):
-    """Coastline pixels of the azimuthal map as the program draws them: a
-    polyline breaks where a point falls into the antipode cap."""
+def bearing_from_home(lat, lon, home_lat, home_lon):
+    """The program's double-precision bearing of a point (degrees as read,
+    home as its 32-bit floats), radians clockwise from north, -pi..pi."""
+    phi, phi0 = np.radians(lat), np.radians(f32(home_lat))
+    dl = (np.asarray(lon) - f32(home_lon)) * (math.pi / 180.0)
+    return np.arctan2(np.cos(phi) * np.sin(dl), np.cos(phi0) * np.sin(phi) - np.sin(phi0) * np.cos(phi) * np.cos(dl))
+
+
+def azimuthal_vertices(recs, home_lat, home_lon):
+    """The polyline the program draws on the azimuthal map, as map positions
+    (km) and a flag for each vertex that starts a line.  A point in the cap
+    around the antipode goes to the cap's edge at its bearing; consecutive cap
+    points of a line are joined along the edge in chords of at most one
+    degree, the short way round."""
     lat, lon = recs[:, 1] / 60.0, recs[:, 2] / 60.0
-    x, y, placed, capped = azimuthal(lat, lon, home_lat, home_lon)
+    x, y, placed, _ = azimuthal(program_degrees(lat), program_degrees(lon), home_lat, home_lon)
+    starts = recs[:, 0] > 1000
+    cap = ~placed
+    if not cap.any():
+        return x, y, starts
+    bearing = np.where(cap, bearing_from_home(lat, lon, home_lat, home_lon), 0.0)
+    prev_cap = np.concatenate([[False], cap[:-1]])
+    along = cap & prev_cap & ~starts
+    step = bearing - np.concatenate([[0.0], bearing[:-1]])
+    step = np.where(step > math.pi, step - 2 * math.pi, np.where(step < -math.pi, step + 2 * math.pi, step))
+    pieces = np.where(along, np.maximum(1, np.ceil(np.abs(step) / CAP_ARC_STEP)), 1).astype(np.int64)
+    rec = np.repeat(np.arange(recs.shape[0]), pieces)
+    first = np.repeat(np.cumsum(pieces) - pieces, pieces)
+    i = np.arange(rec.size) - first + 1
+    from_bearing = np.concatenate([[0.0], bearing[:-1]])[rec]
+    b = np.where(along[rec], from_bearing + step[rec] * i / pieces[rec], bearing[rec])
+    vx = np.where(cap[rec], CAP_EDGE_KM * np.sin(b), x[rec])
+    vy = np.where(cap[rec], CAP_EDGE_KM * np.cos(b), y[rec])
+    return vx, vy, starts[rec] & (i == 1)
+
+
+def draw_polyline(img, x, y, starts):
+    """Pen-up points are single pixels, every other vertex a line from the
+    previous one (map positions in user units)."""
     px, py = to_pixel(x, y)
-    pen_up_event = (recs[:, 0] > 1000) | capped
-    events = np.cumsum(pen_up_event)
-    idx = np.nonzero(placed)[0]
+    line = ~starts
+    line[0] = False
+    prev = np.nonzero(line)[0] - 1
+    rasterize_segments(img, px[prev], py[prev], px[prev + 1], py[prev + 1])
+    rasterize_dots(img, px[~line], py[~line])
+
+
+def azimuthal_coast(recs, home_lat, home_lon):
+    """Coastline pixels of the azimuthal map as the program draws them."""
     img = np.zeros((CANVAS, CANVAS), dtype=bool)
-    prev, cur = idx[:-1], idx[1:]
-    line = events[cur] == events[prev]
-    rasterize_segments(img, px[prev[line]], py[prev[line]], px[cur[line]], py[cur[line]])
-    dots = np.concatenate([idx[:1], cur[~line]])
-    rasterize_dots(img, px[dots], py[dots])
+    draw_polyline(img, *azimuthal_vertices(recs, home_lat, home_lon))
     return img
 
 
