@@ -8,6 +8,7 @@
 #include "shell/AboutBox.h"
 #include "shell/CompanionCommands.h"
 #include "shell/Version.h"
+#include "testsupport/SessionFolder.h"
 #include "testsupport/TempDir.h"
 
 namespace tolvane {
@@ -16,12 +17,7 @@ namespace {
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-struct Fixture {
-  TempDir dir;
-  HeadlessToolkit toolkit;
-  IniFile ini{dir.File("Tolvane.ini")};
-  Session session{toolkit, ini, dir.Path()};
-};
+using Fixture = testing::SessionFolder<>;
 
 TEST(CenterForm, RoundsEachDifferenceToEvenThenHalvesTowardZero) {
   struct Case {

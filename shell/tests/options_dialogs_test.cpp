@@ -8,6 +8,7 @@
 #include "shell/OptionsDialogs.h"
 #include "shell/Settings.h"
 #include "stats/MapStats.h"
+#include "testsupport/SessionFolder.h"
 #include "testsupport/TempDir.h"
 
 namespace tolvane {
@@ -18,16 +19,11 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 
 // A program folder after the first run's LoadSettings, on the azimuthal map.
-struct Fixture {
+struct Fixture : testing::SessionFolder<> {
   Fixture() {
     LoadSettings(session);
     session.menus.mnuGreatCircle.SetChecked(true);
   }
-  std::string Ini() const { return ReadFileBytes(dir.File("Tolvane.ini")); }
-  TempDir dir;
-  HeadlessToolkit toolkit;
-  IniFile ini{dir.File("Tolvane.ini")};
-  Session session{toolkit, ini, dir.Path()};
 };
 
 std::string Lines(std::initializer_list<const char*> lines) {

@@ -3,24 +3,18 @@
 #include <string>
 
 #include "map/Session.h"
-#include "platform/headless/HeadlessToolkit.h"
 #include "shell/HomeStationDialog.h"
 #include "shell/Settings.h"
+#include "testsupport/SessionFolder.h"
 #include "testsupport/TempDir.h"
 
 namespace tolvane {
 namespace {
 
 using testing::ReadFileBytes;
-using testing::TempDir;
 using testing::WriteFileBytes;
 
-struct Fixture {
-  TempDir dir;
-  HeadlessToolkit toolkit;
-  IniFile ini{dir.File("Tolvane.ini")};
-  Session session{toolkit, ini, dir.Path()};
-};
+using Fixture = testing::SessionFolder<>;
 
 std::string Join(std::initializer_list<std::string> lines) {
   std::string s;

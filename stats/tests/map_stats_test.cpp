@@ -5,19 +5,16 @@
 
 #include "map/BaseMap.h"
 #include "map/MapView.h"
-#include "platform/headless/HeadlessToolkit.h"
 #include "stats/MapStats.h"
-#include "testsupport/TempDir.h"
+#include "testsupport/SessionFolder.h"
 
 namespace tolvane {
 namespace {
 
-using testing::ReadFileBytes;
-using testing::TempDir;
 using testing::WriteFileBytes;
 
 // A program folder with a settings file of both map sections and nothing else.
-struct Fixture {
+struct Fixture : testing::SessionFolder<> {
   explicit Fixture(const std::string& settings = "") {
     if (!settings.empty()) WriteFileBytes(dir.File("Tolvane.ini"), settings);
     SetUpMapSurfaces(session);
@@ -27,11 +24,6 @@ struct Fixture {
     session.menus.mnuGreatCircle.SetChecked(azimuthal);
     session.menus.mnuMiller.SetChecked(!azimuthal);
   }
-  std::string Ini() const { return ReadFileBytes(dir.File("Tolvane.ini")); }
-  TempDir dir;
-  HeadlessToolkit toolkit;
-  IniFile ini{dir.File("Tolvane.ini")};
-  Session session{toolkit, ini, dir.Path()};
 };
 
 std::string Lines(std::initializer_list<const char*> lines) {

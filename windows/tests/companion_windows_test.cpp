@@ -23,6 +23,7 @@
 #include "shell/OptionsDialogs.h"
 #include "shell/Settings.h"
 #include "stats/MapStats.h"
+#include "testsupport/SessionFolder.h"
 #include "testsupport/TempDir.h"
 #include "windows/AboutWindow.h"
 #include "windows/Application.h"
@@ -66,7 +67,7 @@ class AnsweringToolkit : public QtToolkit {
 };
 
 // A session as start-up leaves it (settings of the first run, azimuthal map), without the main window.
-struct Fixture {
+struct Fixture : testing::SessionFolder<AnsweringToolkit> {
   Fixture() {
     LoadSettings(session);
     SetUpMapSurfaces(session);
@@ -76,11 +77,6 @@ struct Fixture {
     session.menus.mnuGreatCircle.SetChecked(azimuthal);
     session.menus.mnuMiller.SetChecked(!azimuthal);
   }
-  std::string Ini() const { return ReadFileBytes(dir.File("Tolvane.ini")); }
-  TempDir dir;
-  AnsweringToolkit toolkit;
-  IniFile ini{dir.File("Tolvane.ini")};
-  Session session{toolkit, ini, dir.Path()};
 };
 
 template <typename T>
