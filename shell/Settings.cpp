@@ -25,15 +25,13 @@ const std::pair<const char*, const char*> kColourDefaults[] = {
     {"OutlineColor", "0"},  {"MeridianColor", "8421504"},  {"LineColor", "255"},
 };
 
-void WriteFilterDefaults(Session& s, const char* section) {
-  for (const GroupKeys& g : kGroups)
-    for (int i = 0; i < g.count; ++i)
-      s.WriteIniString(section, g.prefix + std::to_string(i), i == 0 ? "1" : "0");
-}
-
 void WriteGroupDefaults(Session& s, const char* section, const GroupKeys& g) {
   for (int i = 0; i < g.count; ++i)
     s.WriteIniString(section, g.prefix + std::to_string(i), i == 0 ? "1" : "0");
+}
+
+void WriteFilterDefaults(Session& s, const char* section) {
+  for (const GroupKeys& g : kGroups) WriteGroupDefaults(s, section, g);
 }
 
 void WriteColourDefaults(Session& s, const char* section) {
