@@ -131,14 +131,7 @@ void ZipFile::SetFileComment(std::string comment) {
   comment_ = std::move(comment);
 }
 
-bool ZipFile::WriteLocalEntry(std::FILE* archive) {
-  const off_t offset = ::ftello(archive);
-  if (offset < 0 || static_cast<std::uint64_t>(offset) > kMaxField32) return false;
-  localOffset_ = static_cast<std::uint32_t>(offset);
-
-  std::string header;
-  header.reserve(30 + name_.size());
-  Put32(header, kLocalSignature);
+void ZipFile::PutEntryFields(std::string& header) const {
   Put16(header, kVersion);
   Put16(header, kFlags);
   Put16(header, kDeflate);
@@ -149,6 +142,17 @@ bool ZipFile::WriteLocalEntry(std::FILE* archive) {
   Put32(header, deflated_.uncompressedSize);
   Put16(header, static_cast<std::uint16_t>(name_.size()));
   Put16(header, 0);  // no extra field
+}
+
+bool ZipFile::WriteLocalEntry(std::FILE* archive) {
+  const off_t offset = ::ftello(archive);
+  if (offset < 0 || static_cast<std::uint64_t>(offset) > kMaxField32) return false;
+  localOffset_ = static_cast<std::uint32_t>(offset);
+
+  std::string header;
+  header.reserve(30 + name_.size());
+  Put32(header, kLocalSignature);
+  PutEntryFields(header);
   header += name_;
   return WriteAll(archive, header.data(), header.size()) &&
          WriteAll(archive, deflated_.data.data(), deflated_.data.size());
@@ -159,16 +163,7 @@ bool ZipFile::WriteCentralEntry(std::FILE* archive) const {
   header.reserve(46 + name_.size() + comment_.size());
   Put32(header, kCentralSignature);
   Put16(header, kVersion);  // made by: MS-DOS attributes (upper byte 0)
-  Put16(header, kVersion);
-  Put16(header, kFlags);
-  Put16(header, kDeflate);
-  Put16(header, time_);
-  Put16(header, date_);
-  Put32(header, deflated_.crc);
-  Put32(header, static_cast<std::uint32_t>(deflated_.data.size()));
-  Put32(header, deflated_.uncompressedSize);
-  Put16(header, static_cast<std::uint16_t>(name_.size()));
-  Put16(header, 0);  // no extra field
+  PutEntryFields(header);
   Put16(header, static_cast<std::uint16_t>(comment_.size()));
   Put16(header, 0);  // disk number start
   Put16(header, kInternalAttributes);

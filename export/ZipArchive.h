@@ -56,6 +56,9 @@ class ZipFile {
   std::uint32_t LocalHeaderOffset() const { return localOffset_; }
 
  private:
+  // From "version needed" to the extra field length: the run the local header and the central entry share.
+  void PutEntryFields(std::string& header) const;
+
   std::string name_;
   std::string comment_;
   DeflatedData deflated_;
