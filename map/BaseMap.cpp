@@ -67,6 +67,18 @@ constexpr double kAzimuthalSeedUnitsPerPixel = 66;
 constexpr double kIceCentrePixel = 333;  // the ice seed's (slightly different) conversion
 constexpr double kIceUnitsPerPixel = 66;
 
+// Azimuthal seeds farther from home than this are not used (see PaintWater): 600 km short of the cap's edge.
+constexpr double kSeedMaxDistanceKm = 19131;
+constexpr int kSeedCoastClearancePixels = 2;
+
+// Whether a coastline (black) pixel lies within the clearance of a seed pixel.
+bool NearCoastlinePixel(const Surface& canvas, int px, int py) {
+  for (int dy = -kSeedCoastClearancePixels; dy <= kSeedCoastClearancePixels; ++dy)
+    for (int dx = -kSeedCoastClearancePixels; dx <= kSeedCoastClearancePixels; ++dx)
+      if (canvas.ReadPixel(px + dx, py + dy) == colours::kBlack) return true;
+  return false;
+}
+
 // Bearing of a point from home in radians, clockwise from north, in double precision (also where the 32-bit
 // conversion rejects the point).
 double BearingFromHome(const MapGeometryState& g, double latitude, double longitude) {
@@ -299,6 +311,17 @@ void PaintWater(Session& session) {
       if (!latitude || !longitude) break;  // a line that is no seed ends the pass
       int selector = 0;
       if (!AzimuthalPosition(g, *latitude, *longitude, selector)) continue;  // in the cap around the antipode
+      // Near the cap, coastlines drawn on the cap's edge stand up to 285 km away from the coasts they stand
+      // for, and a seed of a narrow sea there could fall inside the land they outline: such seeds are left
+      // out too.
+      if (std::hypot(g.MapX, g.MapY) > kSeedMaxDistanceKm) continue;
+      // A seed next to a drawn coastline would risk the wrong side of it; the other seeds of its water fill
+      // it.
+      const int px =
+          static_cast<int>(std::nearbyint(kCanvasCentrePixel + g.MapX / kAzimuthalSeedUnitsPerPixel));
+      const int py =
+          static_cast<int>(std::nearbyint(kCanvasCentrePixel - g.MapY / kAzimuthalSeedUnitsPerPixel));
+      if (NearCoastlinePixel(session.picture1, px, py)) continue;
     } else {
       const auto latitude = LeadingSeedNumber(latText);
       const auto longitude = LeadingSeedNumber(lonText);

@@ -212,6 +212,23 @@ TEST_F(BaseMapTest, SeedInTheAntipodalCapIsSkipped) {
   EXPECT_EQ(At(0, 90), kDefaultWaterColour);
 }
 
+TEST_F(BaseMapTest, AzimuthalSeedsNextToACoastlineOrNearTheCapAreLeftOut) {
+  // A lake of 2 x 2 degrees (about 3 x 3 pixels inside): a seed in its middle lies within two pixels of its
+  // shore.
+  WriteCoastlines(BoxCoastline(-1, 29, 1, 31));
+  WriteSeeds("0,30\r\n");
+  Build();
+  EXPECT_EQ(At(0, 30), kDefaultLandColour) << "a seed beside a coastline is not used";
+  // A seed 172 degrees of arc from home: outside the rejected cap, but close enough to it to be left out.
+  WriteCoastlines(BoxCoastline(-85, 30, -75, 50));  // an island for the ice seed at 80 S 40 E
+  WriteSeeds("0,172\r\n");
+  Build();
+  EXPECT_EQ(At(0, 90), kDefaultLandColour);
+  WriteSeeds("0,160\r\n");
+  Build();
+  EXPECT_EQ(At(0, 90), kDefaultWaterColour);
+}
+
 TEST(SeedNumbers, StrictAndLeadingReaders) {
   struct Row {
     const char* text;
