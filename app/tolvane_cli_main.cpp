@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -20,6 +22,9 @@ std::filesystem::path ProgramFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit (ulimit -f) then fails the write, which removes its temporary file, instead of killing
+  // the program with a half-written one left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   return tolvane::RunCli(args, std::cout, std::cerr, ProgramFolder(argv[0]), argc, argv);
 }

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "windows/Application.h"
 
 int main(int argc, char** argv) {
+  // A file-size limit fails a write cleanly (its temporary file removed) instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tolvane"));
   const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
