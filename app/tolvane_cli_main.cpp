@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <iostream>
 #include <string>
