@@ -37,6 +37,7 @@ and a few more homes) into DIR.
 
 import argparse
 import math
+import multiprocessing
 import os
 import sys
 
@@ -48,6 +49,7 @@ from scipy.spatial import cKDTree
 import mapdata
 
 SIM_HOMES = 2000
+WORKERS = 8
 CHECK_HOMES = 2000
 MIN_COVER = 3
 BASE_SPACING_DEG = 5
@@ -184,11 +186,9 @@ class Coast:
         ok = inside & (nn > 1e-15) & np.isfinite(d_line)
         return np.where(ok, np.minimum(d_line, d_end), d_end)
 
-    def clearance(self, lat, lon):
-        """A lower bound of the distance to the nearest step (exact where it
-        decides), and the smallest margin over the required clearance of
-        every step (negative: too near), in km."""
-        p = mapdata.unit_vectors(lat, lon)
+    def nearest_km(self, p, floor):
+        """Distance from points p (n, 3) to the nearest step: exact where it
+        is at least floor, else a lower bound below floor."""
         dv, _ = self.tree.query(p)
         d_vertex = mapdata.chord_to_km(dv)
         # The nearest point of a step lies within half the step of one end:
@@ -197,8 +197,7 @@ class Coast:
         half = self.step_km.max() / 2
         nearest = np.where(d_vertex > half,
                            r * np.arccos(np.clip(np.cos(d_vertex / r) / math.cos(half / r), -1, 1)), 0.0)
-        base = required_clearance_km(0.0)
-        exact = np.nonzero((d_vertex >= base) & (nearest < base))[0]
+        exact = np.nonzero((d_vertex >= floor) & (nearest < floor))[0]
         reach = 2 * np.sin((d_vertex[exact] + half + 1) / (2 * r))
         balls = self.tree.query_ball_point(p[exact], reach)
         pi, ki = [], []
@@ -211,6 +210,15 @@ class Coast:
             d = self.step_distance_km(p[pi], ki)
             nearest[exact] = d_vertex[exact]
             np.minimum.at(nearest, pi, d)
+        return nearest
+
+    def clearance(self, lat, lon):
+        """A lower bound of the distance to the nearest step (exact where it
+        decides), and the smallest margin over the required clearance of
+        every step (negative: too near), in km."""
+        p = mapdata.unit_vectors(lat, lon)
+        base = required_clearance_km(0.0)
+        nearest = self.nearest_km(p, base)
         margin = nearest - base
         # Steps that need more than the general clearance (the longest ones):
         # measured from every point.
@@ -262,11 +270,57 @@ def candidates(mask, coast):
     return lat, lon, nearest, patch_count, int(few.sum())
 
 
+# Enclosed seas, gulfs and lakes that no seed of the open ocean reaches:
+# boxes (south, north, west, east) searched for seeds nearer the coast.
+ENCLOSED_WATERS = [
+    ("Mediterranean", 30.0, 46.0, -5.5, 37.0), ("Black Sea", 40.5, 47.5, 27.0, 42.0),
+    ("Caspian Sea", 36.0, 47.5, 46.0, 55.0), ("Red Sea", 12.0, 30.0, 32.0, 44.0),
+    ("Persian Gulf", 23.0, 31.0, 47.0, 57.0), ("Baltic Sea", 53.5, 60.5, 12.0, 31.0),
+    ("Gulf of Bothnia", 60.0, 66.0, 16.0, 26.0),
+    ("White Sea", 63.5, 67.0, 32.0, 42.0), ("Hudson Bay", 51.0, 70.0, -96.0, -76.0),
+    ("Sea of Japan", 33.0, 52.0, 127.0, 142.0), ("Gulf of St. Lawrence", 45.0, 52.0, -67.0, -56.0),
+    ("Gulf of California", 22.0, 32.0, -115.0, -105.0), ("Gulf of Mexico", 18.0, 31.0, -98.0, -81.0),
+    ("Great Lakes", 41.0, 49.5, -93.0, -75.0), ("Lake Victoria", -3.5, 0.7, 31.5, 34.0),
+    ("Lake Baikal", 51.0, 56.0, 103.0, 110.0), ("Lake Ladoga", 59.8, 62.0, 29.0, 33.5),
+    ("Great Bear Lake", 64.5, 67.5, -126.0, -117.0), ("Great Slave Lake", 60.5, 62.8, -117.5, -108.5),
+    ("Lake Winnipeg", 50.0, 54.0, -99.5, -96.0),
+]
+# How far from every coastline step a seed of an enclosed water must be on
+# the ground.  The program leaves out an azimuthal seed beside a drawn
+# coastline and near the cap, so what is left is the drawn coastline straying
+# across a seed it does not come within two pixels of: the line's pixels lie
+# within 1.2 pixels of the exact line, the exact line near the seed within a
+# fraction of a pixel of the coast.  The simulation has the last word.
+ENCLOSED_CLEARANCE_KM = 100.0
+# The program leaves out azimuthal seeds farther than this from home.
+SEED_MAX_DISTANCE_KM = 19131.0
+
+
+def enclosed_candidates(mask, coast):
+    """Quarter-degree water points of the enclosed-water boxes at least
+    ENCLOSED_CLEARANCE_KM from every coastline step, but nearer than the
+    open-ocean clearance (those are candidates already), and the box each
+    lies in."""
+    lat, lon = grid(FINE_STEP_DEG)
+    box = np.full(lat.size, -1)
+    for k, (_, s, n, w, e) in enumerate(ENCLOSED_WATERS):
+        box[(box < 0) & (lat >= s) & (lat <= n) & (lon >= w) & (lon <= e)] = k
+    keep = (box >= 0) & ~mapdata.mask_lookup(mask, lat, lon)
+    lat, lon, box = lat[keep], lon[keep], box[keep]
+    nearest = coast.nearest_km(mapdata.unit_vectors(lat, lon), ENCLOSED_CLEARANCE_KM)
+    ok = (nearest >= ENCLOSED_CLEARANCE_KM) & (nearest < required_clearance_km(0.0))
+    return lat[ok], lon[ok], nearest[ok], box[ok]
+
+
 # ------------------------------------------------------------------ map models
 
 class MapModel:
     """One base map as the program builds it, reduced to what a seed needs:
     coastline pixels, the regions the fill sees and whether each is water."""
+
+    # Whether the program leaves out a seed beside a drawn coastline (the
+    # azimuthal map) instead of flooding there (the Miller map).
+    skips_near_coast = False
 
     def __init__(self, name, coast, outline, inside, counted, ground_land, seed_pixels):
         """coast: the coastline pixels, which a seed keeps two pixels clear
@@ -289,13 +343,19 @@ class MapModel:
         self.clear = ~ndimage.maximum_filter(coast, size=5)
 
     def evaluate(self, lat, lon):
-        """Region of every seed: -2 not placed, -1 unsafe, else its region."""
-        fx, fy, placed = self.seed_pixels(lat, lon)
+        """Region of every seed: -2 not used, -1 unsafe, else its region.  A
+        used seed is unsafe on land, in a land region, in a region that holds
+        land too, or (where the program does not leave it out) beside a
+        coastline pixel."""
+        fx, fy, used = self.seed_pixels(lat, lon)
         fx = np.clip(fx, 0, mapdata.CANVAS - 1)
         fy = np.clip(fy, 0, mapdata.CANVAS - 1)
         lab = self.labels[fy, fx]
-        ok = placed & self.clear[fy, fx] & ~self.ground_land[fy, fx] & self.water_region[lab]
-        return np.where(placed, np.where(ok, lab, -1), -2).astype(np.int32)
+        clear = self.clear[fy, fx]
+        if self.skips_near_coast:
+            used &= clear
+        ok = used & clear & ~self.ground_land[fy, fx] & self.water_region[lab] & (self.land_px[lab] < 40)
+        return np.where(used, np.where(ok, lab, -1), -2).astype(np.int32)
 
     def region_at(self, lat, lon):
         """Region of the drawn pixel of a ground point (0 on a coast pixel)."""
@@ -342,6 +402,8 @@ WITHIN_CAP_EDGE = np.hypot(X_GRID, Y_GRID) < mapdata.CAP_EDGE_KM - mapdata.UNITS
 
 
 class AzimuthalModel(MapModel):
+    skips_near_coast = True
+
     def __init__(self, name, recs, mask, home_lat, home_lon):
         home_lat, home_lon = (float(mapdata.program_degrees(v)) for v in (home_lat, home_lon))
         self.home = (home_lat, home_lon)
@@ -353,7 +415,7 @@ class AzimuthalModel(MapModel):
             x, y, placed, _ = mapdata.azimuthal(mapdata.program_degrees(la), mapdata.program_degrees(lo),
                                                 home_lat, home_lon)
             fx, fy = mapdata.water_seed_pixel(x, y, mapdata.AZIMUTHAL_SEED_UNITS_PER_PIXEL)
-            return fx, fy, placed
+            return fx, fy, placed & (np.hypot(x, y) <= SEED_MAX_DISTANCE_KM)
 
         super().__init__(name, coast, RINGS, DISC, WITHIN_CAP_EDGE, land, seed_pixels)
 
@@ -444,12 +506,14 @@ def report(summaries, seed_regions, named_count):
     big_unseeded = []
     leaks = []
     ice_problems = []
+    shown_by_water = {}
     for k, (summ, reg) in enumerate(zip(summaries, seed_regions)):
         seeded = summ.seeded(reg)
         names = []
         for (wname, _, _), r in zip(NAMED_WATERS, summ.probes):
             if r == -2:
                 continue  # in the antipode cap: the map does not show it
+            shown_by_water[wname] = shown_by_water.get(wname, 0) + 1
             if r <= 0 or not seeded[r]:
                 names.append(wname)
                 unseeded_by_water.setdefault(wname, []).append(summ.name)
@@ -478,7 +542,8 @@ def report(summaries, seed_regions, named_count):
     for wname, _, _ in NAMED_WATERS:
         maps = unseeded_by_water.get(wname, [])
         if maps:
-            print("  %-24s %4d maps%s" % (wname, len(maps), "  (all)" if len(maps) == total else ""))
+            print("  %-24s unseeded on %4d maps, seeded on %4d%s" % (
+                wname, len(maps), shown_by_water.get(wname, 0) - len(maps), "  (all)" if len(maps) == total else ""))
         if len(maps) >= 0.95 * total:
             mostly.add(wname)
     seeded_everywhere = [w for w, _, _ in NAMED_WATERS if w not in unseeded_by_water]
@@ -553,6 +618,42 @@ def worst_cap_homes(coast, lat, lon, behind_km=2.0):
     return [("worst for %g,%g" % (a, o), float(h), float(g)) for a, o, h, g in zip(lat, lon, hlat, hlon)]
 
 
+def near_cap_homes(lat, lon, distances_km=(890.0, 1000.0, 1300.0), bearings=12):
+    """For each seed, homes whose antipode lies just beyond the distance at
+    which the program still uses the seed, all round it: the cap's edge and
+    the stretched chords next to it come nearest there."""
+    homes = []
+    r = mapdata.EARTH_RADIUS_KM
+    for a, o in zip(lat.tolist(), lon.tolist()):
+        s = mapdata.unit_vectors(a, o)
+        east = np.array([-math.sin(math.radians(o)), math.cos(math.radians(o)), 0.0])
+        north = np.cross(s, east)
+        for d in distances_km:
+            for k in range(bearings):
+                b = 2 * math.pi * k / bearings
+                t = math.sin(b) * east + math.cos(b) * north
+                anti = math.cos(d / r) * s + math.sin(d / r) * t
+                homes.append(("near cap of %g,%g" % (a, o), math.degrees(math.asin(max(-1.0, min(1.0, -anti[2])))),
+                              math.degrees(math.atan2(-anti[1], -anti[0]))))
+    return homes
+
+
+# State the simulation workers share (set before the pool forks).
+_SIM = {}
+
+
+def simulate(home):
+    name, a, o = home
+    model = AzimuthalModel(name, _SIM["recs"], _SIM["mask"], a, o)
+    return model.evaluate(_SIM["lat"], _SIM["lon"]), (MapSummary(model) if _SIM["summaries"] else None)
+
+
+def simulate_all(homes, recs, mask, lat, lon, summaries):
+    _SIM.update(recs=recs, mask=mask, lat=lat, lon=lon, summaries=summaries)
+    with multiprocessing.get_context("fork").Pool(WORKERS) as pool:
+        return pool.map(simulate, homes, chunksize=8)
+
+
 def seed_text(v):
     """Whole degrees without a decimal point, quarter degrees with "."."""
     return "%d" % v if v == int(v) else ("%.2f" % v).rstrip("0")
@@ -573,39 +674,49 @@ def main():
     lat, lon, clearance, patches, fine = candidates(mask, coast)
     print("candidates: %d water points clear of every coast (%d of them on the quarter-degree grid), in %d "
           "patches of safe water" % (lat.size, fine, patches))
+    elat, elon, eclear, ebox = enclosed_candidates(mask, coast)
+    print("enclosed waters: %d quarter-degree points %.0f km or more from every coast (%s)" % (
+        elat.size, ENCLOSED_CLEARANCE_KM, ", ".join("%s %d" % (w[0], (ebox == k).sum())
+                                                      for k, w in enumerate(ENCLOSED_WATERS))))
+    open_count = lat.size
+    lat, lon = np.concatenate([lat, elat]), np.concatenate([lon, elon])
+    clearance = np.concatenate([clearance, eclear])
+    box = np.concatenate([np.full(open_count, -1), ebox])
 
     homes = NAMED_HOMES + home_list(SIM_HOMES, 0.5)
     regions = np.empty((len(homes) + 1, lat.size), dtype=np.int32)
     miller = MillerModel(recs, mask)
     regions[0] = miller.evaluate(lat, lon)
     summaries = [MapSummary(miller)]
-    for k, (name, a, o) in enumerate(homes, start=1):
-        model = AzimuthalModel(name, recs, mask, a, o)
-        regions[k] = model.evaluate(lat, lon)
-        summaries.append(MapSummary(model))
-        if k % 500 == 0:
-            print("  simulated %d of %d homes" % (k, len(homes)), flush=True)
+    for k, (reg, summ) in enumerate(simulate_all(homes, recs, mask, lat, lon, True), start=1):
+        regions[k] = reg
+        summaries.append(summ)
     safe = (regions != -1).all(axis=0)
     print("fail on the Miller map: %d; on an azimuthal map: %d; safe on all %d maps: %d" % (
         (regions[0] == -1).sum(), (regions[1:] == -1).any(axis=0).sum(), len(homes) + 1, safe.sum()))
 
-    base = base_grid(lat, lon)
+    base = base_grid(lat, lon) & (box < 0)
     chosen = select(regions, safe, clearance, base)
     print("chosen: %d seeds (%d of them from the %d-degree grid)" % (
         chosen.sum(), (chosen & base).sum(), BASE_SPACING_DEG))
 
     # Independent homes and each seed's worst home: the chosen seeds must hold there too.
-    check = home_list(CHECK_HOMES, 0.25) + worst_cap_homes(coast, lat[chosen], lon[chosen])
+    enclosed = chosen & (box >= 0)
+    check = home_list(CHECK_HOMES, 0.25) + worst_cap_homes(coast, lat[chosen & (box < 0)], lon[chosen & (box < 0)]) \
+        + near_cap_homes(lat[enclosed], lon[enclosed])
     failures = 0
-    for name, a, o in check:
-        reg = AzimuthalModel(name, recs, mask, a, o).evaluate(lat[chosen], lon[chosen])
-        bad = np.nonzero(chosen)[0][reg == -1]
+    chosen_idx = np.nonzero(chosen)[0]
+    for (name, a, o), (reg, _) in zip(check, simulate_all(check, recs, mask, lat[chosen_idx], lon[chosen_idx], False)):
+        bad = chosen_idx[(reg == -1) & chosen[chosen_idx]]
         if bad.size:
             failures += bad.size
             print("  check home %s: seeds %s fail, dropped" % (name, [(lat[i], lon[i]) for i in bad]))
             chosen[bad] = False
-    print("check on %d other homes and the worst home of each of the %d seeds: %d failures" % (
-        CHECK_HOMES, len(check) - CHECK_HOMES, failures))
+    print("check on %d other homes, the worst home of each open-water seed and %d homes near the cap of the %d "
+          "enclosed-water seeds: %d failures" % (CHECK_HOMES, len(check) - CHECK_HOMES - chosen[box < 0].sum(),
+                                                  enclosed.sum(), failures))
+    print("enclosed-water seeds: %s" % ", ".join("%s %d" % (w[0], (chosen & (box == k)).sum())
+                                                for k, w in enumerate(ENCLOSED_WATERS)))
 
     report(summaries, regions[:, chosen], len(NAMED_HOMES))
 
