@@ -13,13 +13,19 @@ the Miller map and on the azimuthal map of every home.
     which the coast inside the cap is drawn, up to 285 km from that coast).
     Candidates are the water points of the 1-degree grid that clear every
     coastline segment by that distance.
+  * Enclosed seas: the program leaves out an azimuthal seed beside a drawn
+    coastline or near the cap, so nearer a coast a seed only has to be on
+    the water side of the drawn coastline wherever it is used: quarter-degree
+    water points 100 km from every coast in boxes round the enclosed seas
+    and lakes are candidates too.
   * Miller map: its seeds land on the drawn point of about (0.99 lat,
     0.974 lon), so each candidate is checked in the Miller raster itself.
   * Simulation: data/Mapper.pnt is rasterized exactly as the program draws
     it, on the Miller map and on the azimuthal maps of 2000 homes spread over
     the sphere plus named ones (both poles among them); a seed fails when its
-    pixel is on land, in a land region or within two pixels of a coastline
-    pixel.  Every seed that fails once is dropped.
+    pixel is on land, in a land region or (Miller, which floods every seed)
+    within two pixels of a coastline pixel; the azimuthal map leaves out the
+    seeds the program leaves out.  Every seed that fails once is dropped.
   * Selection: a spread-out 5-degree grid, plus whatever more it takes for
     every water region that can be seeded at all to hold three seeds, on
     every simulated map.
