@@ -11,5 +11,6 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec "$here/build/bin/tolvane" "$@"
 fi
 echo "No display found: rendering the sample log with tolvane-cli instead."
-"$here/build/bin/tolvane-cli" plot "$here/data/samples/sample.adi" --image "$here/sample-map.png"
+"$here/build/bin/tolvane-cli" plot "$here/data/samples/sample.adi" --settings "$here/data/samples/sample.ini" \
+  --image "$here/sample-map.png"
 echo "The map of the sample log is in $here/sample-map.png"
