@@ -301,8 +301,10 @@ bool Surface::LoadPicture(const std::string& path, long long maxPixels) {
 
 bool Surface::SaveImage(const std::string& path) const {
   if (image_.isNull()) return false;
-  const bool png = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 ||
-                                        path.compare(path.size() - 4, 4, ".PNG") == 0);
+  // The extension in any case: tolvane-cli takes "map.Png" as a PNG name.
+  bool png = path.size() >= 4;
+  for (std::size_t i = 0; png && i < 4; ++i)
+    png = (path[path.size() - 4 + i] | (i == 0 ? 0 : 0x20)) == ".png"[i];
   return WriteFileAtomically(path, [&](const std::string& temp) {
     return image_.save(QString::fromLocal8Bit(temp.c_str()), png ? "PNG" : "BMP");
   });

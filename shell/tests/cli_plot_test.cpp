@@ -146,6 +146,13 @@ TEST_F(CliPlotTest, BitmapImageAndTheDefaultWidth) {
   ASSERT_EQ(Plot({log, "--image", bmp}), 0) << err.str();
   EXPECT_EQ(ReadFileBytes(bmp).substr(0, 2), "BM");
   EXPECT_EQ(QImage(QString::fromStdString(bmp)).width(), 667);
+  // The option takes the extension in any case; the file must then be of that kind.
+  for (const auto& [name, magic] : {std::pair{"map.Png", "\x89PNG"}, std::pair{"map.pNG", "\x89PNG"}}) {
+    SCOPED_TRACE(name);
+    const std::string file = work.File(name);
+    ASSERT_EQ(Plot({log, "--image", file}), 0) << err.str();
+    EXPECT_EQ(ReadFileBytes(file).substr(0, 4), magic);
+  }
 }
 
 TEST_F(CliPlotTest, TheProjectionDefaultsToTheDisplaySettingAndUsesItsFilter) {
