@@ -66,6 +66,7 @@ struct IniFile::Impl {
   std::vector<Line> lines;
   bool loaded = false;
   bool existed = false;
+  bool unreadable = false;
   long long size = -1;
   long long mtimeNs = -1;
 
@@ -108,8 +109,14 @@ struct IniFile::Impl {
     size = s;
     mtimeNs = m;
     lines.clear();
+    unreadable = false;
     if (!exists) return;
     std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      // Writing now would replace the file with one that holds only the new key: every other setting lost.
+      unreadable = true;
+      return;
+    }
     std::ostringstream buffer;
     buffer << in.rdbuf();
     Parse(buffer.str());
@@ -170,8 +177,12 @@ std::string IniFile::ReadIniString(const std::string& section, const std::string
 bool IniFile::WriteIniString(const std::string& section, const std::string& key, const std::string& value) {
   const std::string k = Trim(key);
   const std::string v = Trim(value);
-  if (k.empty()) return false;
+  // A line end inside a key or value would split its line into other keys and sections.
+  if (k.empty() || k.find_first_of("\r\n=") != std::string::npos ||
+      v.find_first_of("\r\n") != std::string::npos)
+    return false;
   if (mode_ == Mode::WriteThrough || !impl_->loaded) impl_->Refresh(path_);
+  if (impl_->unreadable) return false;
   std::vector<Line> before = impl_->lines;
   auto& lines = impl_->lines;
   const size_t header = impl_->FindSection(section);

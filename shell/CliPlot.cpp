@@ -86,7 +86,9 @@ std::string ListFileText(const ListBox& list) {
 // The reason a file cannot be read, or nothing when it can.
 std::optional<std::string> UnreadableReason(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::string("No such file or directory");
+  // A named file that does not exist yet reads as the settings a first start would write, as for the other
+  // commands; one that exists but cannot be read is an error.
+  if (!std::filesystem::exists(path, ec)) return std::nullopt;
   if (!std::filesystem::is_regular_file(path, ec)) return std::string("not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::string(std::strerror(errno));

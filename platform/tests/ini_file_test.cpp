@@ -146,6 +146,26 @@ TEST(IniFileWrite, MemoryOnlyModeNeverTouchesTheDisk) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("absent.ini")));
 }
 
+TEST(IniFileWrite, RefusesLineEndsThatWouldSplitTheLine) {
+  TempDir dir;
+  WriteFileBytes(dir.File("t.ini"), "[Log]\r\nADIFile=a.adi\r\n");
+  IniFile ini(dir.File("t.ini"));
+  EXPECT_FALSE(ini.WriteIniString("Log", "ADIFile", "/logs/x\n[Globals]\nLatitude=99.adi"));
+  EXPECT_FALSE(ini.WriteIniString("Log", "a\rb", "1"));
+  EXPECT_EQ(ReadFileBytes(dir.File("t.ini")), "[Log]\r\nADIFile=a.adi\r\n");
+}
+
+TEST(IniFileWrite, AnUnreadableFileIsNeverReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+  TempDir dir;
+  WriteFileBytes(dir.File("t.ini"), "[G]\r\na=1\r\nb=2\r\n");
+  chmod(dir.File("t.ini").c_str(), 0200);
+  IniFile ini(dir.File("t.ini"));
+  EXPECT_FALSE(ini.WriteIniString("G", "a", "3"));
+  chmod(dir.File("t.ini").c_str(), 0600);
+  EXPECT_EQ(ReadFileBytes(dir.File("t.ini")), "[G]\r\na=1\r\nb=2\r\n");
+}
+
 TEST(IniFileBadInput, BinaryAndHugeFilesReadWithoutHarm) {
   TempDir dir;
   std::string binary;

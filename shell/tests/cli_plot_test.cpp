@@ -198,8 +198,10 @@ TEST_F(CliPlotTest, UnreadableInputsAndOutputsGiveStatusOne) {
   EXPECT_EQ(Plot({work.Path().string()}), 1);  // a folder
   EXPECT_NE(err.str().find(work.Path().string()), std::string::npos);
 
-  EXPECT_EQ(Plot({log, "--settings", work.File("none.ini")}), 1);
-  EXPECT_NE(err.str().find("none.ini"), std::string::npos);
+  EXPECT_EQ(Plot({log, "--settings", work.Path().string()}), 1);  // settings that are a folder
+  EXPECT_NE(err.str().find(work.Path().string()), std::string::npos);
+  EXPECT_EQ(Plot({log, "--settings", work.File("none.ini")}), 0) << "a missing file reads as a first start's";
+  EXPECT_FALSE(fs::exists(work.File("none.ini")));
 
   const std::string badImage = work.File("no/such/folder/map.png");
   EXPECT_EQ(Plot({log, "--image", badImage}), 1);
