@@ -8,6 +8,7 @@
 
 #include "export/ZipArchive.h"
 #include "export/tests/TestSupport.h"
+#include "testsupport/LocalTime.h"
 
 namespace tolvane {
 namespace {
@@ -23,17 +24,7 @@ using exporttest::TempDir;
 using exporttest::ToolAvailable;
 using exporttest::WriteBytes;
 
-std::tm LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return t;
-}
+using testing::LocalTime;
 
 void SetModificationTime(const std::string& path, std::tm local) {
   const std::time_t when = std::mktime(&local);

@@ -17,6 +17,7 @@
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/SaveMap.h"
+#include "testsupport/LocalTime.h"
 #include "testsupport/TempDir.h"
 
 namespace tolvane {
@@ -27,19 +28,8 @@ namespace fs = std::filesystem;
 constexpr Colour kWater = MakeColour(40, 90, 200);
 constexpr Colour kMarker = MakeColour(230, 20, 20);
 
-std::tm MakeTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
-
-const std::tm kDecember2008 = MakeTime(2008, 12, 17, 9, 5, 3);
-const std::tm kFebruary2009 = MakeTime(2009, 2, 1, 9, 5, 3);
+const std::tm kDecember2008 = testing::LocalTime(2008, 12, 17, 9, 5, 3);
+const std::tm kFebruary2009 = testing::LocalTime(2009, 2, 1, 9, 5, 3);
 
 // Every path under a folder, to show that a save leaves nothing but its own file behind.
 std::set<std::string> Listing(const fs::path& folder) {
@@ -123,8 +113,8 @@ TEST_F(SaveMapTest, NamesTheFileAfterProjectionAndClockAndSaysSo) {
   const Case cases[] = {
       {true, kDecember2008, "TolvaneAP_20081217-090503.bmp"},
       {false, kFebruary2009, "TolvaneMP_20090201-090503.bmp"},
-      {true, MakeTime(2010, 1, 2, 0, 0, 0), "TolvaneAP_20100102-000000.bmp"},
-      {false, MakeTime(2009, 10, 31, 23, 59, 59), "TolvaneMP_20091031-235959.bmp"},
+      {true, testing::LocalTime(2010, 1, 2, 0, 0, 0), "TolvaneAP_20100102-000000.bmp"},
+      {false, testing::LocalTime(2009, 10, 31, 23, 59, 59), "TolvaneMP_20091031-235959.bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
