@@ -272,6 +272,33 @@ struct ListFinder {
   }
 };
 
+// The scan of a record in which every tag is well formed: its ":" and ">" lie within the 32 bytes after its
+// "<", and its ">" comes before the next "<". Each tag is then a fixed sequence of steps without searches,
+// and gives what ScanRecord gives it. False, with some values already stored, at the first tag that is not
+// like that; the caller then scans the whole record again the general way.
+bool TryWellFormedScan(const char* s, std::size_t n, const std::uint32_t* lts, std::size_t ltCount,
+                       const char* tail, std::size_t tailStart, FieldTable& table) {
+  const FieldTable::NameLookup lookup = table.Lookup();
+  std::string_view* const values = table.ValuesForScan();
+  // One tag, given the 33 bytes from its "<" on (where its name is read too).
+  const auto tag = [&](std::size_t lt, std::size_t next, const char* q) {
+    if (IsEndTagName(q + 1)) return true;
+    const Probe p = Probe32(q + 1);
+    const std::size_t gt = lt + 1 + p.gt;
+    if ((p.colon | p.gt) >= 32 || gt >= next) return false;
+    values[lookup.Find(q + 1, p.colon, 32)] = std::string_view(s + gt + 1, next - gt - 1);
+    return true;
+  };
+  std::size_t k = 0;
+  for (; k < ltCount && n - lts[k] > 32; ++k)
+    if (!tag(lts[k], lts[k + 1], s + lts[k])) return false;
+  // Near the end the bytes are read from the padded copy, whose zero bytes match nothing (so an end tag cut
+  // short is not taken for one).
+  for (; k < ltCount; ++k)
+    if (!tag(lts[k], lts[k + 1], tail + (lts[k] - tailStart))) return false;
+  return true;
+}
+
 }  // namespace
 
 namespace detail {
@@ -289,7 +316,7 @@ void ParseRecordByMasks(std::string_view text, FieldTable& table) {
   const char* s = text.data();
   const std::size_t n = text.size();
   thread_local std::vector<std::uint32_t> lts;
-  if (lts.size() < n) lts.resize(n);
+  if (lts.size() < n + 1) lts.resize(n + 1);
   std::uint32_t* out = lts.data();
   const auto list = [&out](std::uint64_t bits, std::size_t base) {
     for (; bits != 0; bits &= bits - 1)
@@ -300,12 +327,12 @@ void ParseRecordByMasks(std::string_view text, FieldTable& table) {
   char tail[96] = {};
   const std::size_t tailStart = n > 64 ? n - 64 : 0;
   std::memcpy(tail, s + tailStart, n - tailStart);
-  if (whole * 64 < n) {
-    char last[64] = {};
-    std::memcpy(last, s + 64 * whole, n - 64 * whole);
-    list(LtBits(last), 64 * whole);
-  }
-  ListFinder find{s, n, lts.data(), static_cast<std::size_t>(out - lts.data()), tail, tailStart};
+  if (whole * 64 < n) list(LtBits(tail) >> (64 * whole - tailStart), 64 * whole);
+  const std::size_t ltCount = static_cast<std::size_t>(out - lts.data());
+  lts[ltCount] = static_cast<std::uint32_t>(n);
+  if (TryWellFormedScan(s, n, lts.data(), ltCount, tail, tailStart, table)) return;
+  table.ClearValues();
+  ListFinder find{s, n, lts.data(), ltCount, tail, tailStart};
   ScanRecord(s, n, find, table);
 }
 
