@@ -289,8 +289,11 @@ bool TryWellFormedScan(const char* s, std::size_t n, const std::uint32_t* lts, s
     values[lookup.Find(q + 1, p.colon, 32)] = std::string_view(s + gt + 1, next - gt - 1);
     return true;
   };
+  // The tags with 33 bytes to read in place: all but the last few.
+  std::size_t inPlace = ltCount;
+  while (inPlace > 0 && n - lts[inPlace - 1] <= 32) --inPlace;
   std::size_t k = 0;
-  for (; k < ltCount && n - lts[k] > 32; ++k)
+  for (; k < inPlace; ++k)
     if (!tag(lts[k], lts[k + 1], s + lts[k])) return false;
   // Near the end the bytes are read from the padded copy, whose zero bytes match nothing (so an end tag cut
   // short is not taken for one).
