@@ -3,6 +3,9 @@
 //   floor: zlib compress of the same KML text from memory, plus three plain reads of the log
 //   ours:  the whole command: three passes, the KML document, the KMZ archive with three icons
 //
+// The floor and the export are also taken in turn (BM_Ratio_ExportOfFloorInTurn), whose median ratio holds
+// up on a busy machine, where the separate runs may fall into quiet and loud moments.
+//
 // Target: ours within 1.5 x the floor. Peak memory of one export is reported beside the times. The log lives
 // in the page cache (the first run generates it in the temporary folder).
 
@@ -12,6 +15,8 @@
 #include <zlib.h>
 
 #include <QImage>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -191,10 +196,51 @@ void BM_Info_ThreeReaderPasses(benchmark::State& state) {
   }
 }
 
+// The floor and the export taken in turn, so that a busy machine slows both alike; the median ratio over the
+// rounds.
+void BM_Ratio_ExportOfFloorInTurn(benchmark::State& state) {
+  const std::string& kml = KmlText();
+  if (kml.empty()) return state.SkipWithError("no KML text");
+  const std::string path = Files().log.string();
+  std::vector<unsigned char> out(compressBound(static_cast<uLong>(kml.size())));
+  std::vector<char> buffer(std::size_t{1} << 20);
+  std::vector<double> ratios, floors, ours;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    uLongf produced = out.size();
+    compress(out.data(), &produced, reinterpret_cast<const Bytef*>(kml.data()),
+             static_cast<uLong>(kml.size()));
+    benchmark::DoNotOptimize(produced);
+    std::int64_t total = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      ssize_t n;
+      while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) total += n;
+      ::close(fd);
+    }
+    benchmark::DoNotOptimize(total);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (ExportOnce() != ExportOutcome::Created)
+      return state.SkipWithError("the export did not create its file");
+    const auto t2 = std::chrono::steady_clock::now();
+    floors.push_back(std::chrono::duration<double>(t1 - t0).count());
+    ours.push_back(std::chrono::duration<double>(t2 - t1).count());
+    ratios.push_back(ours.back() / floors.back());
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["ratio"] = median(ratios);
+  state.counters["floor_ms"] = 1e3 * median(floors);
+  state.counters["ours_ms"] = 1e3 * median(ours);
+}
+
 BENCHMARK(BM_Floor_CompressKml)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Floor_ReadLogThreeTimes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Info_ThreeReaderPasses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Ours_Export)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(BM_Ratio_ExportOfFloorInTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 // Prints ours against the floor after the usual table.
 class FloorReporter : public benchmark::ConsoleReporter {
@@ -208,7 +254,10 @@ class FloorReporter : public benchmark::ConsoleReporter {
       if (name.find("CompressKml") != std::string::npos) compress_ = seconds;
       if (name.find("ReadLogThreeTimes") != std::string::npos) reads_ = seconds;
       if (name.find("ThreeReaderPasses") != std::string::npos) readerPasses_ = seconds;
-      if (name.find("Ours_Export") != std::string::npos) {
+      if (name.find("InTurn") != std::string::npos) {
+        const auto it = r.counters.find("ratio");
+        if (it != r.counters.end()) inTurnRatio_ = it->second.value;
+      } else if (name.find("Ours_Export") != std::string::npos) {
         ours_ = seconds;
         const auto it = r.counters.find("peak_extra_MB");
         if (it != r.counters.end()) peakMb_ = it->second.value;
@@ -223,13 +272,17 @@ class FloorReporter : public benchmark::ConsoleReporter {
           "export: %.3f s, peak memory +%.0f MB; floor: %.3f s (compress %.3f s + three reads %.3f s); "
           "export / floor = %.2f (target 1.50)\n",
           ours_, peakMb_, floor, compress_, reads_, ours_ / floor);
+    if (inTurnRatio_ > 0)
+      std::printf("taken in turn: export / floor = %.2f (median of the rounds)\n", inTurnRatio_);
     if (readerPasses_ > 0)
-      std::printf("of the export: three reader passes %.3f s, compress %.3f s, the rest %.3f s\n",
-                  readerPasses_, compress_, ours_ - readerPasses_ - compress_);
+      std::printf(
+          "of the export: three reader passes %.3f s; the document is compressed beside them on a second "
+          "thread (compress alone: %.3f s)\n",
+          readerPasses_, compress_);
   }
 
  private:
-  double compress_ = 0, reads_ = 0, readerPasses_ = 0, ours_ = 0, peakMb_ = 0;
+  double compress_ = 0, reads_ = 0, readerPasses_ = 0, ours_ = 0, peakMb_ = 0, inTurnRatio_ = 0;
 };
 
 }  // namespace

@@ -88,8 +88,13 @@ exp = load("bench_export")
 e = ms(exp["BM_Ours_Export"])
 c = ms(exp["BM_Floor_CompressKml"])
 r = ms(exp["BM_Floor_ReadLogThreeTimes"])
-rows.append(("Google Earth export, 100,000 records", f"{e:.0f} ms", f"{c + r:.0f} ms (compress {c:.0f} + three reads {r:.0f})",
-             f"{e / (c + r):.2f}x", "<= 1.5x floor", e <= 1.5 * (c + r)))
+rows.append(("Google Earth export, 100,000 records, separate runs", f"{e:.0f} ms",
+             f"{c + r:.0f} ms (compress {c:.0f} + three reads {r:.0f})", f"{e / (c + r):.2f}x", "<= 1.5x floor",
+             e <= 1.5 * (c + r)))
+turn = exp["BM_Ratio_ExportOfFloorInTurn"]
+rows.append(("Google Earth export, floor and export taken in turn (median)", f"{turn['ours_ms']:.0f} ms",
+             f"{turn['floor_ms']:.0f} ms (compress + three reads)", f"{turn['ratio']:.2f}x", "<= 1.5x floor",
+             turn["ratio"] <= 1.5))
 
 base = load("bench_basemap")
 fb, fo = ms(base["BM_FloorBaseMapWrites"]), ms(base["BM_FloorOverlayWrites"])

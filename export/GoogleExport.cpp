@@ -188,6 +188,8 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   exp.ExportOwnCall = session.ReadIniString("Globals", "MyCall", "");
 
   session.progress.SetLabelText("Creating Header Records");
+  // The document is compressed while the passes write it; packaging then only has to wait for the end.
+  exp.document.DeflateWhileWriting(true);
   if (!WriteKmlHeader(session, exp))
     return refuse("create", "KML document", exp.KmlFilePath, exp.document.ErrorText());
   session.progress.SetValue(5);
@@ -233,6 +235,7 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   if (exp.ExportAborted) {
     // The partial document stays beside the log, as far as it got.
     exp.ExportAborted = false;
+    exp.document.StopDeflating();
     if (!exp.document.Finish())
       return refuse("write", "KML document", exp.KmlFilePath, exp.document.ErrorText());
     return ExportOutcome::Aborted;
@@ -255,7 +258,13 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   std::string zipFailure;
   {
     ZipClass zip;
-    if (!zip.AddFile(exp.KmlFilePath)) {
+    // Should the compression made while writing be unusable, the file is read and compressed again.
+    DeflatedData kml;
+    std::string unused;
+    const bool added =
+        (exp.document.TakeDeflated(kml, unused) && zip.AddDeflatedFile(exp.KmlFilePath, std::move(kml))) ||
+        zip.AddFile(exp.KmlFilePath);
+    if (!added) {
       zipFailure = FileErrorText("read", "KML document", exp.KmlFilePath, zip.LastError());
     } else {
       session.progress.SetValue(98);

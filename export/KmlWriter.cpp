@@ -268,6 +268,7 @@ bool KmlDocument::Create(const std::string& path) {
     return false;
   }
   buffer_.reserve(kFlushSize + 4096);
+  if (deflateWhileWriting_) deflater_ = std::make_unique<StreamDeflater>();
   return true;
 }
 
@@ -286,6 +287,10 @@ bool KmlDocument::Flush() {
       return false;
     }
     done += static_cast<std::size_t>(n);
+  }
+  if (deflater_) {
+    deflater_->Append(buffer_);  // takes the bytes and leaves an empty buffer
+    if (buffer_.capacity() < kFlushSize) buffer_.reserve(kFlushSize + 4096);
   }
   buffer_.clear();
   return true;
@@ -319,10 +324,13 @@ bool KmlDocument::Finish() {
     return false;
   }
   temp_.clear();
+  deflaterComplete_ = deflater_ != nullptr;
   return true;
 }
 
 void KmlDocument::Discard() {
+  deflater_.reset();
+  deflaterComplete_ = false;
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -332,6 +340,17 @@ void KmlDocument::Discard() {
     temp_.clear();
   }
   buffer_.clear();
+}
+
+bool KmlDocument::TakeDeflated(DeflatedData& out, std::string& error) {
+  const std::unique_ptr<StreamDeflater> deflater = std::move(deflater_);
+  const bool complete = deflaterComplete_;
+  deflaterComplete_ = false;
+  if (!deflater || !complete) {
+    error = "the document was not compressed while it was written";
+    return false;
+  }
+  return deflater->Finish(out, error);
 }
 
 // ---- The document

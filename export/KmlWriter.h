@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "export/StreamDeflater.h"
 #include "loginput/FieldTable.h"
 #include "map/Session.h"
 
@@ -65,6 +67,9 @@ class KmlDocument {
   KmlDocument(const KmlDocument&) = delete;
   KmlDocument& operator=(const KmlDocument&) = delete;
 
+  // With `on`, the documents created from now on are also deflated as they are written (on a worker
+  // thread), for TakeDeflated.
+  void DeflateWhileWriting(bool on) { deflateWhileWriting_ = on; }
   // Opens the temporary file; false with ErrorText when the folder does not allow it.
   bool Create(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
@@ -79,11 +84,22 @@ class KmlDocument {
   bool Finish();
   // Closes and removes the temporary file; the target is untouched.
   void Discard();
+  // After a successful Finish of a document deflated while it was written: its compressed contents, as
+  // DeflateFileData would give them for the finished file. False when there are none or zlib failed.
+  bool TakeDeflated(DeflatedData& out, std::string& error);
+  // Ends the compression of the current document (its result is not wanted).
+  void StopDeflating() {
+    deflater_.reset();
+    deflaterComplete_ = false;
+  }
 
  private:
   void Fail(int err);
   bool Flush();
 
+  bool deflateWhileWriting_ = false;
+  std::unique_ptr<StreamDeflater> deflater_;
+  bool deflaterComplete_ = false;  // every byte of the finished document went to the deflater
   int fd_ = -1;
   std::string buffer_;
   std::string target_, temp_, error_;

@@ -108,7 +108,7 @@ bool DeflateFileData(const std::string& path, DeflatedData& out, std::string& er
   return DeflateBytes(contents, out, error);
 }
 
-bool ZipFile::LoadFile(const std::string& path, std::string& error) {
+bool ZipFile::LoadStamp(const std::string& path, std::uint64_t& size, std::string& error) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     error = ErrnoText(errno);
@@ -120,7 +120,24 @@ bool ZipFile::LoadFile(const std::string& path, std::string& error) {
   date_ = DosDate(local);
   time_ = DosTime(local);
   SetStoredName(BaseFileName(path));
-  return DeflateFileData(path, deflated_, error);
+  size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+bool ZipFile::LoadFile(const std::string& path, std::string& error) {
+  std::uint64_t size = 0;
+  return LoadStamp(path, size, error) && DeflateFileData(path, deflated_, error);
+}
+
+bool ZipFile::LoadDeflated(const std::string& path, DeflatedData data, std::string& error) {
+  std::uint64_t size = 0;
+  if (!LoadStamp(path, size, error)) return false;
+  if (size != data.uncompressedSize) {
+    error = "the file is not the one that was compressed";
+    return false;
+  }
+  deflated_ = std::move(data);
+  return true;
 }
 
 void ZipFile::SetStoredName(std::string name) {
@@ -175,6 +192,15 @@ bool ZipFile::WriteCentralEntry(std::FILE* archive) const {
 }
 
 bool ZipClass::AddFile(const std::string& filePath, const std::string& fileName, const std::string& comment) {
+  return Add(filePath, nullptr, fileName, comment);
+}
+
+bool ZipClass::AddDeflatedFile(const std::string& filePath, DeflatedData data) {
+  return Add(filePath, &data, "", "");
+}
+
+bool ZipClass::Add(const std::string& filePath, DeflatedData* data, const std::string& fileName,
+                   const std::string& comment) {
   error_.clear();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(filePath, ec)) {
@@ -182,7 +208,8 @@ bool ZipClass::AddFile(const std::string& filePath, const std::string& fileName,
     return false;
   }
   ZipFile member;
-  if (!member.LoadFile(filePath, error_)) return false;
+  if (!(data ? member.LoadDeflated(filePath, std::move(*data), error_) : member.LoadFile(filePath, error_)))
+    return false;
   if (!fileName.empty()) member.SetStoredName(fileName);
   if (!comment.empty()) member.SetFileComment(comment);
   if (member.StoredName().size() > kMaxField16 || member.FileComment().size() > kMaxField16) {

@@ -41,6 +41,10 @@ class ZipFile {
  public:
   // Fills the stored name (the file's base name), the data, CRC, sizes, date and time from the file.
   bool LoadFile(const std::string& path, std::string& error);
+  // The same with the file's contents compressed already (by DeflateBytes or a StreamDeflater, which give
+  // the same bytes): only the name, date and time are taken from the file. False when the file's size is not
+  // the size of what was compressed.
+  bool LoadDeflated(const std::string& path, DeflatedData data, std::string& error);
   void SetStoredName(std::string name);
   void SetFileComment(std::string comment);
   // Records the current offset of `archive` as this member's local header offset, then writes the local
@@ -56,6 +60,8 @@ class ZipFile {
   std::uint32_t LocalHeaderOffset() const { return localOffset_; }
 
  private:
+  // Stored name, date and time from the file; its size in `size`.
+  bool LoadStamp(const std::string& path, std::uint64_t& size, std::string& error);
   // From "version needed" to the extra field length: the run the local header and the central entry share.
   void PutEntryFields(std::string& header) const;
 
@@ -77,6 +83,9 @@ class ZipClass {
   // replaces the stored name as it stands.
   bool AddFile(const std::string& filePath, const std::string& fileName = "",
                const std::string& comment = "");
+  // AddFile for a file whose contents were compressed while it was written: the member is what AddFile
+  // would have made of the same bytes. False as AddFile, and also when the file's size does not match.
+  bool AddDeflatedFile(const std::string& filePath, DeflatedData data);
 
   // Writes the whole archive. False when a file exists at `filePath` and `overwrite` is false (that file is
   // left as it is), and false with LastError on any failure: a read-only existing archive, a folder that
@@ -88,6 +97,8 @@ class ZipClass {
   const std::vector<ZipFile>& Members() const { return members_; }
 
  private:
+  bool Add(const std::string& filePath, DeflatedData* data, const std::string& fileName,
+           const std::string& comment);
   bool WriteArchive(std::FILE* f);
 
   std::vector<ZipFile> members_;
