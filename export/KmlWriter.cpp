@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <random>
+#include <system_error>
 
 #include "loginput/AdifReader.h"
 
@@ -268,7 +269,13 @@ bool KmlDocument::Create(const std::string& path) {
     return false;
   }
   buffer_.reserve(kFlushSize + 4096);
-  if (deflateWhileWriting_) deflater_ = std::make_unique<StreamDeflater>();
+  if (deflateWhileWriting_) {
+    try {
+      deflater_ = std::make_unique<StreamDeflater>();
+    } catch (const std::system_error&) {
+      // No thread to be had: the finished file is compressed when it is packed, as without this option.
+    }
+  }
   return true;
 }
 
