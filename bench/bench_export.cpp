@@ -135,6 +135,13 @@ void BM_Ours_Export(benchmark::State& state) {
   state.counters["kmz_MB"] = static_cast<double>(fs::file_size(Files().folder / "log.kmz")) / 1e6;
 }
 
+// zlib compress of the document into `out` (room enough); the bytes produced.
+uLongf CompressKml(const std::string& kml, std::vector<unsigned char>& out) {
+  uLongf produced = out.size();
+  compress(out.data(), &produced, reinterpret_cast<const Bytef*>(kml.data()), static_cast<uLong>(kml.size()));
+  return produced;
+}
+
 void BM_Floor_CompressKml(benchmark::State& state) {
   const std::string& kml = KmlText();
   if (kml.empty()) {
@@ -143,26 +150,28 @@ void BM_Floor_CompressKml(benchmark::State& state) {
   }
   std::vector<unsigned char> out(compressBound(static_cast<uLong>(kml.size())));
   for (auto _ : state) {
-    uLongf produced = out.size();
-    compress(out.data(), &produced, reinterpret_cast<const Bytef*>(kml.data()),
-             static_cast<uLong>(kml.size()));
-    benchmark::DoNotOptimize(produced);
+    benchmark::DoNotOptimize(CompressKml(kml, out));
   }
   state.counters["kml_MB"] = static_cast<double>(kml.size()) / 1e6;
+}
+
+// The log read three times through a 1 MB buffer, as the three passes read it; the bytes read.
+std::int64_t ReadLogThreeTimes(const std::string& path, std::vector<char>& buffer) {
+  std::int64_t total = 0;
+  for (int pass = 0; pass < 3; ++pass) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ssize_t n;
+    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) total += n;
+    ::close(fd);
+  }
+  return total;
 }
 
 void BM_Floor_ReadLogThreeTimes(benchmark::State& state) {
   const std::string path = Files().log.string();
   std::vector<char> buffer(std::size_t{1} << 20);
   for (auto _ : state) {
-    std::int64_t total = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      ssize_t n;
-      while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) total += n;
-      ::close(fd);
-    }
-    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(ReadLogThreeTimes(path, buffer));
   }
   state.counters["log_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
 }
@@ -207,18 +216,8 @@ void BM_Ratio_ExportOfFloorInTurn(benchmark::State& state) {
   std::vector<double> ratios, floors, ours;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    uLongf produced = out.size();
-    compress(out.data(), &produced, reinterpret_cast<const Bytef*>(kml.data()),
-             static_cast<uLong>(kml.size()));
-    benchmark::DoNotOptimize(produced);
-    std::int64_t total = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      ssize_t n;
-      while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) total += n;
-      ::close(fd);
-    }
-    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(CompressKml(kml, out));
+    benchmark::DoNotOptimize(ReadLogThreeTimes(path, buffer));
     const auto t1 = std::chrono::steady_clock::now();
     if (ExportOnce() != ExportOutcome::Created)
       return state.SkipWithError("the export did not create its file");
