@@ -336,8 +336,7 @@ bool KmlDocument::Finish() {
 }
 
 void KmlDocument::Discard() {
-  deflater_.reset();
-  deflaterComplete_ = false;
+  StopDeflating();
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

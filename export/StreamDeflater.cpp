@@ -113,7 +113,7 @@ void StreamDeflater::Work() {
     }
     total += chunk.size();
     if (total > kMaxMemberSize) {
-      error_ = "the file is larger than a ZIP archive can hold (4 GiB)";
+      error_ = kMemberTooLargeText;
       break;
     }
     // zlib counts in uInt: a chunk is fed in pieces it can describe.

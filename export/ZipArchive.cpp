@@ -61,7 +61,7 @@ std::uint16_t DosTime(const std::tm& t) {
 
 bool DeflateBytes(std::string_view bytes, DeflatedData& out, std::string& error) {
   if (bytes.size() > kMaxField32) {
-    error = "the file is larger than a ZIP archive can hold (4 GiB)";
+    error = kMemberTooLargeText;
     return false;
   }
   const auto* source = reinterpret_cast<const Bytef*>(bytes.data());

@@ -21,6 +21,9 @@ std::string BaseFileName(std::string_view path);
 std::uint16_t DosDate(const std::tm& t);
 std::uint16_t DosTime(const std::tm& t);
 
+// Why a member cannot be stored: its contents are beyond the 4 GiB a ZIP size field can describe.
+inline constexpr const char* kMemberTooLargeText = "the file is larger than a ZIP archive can hold (4 GiB)";
+
 // One member's compressed contents.
 struct DeflatedData {
   std::vector<unsigned char> data;  // the raw deflate stream, without zlib's header and Adler-32 trailer
