@@ -46,7 +46,7 @@ double MaidenheadHeight(int characters) {
   return 180.0 / static_cast<double>(CellsAcross(characters / 2));
 }
 
-std::optional<GeoPosition> ParseMaidenhead(std::string_view locator) {
+std::optional<GeoDegrees> ParseMaidenhead(std::string_view locator) {
   while (!locator.empty() && locator.front() == ' ') locator.remove_prefix(1);
   while (!locator.empty() && locator.back() == ' ') locator.remove_suffix(1);
   const int characters = static_cast<int>(locator.size());
@@ -65,7 +65,7 @@ std::optional<GeoPosition> ParseMaidenhead(std::string_view locator) {
     row = row * kDivisions[p] + north;
   }
   const double cells = static_cast<double>(CellsAcross(pairs));
-  GeoPosition centre;
+  GeoDegrees centre;
   centre.Longitude = -180.0 + (static_cast<double>(column) + 0.5) * 360.0 / cells;
   centre.Latitude = -90.0 + (static_cast<double>(row) + 0.5) * 180.0 / cells;
   return centre;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "loginput/GeoPosition.h"
+#include "loginput/GeoDegrees.h"
 
 namespace tolvane {
 
@@ -14,7 +14,7 @@ namespace tolvane {
 // The centre of the square a locator names, or nothing when the text is no locator: an odd length,
 // fewer than 2 or more than 10 characters, or a character out of its pair's range. Letters may be of
 // either case; spaces around the locator are ignored.
-std::optional<GeoPosition> ParseMaidenhead(std::string_view locator);
+std::optional<GeoDegrees> ParseMaidenhead(std::string_view locator);
 
 // The locator of `characters` characters (2, 4, 6, 8 or 10; other counts give an empty text) of the
 // square that holds the point, with the field in capitals and the later letter pairs in small letters
