@@ -25,6 +25,19 @@ std::optional<double> ParseFixedNumber(std::string_view text) {
   return ParseDecimal(text, {});
 }
 
+std::string Fixed4(double v) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
+  std::string text(buffer, r.ptr);
+  if (text == "-0.0000") text = "0.0000";
+  return text;
+}
+
+std::string Bearing4(double degrees) {
+  const std::string text = Fixed4(degrees);
+  return text == "360.0000" ? "0.0000" : text;
+}
+
 std::optional<LatLon> ParseLatLon(const std::string& text) {
   const std::size_t comma = text.find(',');
   if (comma == std::string::npos) return std::nullopt;
