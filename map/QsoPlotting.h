@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "map/PlotModel.h"
 #include "map/Session.h"
 
 namespace tolvane {
@@ -30,18 +31,17 @@ double RoundToFourDecimals(double value);
 // A class-list entry: the call, 60 blanks, "|", map y, "|", map x.
 std::string FormatListEntry(std::string_view call, double mapY, double mapX);
 
-struct ClassCounts {
-  std::int64_t Heard = 0, Worked = 0, Confirmed = 0;
-  // QSOs that the azimuthal map could not place (they lie in the cap around the antipode): no marker, but
-  // counted in their class and listed.
-  std::int64_t NotPlaced = 0;
-};
+// The map shown as the plot model's canvas: positions by the projection shown when it was made (the home
+// reference as it stands at each call), markers by DrawMarker in the colour of the class.
+class ShownMapCanvas final : public PlotCanvas {
+ public:
+  explicit ShownMapCanvas(Session& session);
+  std::optional<MapPoint> Place(float latitude, float longitude) override;
+  void DrawQsoMarker(const MapPoint& at, QsoClass cls) override;
 
-// The drawing half of the plot pass: converts every collected QSO to a map position of the projection shown,
-// fills PlotPoints, and draws and lists the QSOs class by class, Heard first and Confirmed last (so that
-// Confirmed markers lie on top). A QSO the azimuthal map cannot place gets no marker; its list entry and
-// PlotPoints record hold the home position (0, 0) and the record is marked Placed = false, so that neither
-// borrows the position of the QSO before it.
-ClassCounts PlotCollectedQSOs(Session& session);
+ private:
+  Session& session_;
+  bool azimuthal_;
+};
 
 }  // namespace tolvane

@@ -270,7 +270,7 @@ class SeedRun {
     QPointF at(rng_() % static_cast<unsigned>(std::max(1, p->width())),
                rng_() % static_cast<unsigned>(std::max(1, p->height())));
     // Half of the moves go to a plotted QSO, where the readout has something to say.
-    const auto& points = S().PlotPoints;
+    const auto& points = S().plot.PlotPoints();
     if (!points.empty() && rng_() % 2 == 0) {
       const PlotPoint& q = points[rng_() % points.size()];
       at = QPointF(S().picture2.ToPixelX(q.X), S().picture2.ToPixelY(q.Y));
@@ -395,7 +395,7 @@ void CheckPlotPass(SeedRun& run, const std::string& settingsAtStart) {
         << "the pass stopped without being aborted; messages:" << run.Messages();
     EXPECT_EQ(s.stats.lstStats.Count(), 0);
     EXPECT_EQ(s.stats.lstConfirmed.Count() + s.stats.lstWorked.Count() + s.stats.lstHeard.Count(), 0);
-    EXPECT_TRUE(s.PlotPoints.empty());
+    EXPECT_TRUE(s.plot.PlotPoints().empty());
     return;
   }
   Reference ref(run, settingsAtStart);
@@ -408,7 +408,7 @@ void CheckPlotPass(SeedRun& run, const std::string& settingsAtStart) {
   ExpectSameList(s.stats.lstWorked, r.stats.lstWorked);
   ExpectSameList(s.stats.lstHeard, r.stats.lstHeard);
   ExpectSameList(s.stats.lstPfxNotPlotted, r.stats.lstPfxNotPlotted);
-  ExpectSamePlotPoints(s.PlotPoints, r.PlotPoints);
+  ExpectSamePlotPoints(s.plot.PlotPoints(), r.plot.PlotPoints());
 }
 
 void CheckExport(SeedRun& run, const std::string& settingsAtStart, const TempDir& scratch) {
@@ -513,7 +513,7 @@ TEST(LongWorkCollisions, ClosingTheMainWindowDuringAPassAbortsItCleanly) {
   EXPECT_FALSE(run.S().AbortRequested);
   EXPECT_FALSE(run.S().progress.Visible());
   EXPECT_EQ(run.S().stats.lstStats.Count(), 0) << "an aborted pass has no summary";
-  EXPECT_TRUE(run.S().PlotPoints.empty());
+  EXPECT_TRUE(run.S().plot.PlotPoints().empty());
   EXPECT_EQ(storm::SettingsFileProblem(run.settingsPath()), "");
 }
 
