@@ -5,6 +5,7 @@
 #include "loginput/FieldTable.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "shell/Settings.h"
 #include "shell/StartUp.h"
 
@@ -34,21 +35,14 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   WriteDefaultFieldList(s.programDir);
   LoadHomeReference(s);
 
-  bool azimuthal;
-  if (projection) {
-    azimuthal = *projection == "azimuthal";
-  } else {
-    const std::string display = s.ReadIniString("Globals", "Display", "");
-    azimuthal = display.empty() || display == "Azimuthal";
-  }
-  s.menus.mnuGreatCircle.SetChecked(azimuthal);
-  s.menus.mnuMiller.SetChecked(!azimuthal);
-  s.menus.mnuCompass.SetEnabled(azimuthal);
+  // tolvane-cli checked the name of --projection before.
+  const ProjectionFacts& shown = projection && ProjectionNamed(*projection)
+                                     ? *ProjectionNamed(*projection)
+                                     : ProjectionForDisplay(s.ReadIniString("Globals", "Display", ""));
+  TickProjection(s, shown);
+  s.menus.mnuCompass.SetEnabled(shown.disc);
   LoadBuiltInReliefPicture(s);
-  if (azimuthal)
-    LoadGCViewOptions(s);
-  else
-    LoadMCViewOptions(s);
+  shown.loadViewOptions(s);
   LoadStoredReliefPicture(s);
   s.geo.AntipodeLimit = -0.999f;
   s.geo.MapRadius = 20000;
@@ -56,7 +50,7 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   LoadButtonColours(s, "GCMapOptions", false);
   // The window program's statistics window would load the colours of the projection on screen when it opens;
   // the plot of tolvane-cli draws with those.
-  LoadButtonColours(s, s.ShownSection(), true);
+  LoadButtonColours(s, ShownSection(s), true);
   return cli;
 }
 
