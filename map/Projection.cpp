@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "map/MapGeometry.h"
+#include "map/MapInverse.h"
 #include "platform/Twips.h"
 
 namespace tolvane {
@@ -362,17 +363,7 @@ double AzimuthalProjection::CapRadiusKm() const {
 }
 
 std::optional<GeoPoint> AzimuthalProjection::Inverse(MapPoint point) const {
-  // The exact inverse of the projection on the sphere, in double precision from the home degrees.
-  const double d = std::hypot(point.x, point.y);
-  if (!(d <= CapRadiusKm())) return std::nullopt;
-  const double c = d / kEarthRadiusKm;
-  const double a = std::atan2(point.x, point.y);
-  const double p0 = static_cast<double>(geo_.HomeLatitude) * kDegToRad;
-  const double sinP = std::sin(p0) * std::cos(c) + std::cos(p0) * std::sin(c) * std::cos(a);
-  const double p = std::asin(std::clamp(sinP, -1.0, 1.0));
-  const double dl = std::atan2(std::sin(a) * std::sin(c) * std::cos(p0), std::cos(c) - std::sin(p0) * sinP);
-  return GeoPoint{p / kDegToRad,
-                  std::remainder(static_cast<double>(geo_.HomeLongitude) + dl / kDegToRad, 360.0)};
+  return AzimuthalInverse(geo_, point.x, point.y);
 }
 
 std::unique_ptr<LineTracer> AzimuthalProjection::CoastlineTracer(MapPolyline& line, long long&) const {
@@ -398,9 +389,7 @@ std::optional<MapPoint> MillerProjection::Forward(double latitude, double longit
 }
 
 std::optional<GeoPoint> MillerProjection::Inverse(MapPoint point) const {
-  // The map shows longitudes -180..180 (the canvas's 22000 reaches 180.33) and latitudes -90..90.
-  if (!(std::abs(point.x) <= kCanvasHalfExtent) || !(std::abs(point.y) <= 90 * 240)) return std::nullopt;
-  return GeoPoint{point.y / 240, point.x / 122};
+  return MillerInverse(point.x, point.y);
 }
 
 MapPoint MillerProjection::Home() const {

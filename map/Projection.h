@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "map/GreatCircle.h"
 #include "map/MapPolyline.h"
 #include "map/Session.h"
 
@@ -10,10 +11,6 @@
 // earth, and how the lines of the map (coastlines, meridians and parallels) are broken on each. Which
 // projection is shown, and the settings, files and captions that go with each, are in map/ProjectionTable.h.
 namespace tolvane {
-
-struct GeoPoint {
-  double latitude = 0, longitude = 0;  // degrees, north and east positive
-};
 
 // Takes the points of one kind of line in turn and draws them on a polyline, lifting its pen where the
 // projection breaks the line. The caller lifts the pen where the data starts a new line.
@@ -37,7 +34,8 @@ class Projection {
   // The map position of a point, with the map's own 32-bit roundings; nothing where the map leaves the point
   // out (the cap around the antipode, absurd input).
   virtual std::optional<MapPoint> Forward(double latitude, double longitude) const = 0;
-  // The point of the earth at a map position; nothing outside the part of the map that shows the earth.
+  // The point of the earth at a map position, the exact inverse of the projection on the sphere
+  // (map/MapInverse.h); nothing outside the part of the map that shows the earth.
   virtual std::optional<GeoPoint> Inverse(MapPoint point) const = 0;
   // Where the home station stands on the map.
   virtual MapPoint Home() const = 0;

@@ -2,11 +2,7 @@
 
 #include <ostream>
 
-#include "loginput/FieldTable.h"
-#include "map/MapGeometry.h"
-#include "map/MapView.h"
 #include "map/ProjectionTable.h"
-#include "shell/Settings.h"
 #include "shell/StartUp.h"
 
 namespace tolvane {
@@ -31,23 +27,11 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
     err << CliMessageText(m.text) << std::flush;
   };
   Session& s = cli->session;
-  LoadSettings(s);
-  WriteDefaultFieldList(s.programDir);
-  LoadHomeReference(s);
-
+  StartUpOptions options;
+  options.withWindow = false;
   // tolvane-cli checked the name of --projection before.
-  const ProjectionFacts& shown = projection && ProjectionNamed(*projection)
-                                     ? *ProjectionNamed(*projection)
-                                     : ProjectionForDisplay(s.ReadIniString("Globals", "Display", ""));
-  TickProjection(s, shown);
-  s.menus.mnuCompass.SetEnabled(shown.disc);
-  LoadBuiltInReliefPicture(s);
-  shown.loadViewOptions(s);
-  LoadStoredReliefPicture(s);
-  s.geo.AntipodeLimit = -0.999f;
-  s.geo.MapRadius = 20000;
-  SetUpMapSurfaces(s);
-  LoadButtonColours(s, "GCMapOptions", false);
+  if (projection) options.projection = ProjectionNamed(*projection);
+  RunStartUp(s, StartUpWindows{}, options);
   // The window program's statistics window would load the colours of the projection on screen when it opens;
   // the plot of tolvane-cli draws with those.
   LoadButtonColours(s, ShownSection(s), true);
