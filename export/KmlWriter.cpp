@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "loginput/AdifReader.h"
+#include "platform/DecimalText.h"
 
 namespace tolvane {
 
@@ -161,32 +162,14 @@ std::string MarkerScaleFor(std::string_view marker) {
   if (marker == "Small") return "0.33";
   if (marker == "Medium") return "0.66";
   if (marker == "Large") return "1";
-  double number = 0;
-  const char* end = marker.data() + marker.size();
-  const auto [ptr, ec] = std::from_chars(marker.data(), end, number);
-  if (ec == std::errc() && ptr == end && number == 1) return "0.66";
+  if (ParseDecimal(marker, {.exponent = true, .plusSign = false}) == 1.0) return "0.66";
   return "";
 }
 
 std::optional<double> LeadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  std::string number;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    if (text[i] == '-') number += '-';
-    ++i;
-  }
-  bool digits = false;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true) number += text[i];
-  if (i < text.size() && text[i] == '.') {
-    number += '.';
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true) number += text[i];
-  }
-  if (!digits) return std::nullopt;
-  if (number.back() == '.') number.pop_back();
-  double value = 0;
-  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (ec != std::errc() || ptr != number.data() + number.size()) return std::nullopt;
-  return value;
+  const auto reading = ReadLeadingDecimal(text, {});
+  if (!reading || reading->outOfRange) return std::nullopt;
+  return reading->value;
 }
 
 std::string KmlNumberText(double value) {

@@ -14,6 +14,7 @@
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
 #include "map/TopoOverlay.h"
+#include "platform/DecimalText.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -215,63 +216,41 @@ void DrawCoastlines(Session& session) {
   }
 }
 
+namespace {
+
+// Blanks and tabs around a seed value are no part of it.
+std::string_view SeedText(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+constexpr DecimalSyntax kSeedSyntax{.exponent = true};
+
+}  // namespace
+
 std::optional<float> ParseSeedNumber(const std::string& text) {
-  size_t b = 0, e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-  if (b < e && text[b] == '+') {
-    ++b;  // from_chars takes "-" but not "+"
-    if (b < e && text[b] == '-') return std::nullopt;
+  const std::string_view t = SeedText(text);
+  const auto reading = ReadLeadingDecimal(t, kSeedSyntax);
+  if (!reading || reading->length != t.size()) return std::nullopt;
+  if (reading->outOfRange) {
+    if (UnderflowsToZero(std::string(t))) return 0.0f;
+    return std::nullopt;
   }
-  if (b == e || text[b] == '+') return std::nullopt;
-  // Only plain decimal notation: from_chars would also take "inf" and "nan".
-  for (size_t i = b; i < e; ++i) {
-    const char c = text[i];
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E')) return std::nullopt;
-  }
-  double v = 0;
-  const auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, v, std::chars_format::general);
-  if (end != text.data() + e) return std::nullopt;
-  if (ec == std::errc::result_out_of_range && UnderflowsToZero(text.substr(b, e - b))) return 0.0f;
-  if (ec != std::errc()) return std::nullopt;
-  if (!(std::abs(v) <= std::numeric_limits<float>::max())) return std::nullopt;
-  return static_cast<float>(v);
+  if (!(std::abs(reading->value) <= std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(reading->value);
 }
 
 std::optional<double> LeadingSeedNumber(const std::string& text) {
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
-  const size_t start = i;
-  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  const size_t digitsStart = i;
-  while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-  bool digits = i > digitsStart;
-  if (i < n && text[i] == '.') {
-    ++i;
-    const size_t f = i;
-    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    digits = digits || i > f;
-  }
-  if (!digits) return 0.0;
-  size_t end = i;
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
-    const size_t expStart = j;
-    while (j < n && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
-    if (j > expStart) end = j;
-  }
-  std::string number = text.substr(start, end - start);
-  if (!number.empty() && number[0] == '+') number.erase(0, 1);
-  double v = 0;
-  const auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
-  if (ec == std::errc::result_out_of_range) {
-    if (UnderflowsToZero(number)) return 0.0;
+  std::string_view t = text;
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  const auto reading = ReadLeadingDecimal(t, kSeedSyntax);
+  if (!reading) return 0.0;
+  if (reading->outOfRange) {
+    if (UnderflowsToZero(std::string(t.substr(0, reading->length)))) return 0.0;
     return std::nullopt;
   }
-  if (ec != std::errc() || !std::isfinite(v)) return std::nullopt;
-  return v;
+  return reading->value;
 }
 
 void PaintWater(Session& session) {

@@ -5,6 +5,8 @@
 #include <numbers>
 #include <string>
 
+#include "platform/DecimalText.h"
+
 namespace tolvane {
 
 namespace {
@@ -20,13 +22,12 @@ void SetHomeReference(MapGeometryState& geo, float latitude, float longitude) {
 }
 
 float ParseSettingsNumber(const std::string& text) {
-  std::string t;
-  for (char c : text) t += (c == ',') ? '.' : c;
-  const char* begin = t.c_str();
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(v)) return 0.0f;
-  return static_cast<float>(v);
+  std::string_view t = text;
+  // The blanks a C library number reader skips.
+  while (!t.empty() && (t.front() == ' ' || (t.front() >= '\t' && t.front() <= '\r'))) t.remove_prefix(1);
+  const auto reading = ReadLeadingDecimal(t, {.exponent = true, .commaSeparator = true});
+  if (!reading || reading->outOfRange) return 0.0f;
+  return static_cast<float>(reading->value);
 }
 
 void LoadHomeReference(Session& session) {

@@ -6,6 +6,7 @@
 
 #include "loginput/QsoFilter.h"
 #include "map/MapGeometry.h"
+#include "platform/DecimalText.h"
 
 namespace tolvane {
 
@@ -52,9 +53,7 @@ std::string FormatMapCoordinate(double value) {
 
 double RoundToFourDecimals(double value) {
   const std::string text = FormatMapCoordinate(value);
-  double rounded = 0;
-  std::from_chars(text.data(), text.data() + text.size(), rounded);
-  return rounded;
+  return ParseDecimal(text, {}).value_or(0);
 }
 
 std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
@@ -118,16 +117,16 @@ ClassCounts PlotCollectedQSOs(Session& session) {
   if (session.onPlotPointsChanged) session.onPlotPointsChanged();
 
   struct Run {
-    char cls;
+    QsoClass cls;
     ListBox& list;
     ColourButton& colour;
     std::int64_t& count;
   };
   StatsWindowState& stats = session.stats;
   const Run runs[] = {
-      {kClassHeard, stats.lstHeard, stats.cmdHeard, counts.Heard},
-      {kClassWorked, stats.lstWorked, stats.cmdWorked, counts.Worked},
-      {kClassConfirmed, stats.lstConfirmed, stats.cmdConfirmed, counts.Confirmed},
+      {QsoClass::Heard, stats.lstHeard, stats.cmdHeard, counts.Heard},
+      {QsoClass::Worked, stats.lstWorked, stats.cmdWorked, counts.Worked},
+      {QsoClass::Confirmed, stats.lstConfirmed, stats.cmdConfirmed, counts.Confirmed},
   };
   for (const Run& run : runs) {
     for (std::size_t i = 0; i < qsos.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "loginput/FilterOptions.h"
+#include "loginput/QsoClass.h"
 #include "platform/Colour.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
@@ -124,7 +125,7 @@ struct CollectedQso {
   float Latitude = 0;   // degrees north
   float Longitude = 0;  // degrees east
   std::string Call;
-  char Class = 'W';  // 'C', 'W' or 'H'
+  QsoClass Class = QsoClass::Worked;
   std::string Country;
 };
 
@@ -132,7 +133,7 @@ struct CollectedQso {
 struct PlotPoint {
   double Y = 0, X = 0;  // map position rounded to whole numbers
   std::string Call;
-  char Class = 'W';
+  QsoClass Class = QsoClass::Worked;
   std::string Country;
   double Latitude = 0, Longitude = 0;  // rounded to 4 decimals
   bool Placed = true;                  // false when the azimuthal map could not place the QSO

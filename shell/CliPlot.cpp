@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <numbers>
@@ -45,7 +46,7 @@ constexpr const char* kPlotUsage =
     "written, 2 a usage error, 3 the field list TLADIF.txt is missing and cannot be created.\n";
 
 constexpr const char* kLocateUsage =
-    "usage: tolvane-cli locate --home LAT,LON [--projection azimuthal|miller] POINT...\n"
+    "usage: tolvane-cli locate --home LAT,LON [--projection azimuthal|miller] [--long-path] POINT...\n"
     "\n"
     "Prints the map position of each POINT (LAT,LON in decimal degrees, north and east positive, \".\" as\n"
     "the decimal point), one line each:\n"
@@ -56,16 +57,9 @@ constexpr const char* kLocateUsage =
     "\n"
     "  --home LAT,LON                 the home station\n"
     "  --projection azimuthal|miller  the map\n"
+    "  --long-path                    on the azimuthal map, append the long-path distance in kilometres\n"
+    "                                 and the long-path bearing in degrees to each placed point's line\n"
     "  --help                         show this text\n";
-
-// At least 4 decimals, "." whatever the locale, and no "-0.0000".
-std::string Fixed4(double v) {
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
-  std::string text(buffer, r.ptr);
-  if (text == "-0.0000") text = "0.0000";
-  return text;
-}
 
 bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
@@ -196,11 +190,16 @@ int RunLocateCommand(const std::vector<std::string>& args, std::ostream& out, st
                      const std::filesystem::path& /*programDir*/) {
   std::optional<std::string> home, projection;
   std::vector<LatLon> points;
+  bool longPath = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
       out << kLocateUsage;
       return 0;
+    }
+    if (a == "--long-path") {
+      longPath = true;
+      continue;
     }
     if (a == "--home" || a == "--projection") {
       if (const auto problem =
@@ -242,9 +241,13 @@ int RunLocateCommand(const std::vector<std::string>& args, std::ostream& out, st
       out << "not placed\n";
       continue;
     }
-    std::string degrees = Fixed4(bearing * 180 / std::numbers::pi);
-    if (degrees == "360.0000") degrees = "0.0000";  // a bearing a hair short of north
-    out << Fixed4(geo.MapX) << " " << Fixed4(geo.MapY) << " " << Fixed4(distance) << " " << degrees << "\n";
+    const double degrees = bearing * 180 / std::numbers::pi;
+    out << Fixed4(geo.MapX) << " " << Fixed4(geo.MapY) << " " << Fixed4(distance) << " " << Bearing4(degrees);
+    // The rest of the circumference, leaving in the opposite direction.
+    if (longPath)
+      out << " " << Fixed4(2 * std::numbers::pi * kEarthRadiusKm - distance) << " "
+          << Bearing4(std::fmod(degrees + 180.0, 360.0));
+    out << "\n";
   }
   return 0;
 }

@@ -27,26 +27,33 @@ void LoadButtonColours(Session& session, const char* section, bool includeMeridi
   }
 }
 
-bool RunStartUp(Session& s, const StartUpWindows& windows) {
+bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions& options) {
   const bool firstRun = !s.settings.Exists();
   LoadSettings(s);
   if (firstRun && windows.showHomeStationDialogModal) windows.showHomeStationDialogModal();
   WriteDefaultFieldList(s.programDir);
-  s.WriteIniString("Globals", "Version", VersionString());
-  if (windows.setAboutVersion) windows.setAboutVersion("Version: " + VersionString());
+  if (options.withWindow) {
+    s.WriteIniString("Globals", "Version", VersionString());
+    if (windows.setAboutVersion) windows.setAboutVersion("Version: " + VersionString());
 
-  s.AdifFileName = s.ReadIniString("Log", "adifile", "");
-  std::error_code ec;
-  if (!s.AdifFileName.empty() && !std::filesystem::is_regular_file(s.AdifFileName, ec))
-    s.AdifFileName.clear();
+    s.AdifFileName = s.ReadIniString("Log", "adifile", "");
+    std::error_code ec;
+    if (!s.AdifFileName.empty() && !std::filesystem::is_regular_file(s.AdifFileName, ec))
+      s.AdifFileName.clear();
 
-  s.PlotPoints.clear();
-  if (s.onPlotPointsChanged) s.onPlotPointsChanged();
-  s.LogPlotted = false;
+    s.PlotPoints.clear();
+    if (s.onPlotPointsChanged) s.onPlotPointsChanged();
+    s.LogPlotted = false;
+  }
   LoadHomeReference(s);
 
-  const std::string display = s.ReadIniString("Globals", "Display", "");
-  const bool azimuthal = display.empty() || display == "Azimuthal";
+  bool azimuthal;
+  if (options.azimuthal) {
+    azimuthal = *options.azimuthal;
+  } else {
+    const std::string display = s.ReadIniString("Globals", "Display", "");
+    azimuthal = display.empty() || display == "Azimuthal";
+  }
   s.menus.mnuGreatCircle.SetChecked(azimuthal);
   s.menus.mnuMiller.SetChecked(!azimuthal);
 
@@ -72,12 +79,14 @@ bool RunStartUp(Session& s, const StartUpWindows& windows) {
   s.geo.MapRadius = 20000;
   SetUpMapSurfaces(s);
 
-  ShowSavedBaseMap(s);
-  if (s.menus.mnuGreatCircle.Checked() && s.menus.mnuShowCompass.Checked()) DrawCompass(s);
-  if (s.hooks.fitWindowToProjection) s.hooks.fitWindowToProjection();
-  s.toolkit.SetBusyPointer(false);
-  Timer1_Timer(s);
-  s.MapReady = true;
+  if (options.withWindow) {
+    ShowSavedBaseMap(s);
+    if (s.menus.mnuGreatCircle.Checked() && s.menus.mnuShowCompass.Checked()) DrawCompass(s);
+    if (s.hooks.fitWindowToProjection) s.hooks.fitWindowToProjection();
+    s.toolkit.SetBusyPointer(false);
+    Timer1_Timer(s);
+    s.MapReady = true;
+  }
   LoadButtonColours(s, "GCMapOptions", false);
   if (windows.showMainWindow) windows.showMainWindow();
   return firstRun;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "map/Session.h"
@@ -21,9 +22,18 @@ struct StartUpWindows {
   std::function<void()> showMainWindow;
 };
 
-// The main window's load event: the whole start-up sequence in its order. Returns whether this was the first
-// run.
-bool RunStartUp(Session& session, const StartUpWindows& windows);
+// How start-up runs: for the main window, or for tolvane-cli, which has no window.
+struct StartUpOptions {
+  // Without a window the settings file is only read (no version stored, no current log taken), and no map is
+  // shown: the saved base map is neither loaded nor built, and Timer1 does not tick.
+  bool withWindow = true;
+  // The projection to show; without it, the one of the settings' Display.
+  std::optional<bool> azimuthal;
+};
+
+// The main window's load event, and the start of every tolvane-cli command: the whole start-up sequence in
+// its order. Returns whether this was the first run.
+bool RunStartUp(Session& session, const StartUpWindows& windows, const StartUpOptions& options = {});
 
 // The unload event: stores the window size of the projection shown (twips) and clears MapReady. The caller
 // closes the other windows.

@@ -6,6 +6,7 @@
 
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "platform/DecimalText.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -19,28 +20,9 @@ std::string Trimmed(const std::string& text) {
   return text.substr(b, e - b);
 }
 
-// Plain decimal: optional minus, digits, optionally one separator and more digits. No exponent, no "inf".
+// Plain decimal: optional sign, digits, optionally one separator ("." or ",") and more digits. No exponent.
 std::optional<double> ParsePlainDecimal(const std::string& piece) {
-  std::string t = Trimmed(piece);
-  if (t.empty()) return std::nullopt;
-  size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
-  bool digits = false, separator = false;
-  for (size_t j = i; j < t.size(); ++j) {
-    if (t[j] >= '0' && t[j] <= '9') {
-      digits = true;
-    } else if ((t[j] == '.' || t[j] == ',') && !separator) {
-      separator = true;
-      t[j] = '.';
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digits) return std::nullopt;
-  const char* begin = t.data() + (t[0] == '+' ? 1 : 0);
-  double value = 0;
-  const auto r = std::from_chars(begin, t.data() + t.size(), value, std::chars_format::fixed);
-  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return ParseDecimal(Trimmed(piece), {.commaSeparator = true});
 }
 
 TwipsRect Rect(double left, double top, double width, double height) {

@@ -19,7 +19,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   main_ = std::make_unique<MainWindow>(session_);
   toolkit_.SetParentWindow(main_.get());
   progress_ = new ProgressDialog(session_, main_.get());
-  main_->onCommand = [this](const std::string& name) { RunCommand(name); };
+  main_->onCommand = [this](MenuId id) { RunCommand(id); };
   main_->onResizeNormal = [this] { ResizeNormal(); };
   main_->onUnload = [this] { Unload(); };
   main_->onMinimizedChanged = [this](bool minimized) {
@@ -48,8 +48,8 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
 
 Application::~Application() = default;
 
-void Application::RegisterCommand(const std::string& name, std::function<void()> command) {
-  commands_[name] = std::move(command);
+void Application::RegisterCommand(MenuId id, std::function<void()> command) {
+  commands_[id] = std::move(command);
 }
 
 void Application::Timer1Elapsed() {
@@ -65,10 +65,10 @@ void Application::SyncLongWorkMenus() {
   main_->SetLongWorkRunning(grey);
 }
 
-void Application::RunCommand(const std::string& name) {
-  const auto it = commands_.find(name);
+void Application::RunCommand(MenuId id) {
+  const auto it = commands_.find(id);
   if (it == commands_.end()) return;
-  const bool exclusive = IsExclusiveCommand(name);
+  const bool exclusive = IsExclusiveCommand(id);
   if (exclusive && LongWorkRunning()) return;
   if (exclusive && ++exclusiveDepth_ == 1) {
     menusGreyed_ = true;
@@ -118,7 +118,7 @@ void Application::InstallHooks() {
   h.repaintMap = [this] { main_->Picture()->update(); };
   h.loadAdif = [this] {
     // A replot from inside another command: that command already holds the exclusive slot.
-    const auto it = commands_.find("mnuLoadADIF");
+    const auto it = commands_.find(MenuId::LoadADIF);
     if (it != commands_.end()) it->second();
   };
 }

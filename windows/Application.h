@@ -28,11 +28,11 @@ class Application : public QObject {
   QtToolkit& Toolkit() { return toolkit_; }
   MainWindow& Main() { return *main_; }
 
-  // Commands by menu name. An exclusive command (shell/MenuTree.h) that arrives while another one runs is
+  // Commands by menu id. An exclusive command (shell/MenuTree.h) that arrives while another one runs is
   // refused.
-  void RegisterCommand(const std::string& name, std::function<void()> command);
-  void RunCommand(const std::string& name);
-  bool HasCommand(const std::string& name) const { return commands_.count(name) != 0; }
+  void RegisterCommand(MenuId id, std::function<void()> command);
+  void RunCommand(MenuId id);
+  bool HasCommand(MenuId id) const { return commands_.count(id) != 0; }
   // True while an exclusive command runs or the engine is in the middle of long work started elsewhere (a
   // timer tick that rebuilds a missing base map, a colour button that rebuilds the map, a resize that draws
   // meridians).
@@ -64,7 +64,7 @@ class Application : public QObject {
   QTimer timer1_;
   QTimer menuSync_;
   bool menusGreyed_ = false;
-  std::map<std::string, std::function<void()>> commands_;
+  std::map<MenuId, std::function<void()>> commands_;
   int exclusiveDepth_ = 0;
   WindowSize lastSize_{0, 0};
   int shapeTries_ = 0;

@@ -141,13 +141,13 @@ void RegisterCompanionWindows(Application& app) {
   Session& s = app.GetSession();
   auto* c = new Companions(app);
 
-  app.RegisterCommand("mnuInfo", [c] { c->YourInformation(); });
-  app.RegisterCommand("mnuHidePlotLine", [&s] { mnuHidePlotLine_Click(s); });
-  app.RegisterCommand("mnuGoogleMapOptions", [c] { c->GoogleOptions(); });
-  app.RegisterCommand("mnuView_Stats", [c] { c->ViewStatistics(); });
-  app.RegisterCommand("mnuPlotOptions", [c] { c->PlotOptions(); });
-  app.RegisterCommand("mnuHelp", [&s] { mnuHelp_Click(s); });
-  app.RegisterCommand("mnuAbout", [c] { c->About(); });
+  app.RegisterCommand(MenuId::Info, [c] { c->YourInformation(); });
+  app.RegisterCommand(MenuId::HidePlotLine, [&s] { mnuHidePlotLine_Click(s); });
+  app.RegisterCommand(MenuId::GoogleMapOptions, [c] { c->GoogleOptions(); });
+  app.RegisterCommand(MenuId::ViewStats, [c] { c->ViewStatistics(); });
+  app.RegisterCommand(MenuId::PlotOptions, [c] { c->PlotOptions(); });
+  app.RegisterCommand(MenuId::Help, [&s] { mnuHelp_Click(s); });
+  app.RegisterCommand(MenuId::About, [c] { c->About(); });
 
   ShellHooks& h = s.hooks;
   h.statsWindowVisible = [c] { return c->StatsVisible(); };

@@ -22,13 +22,8 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   BuildMenus();
 }
 
-MenuItem* MainWindow::ModelOf(const std::string& name) {
-  MainMenus& m = session_.menus;
-  for (MenuItem* item :
-       {&m.mnuGreatCircle, &m.mnuMiller, &m.mnuTopo, &m.mnuShowMe, &m.mnuMeridian, &m.mnuCompass,
-        &m.mnuShowCompass, &m.mnuBoldCompass, &m.mnuLightCompass, &m.mnu15Degrees, &m.mnu45Degrees})
-    if (item->Name() == name) return item;
-  return nullptr;
+MenuItem* MainWindow::StateOf(const MenuEntry& entry) {
+  return entry.state ? &(session_.menus.*entry.state) : nullptr;
 }
 
 void MainWindow::BuildMenus() {
@@ -36,17 +31,18 @@ void MainWindow::BuildMenus() {
   for (const MenuEntry& e : MainMenuTree()) {
     parents.resize(static_cast<size_t>(e.level - 1));
     const QString caption = ToQString(e.caption);
-    const std::string name = e.name;
+    const QString objectName = QString::fromLatin1(e.name);
+    MenuItem* state = StateOf(e);
     if (e.kind == MenuEntry::Kind::Submenu) {
       QMenu* menu = e.level == 1 ? menuBar()->addMenu(caption) : parents.back()->addMenu(caption);
-      menu->setObjectName(QString::fromLatin1(e.name));
-      menus_[name] = menu;
-      if (MenuItem* model = ModelOf(name)) {
+      menu->setObjectName(objectName);
+      menus_[e.id] = menu;
+      if (state) {
         QPointer<QMenu> guarded(menu);
-        auto show = [guarded, model] {
-          if (guarded) guarded->setEnabled(model->Enabled());
+        auto show = [guarded, state] {
+          if (guarded) guarded->setEnabled(state->Enabled());
         };
-        model->AddObserver(show);
+        state->AddObserver(show);
         show();
       }
       parents.push_back(menu);
@@ -54,45 +50,46 @@ void MainWindow::BuildMenus() {
     }
     if (e.kind == MenuEntry::Kind::Separator) {
       QAction* sep = parents.back()->addSeparator();
-      sep->setObjectName(QString::fromLatin1(e.name));
+      sep->setObjectName(objectName);
       continue;
     }
     QAction* action = e.level == 1 ? menuBar()->addAction(caption) : parents.back()->addAction(caption);
-    action->setObjectName(QString::fromLatin1(e.name));
-    actions_[name] = action;
+    action->setObjectName(objectName);
+    actions_[e.id] = action;
     if (e.kind == MenuEntry::Kind::CheckItem) {
       action->setCheckable(true);
-      if (MenuItem* model = ModelOf(name)) {
-        Bind(action, *model);
+      if (state) {
+        Bind(action, *state);
         // The binding shows the item's own enabled state at every change of the item; long work greys the
         // exclusive ones on top of it.
-        if (IsExclusiveCommand(name)) {
+        if (e.exclusive) {
           QPointer<QAction> guarded(action);
-          const int id = model->AddObserver([this, guarded] {
+          const int observer = state->AddObserver([this, guarded] {
             if (guarded && longWork_) guarded->setEnabled(false);
           });
-          connect(action, &QObject::destroyed, [model, id] { model->RemoveObserver(id); });
+          connect(action, &QObject::destroyed, [state, observer] { state->RemoveObserver(observer); });
         }
       }
     }
-    connect(action, &QAction::triggered, this, [this, name, action] {
+    const MenuId id = e.id;
+    connect(action, &QAction::triggered, this, [this, id, state, action] {
       // The check mark is the engine's to set: undo Qt's own toggle before the command decides.
-      if (MenuItem* model = ModelOf(name)) {
+      if (state) {
         const QSignalBlocker block(action);
-        action->setChecked(model->Checked());
+        action->setChecked(state->Checked());
       }
-      if (onCommand) onCommand(name);
+      if (onCommand) onCommand(id);
     });
   }
 }
 
-QAction* MainWindow::Action(const std::string& name) const {
-  const auto it = actions_.find(name);
+QAction* MainWindow::Action(MenuId id) const {
+  const auto it = actions_.find(id);
   return it == actions_.end() ? nullptr : it->second;
 }
 
-QMenu* MainWindow::Menu(const std::string& name) const {
-  const auto it = menus_.find(name);
+QMenu* MainWindow::Menu(MenuId id) const {
+  const auto it = menus_.find(id);
   return it == menus_.end() ? nullptr : it->second;
 }
 
@@ -104,10 +101,11 @@ QSize MainWindow::ClientSize() const {
 
 void MainWindow::SetLongWorkRunning(bool running) {
   longWork_ = running;
-  for (const auto& [name, action] : actions_) {
-    if (!IsExclusiveCommand(name)) continue;
-    const MenuItem* model = ModelOf(name);
-    action->setEnabled(!running && (!model || model->Enabled()));
+  for (const auto& [id, action] : actions_) {
+    const MenuEntry& e = MenuEntryOf(id);
+    if (!e.exclusive) continue;
+    const MenuItem* state = StateOf(e);
+    action->setEnabled(!running && (!state || state->Enabled()));
   }
   // Submenus whose items are all exclusive stay open to look at; their items are greyed.
 }

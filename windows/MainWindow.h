@@ -3,9 +3,9 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
-#include <string>
 
 #include "map/Session.h"
+#include "shell/MenuTree.h"
 #include "windows/MapPicture.h"
 
 class QAction;
@@ -13,22 +13,22 @@ class QMenu;
 
 namespace tolvane {
 
-// frmMain: the menu bar and the visible map. Menu clicks go to `onCommand` with the item's name; check marks
-// and enabled states show the engine's MenuItem objects.
+// frmMain: the menu bar and the visible map, built from the menu table (shell/MenuTree.h). Menu clicks go to
+// `onCommand` with the item's id; check marks and enabled states show the engine's MenuItem objects.
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   explicit MainWindow(Session& session);
 
-  std::function<void(const std::string& name)> onCommand;
+  std::function<void(MenuId id)> onCommand;
   // The unload event; the window closes after it.
   std::function<void()> onUnload;
   // Window state changes (minimized / normal / maximized) and resizes in the normal state.
   std::function<void()> onResizeNormal;
   std::function<void(bool minimized)> onMinimizedChanged;
 
-  QAction* Action(const std::string& name) const;
-  QMenu* Menu(const std::string& name) const;
+  QAction* Action(MenuId id) const;
+  QMenu* Menu(MenuId id) const;
   MapPicture* Picture() const { return picture_; }
   // Client area below the menu bar, in pixels.
   QSize ClientSize() const;
@@ -45,12 +45,12 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildMenus();
-  MenuItem* ModelOf(const std::string& name);
+  MenuItem* StateOf(const MenuEntry& entry);
 
   Session& session_;
   MapPicture* picture_;
-  std::map<std::string, QAction*> actions_;
-  std::map<std::string, QMenu*> menus_;
+  std::map<MenuId, QAction*> actions_;
+  std::map<MenuId, QMenu*> menus_;
   bool unloaded_ = false;
   bool longWork_ = false;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "loginput/FieldTable.h"
+#include "loginput/PositionResolver.h"
 #include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
 #include "map/PlotPass.h"
@@ -197,7 +198,7 @@ TEST_F(PlotPassTest, PlotsClassesListsAndSummary) {
   ASSERT_TRUE(AzimuthalPosition(geo, -22.9f, -43.2f));
   EXPECT_EQ(session.stats.lstConfirmed.Item(1), FormatListEntry("PY1ZZ", geo.MapY, geo.MapX));
   EXPECT_EQ(session.CollectedQSOs[3].Longitude, -43.2f);
-  EXPECT_EQ(session.CollectedQSOs[3].Class, 'C');
+  EXPECT_EQ(session.CollectedQSOs[3].Class, QsoClass::Confirmed);
 
   EXPECT_TRUE(session.LogPlotted);
   EXPECT_FALSE(session.timer1.Enabled());
@@ -243,10 +244,10 @@ TEST_F(PlotPassTest, PlotPointsFollowTheLogOrderWhateverTheClass) {
   });
   ASSERT_EQ(session.PlotPoints.size(), 3u);
   EXPECT_EQ(session.PlotPoints[0].Call, "OH2ZZ");
-  EXPECT_EQ(session.PlotPoints[0].Class, 'C');
+  EXPECT_EQ(session.PlotPoints[0].Class, QsoClass::Confirmed);
   EXPECT_EQ(session.PlotPoints[0].Country, "Finland");
   EXPECT_EQ(session.PlotPoints[1].Call, "EA8ZZ=");
-  EXPECT_EQ(session.PlotPoints[1].Class, 'H');
+  EXPECT_EQ(session.PlotPoints[1].Class, QsoClass::Heard);
   EXPECT_DOUBLE_EQ(session.PlotPoints[1].Latitude, 28.1234);  // the float 28.12345 is 28.1234493...
   EXPECT_DOUBLE_EQ(session.PlotPoints[1].Longitude, -15.43);
   EXPECT_EQ(session.PlotPoints[2].Call, "W6ZZ");
