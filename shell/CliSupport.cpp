@@ -1,5 +1,6 @@
 #include "shell/CliSupport.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/DecimalText.h"
