@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,14 +33,16 @@ bool SameLocatorText(std::string_view a, std::string_view b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  static const tolvane::CountryTable countries = [] {
-    tolvane::CountryTable t;
-    t.Parse(
+  static const tolvane::PositionResolver resolver = [] {
+    auto t = std::make_shared<tolvane::CountryTable>();
+    t->Parse(
         "291\t37.60\t-91.87\tUnited States\tAA K N W =KH6ABC\r\n"
         "110\t21.12\t-157.48\tHawaii\tAH6 KH6 NH6 WH6\r\n"
         "29\t28.32\t-15.85\tCanary Islands\tEA8 EB8\r\n"
         "289\t40.75\t-73.97\tUnited Nations HQ\t=4U1UN\r\n");
-    return t;
+    tolvane::PositionResolver r(tolvane::PositionSourceOrder(tolvane::PositionFields::StandardAndCountry));
+    r.SetCountries(std::move(t));
+    return r;
   }();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
@@ -51,9 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     f = rest.substr(0, at);
     rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 1);
   }
-  const tolvane::PositionFieldValues values{fields[0], fields[1], fields[2], fields[3],
-                                            fields[4], fields[5], fields[6]};
-  if (const auto p = tolvane::ResolveStandardPosition(values, &countries)) CheckOnTheGlobe(p->At);
+  tolvane::QsoFieldValues values;
+  values.Lat = fields[0];
+  values.Lon = fields[1];
+  values.GridSquare = fields[2];
+  values.GridSquareExt = fields[3];
+  values.VuccGrids = fields[4];
+  values.Dxcc = fields[5];
+  values.Call = fields[6];
+  if (const auto p = resolver.Resolve(values)) {
+    if (!std::isfinite(p->At.Latitude) || !std::isfinite(p->At.Longitude) || std::fabs(p->At.Latitude) > 90 ||
+        std::fabs(p->At.Longitude) > 180)
+      std::abort();
+  }
 
   std::string_view grid = fields[2];
   while (!grid.empty() && grid.front() == ' ') grid.remove_prefix(1);

@@ -6,38 +6,60 @@
 
 namespace tolvane {
 
-std::string_view PositionSourceName(PositionSource source) {
-  switch (source) {
-    case PositionSource::Logger32:
+std::string_view PositionFieldsName(PositionFields fields) {
+  switch (fields) {
+    case PositionFields::Logger32:
       return "logger32";
-    case PositionSource::LatLon:
-      return "latlon";
-    case PositionSource::Grid:
-      return "grid";
-    case PositionSource::Vucc:
-      return "vucc";
-    case PositionSource::Country:
+    case PositionFields::Standard:
+      return "standard";
+    case PositionFields::StandardAndCountry:
       return "country";
   }
   return "logger32";
 }
 
-PositionFieldSlots ResolvePositionFieldSlots(const FieldTable& table) {
-  PositionFieldSlots s;
-  s.Lat = table.FindFieldIndex("LAT");
-  s.Lon = table.FindFieldIndex("LON");
-  s.GridSquare = table.FindFieldIndex("GRIDSQUARE");
-  s.GridSquareExt = table.FindFieldIndex("GRIDSQUARE_EXT");
-  s.VuccGrids = table.FindFieldIndex("VUCC_GRIDS");
-  s.Dxcc = table.FindFieldIndex("DXCC");
-  return s;
+std::optional<PositionFields> ParsePositionFieldsName(std::string_view name) {
+  for (PositionFields f :
+       {PositionFields::Logger32, PositionFields::Standard, PositionFields::StandardAndCountry})
+    if (name == PositionFieldsName(f)) return f;
+  return std::nullopt;
 }
 
-PositionFieldValues ReadPositionFieldValues(const FieldTable& table, const PositionFieldSlots& slots,
-                                            std::string_view call) {
-  auto v = [&table](int index) { return TrimBlanks(table.FieldValue(index)); };
-  return {v(slots.Lat),  v(slots.Lon), v(slots.GridSquare), v(slots.GridSquareExt), v(slots.VuccGrids),
-          v(slots.Dxcc), call};
+PositionFields PositionFieldsFromName(std::string_view name) {
+  return ParsePositionFieldsName(TrimBlanks(name)).value_or(PositionFields::Logger32);
+}
+
+std::vector<PositionSource> PositionSourceOrder(PositionFields fields) {
+  using S = PositionSource;
+  switch (fields) {
+    case PositionFields::Logger32:
+      break;
+    case PositionFields::Standard:
+      return {S::Logger32, S::LatLon, S::Grid, S::Vucc};
+    case PositionFields::StandardAndCountry:
+      return {S::Logger32, S::LatLon, S::Grid, S::Vucc, S::Country};
+  }
+  return {S::Logger32};
+}
+
+PositionResolver MakePositionResolver(PositionFields fields, const std::filesystem::path& programDir) {
+  PositionResolver resolver(PositionSourceOrder(fields));
+  if (fields == PositionFields::StandardAndCountry) {
+    auto table = std::make_shared<CountryTable>();
+    table->Load(programDir / kCountryFileName);
+    resolver.SetCountries(std::move(table));
+  }
+  return resolver;
+}
+
+std::vector<std::string_view> MissingPositionFields(const FieldTable& table, PositionFields fields) {
+  std::vector<std::string_view> missing;
+  if (fields == PositionFields::Logger32) return missing;
+  for (std::string_view name : kStandardPositionFieldNames) {
+    if (name == "DXCC" && fields != PositionFields::StandardAndCountry) continue;
+    if (table.FindFieldIndex(name) == 0) missing.push_back(name);
+  }
+  return missing;
 }
 
 namespace {
@@ -51,29 +73,33 @@ std::string UpperText(std::string_view text) {
 
 }  // namespace
 
-std::optional<StandardPosition> ResolveStandardPosition(const PositionFieldValues& fields,
-                                                        const CountryTable* countries) {
-  if (!fields.Lat.empty() || !fields.Lon.empty()) {
-    if (const auto at = LatLonPosition(fields.Lat, fields.Lon))
-      return StandardPosition{*at, PositionSource::LatLon, false, "LAT/LON"};
-  }
-  if (!fields.GridSquare.empty()) {
-    if (const auto grid = GridSquarePosition(fields.GridSquare, fields.GridSquareExt)) {
-      // The locator as the program writes it ("FN20xr"), whatever case the log used.
-      std::string label = MaidenheadLocator(grid->Centre.Latitude, grid->Centre.Longitude, grid->Characters);
-      return StandardPosition{grid->Centre, PositionSource::Grid, grid->Characters <= 4, std::move(label)};
-    }
-  }
-  if (!fields.VuccGrids.empty()) {
-    if (const auto at = VuccPosition(fields.VuccGrids))
-      return StandardPosition{*at, PositionSource::Vucc, true, UpperText(fields.VuccGrids)};
-  }
-  if (countries != nullptr) {
-    const CountryEntity* entity = countries->FindByDxccField(fields.Dxcc);
-    if (entity == nullptr) entity = countries->FindByCall(fields.Call);
-    if (entity != nullptr) return StandardPosition{entity->Centre, PositionSource::Country, true, "country"};
-  }
-  return std::nullopt;
+std::optional<SourcedPosition> LatLonSource(const QsoFieldValues& fields) {
+  if (fields.Lat.empty() && fields.Lon.empty()) return std::nullopt;
+  const auto at = LatLonPosition(fields.Lat, fields.Lon);
+  if (!at) return std::nullopt;
+  return SourcedPosition{*at, false, "LAT/LON"};
+}
+
+std::optional<SourcedPosition> GridSource(const QsoFieldValues& fields) {
+  if (fields.GridSquare.empty()) return std::nullopt;
+  const auto grid = GridSquarePosition(fields.GridSquare, fields.GridSquareExt);
+  if (!grid) return std::nullopt;
+  return SourcedPosition{grid->Centre, grid->Characters <= 4,
+                         MaidenheadLocator(grid->Centre.Latitude, grid->Centre.Longitude, grid->Characters)};
+}
+
+std::optional<SourcedPosition> VuccSource(const QsoFieldValues& fields) {
+  if (fields.VuccGrids.empty()) return std::nullopt;
+  const auto at = VuccPosition(fields.VuccGrids);
+  if (!at) return std::nullopt;
+  return SourcedPosition{*at, true, UpperText(fields.VuccGrids)};
+}
+
+std::optional<SourcedPosition> CountrySource(const QsoFieldValues& fields, const CountryTable& countries) {
+  const CountryEntity* entity = countries.FindByDxccField(fields.Dxcc);
+  if (entity == nullptr) entity = countries.FindByCall(fields.Call);
+  if (entity == nullptr) return std::nullopt;
+  return SourcedPosition{entity->Centre, true, "country"};
 }
 
 }  // namespace tolvane

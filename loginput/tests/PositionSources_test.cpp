@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,13 +21,13 @@ const CountryTable& ShippedCountries() {
   return table;
 }
 
-TEST(ResolveStandardPosition, PlacesEachKindOfRecordFromItsSource) {
+TEST(PositionResolver, PlacesEachKindOfRecordFromTheFirstSourceThatReads) {
   const CountryTable& countries = ShippedCountries();
   ASSERT_FALSE(countries.Empty()) << "data/Countries.txt not found; TOLVANE_SOURCE_DIR names the repository";
 
   struct Case {
     const char* name;
-    PositionFieldValues fields;
+    QsoFieldValues fields;
     bool withCountry;
     std::optional<PositionSource> source;
     double latitude, longitude;
@@ -34,7 +35,8 @@ TEST(ResolveStandardPosition, PlacesEachKindOfRecordFromItsSource) {
     const char* label;
   };
   using S = PositionSource;
-  const double tolerance = 1e-9;
+  // Positions are kept in float: 1e-5 degrees is about a metre.
+  const double tolerance = 1e-5;
   const Case cases[] = {
       {"location format",
        {.Lat = "N040 51.500", .Lon = "W074 00.000"},
@@ -136,7 +138,7 @@ TEST(ResolveStandardPosition, PlacesEachKindOfRecordFromItsSource) {
       {"a call with nothing", {.Call = "DL1ABC"}, false, std::nullopt, 0, 0, false, ""},
       {"a call with nothing, country", {.Call = "DL1ABC"}, true, S::Country, 51.0, 10.0, true, "country"},
       {"DXCC without the country option",
-       {.Dxcc = "291", .Call = "DL1ABC"},
+       {.Call = "DL1ABC", .Dxcc = "291"},
        false,
        std::nullopt,
        0,
@@ -144,7 +146,7 @@ TEST(ResolveStandardPosition, PlacesEachKindOfRecordFromItsSource) {
        false,
        ""},
       {"DXCC 291 before the call",
-       {.Dxcc = "291", .Call = "DL1ABC"},
+       {.Call = "DL1ABC", .Dxcc = "291"},
        true,
        S::Country,
        37.60,
@@ -152,7 +154,7 @@ TEST(ResolveStandardPosition, PlacesEachKindOfRecordFromItsSource) {
        true,
        "country"},
       {"unknown DXCC, then the call",
-       {.Dxcc = "9999", .Call = "DL1ABC"},
+       {.Call = "DL1ABC", .Dxcc = "9999"},
        true,
        S::Country,
        51.0,
@@ -166,7 +168,7 @@ TEST(ResolveStandardPosition, PlacesEachKindOfRecordFromItsSource) {
       {"VP2EXX", {.Call = "VP2EXX"}, true, S::Country, 18.23, -63.00, true, "country"},
       {"4U1UN", {.Call = "4U1UN"}, true, S::Country, 40.75, -73.97, true, "country"},
       {"invalid square, then the call",
-       {.GridSquare = "R-18", .Call = "VP2EXX"},
+       {.Call = "VP2EXX", .GridSquare = "R-18"},
        true,
        S::Country,
        18.23,
@@ -182,9 +184,12 @@ TEST(ResolveStandardPosition, PlacesEachKindOfRecordFromItsSource) {
        true,
        "FN20"},
   };
+  PositionResolver standard(PositionSourceOrder(PositionFields::Standard));
+  PositionResolver withCountry(PositionSourceOrder(PositionFields::StandardAndCountry));
+  withCountry.SetCountries(std::shared_ptr<const CountryTable>(&countries, [](const CountryTable*) {}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto p = ResolveStandardPosition(c.fields, c.withCountry ? &countries : nullptr);
+    const auto p = (c.withCountry ? withCountry : standard).Resolve(c.fields);
     ASSERT_EQ(p.has_value(), c.source.has_value());
     if (!p) continue;
     EXPECT_EQ(PositionSourceName(p->Source), PositionSourceName(*c.source));
