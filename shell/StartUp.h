@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "map/ProjectionTable.h"
 #include "map/Session.h"
 
 namespace tolvane {
@@ -39,7 +40,7 @@ struct StartUpOptions {
   // shown: the saved base map is neither loaded nor built, and Timer1 does not tick.
   bool withWindow = true;
   // The projection to show; without it, the one of the settings' Display.
-  std::optional<bool> azimuthal;
+  const ProjectionFacts* projection = nullptr;
 };
 
 // The main window's load event, and the start of every tolvane-cli command: the whole start-up sequence in
