@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -127,6 +128,40 @@ TEST(CommandLineLog, AMissingLogGetsTheOpenMessageNotTheFileDialogAndChangesNoth
   EXPECT_EQ(run.toolkit.openDialogs, 0);
   EXPECT_EQ(run.session.AdifFileName, current);
   EXPECT_FALSE(Contains(ReadFileBytes(folder.Ini()), "[RecentLogs]"));
+}
+
+// The keys of the four commands, pressed on the main window as a user would.
+TEST(MenuShortcuts, F5LoadsF9ShowsTheStatisticsAndEscAbortsAPass) {
+  ProgramFolder folder;
+  const std::string log = folder.Log("keys.adi");
+  WriteFileBytes(folder.Ini(),
+                 "[Log]\r\nADIFile=" + log + "\r\n[Globals]\r\nLatitude=42\r\nLongitude=-71\r\n");
+  WindowRun run(folder);
+  run.app.Start();
+  run.app.Main().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&run.app.Main()));
+  EXPECT_EQ(run.app.Main().Action(MenuId::SaveMap)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+  // Esc from inside the pass (its yields let the key through) stops it: no summary.
+  bool pressed = false;
+  run.session.progress.AddObserver([&] {
+    if (pressed || run.session.running != LongWork::PlotPass) return;
+    pressed = true;
+    QTest::keyClick(&run.app.Main(), Qt::Key_Escape);
+  });
+  QTest::keyClick(&run.app.Main(), Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !run.app.LongWorkRunning(); }, 20000));
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(run.session.stats.lstStats.Count(), 0) << "Esc did not abort the pass";
+
+  pressed = true;  // no more Esc
+  QTest::keyClick(&run.app.Main(), Qt::Key_F5);
+  ASSERT_TRUE(run.Plotted());
+  QTest::keyClick(&run.app.Main(), Qt::Key_F9);
+  QWidget* stats = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("frmMapStats") && w->isVisible()) stats = w;
+  EXPECT_NE(stats, nullptr) << "F9 did not open the statistics window";
 }
 
 QMimeData* UrlsOf(const std::vector<std::string>& paths) {
