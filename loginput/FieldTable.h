@@ -184,13 +184,17 @@ class FieldTable {
 struct FieldSlots {
   int Call = 0, Band = 0, Mode = 0, Iota = 0, Country = 0, QslRcvd = 0, EqslQslRcvd = 0, LotwQslRcvd = 0,
       Latitude = 0, Longitude = 0;
+  // The standard fields a position can come from.
+  int Lat = 0, Lon = 0, GridSquare = 0, GridSquareExt = 0, VuccGrids = 0, Dxcc = 0;
 };
 
 FieldSlots ResolveFieldSlots(const FieldTable& table);
 
 // The current record's values of the slot fields, with leading and trailing blanks removed.
 struct QsoFieldValues {
-  std::string_view Call, Band, Mode, Iota, Country, QslRcvd, EqslQslRcvd, LotwQslRcvd, Latitude, Longitude;
+  std::string_view Call{}, Band{}, Mode{}, Iota{}, Country{}, QslRcvd{}, EqslQslRcvd{}, LotwQslRcvd{},
+      Latitude{}, Longitude{};
+  std::string_view Lat{}, Lon{}, GridSquare{}, GridSquareExt{}, VuccGrids{}, Dxcc{};
 };
 QsoFieldValues ReadQsoFieldValues(const FieldTable& table, const FieldSlots& slots);
 

@@ -7,6 +7,7 @@
 
 #include "loginput/Qso.h"
 #include "loginput/QsoClass.h"
+#include "map/MapPolyline.h"
 #include "platform/Controls.h"
 
 // What the map shows of a log: its QSOs, their PlotPoints and the class lists, in one model that announces
@@ -37,11 +38,6 @@ struct ClassCounts {
   // QSOs that the azimuthal map could not place (they lie in the cap around the antipode): no marker, but
   // counted in their class and listed.
   std::int64_t NotPlaced = 0;
-};
-
-// A map position in map units, rounded to 4 decimals as the class lists show it.
-struct MapPoint {
-  double x = 0, y = 0;
 };
 
 // The map the model places its QSOs on and draws their markers on.

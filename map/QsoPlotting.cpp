@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "loginput/QsoFilter.h"
-#include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "platform/DecimalText.h"
 
 namespace tolvane {
@@ -25,9 +25,12 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths) {
 }
 
 void DrawMarker(Session& session, double x, double y, Colour colour) {
+  DrawMarker(session, session.picture2, x, y, colour);
+}
+
+void DrawMarker(const Session& session, DrawingSurface& picture, double x, double y, Colour colour) {
   MarkerWidths w;
-  if (!MarkerWidthsFor(session.ShownOptions().marker.Selected(), w)) return;
-  Surface& picture = session.picture2;
+  if (!MarkerWidthsFor(ShownOptions(session).marker.Selected(), w)) return;
   picture.SetPenWidth(w.outline);
   picture.Point(x, y, session.stats.cmdPlotOutline.BackColour());
   picture.SetPenWidth(w.inner);
@@ -66,16 +69,15 @@ std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
   return entry;
 }
 
-ShownMapCanvas::ShownMapCanvas(Session& session) : session_(session), azimuthal_(session.AzimuthalShown()) {}
+ShownMapCanvas::ShownMapCanvas(Session& session)
+    : session_(session), projection_(MakeShownProjection(session)) {}
+
+ShownMapCanvas::~ShownMapCanvas() = default;
 
 std::optional<MapPoint> ShownMapCanvas::Place(float latitude, float longitude) {
-  MapGeometryState& geo = session_.geo;
-  if (azimuthal_) {
-    if (!AzimuthalPosition(geo, latitude, longitude)) return std::nullopt;
-  } else {
-    MillerPosition(geo, latitude, longitude);
-  }
-  return MapPoint{RoundToFourDecimals(geo.MapX), RoundToFourDecimals(geo.MapY)};
+  const std::optional<MapPoint> at = projection_->Forward(latitude, longitude);
+  if (!at) return std::nullopt;
+  return MapPoint{RoundToFourDecimals(at->x), RoundToFourDecimals(at->y)};
 }
 
 void ShownMapCanvas::DrawQsoMarker(const MapPoint& at, QsoClass cls) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths);
 // coloured dot inside it, the pen width back to 1. The size is the marker option of the map shown; with no
 // option selected nothing is drawn.
 void DrawMarker(Session& session, double x, double y, Colour colour);
+void DrawMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour);
 
 // A map coordinate as the class lists show it: rounded to 4 decimals (halves to even) and written as plain
 // decimal text with "." whatever the locale: no grouping, no trailing zeros, no "-0".
@@ -31,17 +33,20 @@ double RoundToFourDecimals(double value);
 // A class-list entry: the call, 60 blanks, "|", map y, "|", map x.
 std::string FormatListEntry(std::string_view call, double mapY, double mapX);
 
-// The map shown as the plot model's canvas: positions by the projection shown when it was made (the home
-// reference as it stands at each call), markers by DrawMarker in the colour of the class.
+class Projection;
+
+// The map shown as the plot model's canvas: positions by the projection shown around the home reference as
+// they stand when it is made, markers by DrawMarker in the colour of the class.
 class ShownMapCanvas final : public PlotCanvas {
  public:
   explicit ShownMapCanvas(Session& session);
+  ~ShownMapCanvas() override;
   std::optional<MapPoint> Place(float latitude, float longitude) override;
   void DrawQsoMarker(const MapPoint& at, QsoClass cls) override;
 
  private:
   Session& session_;
-  bool azimuthal_;
+  std::unique_ptr<Projection> projection_;
 };
 
 }  // namespace tolvane

@@ -100,7 +100,8 @@ TEST(PlotModel, AQsoAddedOutsideAPassIsPlacedDrawnListedCountedAndAnnounced) {
   Qso with = without;
   with.Call = "K0YES=";
   with.Class = Heard;
-  with.Position = ResolvedPosition{GeoPosition{45.5f, -93.25f}, PositionSource::Logger32};
+  with.Position.emplace();
+  with.Position->At = GeoPosition{45.5f, -93.25f};
   EXPECT_TRUE(f.model.AddQso(canvas.Then(MapPoint{2, 2}), with));
   EXPECT_EQ(f.model.Qsos().back().Call, "K0YES=");
   EXPECT_EQ(f.model.Qsos().back().Latitude, 45.5f);
