@@ -69,8 +69,10 @@ std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
   return entry;
 }
 
-ShownMapCanvas::ShownMapCanvas(Session& session)
-    : session_(session), projection_(MakeShownProjection(session)) {}
+ShownMapCanvas::ShownMapCanvas(Session& session) : ShownMapCanvas(session, session.picture2) {}
+
+ShownMapCanvas::ShownMapCanvas(Session& session, DrawingSurface& target)
+    : session_(session), target_(target), projection_(MakeShownProjection(session)) {}
 
 ShownMapCanvas::~ShownMapCanvas() = default;
 
@@ -85,7 +87,7 @@ void ShownMapCanvas::DrawQsoMarker(const MapPoint& at, QsoClass cls) {
   const ColourButton& colour = cls == QsoClass::Confirmed ? stats.cmdConfirmed
                                : cls == QsoClass::Worked  ? stats.cmdWorked
                                                           : stats.cmdHeard;
-  DrawMarker(session_, at.x, at.y, colour.BackColour());
+  DrawMarker(session_, target_, at.x, at.y, colour.BackColour());
 }
 
 }  // namespace tolvane

@@ -36,16 +36,19 @@ std::string FormatListEntry(std::string_view call, double mapY, double mapX);
 class Projection;
 
 // The map shown as the plot model's canvas: positions by the projection shown around the home reference as
-// they stand when it is made, markers by DrawMarker in the colour of the class.
+// they stand when it is made, markers by DrawMarker in the colour of the class, on the visible map or on
+// another surface (a layer of QSO markers composed from the model).
 class ShownMapCanvas final : public PlotCanvas {
  public:
   explicit ShownMapCanvas(Session& session);
+  ShownMapCanvas(Session& session, DrawingSurface& target);
   ~ShownMapCanvas() override;
   std::optional<MapPoint> Place(float latitude, float longitude) override;
   void DrawQsoMarker(const MapPoint& at, QsoClass cls) override;
 
  private:
   Session& session_;
+  DrawingSurface& target_;
   std::unique_ptr<Projection> projection_;
 };
 
