@@ -545,8 +545,7 @@ TEST(LongWorkCollisions, ARebuildFromTheMeridianColourButtonRefusesAndGreysTheEx
     EXPECT_EQ(run.S().running, LongWork::BaseMapBuild);
     run.App().Main().Action(MenuId::Google)->trigger();
     run.App().RunCommand(MenuId::LoadADIF);
-    QTest::qWait(
-        300);  // the menu follows long work that no menu command started within a fraction of a second
+    // Long work that no menu command started greys the menu as it starts: no timer has to come round first.
     greyed = !run.App().Main().Action(MenuId::LoadADIF)->isEnabled();
   });
   button->click();
@@ -555,7 +554,6 @@ TEST(LongWorkCollisions, ARebuildFromTheMeridianColourButtonRefusesAndGreysTheEx
   EXPECT_FALSE(fs::exists(run.LogFolder() / "storm.kml")) << "the export ran in the middle of the rebuild";
   EXPECT_EQ(run.S().stats.lstStats.Count(), 0) << "the plot pass ran in the middle of the rebuild";
   run.SetBurst(nullptr);
-  QTest::qWait(300);
   EXPECT_TRUE(run.App().Main().Action(MenuId::LoadADIF)->isEnabled())
       << "the menu stays greyed after the rebuild";
 }
