@@ -64,7 +64,6 @@ class Application : public QObject {
   void SyncLongWorkMenus();
   // Runs a command, one at a time when it is exclusive.
   void RunGuarded(bool exclusive, const std::function<void()>& command);
-  void FillRecentLogsMenu();
 
   Session& session_;
   QtToolkit& toolkit_;
