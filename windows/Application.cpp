@@ -81,7 +81,8 @@ void Application::SyncLongWorkMenus() {
 
 void Application::LoadLog(const std::string& path) {
   if (path.empty()) return;
-  if (LongWorkRunning()) {
+  // Before start-up has ended (a second start while the first-run dialog is open) there is no map to plot on.
+  if (!started_ || LongWorkRunning()) {
     waitingLog_ = path;
     return;
   }
@@ -209,9 +210,12 @@ void Application::Start(const std::string& log) {
   };
   RunStartUp(session_, windows);
   SyncLongWorkMenus();  // a base map built at start-up may have greyed the menu
-  if (!log.empty())
+  started_ = true;
+  // The command line's log, or one a second start handed over during start-up.
+  std::string first = log.empty() ? std::exchange(waitingLog_, std::string()) : log;
+  if (!first.empty())
     QMetaObject::invokeMethod(
-        this, [this, log] { LoadLog(log); }, Qt::QueuedConnection);
+        this, [this, first] { LoadLog(first); }, Qt::QueuedConnection);
 }
 
 void Application::Unload() {

@@ -77,6 +77,7 @@ class Application : public QObject {
   WindowSize lastSize_{0, 0};
   int shapeTries_ = 0;
   std::string waitingLog_;
+  bool started_ = false;
 };
 
 // Registers the engine's menu commands (log, view, export, base map) and the companion windows' commands.

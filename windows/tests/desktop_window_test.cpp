@@ -164,6 +164,19 @@ TEST(MenuShortcuts, F5LoadsF9ShowsTheStatisticsAndEscAbortsAPass) {
   EXPECT_NE(stats, nullptr) << "F9 did not open the statistics window";
 }
 
+// A second start while the first one still shows its first-run dialog: the log waits for the map.
+TEST(SingleInstance, ALogHandedOverDuringStartUpIsLoadedWhenStartUpEnds) {
+  ProgramFolder folder;
+  const std::string log = folder.Log("early.adi");
+  WindowRun run(folder);
+  run.app.TakeHandOver(log);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(run.session.AdifFileName, "");
+  run.app.Start();
+  ASSERT_TRUE(run.Plotted());
+  EXPECT_EQ(run.session.AdifFileName, log);
+}
+
 QMimeData* UrlsOf(const std::vector<std::string>& paths) {
   auto* data = new QMimeData;
   QList<QUrl> urls;
