@@ -27,9 +27,12 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths) {
 }
 
 void DrawMarker(Session& session, double x, double y, Colour colour) {
+  DrawMarker(session, session.picture2, x, y, colour);
+}
+
+void DrawMarker(const Session& session, DrawingSurface& picture, double x, double y, Colour colour) {
   MarkerWidths w;
   if (!MarkerWidthsFor(ShownOptions(session).marker.Selected(), w)) return;
-  Surface& picture = session.picture2;
   picture.SetPenWidth(w.outline);
   picture.Point(x, y, session.stats.cmdPlotOutline.BackColour());
   picture.SetPenWidth(w.inner);
