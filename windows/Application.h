@@ -64,7 +64,6 @@ class Application : public QObject {
   void SyncLongWorkMenus();
   // Runs a command, one at a time when it is exclusive.
   void RunGuarded(bool exclusive, const std::function<void()>& command);
-  void FillRecentLogsMenu();
 
   Session& session_;
   QtToolkit& toolkit_;
@@ -78,6 +77,7 @@ class Application : public QObject {
   WindowSize lastSize_{0, 0};
   int shapeTries_ = 0;
   std::string waitingLog_;
+  bool started_ = false;
 };
 
 // Registers the engine's menu commands (log, view, export, base map) and the companion windows' commands.

@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeySequence>
+#include <QLocalServer>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -162,6 +163,32 @@ TEST(MenuShortcuts, F5LoadsF9ShowsTheStatisticsAndEscAbortsAPass) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == QLatin1String("frmMapStats") && w->isVisible()) stats = w;
   EXPECT_NE(stats, nullptr) << "F9 did not open the statistics window";
+}
+
+// A program that holds the socket but does not answer is not taken for gone: the second start gives way
+// instead of writing the same settings file.
+TEST(SingleInstance, ARunningProgramThatDoesNotAnswerIsToldApartFromNone) {
+  TempDir runtime;
+  const QString path = InstanceSocketPath(QString::fromStdString(runtime.Path().string()), "Tolvane.ini");
+  EXPECT_EQ(HandOverToRunningInstance(path, "/logs/a.adi", 300), HandOver::NoneRunning);
+  QLocalServer silent;  // listens, never reads
+  ASSERT_TRUE(silent.listen(path));
+  EXPECT_EQ(HandOverToRunningInstance(path, "/logs/a.adi", 300), HandOver::NotAnswering);
+  silent.close();
+  EXPECT_EQ(HandOverToRunningInstance(path, "/logs/a.adi", 300), HandOver::NoneRunning);
+}
+
+// A second start while the first one still shows its first-run dialog: the log waits for the map.
+TEST(SingleInstance, ALogHandedOverDuringStartUpIsLoadedWhenStartUpEnds) {
+  ProgramFolder folder;
+  const std::string log = folder.Log("early.adi");
+  WindowRun run(folder);
+  run.app.TakeHandOver(log);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(run.session.AdifFileName, "");
+  run.app.Start();
+  ASSERT_TRUE(run.Plotted());
+  EXPECT_EQ(run.session.AdifFileName, log);
 }
 
 QMimeData* UrlsOf(const std::vector<std::string>& paths) {
