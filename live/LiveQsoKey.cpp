@@ -1,6 +1,5 @@
 #include "live/LiveQsoKey.h"
 
-
 #include "live/BandOfFrequency.h"
 #include "loginput/AdifReader.h"
 #include "loginput/FieldTable.h"
