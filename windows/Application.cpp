@@ -46,18 +46,18 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
       timer1_.stop();
   });
   connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Elapsed(); });
-  // Long work that no exclusive command started runs inside the handler that started it; its yields let this
-  // timer grey the menu, and the first tick after it has ended enables the menu again.
-  menuSync_.setInterval(200);
-  connect(&menuSync_, &QTimer::timeout, this, [this] { SyncLongWorkMenus(); });
-  menuSync_.start();
+  // Long work that no exclusive command started runs inside the handler that started it: the menu greys
+  // when it starts and is enabled again when it ends.
+  runningObserver_ = session_.running.AddObserver([this] { SyncLongWorkMenus(); });
   session_.timer1.SetTickHandler([this] { Timer1_Timer(session_); });
   InstallHooks();
   RegisterEngineCommands(*this);
   RegisterCompanionWindows(*this);
 }
 
-Application::~Application() = default;
+Application::~Application() {
+  session_.running.RemoveObserver(runningObserver_);
+}
 
 void Application::RegisterCommand(MenuId id, std::function<void()> command) {
   commands_[id] = std::move(command);

@@ -70,8 +70,8 @@ class Application : public QObject {
   std::unique_ptr<MainWindow> main_;
   ProgressDialog* progress_ = nullptr;
   QTimer timer1_;
-  QTimer menuSync_;
   bool menusGreyed_ = false;
+  int runningObserver_ = 0;  // greys the menus while long work runs
   std::map<MenuId, std::function<void()>> commands_;
   int exclusiveDepth_ = 0;
   WindowSize lastSize_{0, 0};

@@ -113,7 +113,7 @@ TEST(CommandLineLog, BecomesTheCurrentLogAndIsPlottedOnceTheWindowShows) {
   EXPECT_EQ(run.session.stats.lstStats.Count(), 0) << "plotted before the window showed";
   ASSERT_TRUE(run.Plotted());
   EXPECT_EQ(run.session.AdifFileName, log);
-  EXPECT_GT(run.session.PlotPoints.size(), 0u);
+  EXPECT_GT(run.session.plot.PlotPoints().size(), 0u);
   const std::string ini = ReadFileBytes(folder.Ini());
   EXPECT_TRUE(Contains(ini, "\r\nADIFile=" + log + "\r\n")) << ini;
   EXPECT_TRUE(Contains(ini, "[RecentLogs]\r\nLog1=" + log + "\r\n")) << ini;
