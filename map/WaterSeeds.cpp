@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,10 +22,13 @@ constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 // The polygons of the coastline file last used: building them takes a few milliseconds, comparing the bytes a
 // fraction of one.
 std::shared_ptr<const CoastPolygons> PolygonsOf(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return nullptr;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return nullptr;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return nullptr;
   static std::mutex mutex;
   static std::string cachedBytes;
   static std::shared_ptr<const CoastPolygons> cached;
@@ -45,23 +47,23 @@ struct Span {
 
 // How deep a pixel lies inside the land colour: 1 on its edge, 2 with all 8 neighbours land, 3 with the 5 x 5
 // square around it land.
-int DepthAt(const Surface& canvas, int px, int py, std::uint32_t land) {
+int DepthAt(const Surface& canvas, int w, int h, int px, int py, std::uint32_t land) {
   for (int r = 1; r <= 2; ++r)
     for (int dy = -r; dy <= r; ++dy) {
       const int y = py + dy;
-      if (y < 0 || y >= canvas.PixelHeight()) return r;
+      if (y < 0 || y >= h) return r;
       const std::uint32_t* row = canvas.Row(y);
       const int step = (dy == -r || dy == r) ? 1 : 2 * r;  // the ring only
       for (int dx = -r; dx <= r; dx += step) {
         const int x = px + dx;
-        if (x < 0 || x >= canvas.PixelWidth() || row[x] != land) return r;
+        if (x < 0 || x >= w || row[x] != land) return r;
       }
     }
   return 3;
 }
 
 // Candidates looked at in a region, and votes taken among the deepest of them.
-constexpr size_t kCandidates = 2048;
+constexpr size_t kCandidates = 256;
 constexpr int kVotes = 9;
 
 }  // namespace
@@ -98,6 +100,7 @@ void PaintPolygonWater(Session& session) {
   const Colour landColour = ShownLandColour(session), waterColour = ShownWaterColour(session);
   if (landColour == waterColour) return;
   Surface& canvas = session.picture1;
+  const Surface& view = canvas;  // reads without the picture's copy-on-write check at every row
   const int w = canvas.PixelWidth(), h = canvas.PixelHeight();
   if (w <= 0 || h <= 0) return;
   const std::uint32_t land = ToArgb(landColour), water = ToArgb(waterColour);
@@ -119,8 +122,9 @@ void PaintPolygonWater(Session& session) {
   std::vector<Candidate> candidates;
 
   for (int y0 = 0; y0 < h; ++y0) {
+    const std::uint32_t* scan = view.Row(y0);
     for (int x0 = 0; x0 < w; ++x0) {
-      if (canvas.Row(y0)[x0] != land || seen(x0, y0)) continue;
+      if (scan[x0] != land || seen(x0, y0)) continue;
       // The 4-connected region of the land colour, as the flood fill sees it, row run by row run.
       spans.clear();
       long long pixels = 0;
@@ -128,7 +132,7 @@ void PaintPolygonWater(Session& session) {
       while (!stack.empty()) {
         const auto [x, y] = stack.back();
         stack.pop_back();
-        const std::uint32_t* row = canvas.Row(y);
+        const std::uint32_t* row = view.Row(y);
         if (row[x] != land || seen(x, y)) continue;
         int left = x, right = x;
         while (left > 0 && row[left - 1] == land && !seen(left - 1, y)) --left;
@@ -138,7 +142,7 @@ void PaintPolygonWater(Session& session) {
         pixels += right - left + 1;
         for (int ny : {y - 1, y + 1}) {
           if (ny < 0 || ny >= h) continue;
-          const std::uint32_t* nrow = canvas.Row(ny);
+          const std::uint32_t* nrow = view.Row(ny);
           bool inRun = false;
           for (int i = left; i <= right; ++i) {
             const bool open = nrow[i] == land && !seen(i, ny);
@@ -153,21 +157,25 @@ void PaintPolygonWater(Session& session) {
       const long long stride = std::max(1LL, pixels / static_cast<long long>(kCandidates));
       candidates.clear();
       int deepest = 0;
-      long long index = 0;
-      for (const Span& s : spans)
-        for (int x = s.x0; x <= s.x1; ++x, ++index) {
-          if (index % stride != 0) continue;
-          const int depth = DepthAt(canvas, x, s.y, land);
+      long long skip = 0;  // pixels before the next candidate, every stride-th pixel in span order
+      for (const Span& s : spans) {
+        long long x = s.x0 + skip;
+        for (; x <= s.x1; x += stride) {
+          const int depth = DepthAt(view, w, h, static_cast<int>(x), s.y, land);
           if (depth < deepest) continue;
           if (depth > deepest) {
             deepest = depth;
             candidates.clear();
           }
-          candidates.push_back({x, s.y, depth});
+          candidates.push_back({static_cast<int>(x), s.y, depth});
         }
+        skip = x - s.x1 - 1;
+      }
       int waterVotes = 0, landVotes = 0;
       const size_t votes = std::min(candidates.size(), static_cast<size_t>(kVotes));
-      for (size_t k = 0; k < votes; ++k) {
+      // Stopping once either side holds a majority of the votes to be taken.
+      for (size_t k = 0; k < votes && 2 * static_cast<size_t>(std::max(waterVotes, landVotes)) <= votes;
+           ++k) {
         const Candidate& c = candidates[(2 * k + 1) * candidates.size() / (2 * votes)];
         const auto where = CanvasPixelPosition(session, c.x, c.y);
         if (!where) continue;
