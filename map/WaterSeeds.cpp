@@ -72,9 +72,10 @@ std::optional<GeoPosition> CanvasPixelPosition(const Session& session, double px
   const Surface& canvas = session.picture1;
   const double x = canvas.FromPixelX(px), y = canvas.FromPixelY(py);
   if (!session.AzimuthalShown()) {
-    const double latitude = y / 240;
-    if (!(std::abs(latitude) <= 90)) return std::nullopt;
-    return GeoPosition{latitude, x / 122};
+    // The strips beyond the date line at both edges show no coastline of their own.
+    const double latitude = y / 240, longitude = x / 122;
+    if (!(std::abs(latitude) <= 90) || !(std::abs(longitude) <= 180)) return std::nullopt;
+    return GeoPosition{latitude, longitude};
   }
   // Inside the disc by a pixel, clear of the circle drawn round it.
   const double d = std::hypot(x, y);

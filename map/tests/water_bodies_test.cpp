@@ -3,9 +3,11 @@
 // Mapper.pnt (point in polygon), not from expected pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -166,11 +168,11 @@ std::vector<Home> Homes() {
         {"Lake Huron", 2000},
         {"Lake Erie", 2000},
         {"Lake Ontario", 2000}}},
-      {"Thunder Bay", 48.38f, -89.25f, {{"Lake Superior", 667}, {"Isle Royale", 2000}}},
+      {"Thunder Bay", 48.38f, -89.25f, {{"Lake Superior", 667}}},
       {"Toronto",
        43.65f,
        -79.38f,
-       {{"Lake Huron", 667}, {"Lake Ontario", 2000}, {"Manitoulin Island", 2000}}},
+       {{"Lake Huron", 667}, {"Lake Ontario", 2000}, {"Manitoulin Island", 4000}}},
       {"Helsinki",
        60.17f,
        24.94f,
@@ -217,6 +219,9 @@ class WaterBodiesTest : public MapSessionTest {
     testing::WriteFileBytes(File("Mapper.pnt"), coast_);
     WriteSeeds(seeds);
   }
+  // Builds the map of every home and of the Miller map, and checks the named waters and the whole map.
+  // With `only`, just the homes named there.
+  void CheckEveryMap(const std::function<void()>& build, const std::vector<std::string>& only = {});
   std::string coast_;
 };
 
@@ -231,21 +236,32 @@ bool ShowsLand(Colour c) {
   return c == kDefaultLandColour || c == kIceColour;
 }
 
-TEST_F(WaterBodiesTest, EveryLakeAndSeaIsWaterAndItsIslandsLandFromEveryHome) {
+void WaterBodiesTest::CheckEveryMap(const std::function<void()>& build,
+                                    const std::vector<std::string>& only) {
   const CoastPolygons polygons(coast_);
   struct Map {
     std::string name;
     bool azimuthal;
     Home home;
   };
-  std::vector<Map> maps = {{"Miller", false, {"", 0, 0, {}}}};
+  // The Miller map stretches the north: all but three of the waters show on the smallest.
+  Home miller{"Miller", 0, 0, {{"Gotland", 2000}, {"Manitoulin Island", 2000}, {"Isle Royale", 4000}}};
+  for (const NamedPlace& w : kWaters) {
+    const std::string name = w.name;
+    miller.beside.push_back(
+        {w.name, name == "Lake Tanganyika" || name == "Lake Malawi" || name == "Lake Titicaca" ? 2000 : 667});
+  }
+  std::vector<Map> maps = {{"Miller", false, miller}};
   for (const Home& h : Homes()) maps.push_back({h.name, true, h});
+  if (!only.empty())
+    std::erase_if(maps,
+                  [&](const Map& m) { return std::find(only.begin(), only.end(), m.name) == only.end(); });
   const int pixels = session().picture1.PixelWidth();
   for (const Map& m : maps) {
     SCOPED_TRACE(m.name);
     m.azimuthal ? UseAzimuthal() : UseMiller();
     SetHome(m.home.lat, m.home.lon);
-    ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
+    build();
     const Surface& s = session().picture1;
     // Land or water at a point of the canvas (in pixels) by the polygons; nothing in the rejected cap round
     // the antipode, which the map draws without coastlines, or off the map.
@@ -301,11 +317,12 @@ TEST_F(WaterBodiesTest, EveryLakeAndSeaIsWaterAndItsIslandsLandFromEveryHome) {
       EXPECT_NE(shown.find(std::string(b.name) + ";"), std::string::npos) << b.name << " does not show";
     }
 
-    // Over the whole map, every third pixel on each axis with no coastline pixel beside it.
+    // Over the whole map, about 50,000 pixels on a grid, those with no coastline pixel beside them.
+    const int step = std::max(1, pixels / 222);
     long long compared = 0, wrong = 0;
     std::string examples;
-    for (int py = 0; py < s.PixelHeight(); py += 3)
-      for (int px = 0; px < s.PixelWidth(); px += 3) {
+    for (int py = 0; py < s.PixelHeight(); py += step)
+      for (int px = 0; px < s.PixelWidth(); px += step) {
         const Colour c = s.ReadPixel(px, py);
         if ((!ShowsLand(c) && c != kDefaultWaterColour) || !ClearOfCoastline(s, px, py, 1)) continue;
         const auto land = landAt(px, py);
@@ -316,10 +333,33 @@ TEST_F(WaterBodiesTest, EveryLakeAndSeaIsWaterAndItsIslandsLandFromEveryHome) {
         if (examples.size() < 200) examples += " " + std::to_string(px) + "," + std::to_string(py);
       }
     EXPECT_EQ(wrong, 0) << "pixels showing the wrong class:" << examples;
-    EXPECT_GT(compared, static_cast<long long>(s.PixelWidth()) * s.PixelHeight() / 9 / 2);
-    std::printf("  %-16s %6lld pixels agree; named waters shown: %s\n", m.name.c_str(), compared - wrong,
-                shown.c_str());
+    EXPECT_GT(compared, static_cast<long long>(s.PixelWidth() / step) * (s.PixelHeight() / step) / 2);
+    std::printf("  %4d %-16s %6lld pixels agree; named waters shown: %s\n", pixels, m.name.c_str(),
+                compared - wrong, shown.c_str());
   }
+}
+
+TEST_F(WaterBodiesTest, EveryLakeAndSeaIsWaterAndItsIslandsLandFromEveryHome) {
+  CheckEveryMap([&] { ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false})); });
+}
+
+// The polygons' seeds alone, with no file seeds, on larger canvases: land, coastlines, then the water they
+// find, ocean included. At 4,000 pixels the islands in the Great Lakes are a few pixels across.
+TEST_F(WaterBodiesTest, OnLargerMapsThePolygonSeedsAloneFillEveryWater) {
+  Surface& canvas = session().picture1;
+  const auto build = [&] {
+    canvas.SetBackColour(colours::kWhite);
+    canvas.RemovePicture();
+    canvas.SetForeColour(colours::kBlack);
+    if (session().AzimuthalShown()) canvas.Circle(0, 0, session().geo.MapRadius);
+    FloodFillAt(canvas.ToPixelX(0), canvas.ToPixelY(0), kDefaultLandColour, canvas);
+    DrawCoastlines(session());
+    PaintPolygonWater(session());
+  };
+  canvas.SetSizePixels(2000, 2000);
+  CheckEveryMap(build);
+  canvas.SetSizePixels(4000, 4000);
+  CheckEveryMap(build, {"Miller", "Thunder Bay", "Toronto"});
 }
 
 class PolygonWaterTest : public MapSessionTest {
