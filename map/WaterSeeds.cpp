@@ -12,12 +12,11 @@
 #include "map/BaseMap.h"
 #include "map/CoastPolygons.h"
 #include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 
 namespace tolvane {
 
 namespace {
-
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
 // The polygons of the coastline file last used: building them takes a few milliseconds, comparing the bytes a
 // fraction of one.
@@ -40,6 +39,11 @@ std::shared_ptr<const CoastPolygons> PolygonsOf(const std::filesystem::path& pat
   return cached;
 }
 
+// A row of the picture for reading: 0xFFRRGGBB words.
+const std::uint32_t* RowOf(const Surface& canvas, int y) {
+  return reinterpret_cast<const std::uint32_t*>(canvas.Image().constScanLine(y));
+}
+
 // One row's run of a region.
 struct Span {
   int y, x0, x1;
@@ -52,7 +56,7 @@ int DepthAt(const Surface& canvas, int w, int h, int px, int py, std::uint32_t l
     for (int dy = -r; dy <= r; ++dy) {
       const int y = py + dy;
       if (y < 0 || y >= h) return r;
-      const std::uint32_t* row = canvas.Row(y);
+      const std::uint32_t* row = RowOf(canvas, y);
       const int step = (dy == -r || dy == r) ? 1 : 2 * r;  // the ring only
       for (int dx = -r; dx <= r; dx += step) {
         const int x = px + dx;
@@ -68,29 +72,26 @@ constexpr int kVotes = 9;
 
 }  // namespace
 
-std::optional<GeoPosition> CanvasPixelPosition(const Session& session, double px, double py) {
+std::optional<GeoPoint> CanvasPixelPosition(const Session& session, const Projection& projection, double px,
+                                            double py) {
   const Surface& canvas = session.picture1;
-  const double x = canvas.FromPixelX(px), y = canvas.FromPixelY(py);
-  if (!session.AzimuthalShown()) {
-    // The strips beyond the date line at both edges show no coastline of their own.
-    const double latitude = y / 240, longitude = x / 122;
-    if (!(std::abs(latitude) <= 90) || !(std::abs(longitude) <= 180)) return std::nullopt;
-    return GeoPosition{latitude, longitude};
-  }
-  // Inside the disc by a pixel, clear of the circle drawn round it.
-  const double d = std::hypot(x, y);
+  const MapPoint point{canvas.FromPixelX(px), canvas.FromPixelY(py)};
   const double pixelUnits = std::abs(canvas.FromPixelX(1) - canvas.FromPixelX(0));
-  if (!(d <= session.geo.MapRadius - pixelUnits)) return std::nullopt;
-  const double c = d / kEarthRadiusKm;
-  const double bearing = std::atan2(x, y);
-  const double phi0 = static_cast<double>(session.geo.HomeLatitude) * kDegToRad;
-  const double sinLat = std::sin(phi0) * std::cos(c) + std::cos(phi0) * std::sin(c) * std::cos(bearing);
-  const double lat = std::asin(std::clamp(sinLat, -1.0, 1.0));
-  // This form of the longitude holds at a home on a pole too.
-  const double dLon =
-      std::atan2(std::sin(bearing) * std::sin(c),
-                 std::cos(phi0) * std::cos(c) - std::sin(phi0) * std::sin(c) * std::cos(bearing));
-  return GeoPosition{lat / kDegToRad, static_cast<double>(session.geo.HomeLongitude) + dLon / kDegToRad};
+  // Inside the disc by a pixel, clear of the circle drawn round it.
+  if (ShownProjection(session).disc && !(std::hypot(point.x, point.y) <= session.geo.MapRadius - pixelUnits))
+    return std::nullopt;
+  const auto where = projection.Inverse(point);
+  if (!where || ShownProjection(session).disc) return where;
+  // A map that shows some longitudes twice (the Miller map's strips beyond the date line) draws their coasts
+  // on one side only: the other side takes no part.
+  const auto back = projection.Forward(where->latitude, where->longitude);
+  if (!back || std::abs(back->x - point.x) > pixelUnits / 4 || std::abs(back->y - point.y) > pixelUnits / 4)
+    return std::nullopt;
+  return where;
+}
+
+std::optional<GeoPoint> CanvasPixelPosition(const Session& session, double px, double py) {
+  return CanvasPixelPosition(session, *MakeShownProjection(session), px, py);
 }
 
 void PaintPolygonWater(Session& session) {
@@ -101,10 +102,11 @@ void PaintPolygonWater(Session& session) {
   const Colour landColour = ShownLandColour(session), waterColour = ShownWaterColour(session);
   if (landColour == waterColour) return;
   Surface& canvas = session.picture1;
-  const Surface& view = canvas;  // reads without the picture's copy-on-write check at every row
+  const Surface& view = canvas;
+  const auto projection = MakeShownProjection(session);
   const int w = canvas.PixelWidth(), h = canvas.PixelHeight();
   if (w <= 0 || h <= 0) return;
-  const std::uint32_t land = ToArgb(landColour), water = ToArgb(waterColour);
+  const std::uint32_t land = ToArgb(landColour);
 
   std::vector<std::uint64_t> visited((static_cast<size_t>(w) * static_cast<size_t>(h) + 63) / 64, 0);
   const auto seen = [&](int x, int y) {
@@ -123,7 +125,7 @@ void PaintPolygonWater(Session& session) {
   std::vector<Candidate> candidates;
 
   for (int y0 = 0; y0 < h; ++y0) {
-    const std::uint32_t* scan = view.Row(y0);
+    const std::uint32_t* scan = RowOf(view, y0);
     for (int x0 = 0; x0 < w; ++x0) {
       if (scan[x0] != land || seen(x0, y0)) continue;
       // The 4-connected region of the land colour, as the flood fill sees it, row run by row run.
@@ -133,7 +135,7 @@ void PaintPolygonWater(Session& session) {
       while (!stack.empty()) {
         const auto [x, y] = stack.back();
         stack.pop_back();
-        const std::uint32_t* row = view.Row(y);
+        const std::uint32_t* row = RowOf(view, y);
         if (row[x] != land || seen(x, y)) continue;
         int left = x, right = x;
         while (left > 0 && row[left - 1] == land && !seen(left - 1, y)) --left;
@@ -143,7 +145,7 @@ void PaintPolygonWater(Session& session) {
         pixels += right - left + 1;
         for (int ny : {y - 1, y + 1}) {
           if (ny < 0 || ny >= h) continue;
-          const std::uint32_t* nrow = view.Row(ny);
+          const std::uint32_t* nrow = RowOf(view, ny);
           bool inRun = false;
           for (int i = left; i <= right; ++i) {
             const bool open = nrow[i] == land && !seen(i, ny);
@@ -178,12 +180,13 @@ void PaintPolygonWater(Session& session) {
       for (size_t k = 0; k < votes && 2 * static_cast<size_t>(std::max(waterVotes, landVotes)) <= votes;
            ++k) {
         const Candidate& c = candidates[(2 * k + 1) * candidates.size() / (2 * votes)];
-        const auto where = CanvasPixelPosition(session, c.x, c.y);
+        const auto where = CanvasPixelPosition(session, *projection, c.x, c.y);
         if (!where) continue;
         (polygons->IsLand(where->latitude, where->longitude) ? landVotes : waterVotes)++;
       }
       if (waterVotes <= landVotes) continue;
-      for (const Span& s : spans) std::fill(canvas.Row(s.y) + s.x0, canvas.Row(s.y) + s.x1 + 1, water);
+      // The region's seed: its first pixel.
+      canvas.FloodFill(x0, y0, waterColour);
     }
   }
 }

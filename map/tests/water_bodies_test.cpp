@@ -17,6 +17,7 @@
 #include "map/BaseMap.h"
 #include "map/CoastPolygons.h"
 #include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "map/WaterSeeds.h"
 #include "map/tests/BaseMapFixture.h"
 #include "map/tests/CoastRings.h"
@@ -285,16 +286,10 @@ void WaterBodiesTest::CheckEveryMap(const std::function<void()>& build,
     // shows the class of the polygons.
     std::string shown;
     const auto probe = [&](const NamedPlace& p, bool island) {
-      double x, y;
-      if (m.azimuthal) {
-        MapGeometryState g = session().geo;
-        if (!AzimuthalPosition(g, static_cast<float>(p.lat), static_cast<float>(p.lon))) return;
-        x = g.MapX, y = g.MapY;
-      } else {
-        x = p.lon * 122, y = p.lat * 240;
-      }
-      const int cx = static_cast<int>(std::nearbyint(s.ToPixelX(x)));
-      const int cy = static_cast<int>(std::nearbyint(s.ToPixelY(y)));
+      const auto at = MakeShownProjection(session())->Forward(p.lat, p.lon);
+      if (!at) return;
+      const int cx = static_cast<int>(std::nearbyint(s.ToPixelX(at->x)));
+      const int cy = static_cast<int>(std::nearbyint(s.ToPixelY(at->y)));
       int own = 0;
       for (int py = cy - 3; py <= cy + 3; ++py)
         for (int px = cx - 3; px <= cx + 3; ++px) {
@@ -351,7 +346,7 @@ TEST_F(WaterBodiesTest, OnLargerMapsThePolygonSeedsAloneFillEveryWater) {
     canvas.SetBackColour(colours::kWhite);
     canvas.RemovePicture();
     canvas.SetForeColour(colours::kBlack);
-    if (session().AzimuthalShown()) canvas.Circle(0, 0, session().geo.MapRadius);
+    if (ShownProjection(session()).disc) canvas.Circle(0, 0, session().geo.MapRadius);
     FloodFillAt(canvas.ToPixelX(0), canvas.ToPixelY(0), kDefaultLandColour, canvas);
     DrawCoastlines(session());
     PaintPolygonWater(session());
@@ -377,10 +372,9 @@ class PolygonWaterTest : public MapSessionTest {
     WriteCoastlines(r);
   }
   Colour At(double lat, double lon) {
-    if (!session().AzimuthalShown()) return CanvasAt(lon * 122, lat * 240);
-    MapGeometryState g = session().geo;
-    EXPECT_TRUE(AzimuthalPosition(g, static_cast<float>(lat), static_cast<float>(lon)));
-    return CanvasAt(g.MapX, g.MapY);
+    const auto at = MakeShownProjection(session())->Forward(lat, lon);
+    EXPECT_TRUE(at.has_value());
+    return at ? CanvasAt(at->x, at->y) : Surface::kNoPixel;
   }
 };
 
@@ -422,14 +416,10 @@ TEST_F(PolygonWaterTest, PixelPositionsInvertBothProjections) {
         Case{true, 0.35f, 32.58f, -40, -60}, Case{false, 0, 0, 53.5, 108}, Case{false, 0, 0, -60, -170}}) {
     c.azimuthal ? UseAzimuthal() : UseMiller();
     SetHome(c.homeLat, c.homeLon);
-    double x = c.lon * 122, y = c.lat * 240;
-    if (c.azimuthal) {
-      MapGeometryState g = session().geo;
-      ASSERT_TRUE(AzimuthalPosition(g, static_cast<float>(c.lat), static_cast<float>(c.lon)));
-      x = g.MapX, y = g.MapY;
-    }
+    const auto at = MakeShownProjection(session())->Forward(c.lat, c.lon);
+    ASSERT_TRUE(at.has_value());
     const Surface& s = session().picture1;
-    const auto where = CanvasPixelPosition(session(), s.ToPixelX(x), s.ToPixelY(y));
+    const auto where = CanvasPixelPosition(session(), s.ToPixelX(at->x), s.ToPixelY(at->y));
     ASSERT_TRUE(where.has_value()) << c.lat << "," << c.lon;
     EXPECT_NEAR(where->latitude, c.lat, 1e-3);
     EXPECT_NEAR(std::remainder(where->longitude - c.lon, 360.0), 0, 1e-3) << c.lat << "," << c.lon;
