@@ -119,13 +119,14 @@ void PolygonWater(benchmark::State& state, bool azimuthal) {
   FloodFillAt(333, 333, kDefaultLandColour, canvas);
   DrawCoastlines(b.session);
   PaintWater(b.session);
-  const QImage before = canvas.Image().copy();
+  Surface before(canvas.WidthTwips(), canvas.HeightTwips());
+  before.CopyFrom(canvas);
   for (auto _ : state) {
     state.PauseTiming();
-    canvas.MutableImage() = before.copy();
+    canvas.CopyFrom(before);
     state.ResumeTiming();
     PaintPolygonWater(b.session);
-    benchmark::DoNotOptimize(canvas.Row(333)[333]);
+    benchmark::DoNotOptimize(canvas.ReadPixel(333, 333));
   }
 }
 
