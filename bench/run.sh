@@ -114,6 +114,14 @@ for name, label in (("BM_OverlayAzimuthal", "azimuthal"), ("BM_OverlayAzimuthalS
     rows.append((f"relief overlay, {label}", f"{t:.1f} ms", f"{fo:.2f} ms (1,620,000 read/writes)",
                  f"{t / fo:.0f}x", "< 300 ms", t < 300))
 
+drawing = load("bench_drawing")
+for name, floor, label in (("BM_Markers", "BM_FloorMarkerWrites", "100,000 Large markers (9- and 7-pixel dots)"),
+                           ("BM_Lines", "BM_FloorLineWrites", "10,000 one-pixel lines"),
+                           ("BM_FloodFill", "BM_FloorFillWrites", "flood fill of a 1000 x 700 picture")):
+    t, f = ms(drawing[name]), ms(drawing[floor])
+    rows.append((f"raster surface: {label}", f"{t:.2f} ms", f"{f:.2f} ms (the same pixel writes)",
+                 f"{t / f:.1f}x", "report", None))
+
 pointer = load("bench_pointer_readout")
 anywhere, crowded = ms(pointer["BM_IndexedMoveAnywhere"]), ms(pointer["BM_IndexedMoveCrowded"])
 scan = ms(pointer["BM_ScanMoveAnywhere"])
