@@ -8,6 +8,7 @@
 #include "map/Decorations.h"
 #include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
+#include "map/OperatingAids.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -96,6 +97,7 @@ void LoadViewOptions(Session& session, bool azimuthal) {
   if (!azimuthal && !m.mnuGreatCircle.Checked()) m.mnuMiller.SetChecked(true);
 
   ReadMapOptionsDialog(session, section, azimuthal ? session.gcOptions : session.mcOptions);
+  LoadOperatingAids(session);
 }
 
 void SaveViewOptions(Session& session, bool azimuthal) {
@@ -271,6 +273,7 @@ void RefreshVisibleMap(Session& session) {
   Surface& visible = session.picture2;
   visible.StretchFrom(session.picture1);
   visible.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
+  DrawOperatingAids(session, visible);
   Repaint(session);
   const MainMenus& m = session.menus;
   // The compass goes on the canvas, which a running build owns until it has saved it.

@@ -76,6 +76,21 @@ struct MapPosition {
   bool placed = false;
 };
 
+MapPosition PlaceCollectedQso(Session& session, const CollectedQso& q, bool azimuthal) {
+  MapPosition pos;
+  if (azimuthal) {
+    pos.placed = AzimuthalPosition(session.geo, q.Latitude, q.Longitude);
+  } else {
+    MillerPosition(session.geo, q.Latitude, q.Longitude);
+    pos.placed = true;
+  }
+  if (pos.placed) {
+    pos.x = RoundToFourDecimals(session.geo.MapX);
+    pos.y = RoundToFourDecimals(session.geo.MapY);
+  }
+  return pos;
+}
+
 }  // namespace
 
 ClassCounts PlotCollectedQSOs(Session& session) {
@@ -92,18 +107,8 @@ ClassCounts PlotCollectedQSOs(Session& session) {
   for (std::size_t i = 0; i < qsos.size(); ++i) {
     const CollectedQso& q = qsos[i];
     MapPosition& pos = positions[i];
-    if (azimuthal) {
-      pos.placed = AzimuthalPosition(session.geo, q.Latitude, q.Longitude);
-    } else {
-      MillerPosition(session.geo, q.Latitude, q.Longitude);
-      pos.placed = true;
-    }
-    if (pos.placed) {
-      pos.x = RoundToFourDecimals(session.geo.MapX);
-      pos.y = RoundToFourDecimals(session.geo.MapY);
-    } else {
-      ++counts.NotPlaced;
-    }
+    pos = PlaceCollectedQso(session, q, azimuthal);
+    if (!pos.placed) ++counts.NotPlaced;
     PlotPoint point;
     point.Y = std::nearbyint(pos.y);  // the default rounding mode takes halves to even
     point.X = std::nearbyint(pos.x);
@@ -139,6 +144,20 @@ ClassCounts PlotCollectedQSOs(Session& session) {
     }
   }
   return counts;
+}
+
+void RedrawQsoMarkers(Session& session) {
+  const bool azimuthal = session.AzimuthalShown();
+  const StatsWindowState& stats = session.stats;
+  const std::pair<char, Colour> runs[] = {{kClassHeard, stats.cmdHeard.BackColour()},
+                                          {kClassWorked, stats.cmdWorked.BackColour()},
+                                          {kClassConfirmed, stats.cmdConfirmed.BackColour()}};
+  for (const auto& [cls, colour] : runs)
+    for (const CollectedQso& q : session.CollectedQSOs) {
+      if (q.Class != cls) continue;
+      const MapPosition pos = PlaceCollectedQso(session, q, azimuthal);
+      if (pos.placed) DrawMarker(session, pos.x, pos.y, colour);
+    }
 }
 
 }  // namespace tolvane

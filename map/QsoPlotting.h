@@ -44,4 +44,8 @@ struct ClassCounts {
 // borrows the position of the QSO before it.
 ClassCounts PlotCollectedQSOs(Session& session);
 
+// The markers of the last pass drawn again, class by class as the pass draws them, without touching the lists
+// or PlotPoints: for a picture refreshed under them (the gray line's minute).
+void RedrawQsoMarkers(Session& session);
+
 }  // namespace tolvane

@@ -60,4 +60,13 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   return cli;
 }
 
+void ApplyCliAids(Session& session, const CliAidSwitches& switches, std::optional<double> grayLineTime) {
+  OperatingAidsState& aids = session.aids;
+  aids.mnuGrayLine.SetChecked(switches.grayline.has_value());
+  aids.grayLineTime = grayLineTime;
+  aids.mnuDistanceRings.SetChecked(switches.rings);
+  aids.mnuGridSquares.SetChecked(switches.grid);
+  aids.grayLineTimer.SetEnabled(false);
+}
+
 }  // namespace tolvane

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <variant>
+
+#include "map/UtcTime.h"
 
 namespace tolvane {
 
@@ -29,6 +32,32 @@ std::optional<double> ParseFixedNumber(std::string_view text) {
   const auto [end, ec] = std::from_chars(b, e, v, std::chars_format::fixed);
   if (b == e || ec != std::errc() || end != e || !std::isfinite(v)) return std::nullopt;
   return v;
+}
+
+bool CliAidSwitches::Take(const std::vector<std::string>& args, std::size_t& i,
+                          std::optional<std::string>& problem) {
+  const std::string& a = args[i];
+  if (a == "--rings") {
+    rings = true;
+    return true;
+  }
+  if (a == "--grid") {
+    grid = true;
+    return true;
+  }
+  if (a != "--grayline") return false;
+  problem = TakeOptionValue(args, i, grayline, RepeatedOption::Refused);
+  return true;
+}
+
+std::optional<std::string> CliAidSwitches::Check(std::optional<double>& instant) const {
+  instant.reset();
+  if (!grayline) return std::nullopt;
+  const auto parsed = ParseUtcTime(*grayline);
+  if (const auto* problem = std::get_if<std::string>(&parsed))
+    return "--grayline '" + *grayline + "': " + *problem;
+  instant = std::get<double>(parsed);
+  return std::nullopt;
 }
 
 std::string Fixed4(double v) {

@@ -6,6 +6,7 @@
 
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/OperatingAids.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -113,6 +114,7 @@ bool PickClassListEntry(Session& session, const std::string& entry) {
   }
   session.lneGCPlotLine.Show(fromX, fromY, position->x, position->y, session.stats.PlotLineWidth,
                              session.stats.cmdLine.BackColour());
+  SetPickedPaths(session, position->x, position->y);
   return true;
 }
 

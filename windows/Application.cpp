@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "map/MapView.h"
+#include "map/OperatingAids.h"
 #include "platform/Twips.h"
 #include "shell/MenuTree.h"
 #include "shell/StartUp.h"
@@ -35,6 +36,20 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
       timer1_.stop();
   });
   connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Elapsed(); });
+  // The gray line's own minute; a tick during long work waits for the next one, like Timer1's.
+  grayLineTimer_.setInterval(session_.aids.grayLineTimer.IntervalMs());
+  const auto syncGrayLine = [this] {
+    if (session_.aids.grayLineTimer.Enabled())
+      grayLineTimer_.start();
+    else
+      grayLineTimer_.stop();
+  };
+  session_.aids.grayLineTimer.AddObserver(syncGrayLine);
+  syncGrayLine();
+  connect(&grayLineTimer_, &QTimer::timeout, this, [this] {
+    if (!LongWorkRunning()) session_.aids.grayLineTimer.Tick();
+  });
+  session_.aids.grayLineTimer.SetTickHandler([this] { GrayLineTimer_Tick(session_); });
   // Long work that no exclusive command started runs inside the handler that started it; its yields let this
   // timer grey the menu, and the first tick after it has ended enables the menu again.
   menuSync_.setInterval(200);

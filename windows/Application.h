@@ -62,6 +62,7 @@ class Application : public QObject {
   std::unique_ptr<MainWindow> main_;
   ProgressDialog* progress_ = nullptr;
   QTimer timer1_;
+  QTimer grayLineTimer_;
   QTimer menuSync_;
   bool menusGreyed_ = false;
   std::map<std::string, std::function<void()>> commands_;

@@ -1,5 +1,6 @@
 #include "export/GoogleExport.h"
 #include "map/MapView.h"
+#include "shell/AidsCommands.h"
 #include "shell/LogCommands.h"
 #include "shell/SaveMap.h"
 #include "shell/ViewCommands.h"
@@ -32,6 +33,11 @@ void RegisterEngineCommands(Application& app) {
   add("mnuLightCompass", &mnuLightCompass_Click);
   add("mnu15Degrees", &mnu15Degrees_Click);
   add("mnu45Degrees", &mnu45Degrees_Click);
+  add("mnuGrayLine", &mnuGrayLine_Click);
+  add("mnuLongPath", &mnuLongPath_Click);
+  add("mnuDistanceRings", &mnuDistanceRings_Click);
+  add("mnuGridSquares", &mnuGridSquares_Click);
+  add("mnuMiles", &mnuMiles_Click);
   app.RegisterCommand("mnuSaveMap", [&s] { mnuSaveMap_Click(s); });
 }
 

@@ -28,6 +28,9 @@ MenuItem* MainWindow::ModelOf(const std::string& name) {
        {&m.mnuGreatCircle, &m.mnuMiller, &m.mnuTopo, &m.mnuShowMe, &m.mnuMeridian, &m.mnuCompass,
         &m.mnuShowCompass, &m.mnuBoldCompass, &m.mnuLightCompass, &m.mnu15Degrees, &m.mnu45Degrees})
     if (item->Name() == name) return item;
+  OperatingAidsState& a = session_.aids;
+  for (MenuItem* item : {&a.mnuGrayLine, &a.mnuLongPath, &a.mnuDistanceRings, &a.mnuGridSquares, &a.mnuMiles})
+    if (item->Name() == name) return item;
   return nullptr;
 }
 

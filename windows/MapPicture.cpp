@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QToolTip>
 
 #include "platform/qt/QtToolkit.h"
@@ -25,9 +26,22 @@ void MapPicture::paintEvent(QPaintEvent*) {
   if (line.visible) {
     QPen pen(QColor(RedOf(line.colour), GreenOf(line.colour), BlueOf(line.colour)));
     pen.setWidth(line.width);
+    const auto drawRuns = [&](const std::vector<MapRun>& runs) {
+      for (const MapRun& run : runs) {
+        QPolygonF polyline;
+        for (const MapPoint& p : run) polyline << QPointF(s.ToPixelX(p.x), s.ToPixelY(p.y));
+        painter.drawPolyline(polyline);
+      }
+    };
     painter.setPen(pen);
-    painter.drawLine(QPointF(s.ToPixelX(line.x1), s.ToPixelY(line.y1)),
-                     QPointF(s.ToPixelX(line.x2), s.ToPixelY(line.y2)));
+    if (line.shortPath.empty())
+      painter.drawLine(QPointF(s.ToPixelX(line.x1), s.ToPixelY(line.y1)),
+                       QPointF(s.ToPixelX(line.x2), s.ToPixelY(line.y2)));
+    else
+      drawRuns(line.shortPath);
+    pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    drawRuns(line.longPath);
   }
 }
 

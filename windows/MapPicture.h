@@ -7,7 +7,8 @@
 
 namespace tolvane {
 
-// Picture2: shows the visible map surface and, over it, the plot line lneGCPlotLine. Pointer moves are
+// Picture2: shows the visible map surface and, over it, the plot line lneGCPlotLine (its great-circle runs
+// when it has them, the long path dashed). Pointer moves are
 // delivered in the map units of the surface's scale.
 class MapPicture : public QWidget {
   Q_OBJECT

@@ -1,0 +1,137 @@
+#include "map/GrayLineOverlay.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "map/MapGeometry.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+constexpr Colour kNightColour = MakeColour(8, 12, 48);
+constexpr Colour kTerminatorColour = MakeColour(255, 176, 32);
+constexpr double kNoAltitude = 1e9;  // a pixel off the map
+
+struct Vec {
+  double x, y, z;
+};
+double Dot(Vec a, Vec b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec UnitVector(double latitude, double longitude) {
+  const double p = latitude * kDeg, l = longitude * kDeg;
+  return {std::cos(p) * std::cos(l), std::cos(p) * std::sin(l), std::sin(p)};
+}
+
+// The sine of the sun's altitude for every pixel of one row: the dot product of the place's and the
+// subsolar point's unit vectors, worked out from the map position without trigonometry per pixel where the
+// projection allows it.
+class AltitudeRows {
+ public:
+  AltitudeRows(const Surface& s, const MapGeometryState& geo, bool azimuthal, const SunPosition& sun)
+      : s_(s), azimuthal_(azimuthal), radius_(geo.MapRadius) {
+    const Vec sunVec = UnitVector(sun.subsolarLatitude, sun.subsolarLongitude);
+    if (azimuthal) {
+      // Home's up, east and north unit vectors; a place at distance c along bearing a is
+      // cos c * up + sin c * (sin a * east + cos a * north).
+      const double p = geo.HomeLatitude * kDeg, l = geo.HomeLongitude * kDeg;
+      const Vec up{std::cos(p) * std::cos(l), std::cos(p) * std::sin(l), std::sin(p)};
+      const Vec east{-std::sin(l), std::cos(l), 0};
+      const Vec north{-std::sin(p) * std::cos(l), -std::sin(p) * std::sin(l), std::cos(p)};
+      up_ = Dot(up, sunVec);
+      east_ = Dot(east, sunVec);
+      north_ = Dot(north, sunVec);
+    } else {
+      sinDelta_ = std::sin(sun.declinationDegrees * kDeg);
+      cosDelta_ = std::cos(sun.declinationDegrees * kDeg);
+      cosHour_.resize(static_cast<std::size_t>(s.PixelWidth()));
+      for (int px = 0; px < s.PixelWidth(); ++px) {
+        const double longitude = s.FromPixelX(px + 0.5) / 122.0;
+        cosHour_[px] = std::cos((longitude - sun.subsolarLongitude) * kDeg);
+      }
+    }
+  }
+
+  void Fill(int py, std::vector<double>& row) const {
+    row.assign(static_cast<std::size_t>(s_.PixelWidth()), kNoAltitude);
+    const double y = s_.FromPixelY(py + 0.5);
+    if (!azimuthal_) {
+      const double latitude = y / 240.0;
+      if (std::fabs(latitude) > 90) return;
+      const double a = std::sin(latitude * kDeg) * sinDelta_, b = std::cos(latitude * kDeg) * cosDelta_;
+      for (int px = 0; px < s_.PixelWidth(); ++px) row[px] = a + b * cosHour_[px];
+      return;
+    }
+    for (int px = 0; px < s_.PixelWidth(); ++px) {
+      const double x = s_.FromPixelX(px + 0.5);
+      const double r = std::hypot(x, y);
+      if (r > radius_) continue;
+      const double c = r / kEarthRadiusKm;
+      const double k = r > 0 ? std::sin(c) / r : 0;
+      row[px] = std::cos(c) * up_ + k * (x * east_ + y * north_);
+    }
+  }
+
+ private:
+  const Surface& s_;
+  bool azimuthal_;
+  double radius_;
+  double up_ = 0, east_ = 0, north_ = 0;
+  double sinDelta_ = 0, cosDelta_ = 0;
+  std::vector<double> cosHour_;
+};
+
+std::uint32_t Blend(std::uint32_t argb, Colour over, double share) {
+  const auto mix = [share](std::uint32_t a, int b) {
+    return static_cast<std::uint32_t>(std::lround(a * (1 - share) + b * share));
+  };
+  return 0xFF000000u | (mix((argb >> 16) & 0xFF, RedOf(over)) << 16) |
+         (mix((argb >> 8) & 0xFF, GreenOf(over)) << 8) | mix(argb & 0xFF, BlueOf(over));
+}
+
+}  // namespace
+
+double NightShadeAt(double altitudeDegrees) {
+  if (altitudeDegrees >= 0) return 0;
+  if (altitudeDegrees <= -6) return kNightShade;
+  return kNightShade * -altitudeDegrees / 6.0;
+}
+
+void DrawGrayLine(Surface& surface, const MapGeometryState& geo, bool azimuthal, const SunPosition& sun) {
+  const int w = surface.PixelWidth(), h = surface.PixelHeight();
+  if (w <= 0 || h <= 0) return;
+  const AltitudeRows rows(surface, geo, azimuthal, sun);
+  std::vector<double> above, current, below;
+  rows.Fill(0, current);
+  const std::uint32_t line = ToArgb(kTerminatorColour);
+  for (int py = 0; py < h; ++py) {
+    if (py + 1 < h) rows.Fill(py + 1, below);
+    std::uint32_t* pixels = surface.Row(py);
+    for (int px = 0; px < w; ++px) {
+      const double s = current[px];
+      if (s == kNoAltitude) continue;
+      // The terminator: a day pixel with a night pixel beside it, so the line is one pixel wide and lies on
+      // the day side.
+      bool edge = false;
+      if (s >= 0) {
+        const auto night = [](double v) { return v != kNoAltitude && v < 0; };
+        edge = (px > 0 && night(current[px - 1])) || (px + 1 < w && night(current[px + 1])) ||
+               (py > 0 && night(above[px])) || (py + 1 < h && night(below[px]));
+      }
+      if (edge) {
+        pixels[px] = line;
+        continue;
+      }
+      const double shade = NightShadeAt(std::asin(s > 1 ? 1 : s < -1 ? -1 : s) / kDeg);
+      if (shade > 0) pixels[px] = Blend(pixels[px], kNightColour, shade);
+    }
+    above.swap(current);
+    current.swap(below);
+  }
+}
+
+}  // namespace tolvane
