@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "map/PointerPosition.h"
 #include "map/PointerReadout.h"
 #include "platform/Twips.h"
 #include "shell/CompanionCommands.h"
@@ -164,6 +165,10 @@ void RegisterCompanionWindows(Application& app) {
   InstallClassListPickHandlers(s);
   app.Main().Picture()->onPointerMove = [c, &s](double x, double y) {
     return Picture2_MouseMove(s, c->readout, static_cast<float>(x), static_cast<float>(y));
+  };
+  MainWindow& main = app.Main();
+  main.Picture()->onPointerAt = [&main, &s](double x, double y, bool inside) {
+    main.ShowPointerPosition(inside ? PointerPositionText(s, x, y) : std::string());
   };
   // The readout's index follows every change of PlotPoints (after a pass, Clear Map).
   s.onPlotPointsChanged = [c, &s, previous = s.onPlotPointsChanged] {

@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 
@@ -19,6 +21,10 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   setWindowTitle(QString::fromLatin1(kProgramTitle));
   picture_ = new MapPicture(session_, this);
   setCentralWidget(picture_);
+  pointerLine_ = new QLabel(this);
+  pointerLine_->setObjectName(QStringLiteral("lblPointerPosition"));
+  statusBar()->addWidget(pointerLine_, 1);
+  statusBar()->setSizeGripEnabled(false);
   BuildMenus();
 }
 
@@ -102,7 +108,12 @@ QMenu* MainWindow::Menu(const std::string& name) const {
 QSize MainWindow::ClientSize() const {
   // From the window's own size rather than the central widget's, which is laid out only once the window
   // shows.
-  return QSize(width(), std::max(0, height() - menuBar()->sizeHint().height()));
+  return QSize(width(),
+               std::max(0, height() - menuBar()->sizeHint().height() - statusBar()->sizeHint().height()));
+}
+
+void MainWindow::ShowPointerPosition(const std::string& text) {
+  pointerLine_->setText(ToQString(text));
 }
 
 void MainWindow::SetLongWorkRunning(bool running) {

@@ -46,14 +46,20 @@ void MapPicture::paintEvent(QPaintEvent*) {
 }
 
 void MapPicture::mouseMoveEvent(QMouseEvent* event) {
-  if (!onPointerMove) return;
   const Surface& s = session_.picture2;
   const QPointF p = event->position();
+  if (onPointerAt) onPointerAt(s.FromPixelX(p.x()), s.FromPixelY(p.y()), true);
+  if (!onPointerMove) return;
   tooltip_ = ToQString(onPointerMove(s.FromPixelX(p.x()), s.FromPixelY(p.y())));
   if (tooltip_.isEmpty())
     QToolTip::hideText();
   else
     QToolTip::showText(event->globalPosition().toPoint(), tooltip_, this);
+}
+
+void MapPicture::leaveEvent(QEvent* event) {
+  if (onPointerAt) onPointerAt(0, 0, false);
+  QWidget::leaveEvent(event);
 }
 
 bool MapPicture::event(QEvent* event) {

@@ -16,10 +16,13 @@ class MapPicture : public QWidget {
   MapPicture(Session& session, QWidget* parent);
   // Receives pointer moves in map units and returns the tooltip text (empty: no tooltip).
   std::function<std::string(double x, double y)> onPointerMove;
+  // Receives every pointer position in map units, and `inside` false when the pointer leaves the map.
+  std::function<void(double x, double y, bool inside)> onPointerAt;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
