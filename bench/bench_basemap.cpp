@@ -130,10 +130,11 @@ void BM_FloorOverlayWrites(benchmark::State& state) {
   const double p = w / 360.0;
   for (int i = 0; i < w; ++i)
     for (int j = 0; j < h; ++j) {
-      MapGeometryState g = b.session.geo;
-      if (!AzimuthalPosition(g, static_cast<float>(90 - j / p), static_cast<float>(i / p - 180))) continue;
-      const int x = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelX(g.MapX)));
-      const int y = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelY(g.MapY)));
+      const auto g = AzimuthalProjection(b.session.geo)
+                         .Forward(static_cast<float>(90 - j / p), static_cast<float>(i / p - 180));
+      if (!g) continue;
+      const int x = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelX(g->x)));
+      const int y = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelY(g->y)));
       targets.push_back(y * 667 + x);
       targets.push_back(j * w + i);
     }

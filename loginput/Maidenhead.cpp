@@ -46,7 +46,7 @@ double MaidenheadHeight(int characters) {
   return 180.0 / static_cast<double>(CellsAcross(characters / 2));
 }
 
-std::optional<GeoPosition> ParseMaidenhead(std::string_view locator) {
+std::optional<GeoDegrees> ParseMaidenhead(std::string_view locator) {
   while (!locator.empty() && locator.front() == ' ') locator.remove_prefix(1);
   while (!locator.empty() && locator.back() == ' ') locator.remove_suffix(1);
   const int characters = static_cast<int>(locator.size());
@@ -65,10 +65,26 @@ std::optional<GeoPosition> ParseMaidenhead(std::string_view locator) {
     row = row * kDivisions[p] + north;
   }
   const double cells = static_cast<double>(CellsAcross(pairs));
-  GeoPosition centre;
+  GeoDegrees centre;
   centre.Longitude = -180.0 + (static_cast<double>(column) + 0.5) * 360.0 / cells;
   centre.Latitude = -90.0 + (static_cast<double>(row) + 0.5) * 180.0 / cells;
   return centre;
+}
+
+std::optional<GridSquareCentre> GridSquarePosition(std::string_view gridSquare, std::string_view extension) {
+  while (!gridSquare.empty() && gridSquare.front() == ' ') gridSquare.remove_prefix(1);
+  while (!gridSquare.empty() && gridSquare.back() == ' ') gridSquare.remove_suffix(1);
+  while (!extension.empty() && extension.front() == ' ') extension.remove_prefix(1);
+  while (!extension.empty() && extension.back() == ' ') extension.remove_suffix(1);
+  if (gridSquare.size() == 8 && extension.size() == 2) {
+    char full[10];
+    gridSquare.copy(full, 8);
+    extension.copy(full + 8, 2);
+    if (const auto centre = ParseMaidenhead(std::string_view(full, 10))) return GridSquareCentre{*centre, 10};
+  }
+  const auto centre = ParseMaidenhead(gridSquare);
+  if (!centre) return std::nullopt;
+  return GridSquareCentre{*centre, static_cast<int>(gridSquare.size())};
 }
 
 std::string MaidenheadLocator(double latitude, double longitude, int characters) {

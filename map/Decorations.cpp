@@ -6,6 +6,7 @@
 
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "platform/Twips.h"
 
 namespace tolvane {
@@ -78,58 +79,22 @@ void DrawRotatedText(const std::string& text, const std::string& face, int heigh
   surface.PrintText(text, font);
 }
 
-void PlotGraticulePoint(Session& session) {
-  MapGeometryState& g = session.geo;
-  const Colour colour = session.stats.cmdMeridian.BackColour();
-  if (g.PenUp) {
-    g.PenUp = false;
-    session.picture2.Point(g.MapX, g.MapY, colour);
-  } else {
-    session.picture2.LineTo(g.MapX, g.MapY, colour);
-  }
-}
-
 void DrawGraticule(Session& session) {
   LongWorkScope scope(session, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
-  MapGeometryState& g = session.geo;
-  // Drawn from a resize in the middle of a coastline pass, the meridians borrow the conversion's shared
-  // results; the pass must get its pen back as it left it, or its next point joins the last meridian's line.
-  struct KeepConversion {
-    MapGeometryState& geo;
-    const double x, y;
-    const bool penUp;
-    const bool active;
-    ~KeepConversion() {
-      if (!active) return;
-      geo.MapX = x;
-      geo.MapY = y;
-      geo.PenUp = penUp;
-    }
-  } keep{g, g.MapX, g.MapY, g.PenUp, session.running != LongWork::Graticule};
-  const bool azimuthal = session.AzimuthalShown();
+  const auto projection = MakeShownProjection(session);
   session.picture2.SetPenWidth(1);
-  const auto placeAndPlot = [&](int latitude, int longitude) {
-    if (azimuthal) {
-      int selector = kLimitSelectorGraticule;
-      if (AzimuthalPosition(g, static_cast<float>(latitude), static_cast<float>(longitude), selector))
-        PlotGraticulePoint(session);
-      return;
-    }
-    g.MapX = longitude * 122.0;
-    if (g.MapX >= 22000) g.MapX -= 44000;
-    g.MapY = latitude * 240.0;
-    PlotGraticulePoint(session);
-  };
+  MapPolyline line(session.picture2, session.stats.cmdMeridian.BackColour());
+  const auto tracer = projection->GraticuleTracer(line);
   for (int longitude = -160; longitude <= 180; longitude += 20) {
-    g.PenUp = true;
-    for (int latitude = -85; latitude <= 85; ++latitude) placeAndPlot(latitude, longitude);
+    line.Lift();
+    for (int latitude = -85; latitude <= 85; ++latitude) tracer->Add(latitude, longitude);
     session.toolkit.ProcessEventsIfDue();
   }
   for (int latitude = -75; latitude <= 75; latitude += 15) {
-    g.PenUp = true;
+    line.Lift();
     // Longitude 181 lands at the western edge on the Miller map, so each parallel ends with a line back
     // across the map along itself.
-    for (int longitude = -180; longitude <= 181; ++longitude) placeAndPlot(latitude, longitude);
+    for (int longitude = -180; longitude <= 181; ++longitude) tracer->Add(latitude, longitude);
   }
 }
 

@@ -37,8 +37,5 @@ void DrawRotatedText(const std::string& text, const std::string& face, int heigh
 // Meridians every 20 degrees from 85 S to 85 N and parallels every 15 degrees from 75 S to 75 N, on Picture2
 // in the meridian colour; on the azimuthal map broken around the wider antipodal cap.
 void DrawGraticule(Session& session);
-// A dot at (MapX, MapY) when PenUp is set (and PenUp is cleared), else a line there; on Picture2 in the
-// meridian colour.
-void PlotGraticulePoint(Session& session);
 
 }  // namespace tolvane

@@ -8,8 +8,8 @@
 #include "map/GreatCircle.h"
 #include "map/GridOverlay.h"
 #include "map/HomeMarker.h"
-#include "map/MapInverse.h"
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 #include "map/SolarPosition.h"
 #include "platform/SettingsValues.h"
@@ -19,16 +19,14 @@ namespace tolvane {
 namespace {
 
 struct AidKey {
-  MenuItem OperatingAidsState::*item;
+  MenuItem MainMenus::*item;
   const char* key;
   bool perMap;
 };
 constexpr AidKey kAidKeys[] = {
-    {&OperatingAidsState::mnuGrayLine, "GrayLine", true},
-    {&OperatingAidsState::mnuDistanceRings, "Rings", true},
-    {&OperatingAidsState::mnuGridSquares, "Grid", true},
-    {&OperatingAidsState::mnuLongPath, "LongPath", false},
-    {&OperatingAidsState::mnuMiles, "Miles", false},
+    {&MainMenus::mnuGrayLine, "GrayLine", true}, {&MainMenus::mnuDistanceRings, "Rings", true},
+    {&MainMenus::mnuGridSquares, "Grid", true},  {&MainMenus::mnuLongPath, "LongPath", false},
+    {&MainMenus::mnuMiles, "Miles", false},
 };
 
 double Now() {
@@ -48,28 +46,28 @@ std::vector<MapRun> MillerRuns(const std::vector<GeoPoint>& points) {
 
 }  // namespace
 
-void LoadOperatingAids(Session& session) {
+void LoadOperatingAids(Session& session, const char* section) {
   for (const AidKey& k : kAidKeys) {
-    const auto flag = ParseFlag(session.ReadIniString(k.perMap ? session.ShownSection() : "Globals", k.key));
-    (session.aids.*(k.item)).SetChecked(flag.value_or(false));
+    const auto flag = ParseFlag(session.ReadIniString(k.perMap ? section : "Globals", k.key));
+    (session.menus.*(k.item)).SetChecked(flag.value_or(false));
   }
   UpdateGrayLineTimer(session);
 }
 
 void SaveOperatingAid(Session& session, const MenuItem& item) {
   for (const AidKey& k : kAidKeys)
-    if (&(session.aids.*(k.item)) == &item)
-      session.WriteIniString(k.perMap ? session.ShownSection() : "Globals", k.key, FlagText(item.Checked()));
+    if (&(session.menus.*(k.item)) == &item)
+      session.WriteIniString(k.perMap ? ShownSection(session) : "Globals", k.key, FlagText(item.Checked()));
 }
 
 void DrawOperatingAids(Session& session, Surface& surface) {
   const OperatingAidsState& aids = session.aids;
-  const bool azimuthal = session.AzimuthalShown();
-  if (aids.mnuGrayLine.Checked())
+  const bool azimuthal = ShownProjection(session).disc;
+  if (session.menus.mnuGrayLine.Checked())
     DrawGrayLine(surface, session.geo, azimuthal, SunPositionAt(aids.grayLineTime.value_or(Now())));
-  if (aids.mnuGridSquares.Checked()) DrawGridSquares(surface, session.geo, azimuthal);
-  if (azimuthal && aids.mnuDistanceRings.Checked())
-    DrawDistanceRings(surface, session.geo, aids.mnuMiles.Checked());
+  if (session.menus.mnuGridSquares.Checked()) DrawGridSquares(surface, session.geo, azimuthal);
+  if (azimuthal && session.menus.mnuDistanceRings.Checked())
+    DrawDistanceRings(surface, session.geo, session.menus.mnuMiles.Checked());
 }
 
 void RefreshMapWithAids(Session& session) {
@@ -90,17 +88,17 @@ void RefreshMapWithAids(Session& session) {
 }
 
 void GrayLineTimer_Tick(Session& session) {
-  if (session.aids.mnuGrayLine.Checked()) RefreshMapWithAids(session);
+  if (session.menus.mnuGrayLine.Checked()) RefreshMapWithAids(session);
 }
 
 void UpdateGrayLineTimer(Session& session) {
-  session.aids.grayLineTimer.SetEnabled(session.aids.mnuGrayLine.Checked());
+  session.aids.grayLineTimer.SetEnabled(session.menus.mnuGrayLine.Checked());
 }
 
 void SetPickedPaths(Session& session, double x, double y) {
   const MapGeometryState& geo = session.geo;
-  const bool longPath = session.aids.mnuLongPath.Checked();
-  if (session.AzimuthalShown()) {
+  const bool longPath = session.menus.mnuLongPath.Checked();
+  if (ShownProjection(session).disc) {
     if (!longPath) {
       session.lneGCPlotLine.SetPaths({}, {});
       return;
@@ -112,7 +110,7 @@ void SetPickedPaths(Session& session, double x, double y) {
     session.lneGCPlotLine.SetPaths({}, std::move(longRuns));
     return;
   }
-  const auto to = MillerInverse(x, y);
+  const auto to = MakeShownProjection(session)->Inverse({x, y});
   if (!to) return;
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
   std::vector<MapRun> longRuns;

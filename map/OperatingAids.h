@@ -6,9 +6,9 @@
 // a picked QSO. They are drawn over the base map and under the markers, never into the saved base map.
 namespace tolvane {
 
-// The switches from the settings: GrayLine, Rings and Grid of the shown map's section, LongPath and Miles of
-// [Globals]; a missing key is off.
-void LoadOperatingAids(Session& session);
+// The switches from the settings: GrayLine, Rings and Grid of the map's `section` (the view options being
+// loaded), LongPath and Miles of [Globals]; a missing key is off.
+void LoadOperatingAids(Session& session, const char* section);
 // Writes the one key of `item` (only when the user changes it, so a settings file without the aids keeps
 // its bytes).
 void SaveOperatingAid(Session& session, const MenuItem& item);

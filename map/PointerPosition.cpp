@@ -7,7 +7,7 @@
 
 #include "loginput/Maidenhead.h"
 #include "map/GreatCircle.h"
-#include "map/MapInverse.h"
+#include "map/ProjectionTable.h"
 
 namespace tolvane {
 
@@ -31,12 +31,11 @@ std::string Degrees(double value, int decimals) {
 
 std::string PointerPositionText(const Session& session, double x, double y) {
   const MapGeometryState& geo = session.geo;
-  const std::optional<GeoPoint> place =
-      session.AzimuthalShown() ? AzimuthalInverse(geo, x, y) : MillerInverse(x, y);
+  const std::optional<GeoPoint> place = MakeShownProjection(session)->Inverse({x, y});
   if (!place) return {};
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
   const PathFigures paths = PathsBetween(home, *place);
-  const bool miles = session.aids.mnuMiles.Checked();
+  const bool miles = session.menus.mnuMiles.Checked();
   const double distance = miles ? paths.shortKm / kKmPerMile : paths.shortKm;
   // Whole degrees of bearing: 359.6 reads as 0, not 360.
   const auto bearing = [](double b) {

@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <system_error>
 #include <variant>
 
 #include "map/UtcTime.h"
+#include "platform/DecimalText.h"
 
 namespace tolvane {
 
@@ -25,13 +25,7 @@ std::optional<std::string> TakeOptionValue(const std::vector<std::string>& args,
 }
 
 std::optional<double> ParseFixedNumber(std::string_view text) {
-  const char* b = text.data();
-  const char* e = b + text.size();
-  if (b != e && *b == '+') ++b;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(b, e, v, std::chars_format::fixed);
-  if (b == e || ec != std::errc() || end != e || !std::isfinite(v)) return std::nullopt;
-  return v;
+  return ParseDecimal(text, {});
 }
 
 bool CliAidSwitches::Take(const std::vector<std::string>& args, std::size_t& i,

@@ -10,6 +10,8 @@
 #include "map/GridOverlay.h"
 #include "map/MapInverse.h"
 #include "map/OperatingAids.h"
+#include "map/Projection.h"
+#include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 #include "map/SolarPosition.h"
 #include "map/UtcTime.h"
@@ -38,7 +40,7 @@ class OperatingAidsTest : public MapSessionTest {
   }
   std::optional<GeoPoint> PlaceOfPixel(const Surface& s, int px, int py) {
     const double x = s.FromPixelX(px + 0.5), y = s.FromPixelY(py + 0.5);
-    return session().AzimuthalShown() ? AzimuthalInverse(session().geo, x, y) : MillerInverse(x, y);
+    return MakeShownProjection(session())->Inverse({x, y});
   }
 };
 
@@ -100,12 +102,12 @@ TEST_F(OperatingAidsTest, GrayLineShadeFollowsTheSunsAltitudeOnBothMaps) {
 }
 
 TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
-  LoadOperatingAids(session());
-  OperatingAidsState& a = session().aids;
+  LoadOperatingAids(session(), ShownSection(session()));
+  MainMenus& a = session().menus;
   for (const MenuItem* item :
        {&a.mnuGrayLine, &a.mnuDistanceRings, &a.mnuGridSquares, &a.mnuLongPath, &a.mnuMiles})
     EXPECT_FALSE(item->Checked()) << item->Name();
-  EXPECT_FALSE(a.grayLineTimer.Enabled());
+  EXPECT_FALSE(session().aids.grayLineTimer.Enabled());
 
   // Gray line and grid on the azimuthal map, long path everywhere.
   for (MenuItem* item : {&a.mnuGrayLine, &a.mnuGridSquares, &a.mnuLongPath}) {
@@ -119,24 +121,24 @@ TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
   EXPECT_EQ(session().ReadIniString("MCMapOptions", "GrayLine"), "");
 
   UseMiller();
-  LoadOperatingAids(session());
+  LoadOperatingAids(session(), ShownSection(session()));
   EXPECT_FALSE(a.mnuGrayLine.Checked());
   EXPECT_FALSE(a.mnuGridSquares.Checked());
   EXPECT_TRUE(a.mnuLongPath.Checked());
-  EXPECT_FALSE(a.grayLineTimer.Enabled());
+  EXPECT_FALSE(session().aids.grayLineTimer.Enabled());
 
   UseAzimuthal();
-  LoadOperatingAids(session());
+  LoadOperatingAids(session(), ShownSection(session()));
   EXPECT_TRUE(a.mnuGrayLine.Checked());
   EXPECT_TRUE(a.mnuGridSquares.Checked());
-  EXPECT_TRUE(a.grayLineTimer.Enabled());
+  EXPECT_TRUE(session().aids.grayLineTimer.Enabled());
 }
 
 TEST_F(OperatingAidsTest, PickedPathOnTheWorldMapIsTheGreatCircleCutAtTheEdge) {
   UseMiller();
   SetHome(35.68f, 139.69f);  // Tokyo
-  LoadOperatingAids(session());
-  session().aids.mnuLongPath.SetChecked(true);
+  LoadOperatingAids(session(), ShownSection(session()));
+  session().menus.mnuLongPath.SetChecked(true);
   const double x = -157.86 * 122, y = 21.3 * 240;  // Honolulu
   session().lneGCPlotLine.Show(139.69 * 122, 35.68 * 240, x, y, 1, 255);
   SetPickedPaths(session(), x, y);
@@ -160,7 +162,7 @@ TEST_F(OperatingAidsTest, PickedPathOnTheWorldMapIsTheGreatCircleCutAtTheEdge) {
   EXPECT_GT(north, 30);
 
   // Long Path off: only the short path's runs are left.
-  session().aids.mnuLongPath.SetChecked(false);
+  session().menus.mnuLongPath.SetChecked(false);
   SetPickedPaths(session(), x, y);
   EXPECT_TRUE(line.longPath.empty());
   EXPECT_EQ(line.shortPath.size(), 2u);
@@ -168,7 +170,7 @@ TEST_F(OperatingAidsTest, PickedPathOnTheWorldMapIsTheGreatCircleCutAtTheEdge) {
 
 TEST_F(OperatingAidsTest, LongPathOnTheAzimuthalMapRunsOutToTheRimAndBackIn) {
   SetHome(42.36f, -71.06f);
-  session().aids.mnuLongPath.SetChecked(true);
+  session().menus.mnuLongPath.SetChecked(true);
   session().lneGCPlotLine.Show(0, 0, 3000, 4000, 1, 255);
   SetPickedPaths(session(), 3000, 4000);
   const PlotLine& line = session().lneGCPlotLine;
@@ -244,23 +246,23 @@ TEST_F(OperatingAidsTest, MinuteRefreshKeepsMarkersAndThePlotLine) {
   CollectedQso q;
   q.Latitude = 51.5f;
   q.Longitude = -0.13f;
-  q.Class = 'C';
+  q.Class = QsoClass::Confirmed;
   session().CollectedQSOs = {q};
   session().LogPlotted = true;
-  session().aids.mnuGrayLine.SetChecked(true);
+  session().menus.mnuGrayLine.SetChecked(true);
   session().aids.grayLineTime = At("2024-06-20T02:00:00Z");  // night in London
   session().lneGCPlotLine.Show(0, 0, 100, 100, 1, 255);
   GrayLineTimer_Tick(session());
 
-  MapGeometryState g = session().geo;
-  ASSERT_TRUE(AzimuthalPosition(g, q.Latitude, q.Longitude));
+  const auto london = AzimuthalProjection(session().geo).Forward(q.Latitude, q.Longitude);
+  ASSERT_TRUE(london.has_value());
   const Surface& s = session().picture2;
-  EXPECT_EQ(s.ReadPixel(static_cast<int>(s.ToPixelX(g.MapX)), static_cast<int>(s.ToPixelY(g.MapY))),
+  EXPECT_EQ(s.ReadPixel(static_cast<int>(s.ToPixelX(london->x)), static_cast<int>(s.ToPixelY(london->y))),
             session().stats.cmdConfirmed.BackColour());
   EXPECT_TRUE(session().lneGCPlotLine.visible);
   // London's surroundings are shaded: a pixel well away from the marker is darker than the canvas.
   const Colour nearby =
-      s.ReadPixel(static_cast<int>(s.ToPixelX(g.MapX)) + 20, static_cast<int>(s.ToPixelY(g.MapY)));
+      s.ReadPixel(static_cast<int>(s.ToPixelX(london->x)) + 20, static_cast<int>(s.ToPixelY(london->y)));
   EXPECT_LT(GreenOf(nearby), GreenOf(kPaper));
 }
 

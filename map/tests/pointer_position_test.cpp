@@ -4,6 +4,7 @@
 
 #include "map/MapGeometry.h"
 #include "map/PointerPosition.h"
+#include "map/Projection.h"
 #include "map/tests/BaseMapFixture.h"
 
 namespace tolvane {
@@ -14,8 +15,8 @@ using basemaptest::MapSessionTest;
 // The tests run with LC_ALL=C.UTF-8: "." and "," grouping.
 TEST_F(MapSessionTest, PointerLineNamesThePlaceItsSquareDistanceAndBothBearings) {
   SetHome(42.36f, -71.06f);  // Boston
-  MapGeometryState g = session().geo;
-  ASSERT_TRUE(AzimuthalPosition(g, 51.5074f, -0.1278f));  // London
+  const auto london = AzimuthalProjection(session().geo).Forward(51.5074, -0.1278);
+  ASSERT_TRUE(london.has_value());
   // 5,264 km on a bearing of 51 degrees from Boston (the locate command's figures); IO91wm is London's
   // square.
   const struct {
@@ -23,9 +24,9 @@ TEST_F(MapSessionTest, PointerLineNamesThePlaceItsSquareDistanceAndBothBearings)
     double x, y;
     const char* text;
   } cases[] = {
-      {true, false, g.MapX, g.MapY,
+      {true, false, london->x, london->y,
        "51.51\xB0 N  0.13\xB0 W   IO91wm   5,264 km   short path 53\xB0   long path 233\xB0"},
-      {true, true, g.MapX, g.MapY,
+      {true, true, london->x, london->y,
        "51.51\xB0 N  0.13\xB0 W   IO91wm   3,271 mi   short path 53\xB0   long path 233\xB0"},
       {true, false, 0, 0, "42.36\xB0 N  71.06\xB0 W   FN42li   0 km   short path 0\xB0   long path 180\xB0"},
       {false, false, 151.21 * 122, -33.87 * 240,
@@ -39,7 +40,7 @@ TEST_F(MapSessionTest, PointerLineNamesThePlaceItsSquareDistanceAndBothBearings)
       UseAzimuthal();
     else
       UseMiller();
-    session().aids.mnuMiles.SetChecked(c.miles);
+    session().menus.mnuMiles.SetChecked(c.miles);
     EXPECT_EQ(PointerPositionText(session(), c.x, c.y), c.text);
   }
 }

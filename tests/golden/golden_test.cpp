@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/LogGenerator.h"
+#include "loginput/QsoClass.h"
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
 #include "map/MapView.h"
@@ -440,8 +441,8 @@ std::string PlotPointsText(const Session& session) {
   std::string text;
   char line[256];
   for (const PlotPoint& p : session.PlotPoints) {
-    std::snprintf(line, sizeof line, "%.6f %.6f %c %.6f %.6f %d ", p.Y, p.X, p.Class, p.Latitude, p.Longitude,
-                  p.Placed ? 1 : 0);
+    std::snprintf(line, sizeof line, "%.6f %.6f %c %.6f %.6f %d ", p.Y, p.X, ClassLetter(p.Class), p.Latitude,
+                  p.Longitude, p.Placed ? 1 : 0);
     text += line + p.Call + "|" + p.Country + "\n";
   }
   return text;
@@ -464,7 +465,7 @@ TEST_F(GoldenTest, PlotPointsOfEveryLog) {
       std::ostringstream err;
       auto cli = MakeCliSession(folder, work.File("sample.ini"), std::string(projection), err);
       Session& session = cli->session;
-      session.picture2.SetSizePixels(667, session.AzimuthalShown() ? 667 : 333);
+      session.picture2.SetSizePixels(667, ShownProjection(session).disc ? 667 : 333);
       BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
       RefreshVisibleMap(session);
       session.AdifFileName = work.File(log.name + ".adi");

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "map/Session.h"
 #include "platform/SettingsValues.h"
 #include "platform/qt/QtToolkit.h"
+#include "shell/MenuTree.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
 
@@ -134,19 +136,21 @@ TEST_F(LayoutTest, ShutdownStoresTheSizeOfTheProjectionShown) {
 // The operating aids through the real menu and the status line under the map.
 TEST_F(LayoutTest, AidsItemsTickAndSaveAndThePointerLineFollowsThePointer) {
   Start();
-  for (const char* name : {"mnuGrayLine", "mnuLongPath", "mnuDistanceRings", "mnuGridSquares", "mnuMiles"}) {
-    QAction* action = Main().Action(name);
-    ASSERT_NE(action, nullptr) << name;
+  for (const MenuId id :
+       {MenuId::GrayLine, MenuId::LongPath, MenuId::DistanceRings, MenuId::GridSquares, MenuId::Miles}) {
+    QAction* action = Main().Action(id);
+    ASSERT_NE(action, nullptr) << MenuEntryOf(id).name;
     EXPECT_TRUE(action->isCheckable());
-    EXPECT_FALSE(action->isChecked()) << name;
+    EXPECT_FALSE(action->isChecked()) << MenuEntryOf(id).name;
+    EXPECT_TRUE(Main().Menu(MenuId::Appearance)->actions().contains(action)) << MenuEntryOf(id).name;
   }
   EXPECT_EQ(S().ReadIniString("GCMapOptions", "GrayLine"), "") << "nothing written before a change";
-  Main().Action("mnuGrayLine")->trigger();
+  Main().Action(MenuId::GrayLine)->trigger();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(Main().Action("mnuGrayLine")->isChecked());
+  EXPECT_TRUE(Main().Action(MenuId::GrayLine)->isChecked());
   EXPECT_TRUE(S().aids.grayLineTimer.Enabled());
   EXPECT_EQ(S().ReadIniString("GCMapOptions", "GrayLine"), "True");
-  Main().Action("mnuGrayLine")->trigger();
+  Main().Action(MenuId::GrayLine)->trigger();
   EXPECT_FALSE(S().aids.grayLineTimer.Enabled());
   EXPECT_EQ(S().ReadIniString("GCMapOptions", "GrayLine"), "False");
 
