@@ -9,6 +9,7 @@
 #include "map/GreatCircle.h"
 #include "map/MapGeometry.h"
 #include "map/Projection.h"
+#include "platform/Twips.h"
 
 namespace tolvane {
 
@@ -91,13 +92,19 @@ void DrawGridSquares(Surface& surface, const MapGeometryState& geo, bool azimuth
   surface.SetForeColour(kGridColour);
   const FontSpec font = LabelFont();
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
+  const double pixelsPerUnit = surface.PixelWidth() / std::fabs(surface.ScaleWidth());
   for (int row = 0; row < 18; ++row) {
     for (int col = 0; col < 18; ++col) {
       const double lat = -85.0 + 10.0 * row, lon = -170.0 + 20.0 * col;
       if (azimuthal && GreatCircleDistanceKm(home, {lat, lon}) > 14000) continue;
+      // Near the poles the labels of one row would run into each other: each needs twice its width.
+      const std::string label = MaidenheadField(lat, lon);
+      const double labelPixels = Surface::TextWidthTwips(label, font) / kTwipsPerPixel;
+      if (azimuthal &&
+          20 * kKmPerDegree * std::cos(lat * std::numbers::pi / 180) * pixelsPerUnit < 2 * labelPixels)
+        continue;
       const std::optional<MapPoint> at = projection->Forward(lat, lon);
       if (!at) continue;
-      const std::string label = MaidenheadField(lat, lon);
       const double halfWidth =
           Surface::TextWidthTwips(label, font) / 2 / surface.WidthTwips() * surface.ScaleWidth();
       const double halfHeight = font.heightPixels / 2.0 / surface.PixelHeight() * surface.ScaleHeight();
