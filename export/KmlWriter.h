@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "export/StreamDeflater.h"
-#include "loginput/FilterOptions.h"
 #include "loginput/Qso.h"
 #include "loginput/QsoClass.h"
 #include "platform/IniFile.h"
@@ -128,9 +127,6 @@ struct GoogleExport {
   long long PassRecordsRead = 0;    // non-empty records of the last pass
   bool ExportAborted = false;
   std::uint64_t BytesConsumed = 0, LogFileLength = 0;
-  // The option set the passes filter with: the export's own copy, taken when it starts, so that clicks in the
-  // Google Map Options dialog cannot give the three passes different rules. Null: the dialog's boxes.
-  const FilterOptionSet* filter = nullptr;
 
   std::string KmlFilePath, KmzFilePath;
   std::string MarkerScale;

@@ -85,12 +85,12 @@ class AltitudeRows {
   std::vector<double> cosHour_;
 };
 
-std::uint32_t Blend(std::uint32_t argb, Colour over, double share) {
-  const auto mix = [share](std::uint32_t a, int b) {
-    return static_cast<std::uint32_t>(std::lround(a * (1 - share) + b * share));
+Colour Blend(Colour under, Colour over, double share) {
+  const auto mix = [share](int a, int b) {
+    return static_cast<int>(std::lround(a * (1 - share) + b * share));
   };
-  return 0xFF000000u | (mix((argb >> 16) & 0xFF, RedOf(over)) << 16) |
-         (mix((argb >> 8) & 0xFF, GreenOf(over)) << 8) | mix(argb & 0xFF, BlueOf(over));
+  return MakeColour(mix(RedOf(under), RedOf(over)), mix(GreenOf(under), GreenOf(over)),
+                    mix(BlueOf(under), BlueOf(over)));
 }
 
 }  // namespace
@@ -107,10 +107,8 @@ void DrawGrayLine(Surface& surface, const MapGeometryState& geo, bool azimuthal,
   const AltitudeRows rows(surface, geo, azimuthal, sun);
   std::vector<double> above, current, below;
   rows.Fill(0, current);
-  const std::uint32_t line = ToArgb(kTerminatorColour);
   for (int py = 0; py < h; ++py) {
     if (py + 1 < h) rows.Fill(py + 1, below);
-    std::uint32_t* pixels = surface.Row(py);
     for (int px = 0; px < w; ++px) {
       const double s = current[px];
       if (s == kNoAltitude) continue;
@@ -123,11 +121,11 @@ void DrawGrayLine(Surface& surface, const MapGeometryState& geo, bool azimuthal,
                (py > 0 && night(above[px])) || (py + 1 < h && night(below[px]));
       }
       if (edge) {
-        pixels[px] = line;
+        surface.WritePixel(px, py, kTerminatorColour);
         continue;
       }
       const double shade = NightShadeAt(std::asin(s > 1 ? 1 : s < -1 ? -1 : s) / kDeg);
-      if (shade > 0) pixels[px] = Blend(pixels[px], kNightColour, shade);
+      if (shade > 0) surface.WritePixel(px, py, Blend(surface.ReadPixel(px, py), kNightColour, shade));
     }
     above.swap(current);
     current.swap(below);

@@ -27,7 +27,7 @@ FontSpec LabelFont() {
 // A line of constant latitude or longitude, sampled every `step` degrees: broken where the azimuthal map does
 // not place a sample, and where two neighbours land far apart (around the antipodal cap, where one step of
 // the sphere crosses the disc).
-void DrawGeoLine(Surface& s, const Projection& projection, bool azimuthal, bool meridian, double fixed,
+void DrawGeoLine(DrawingSurface& s, const Projection& projection, bool azimuthal, bool meridian, double fixed,
                  double from, double to, double step) {
   std::optional<MapPoint> last;
   const int n = static_cast<int>(std::ceil((to - from) / step));
@@ -40,7 +40,8 @@ void DrawGeoLine(Surface& s, const Projection& projection, bool azimuthal, bool 
   }
 }
 
-void DrawLines(Surface& s, const Projection& projection, bool azimuthal, double lonStep, double latStep) {
+void DrawLines(DrawingSurface& s, const Projection& projection, bool azimuthal, double lonStep,
+               double latStep) {
   // Fine samples on the azimuthal map, where the lines are curves; the Miller map's are straight.
   const double sample = azimuthal ? 0.5 : 90.0;
   for (double lon = -180; lon < 180; lon += lonStep)
@@ -68,14 +69,14 @@ std::string MaidenheadField(double latitude, double longitude) {
   return {static_cast<char>('A' + col), static_cast<char>('A' + row)};
 }
 
-bool GridSquaresVisible(const Surface& surface, const MapGeometryState& geo, bool azimuthal) {
+bool GridSquaresVisible(const DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal) {
   const double pixelsPerUnit = surface.PixelWidth() / std::fabs(surface.ScaleWidth());
   const double squareUnits =
       azimuthal ? 2 * kKmPerDegree * std::cos(geo.HomeLatitude * std::numbers::pi / 180.0) : 2 * 122.0;
   return squareUnits * pixelsPerUnit >= 12.0;
 }
 
-void DrawGridSquares(Surface& surface, const MapGeometryState& geo, bool azimuthal) {
+void DrawGridSquares(DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal) {
   const int pen = surface.PenWidth();
   surface.SetPenWidth(1);
   std::unique_ptr<Projection> projection;
@@ -99,14 +100,14 @@ void DrawGridSquares(Surface& surface, const MapGeometryState& geo, bool azimuth
       if (azimuthal && GreatCircleDistanceKm(home, {lat, lon}) > 14000) continue;
       // Near the poles the labels of one row would run into each other: each needs twice its width.
       const std::string label = MaidenheadField(lat, lon);
-      const double labelPixels = Surface::TextWidthTwips(label, font) / kTwipsPerPixel;
+      const double labelPixels = DrawingSurface::TextWidthTwips(label, font) / kTwipsPerPixel;
       if (azimuthal &&
           20 * kKmPerDegree * std::cos(lat * std::numbers::pi / 180) * pixelsPerUnit < 2 * labelPixels)
         continue;
       const std::optional<MapPoint> at = projection->Forward(lat, lon);
       if (!at) continue;
       const double halfWidth =
-          Surface::TextWidthTwips(label, font) / 2 / surface.WidthTwips() * surface.ScaleWidth();
+          DrawingSurface::TextWidthTwips(label, font) / 2 / surface.WidthTwips() * surface.ScaleWidth();
       const double halfHeight = font.heightPixels / 2.0 / surface.PixelHeight() * surface.ScaleHeight();
       surface.SetCurrentPosition(at->x - halfWidth, at->y - halfHeight);
       surface.PrintText(label, font);
@@ -120,7 +121,7 @@ double RingSpacingKm(bool miles) {
   return miles ? 1000 * kKmPerMile : 2500;
 }
 
-void DrawDistanceRings(Surface& surface, const MapGeometryState& geo, bool miles) {
+void DrawDistanceRings(DrawingSurface& surface, const MapGeometryState& geo, bool miles) {
   const Colour fore = surface.ForeColour();
   const int pen = surface.PenWidth();
   surface.SetPenWidth(1);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "map/Session.h"
-#include "platform/Surface.h"
+#include "platform/DrawingSurface.h"
 
 // Maidenhead grid lines and distance rings over a map picture, in the map units of the surface's scale.
 namespace tolvane {
@@ -16,16 +16,16 @@ std::string MaidenheadField(double latitude, double longitude);
 
 // Whether the 2 x 1 degree squares are drawn: when one is at least 12 pixels wide on the map as drawn (on the
 // azimuthal map, at home, where the scale is true).
-bool GridSquaresVisible(const Surface& surface, const MapGeometryState& geo, bool azimuthal);
+bool GridSquaresVisible(const DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal);
 
 // Field lines every 20 degrees of longitude and 10 of latitude with their labels, and square lines when
 // GridSquaresVisible; on the azimuthal map as curves around the home of `geo`.
-void DrawGridSquares(Surface& surface, const MapGeometryState& geo, bool azimuthal);
+void DrawGridSquares(DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal);
 
 // The spacing of the distance rings in kilometres: 2,500 km, or 1,000 miles.
 double RingSpacingKm(bool miles);
 // Circles around home on the azimuthal map out to its rim, each labelled with its distance ("5000 km",
 // "2000 mi"; the number in the user's locale).
-void DrawDistanceRings(Surface& surface, const MapGeometryState& geo, bool miles);
+void DrawDistanceRings(DrawingSurface& surface, const MapGeometryState& geo, bool miles);
 
 }  // namespace tolvane

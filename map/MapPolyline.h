@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Colour.h"
-#include "platform/Surface.h"
+#include "platform/DrawingSurface.h"
 
 namespace tolvane {
 
@@ -14,7 +14,7 @@ struct MapPoint {
 // the pen; the line itself keeps no other state.
 class MapPolyline {
  public:
-  MapPolyline(Surface& surface, Colour colour, bool lifted = true)
+  MapPolyline(DrawingSurface& surface, Colour colour, bool lifted = true)
       : surface_(surface), colour_(colour), lifted_(lifted) {}
 
   void Lift() { lifted_ = true; }
@@ -29,7 +29,7 @@ class MapPolyline {
   }
 
  private:
-  Surface& surface_;
+  DrawingSurface& surface_;
   Colour colour_;
   bool lifted_;
 };

@@ -77,7 +77,8 @@ void RefreshMapWithAids(Session& session) {
   const PlotLine kept = line;
   RefreshVisibleMap(session);
   if (session.LogPlotted) {
-    RedrawQsoMarkers(session);
+    ShownMapCanvas canvas(session);
+    session.plot.DrawMarkers(canvas);
     if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
   }
   if (shown) {

@@ -116,9 +116,8 @@ PlotPassResult PlotADIFLog(Session& session) {
   FilterOptionSet filter;
   CopyFilterTicks(ShownOptions(session).filter, filter);
 
-  session.CollectedQSOs.clear();
-  session.PlotPoints.clear();
-  if (session.onPlotPointsChanged) session.onPlotPointsChanged();
+  session.plot.Clear();
+  std::vector<CollectedQso> collected;
 
   QsoStream log(session.programDir, toolkit);
   std::string error;
@@ -140,13 +139,7 @@ PlotPassResult PlotADIFLog(Session& session) {
       counts.AnyQsoPassedFilter = true;
       if (qso.Position) {
         ++counts.QsosPlotted;
-        CollectedQso q;
-        q.Latitude = qso.Position->At.Latitude;
-        q.Longitude = qso.Position->At.Longitude;
-        q.Call = std::string(qso.Call);
-        q.Class = qso.Class;
-        q.Country = std::string(qso.Country);
-        session.CollectedQSOs.push_back(std::move(q));
+        collected.push_back(CollectQso(qso));
       } else {
         ++counts.NotPlottedCount;
         session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
@@ -183,7 +176,8 @@ PlotPassResult PlotADIFLog(Session& session) {
       toolkit.ShowMessage(NothingPassedFilterMessage(), MessageStyle::Ok);
   } else {
     SetHomeReference(session.geo, homeLatitude, homeLongitude);
-    const ClassCounts classes = PlotCollectedQSOs(session);
+    ShownMapCanvas canvas(session);
+    const ClassCounts classes = session.plot.Plot(canvas, std::move(collected));
     counts.WorkedCount = classes.Worked;
     counts.ConfirmedCount = classes.Confirmed;
     counts.HeardCount = classes.Heard;

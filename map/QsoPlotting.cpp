@@ -1,8 +1,6 @@
 #include "map/QsoPlotting.h"
 
 #include <charconv>
-#include <cmath>
-#include <vector>
 
 #include "loginput/QsoFilter.h"
 #include "map/ProjectionTable.h"
@@ -27,9 +25,12 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths) {
 }
 
 void DrawMarker(Session& session, double x, double y, Colour colour) {
+  DrawMarker(session, session.picture2, x, y, colour);
+}
+
+void DrawMarker(const Session& session, DrawingSurface& picture, double x, double y, Colour colour) {
   MarkerWidths w;
   if (!MarkerWidthsFor(ShownOptions(session).marker.Selected(), w)) return;
-  Surface& picture = session.picture2;
   picture.SetPenWidth(w.outline);
   picture.Point(x, y, session.stats.cmdPlotOutline.BackColour());
   picture.SetPenWidth(w.inner);
@@ -68,86 +69,25 @@ std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
   return entry;
 }
 
-namespace {
+ShownMapCanvas::ShownMapCanvas(Session& session) : ShownMapCanvas(session, session.picture2) {}
 
-struct MapPosition {
-  double x = 0, y = 0;  // rounded to 4 decimals
-  bool placed = false;
-};
+ShownMapCanvas::ShownMapCanvas(Session& session, DrawingSurface& target)
+    : session_(session), target_(target), projection_(MakeShownProjection(session)) {}
 
-}  // namespace
+ShownMapCanvas::~ShownMapCanvas() = default;
 
-ClassCounts PlotCollectedQSOs(Session& session) {
-  ClassCounts counts;
-  const std::vector<CollectedQso>& qsos = session.CollectedQSOs;
-  const auto projection = MakeShownProjection(session);
-
-  // Each run of the drawing converts the QSOs again and would get the same positions, so they are converted
-  // once. An unplaced QSO stands at the home position in its list entry and PlotPoints record.
-  std::vector<MapPosition> positions(qsos.size());
-  session.PlotPoints.clear();
-  session.PlotPoints.reserve(qsos.size());
-  for (std::size_t i = 0; i < qsos.size(); ++i) {
-    const CollectedQso& q = qsos[i];
-    MapPosition& pos = positions[i];
-    const auto p = projection->Forward(q.Latitude, q.Longitude);
-    pos.placed = p.has_value();
-    if (p) {
-      pos.x = RoundToFourDecimals(p->x);
-      pos.y = RoundToFourDecimals(p->y);
-    } else {
-      ++counts.NotPlaced;
-    }
-    PlotPoint point;
-    point.Y = std::nearbyint(pos.y);  // the default rounding mode takes halves to even
-    point.X = std::nearbyint(pos.x);
-    point.Call = q.Call;
-    point.Class = q.Class;
-    point.Country = q.Country;
-    point.Latitude = RoundToFourDecimals(q.Latitude);
-    point.Longitude = RoundToFourDecimals(q.Longitude);
-    point.Placed = pos.placed;
-    session.PlotPoints.push_back(std::move(point));
-  }
-  if (session.onPlotPointsChanged) session.onPlotPointsChanged();
-
-  struct Run {
-    QsoClass cls;
-    ListBox& list;
-    ColourButton& colour;
-    std::int64_t& count;
-  };
-  StatsWindowState& stats = session.stats;
-  const Run runs[] = {
-      {QsoClass::Heard, stats.lstHeard, stats.cmdHeard, counts.Heard},
-      {QsoClass::Worked, stats.lstWorked, stats.cmdWorked, counts.Worked},
-      {QsoClass::Confirmed, stats.lstConfirmed, stats.cmdConfirmed, counts.Confirmed},
-  };
-  for (const Run& run : runs) {
-    for (std::size_t i = 0; i < qsos.size(); ++i) {
-      if (qsos[i].Class != run.cls) continue;
-      ++run.count;
-      const MapPosition& pos = positions[i];
-      run.list.AddItem(FormatListEntry(qsos[i].Call, pos.y, pos.x));
-      if (pos.placed) DrawMarker(session, pos.x, pos.y, run.colour.BackColour());
-    }
-  }
-  return counts;
+std::optional<MapPoint> ShownMapCanvas::Place(float latitude, float longitude) {
+  const std::optional<MapPoint> at = projection_->Forward(latitude, longitude);
+  if (!at) return std::nullopt;
+  return MapPoint{RoundToFourDecimals(at->x), RoundToFourDecimals(at->y)};
 }
 
-void RedrawQsoMarkers(Session& session) {
-  const auto projection = MakeShownProjection(session);
-  const StatsWindowState& stats = session.stats;
-  const std::pair<QsoClass, Colour> runs[] = {{QsoClass::Heard, stats.cmdHeard.BackColour()},
-                                              {QsoClass::Worked, stats.cmdWorked.BackColour()},
-                                              {QsoClass::Confirmed, stats.cmdConfirmed.BackColour()}};
-  for (const auto& [cls, colour] : runs)
-    for (const CollectedQso& q : session.CollectedQSOs) {
-      if (q.Class != cls) continue;
-      // The pass's own positions: the same conversion and the same rounding.
-      if (const auto p = projection->Forward(q.Latitude, q.Longitude))
-        DrawMarker(session, RoundToFourDecimals(p->x), RoundToFourDecimals(p->y), colour);
-    }
+void ShownMapCanvas::DrawQsoMarker(const MapPoint& at, QsoClass cls) {
+  StatsWindowState& stats = session_.stats;
+  const ColourButton& colour = cls == QsoClass::Confirmed ? stats.cmdConfirmed
+                               : cls == QsoClass::Worked  ? stats.cmdWorked
+                                                          : stats.cmdHeard;
+  DrawMarker(session_, target_, at.x, at.y, colour.BackColour());
 }
 
 }  // namespace tolvane

@@ -81,30 +81,8 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
   if (session.hooks.repaintMap) session.hooks.repaintMap();
 
   Surface& canvas = session.picture1;
-  const std::uint32_t landArgb = ToArgb(kDefaultLandColour);
-  const std::uint32_t iceArgb = ToArgb(colours::kWhite);
+  const Surface& relief = session.mapPix;
   const auto placement = MakeShownProjection(session)->PlaceRelief(width, height, canvas);
-
-  // Raw pixel access; fetched again after every yield, since a window event may replace either picture.
-  std::uint32_t* canvasBits = nullptr;
-  qsizetype canvasStride = 0;
-  int canvasWidth = 0, canvasHeight = 0;
-  const std::uint32_t* reliefBits = nullptr;
-  qsizetype reliefStride = 0;
-  int reliefWidth = 0, reliefHeight = 0;
-  const auto fetch = [&] {
-    QImage& c = canvas.MutableImage();
-    canvasBits = reinterpret_cast<std::uint32_t*>(c.bits());
-    canvasStride = c.bytesPerLine() / 4;
-    canvasWidth = c.width();
-    canvasHeight = c.height();
-    const QImage& r = session.mapPix.Image();
-    reliefBits = reinterpret_cast<const std::uint32_t*>(r.constBits());
-    reliefStride = r.bytesPerLine() / 4;
-    reliefWidth = r.width();
-    reliefHeight = r.height();
-  };
-  fetch();
 
   long long counter = 0;
   for (int i = 0; i < width; ++i) {
@@ -114,16 +92,17 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
         session.progress.SetLabelText(FormatGroupedCount(counter) + " of " + totalText + " complete.");
         session.progress.SetValue(static_cast<double>(counter));
         toolkit.ProcessEventsIfDue();
-        fetch();
       }
       double px, py;
       if (!placement->CanvasPixel(i, j, px, py)) continue;
       const double rx = std::nearbyint(px), ry = std::nearbyint(py);
-      if (!(rx >= 0 && rx < canvasWidth && ry >= 0 && ry < canvasHeight)) continue;
-      if (i >= reliefWidth || j >= reliefHeight) continue;
-      std::uint32_t& target =
-          canvasBits[static_cast<qsizetype>(ry) * canvasStride + static_cast<qsizetype>(rx)];
-      if (target == landArgb || target == iceArgb) target = reliefBits[j * reliefStride + i] | 0xFF000000u;
+      // A window event during a yield may have replaced either picture: both are asked for their size again.
+      if (!(rx >= 0 && rx < canvas.PixelWidth() && ry >= 0 && ry < canvas.PixelHeight())) continue;
+      if (!relief.Contains(i, j)) continue;
+      const int x = static_cast<int>(rx), y = static_cast<int>(ry);
+      const Colour target = canvas.ReadPixel(x, y);
+      if (target == kDefaultLandColour || target == kIceColour)
+        canvas.WritePixel(x, y, relief.ReadPixel(i, j));
     }
   }
   session.progress.Close();

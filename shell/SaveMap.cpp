@@ -28,15 +28,15 @@ FontSpec CaptionFont() {
   return font;
 }
 
-void PrintAt(Surface& picture, double x, double y, const std::string& text, const FontSpec& font) {
+void PrintAt(DrawingSurface& picture, double x, double y, const std::string& text, const FontSpec& font) {
   picture.SetCurrentPosition(x, y);
   picture.PrintText(text, font);
 }
 
 // The time stamp starts at x = 13000; on a narrow picture (a Miller window at its default width) the locale's
 // date and time would run past the right edge there, so it moves left just enough to be read whole.
-double StampLeft(const Surface& picture, const std::string& stamp, const FontSpec& font) {
-  const double widthPixels = Surface::TextWidthTwips(stamp, font) / 15.0 + 4;
+double StampLeft(const DrawingSurface& picture, const std::string& stamp, const FontSpec& font) {
+  const double widthPixels = DrawingSurface::TextWidthTwips(stamp, font) / 15.0 + 4;
   const double rightEdge = picture.FromPixelX(picture.PixelWidth() - widthPixels);
   return std::min(13000.0, rightEdge);
 }

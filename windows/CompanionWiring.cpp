@@ -172,10 +172,7 @@ void RegisterCompanionWindows(Application& app) {
     main.ShowPointerPosition(inside ? PointerPositionText(s, x, y) : std::string());
   };
   // The readout's index follows every change of PlotPoints (after a pass, Clear Map).
-  s.onPlotPointsChanged = [c, &s, previous = s.onPlotPointsChanged] {
-    c->readout.Rebuild(s.PlotPoints);
-    if (previous) previous();
-  };
+  s.plot.AddObserver([c, &s] { c->readout.Rebuild(s.plot.PlotPoints()); });
 }
 
 }  // namespace tolvane

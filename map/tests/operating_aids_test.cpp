@@ -247,7 +247,8 @@ TEST_F(OperatingAidsTest, MinuteRefreshKeepsMarkersAndThePlotLine) {
   q.Latitude = 51.5f;
   q.Longitude = -0.13f;
   q.Class = QsoClass::Confirmed;
-  session().CollectedQSOs = {q};
+  ShownMapCanvas markers(session());
+  session().plot.Plot(markers, {q});
   session().LogPlotted = true;
   session().menus.mnuGrayLine.SetChecked(true);
   session().aids.grayLineTime = At("2024-06-20T02:00:00Z");  // night in London

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeySequence>
+#include <QLocalServer>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -108,7 +110,7 @@ TEST(CommandLineLog, BecomesTheCurrentLogAndIsPlottedOnceTheWindowShows) {
   EXPECT_EQ(run.session.stats.lstStats.Count(), 0) << "plotted before the window showed";
   ASSERT_TRUE(run.Plotted());
   EXPECT_EQ(run.session.AdifFileName, log);
-  EXPECT_GT(run.session.PlotPoints.size(), 0u);
+  EXPECT_GT(run.session.plot.PlotPoints().size(), 0u);
   const std::string ini = ReadFileBytes(folder.Ini());
   EXPECT_TRUE(Contains(ini, "\r\nADIFile=" + log + "\r\n")) << ini;
   EXPECT_TRUE(Contains(ini, "[RecentLogs]\r\nLog1=" + log + "\r\n")) << ini;
@@ -127,6 +129,66 @@ TEST(CommandLineLog, AMissingLogGetsTheOpenMessageNotTheFileDialogAndChangesNoth
   EXPECT_EQ(run.toolkit.openDialogs, 0);
   EXPECT_EQ(run.session.AdifFileName, current);
   EXPECT_FALSE(Contains(ReadFileBytes(folder.Ini()), "[RecentLogs]"));
+}
+
+// The keys of the four commands, pressed on the main window as a user would.
+TEST(MenuShortcuts, F5LoadsF9ShowsTheStatisticsAndEscAbortsAPass) {
+  ProgramFolder folder;
+  const std::string log = folder.Log("keys.adi");
+  WriteFileBytes(folder.Ini(),
+                 "[Log]\r\nADIFile=" + log + "\r\n[Globals]\r\nLatitude=42\r\nLongitude=-71\r\n");
+  WindowRun run(folder);
+  run.app.Start();
+  run.app.Main().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&run.app.Main()));
+  EXPECT_EQ(run.app.Main().Action(MenuId::SaveMap)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+  // Esc from inside the pass (its yields let the key through) stops it: no summary.
+  bool pressed = false;
+  run.session.progress.AddObserver([&] {
+    if (pressed || run.session.running != LongWork::PlotPass) return;
+    pressed = true;
+    QTest::keyClick(&run.app.Main(), Qt::Key_Escape);
+  });
+  QTest::keyClick(&run.app.Main(), Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !run.app.LongWorkRunning(); }, 20000));
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(run.session.stats.lstStats.Count(), 0) << "Esc did not abort the pass";
+
+  pressed = true;  // no more Esc
+  QTest::keyClick(&run.app.Main(), Qt::Key_F5);
+  ASSERT_TRUE(run.Plotted());
+  QTest::keyClick(&run.app.Main(), Qt::Key_F9);
+  QWidget* stats = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("frmMapStats") && w->isVisible()) stats = w;
+  EXPECT_NE(stats, nullptr) << "F9 did not open the statistics window";
+}
+
+// A program that holds the socket but does not answer is not taken for gone: the second start gives way
+// instead of writing the same settings file.
+TEST(SingleInstance, ARunningProgramThatDoesNotAnswerIsToldApartFromNone) {
+  TempDir runtime;
+  const QString path = InstanceSocketPath(QString::fromStdString(runtime.Path().string()), "Tolvane.ini");
+  EXPECT_EQ(HandOverToRunningInstance(path, "/logs/a.adi", 300), HandOver::NoneRunning);
+  QLocalServer silent;  // listens, never reads
+  ASSERT_TRUE(silent.listen(path));
+  EXPECT_EQ(HandOverToRunningInstance(path, "/logs/a.adi", 300), HandOver::NotAnswering);
+  silent.close();
+  EXPECT_EQ(HandOverToRunningInstance(path, "/logs/a.adi", 300), HandOver::NoneRunning);
+}
+
+// A second start while the first one still shows its first-run dialog: the log waits for the map.
+TEST(SingleInstance, ALogHandedOverDuringStartUpIsLoadedWhenStartUpEnds) {
+  ProgramFolder folder;
+  const std::string log = folder.Log("early.adi");
+  WindowRun run(folder);
+  run.app.TakeHandOver(log);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(run.session.AdifFileName, "");
+  run.app.Start();
+  ASSERT_TRUE(run.Plotted());
+  EXPECT_EQ(run.session.AdifFileName, log);
 }
 
 QMimeData* UrlsOf(const std::vector<std::string>& paths) {
