@@ -15,6 +15,7 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr Colour kNightColour = MakeColour(8, 12, 48);
 constexpr Colour kTerminatorColour = MakeColour(255, 176, 32);
 constexpr double kNoAltitude = 1e9;  // a pixel off the map
+const double kSinDeepNight = std::sin(-6.0 * kDeg);
 
 struct Vec {
   double x, y, z;
@@ -43,6 +44,16 @@ class AltitudeRows {
       const Vec east{-std::sin(l), std::cos(l), 0};
       const Vec north{-std::sin(p) * std::cos(l), -std::sin(p) * std::sin(l), std::cos(p)};
       up_ = Dot(up, sunVec);
+      tableStepsPerKm_ = kTableSteps / radius_;
+      cosC_.resize(kTableSteps + 2);
+      sinCOverR_.resize(kTableSteps + 2);
+      for (std::size_t i = 0; i < cosC_.size(); ++i) {
+        const double r = static_cast<double>(i) / tableStepsPerKm_, c = r / kEarthRadiusKm;
+        cosC_[i] = std::cos(c);
+        sinCOverR_[i] = i == 0 ? 1 / kEarthRadiusKm : std::sin(c) / r;
+      }
+      columnX_.resize(static_cast<std::size_t>(s.PixelWidth()));
+      for (int px = 0; px < s.PixelWidth(); ++px) columnX_[px] = s.FromPixelX(px + 0.5);
       east_ = Dot(east, sunVec);
       north_ = Dot(north, sunVec);
     } else {
@@ -67,12 +78,17 @@ class AltitudeRows {
       return;
     }
     for (int px = 0; px < s_.PixelWidth(); ++px) {
-      const double x = s_.FromPixelX(px + 0.5);
-      const double r = std::hypot(x, y);
-      if (r > radius_) continue;
-      const double c = r / kEarthRadiusKm;
-      const double k = r > 0 ? std::sin(c) / r : 0;
-      row[px] = std::cos(c) * up_ + k * (x * east_ + y * north_);
+      const double x = columnX_[px];
+      const double r2 = x * x + y * y;
+      if (r2 > radius_ * radius_) continue;
+      // cos c and sin c / r from a table over the radius, linearly interpolated: at 4096 steps to the rim
+      // the error is below 1e-7, far under a pixel's worth of altitude.
+      const double t = std::sqrt(r2) * tableStepsPerKm_;
+      const auto i = static_cast<std::size_t>(t);
+      const double f = t - static_cast<double>(i);
+      const double cosC = cosC_[i] + f * (cosC_[i + 1] - cosC_[i]);
+      const double k = sinCOverR_[i] + f * (sinCOverR_[i + 1] - sinCOverR_[i]);
+      row[px] = cosC * up_ + k * (x * east_ + y * north_);
     }
   }
 
@@ -83,12 +99,16 @@ class AltitudeRows {
   double up_ = 0, east_ = 0, north_ = 0;
   double sinDelta_ = 0, cosDelta_ = 0;
   std::vector<double> cosHour_;
+  std::vector<double> columnX_;
+  static constexpr std::size_t kTableSteps = 4096;
+  double tableStepsPerKm_ = 0;
+  std::vector<double> cosC_, sinCOverR_;
 };
 
+// `share` of `over` laid on `under`, in 1/256 steps, rounded.
 Colour Blend(Colour under, Colour over, double share) {
-  const auto mix = [share](int a, int b) {
-    return static_cast<int>(std::lround(a * (1 - share) + b * share));
-  };
+  const int w = static_cast<int>(share * 256 + 0.5);
+  const auto mix = [w](int a, int b) { return (a * (256 - w) + b * w + 128) >> 8; };
   return MakeColour(mix(RedOf(under), RedOf(over)), mix(GreenOf(under), GreenOf(over)),
                     mix(BlueOf(under), BlueOf(over)));
 }
@@ -124,8 +144,10 @@ void DrawGrayLine(Surface& surface, const MapGeometryState& geo, bool azimuthal,
         surface.WritePixel(px, py, kTerminatorColour);
         continue;
       }
-      const double shade = NightShadeAt(std::asin(s > 1 ? 1 : s < -1 ? -1 : s) / kDeg);
-      if (shade > 0) surface.WritePixel(px, py, Blend(surface.ReadPixel(px, py), kNightColour, shade));
+      // Only the twilight band needs the altitude itself; day and deep night follow from its sine.
+      if (s >= 0) continue;
+      const double shade = s <= kSinDeepNight ? kNightShade : NightShadeAt(std::asin(s) / kDeg);
+      surface.WritePixel(px, py, Blend(surface.ReadPixel(px, py), kNightColour, shade));
     }
     above.swap(current);
     current.swap(below);
