@@ -12,6 +12,7 @@
 #include "loginput/LineReader.h"
 #include "loginput/QsoFilter.h"
 #include "map/LongWorkScope.h"
+#include "map/PositionOption.h"
 #include "map/ProgressPlacement.h"
 
 namespace tolvane {
@@ -146,6 +147,8 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   exp.PassRecordsRead = 0;
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
   exp.ExportClass.clear();
+  exp.positions =
+      MakePositionResolver(SelectedPositionFields(session.googleOptions.positions), session.programDir);
   // An Abort Function chosen while nothing ran must not stop this export at its first record.
   session.AbortRequested = false;
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -402,6 +403,29 @@ void WritePlacemark(Session& session, GoogleExport& exp, std::string_view record
   WriteParsedPlacemark(session, exp, ResolveExportFieldIndexes(exp.fields));
 }
 
+std::string PositionOriginText(const ResolvedPosition& position) {
+  std::string text = "Position from ";
+  switch (position.Source) {
+    case PositionSource::Logger32:
+      text += "the Logger32 fields";
+      break;
+    case PositionSource::LatLon:
+      text += "LAT/LON";
+      break;
+    case PositionSource::Grid:
+      text += "grid square " + position.Label;
+      break;
+    case PositionSource::Vucc:
+      text += "VUCC grid squares " + position.Label;
+      break;
+    case PositionSource::Country:
+      text += "the centre of the country";
+      break;
+  }
+  if (position.Approximate) text += " (approximate)";
+  return text;
+}
+
 void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportFieldIndexes& indexes) {
   const FieldTable& t = exp.fields;
   const auto value = [&](int position) {
@@ -411,14 +435,14 @@ void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportField
   std::string_view qsl = value(1);
   if (value(4) == "Y" || value(5) == "Y") qsl = "Y";
 
+  // The Logger32 fields as before; without them the option's other sources.
   const std::string_view longitudeText = value(2);
-  if (longitudeText.empty()) return;
-  // Text that is no number at all is treated like a missing longitude rather than placed on the meridian 0.
-  const std::optional<double> longitude = LeadingNumber(longitudeText);
-  if (!longitude || *longitude == 0) return;
-  // The plot pass needs both coordinates too; a placemark without a latitude would have no position.
   const std::string_view latitudeText = value(3);
-  if (latitudeText.empty()) return;
+  // Text that is no number at all is treated like a missing longitude rather than placed on the meridian 0.
+  const std::optional<double> longitude = longitudeText.empty() ? std::nullopt : LeadingNumber(longitudeText);
+  // The plot pass needs both coordinates too; a placemark without a latitude would have no position.
+  const bool fromLogger32 = longitude && *longitude != 0 && !latitudeText.empty();
+  if (!fromLogger32 && !exp.positions.ReadsStandardFields()) return;
 
   const bool heardCall = !call.empty() && call.back() == '=';
   const bool confirmed = qsl == "Y";
@@ -437,13 +461,26 @@ void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportField
   } else {
     return;
   }
+  std::string lon;
+  std::string& lat = exp.scratchLatitude;
+  lat.clear();
+  std::optional<ResolvedPosition> other;
+  if (fromLogger32) {
+    lon = KmlNumberText(-*longitude);
+    AppendXml(lat, latitudeText, Escape::Text);
+  } else {
+    other = exp.positions.Resolve(ReadQsoFieldValues(t, exp.fieldSlots));
+    if (!other || other->Source == PositionSource::Logger32) return;
+    // Five decimals (about a metre) spell the float position without its binary tail.
+    const auto degrees = [](float v) {
+      return KmlNumberText(std::round(static_cast<double>(v) * 1e5) / 1e5);
+    };
+    lon = degrees(other->At.Longitude);
+    lat = degrees(other->At.Latitude);
+  }
   ++*counter;
   ++exp.PlacemarkCount;
 
-  const std::string lon = KmlNumberText(-*longitude);
-  std::string& lat = exp.scratchLatitude;
-  lat.clear();
-  AppendXml(lat, latitudeText, Escape::Text);
   std::string& html = exp.scratchHtml;
   html.assign("<a href=\"");
   AppendXml(html, exp.kml.CallLookupUrl, Escape::Attribute);
@@ -453,6 +490,10 @@ void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportField
   html += " lookup for ";
   AppendXml(html, call, Escape::Html);
   html += "</a>";
+  if (other) {
+    html += "<br>";
+    AppendXml(html, PositionOriginText(*other), Escape::Html);
+  }
 
   std::string& p = exp.scratchPlacemark;
   p.assign("   <Placemark>\r\n");

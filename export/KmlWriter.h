@@ -9,6 +9,7 @@
 
 #include "export/StreamDeflater.h"
 #include "loginput/FieldTable.h"
+#include "loginput/PositionResolver.h"
 #include "map/Session.h"
 
 // The KML document of the Google Earth export: one folder per confirmation class, one placemark per QSO.
@@ -37,6 +38,10 @@ enum class KmlFolder { Confirmed, Worked, Heard };
 std::string KmlFilePathFor(std::string_view adifPath);
 // The same path ending in ".kmz".
 std::string KmzFilePathFor(std::string_view kmlPath);
+
+// The line of a placemark's description that says where a position not from the Logger32 fields came
+// from: "Position from grid square FN20 (approximate)".
+std::string PositionOriginText(const ResolvedPosition& position);
 
 // "0.33", "0.66" or "1" for "Small", "Medium", "Large"; "0.66" for a value that reads as the number 1; else
 // empty.
@@ -136,6 +141,9 @@ struct GoogleExport {
   FieldTable fields;
   FieldSlots fieldSlots;
   ExportFieldIndexes exportIndexes;
+  // The position-fields option of the export; records without a Logger32 placemark position are placed by
+  // its other sources.
+  PositionResolver positions;
   // Reused by every placemark, so the passes do not allocate per record.
   std::string scratchPlacemark, scratchHtml, scratchLatitude;
   KmlDocument document;

@@ -37,6 +37,32 @@ void DrawMarker(Session& session, double x, double y, Colour colour) {
   picture.SetPenWidth(1);
 }
 
+void DrawHollowMarker(Session& session, double x, double y, Colour colour) {
+  MarkerWidths w;
+  if (!MarkerWidthsFor(session.ShownOptions().marker.Selected(), w)) return;
+  Surface& picture = session.picture2;
+  // The pixels under the marker are kept; a dot of a marker colour of its own marks the middle, whose
+  // pixels then get their kept colour back.
+  const Colour outline = session.stats.cmdPlotOutline.BackColour();
+  Colour hole = MakeColour(1, 2, 3);
+  while (hole == outline || hole == colour) hole += 0x010101;
+  const int cx = static_cast<int>(std::nearbyint(picture.ToPixelX(x)));
+  const int cy = static_cast<int>(std::nearbyint(picture.ToPixelY(y)));
+  const int reach = w.outline;
+  std::vector<Colour> kept;
+  kept.reserve(static_cast<std::size_t>((2 * reach + 1) * (2 * reach + 1)));
+  for (int py = cy - reach; py <= cy + reach; ++py)
+    for (int px = cx - reach; px <= cx + reach; ++px) kept.push_back(picture.ReadPixel(px, py));
+  DrawMarker(session, x, y, colour);
+  picture.SetPenWidth(w.inner > 3 ? w.inner - 2 : 1);
+  picture.Point(x, y, hole);
+  picture.SetPenWidth(1);
+  std::size_t i = 0;
+  for (int py = cy - reach; py <= cy + reach; ++py)
+    for (int px = cx - reach; px <= cx + reach; ++px, ++i)
+      if (picture.ReadPixel(px, py) == hole) picture.WritePixel(px, py, kept[i]);
+}
+
 std::string FormatMapCoordinate(double value) {
   // to_chars rounds the exact binary value, halves to even, and ignores the locale.
   char buffer[64];
@@ -112,6 +138,7 @@ ClassCounts PlotCollectedQSOs(Session& session) {
     point.Latitude = RoundToFourDecimals(q.Latitude);
     point.Longitude = RoundToFourDecimals(q.Longitude);
     point.Placed = pos.placed;
+    point.SourceLabel = q.SourceLabel;
     session.PlotPoints.push_back(std::move(point));
   }
   if (session.onPlotPointsChanged) session.onPlotPointsChanged();
@@ -134,7 +161,11 @@ ClassCounts PlotCollectedQSOs(Session& session) {
       ++run.count;
       const MapPosition& pos = positions[i];
       run.list.AddItem(FormatListEntry(qsos[i].Call, pos.y, pos.x));
-      if (pos.placed) DrawMarker(session, pos.x, pos.y, run.colour.BackColour());
+      if (!pos.placed) continue;
+      if (qsos[i].Approximate)
+        DrawHollowMarker(session, pos.x, pos.y, run.colour.BackColour());
+      else
+        DrawMarker(session, pos.x, pos.y, run.colour.BackColour());
     }
   }
   return counts;

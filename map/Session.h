@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "loginput/FilterOptions.h"
+#include "loginput/PositionResolver.h"
 #include "loginput/QsoClass.h"
 #include "platform/Colour.h"
 #include "platform/Controls.h"
@@ -25,6 +26,7 @@ struct MapOptionsDialog {
   explicit MapOptionsDialog(std::string dialogTitle) : title(std::move(dialogTitle)) {
     marker.Select(0);
     line.Select(0);
+    positions.Select(0);
   }
   std::string title;
   FilterOptionSet filter;  // chkBand, chkMode, chkIOTA
@@ -33,6 +35,9 @@ struct MapOptionsDialog {
   CheckBox chkCall{"chkCall", "Callsign"};
   CheckBox chkLatLong{"chkLatLong", "Lat/Long"};
   CheckBox chkCountry{"chkCountry", "Country"};
+  // Which fields place a QSO, in the order of PositionFields.
+  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
+                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
 };
 
 // frmGoogleMapOptions: the option set of the Google Earth export. It is loaded at start-up and lives until
@@ -41,12 +46,15 @@ struct GoogleOptionsDialog {
   GoogleOptionsDialog() {
     marker.Select(2);
     chkCall.SetValue(1);
+    positions.Select(0);
   }
   std::string title = "Google Map Options";
   FilterOptionSet filter;
   OptionGroup marker{{"optSmallMarker", "optMediumMarker", "optLargeMarker"},
                      {"Small Marker", "Medium Marker", "Large Marker"}};
   CheckBox chkCall{"chkCall", "Show Callsign with Plot"};
+  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
+                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
 };
 
 // The check items and state-carrying items of the main window's menus.
@@ -127,6 +135,9 @@ struct CollectedQso {
   std::string Call;
   QsoClass Class = QsoClass::Worked;
   std::string Country;
+  PositionSource Source = PositionSource::Logger32;
+  bool Approximate = false;  // drawn with a hollow marker
+  std::string SourceLabel;   // what the pointer readout adds after the call; empty for the Logger32 fields
 };
 
 // One plotted QSO, for the pointer readout.
@@ -137,6 +148,7 @@ struct PlotPoint {
   std::string Country;
   double Latitude = 0, Longitude = 0;  // rounded to 4 decimals
   bool Placed = true;                  // false when the azimuthal map could not place the QSO
+  std::string SourceLabel;             // of its CollectedQso
 };
 
 // Window frame in twips, kept up to date by the window program (tolvane-cli keeps a fixed one).
