@@ -177,7 +177,7 @@ void FieldTable::SetValue(int index, std::string_view value) {
   anyOwned_ = true;
 }
 
-// ---- slots and export names
+// ---- slots
 
 FieldSlots ResolveFieldSlots(const FieldTable& table) {
   FieldSlots s;
@@ -206,22 +206,6 @@ QsoFieldValues ReadQsoFieldValues(const FieldTable& table, const FieldSlots& slo
           v(slots.Country),    v(slots.QslRcvd),       v(slots.EqslQslRcvd), v(slots.LotwQslRcvd),
           v(slots.Latitude),   v(slots.Longitude),     v(slots.Lat),         v(slots.Lon),
           v(slots.GridSquare), v(slots.GridSquareExt), v(slots.VuccGrids),   v(slots.Dxcc)};
-}
-
-namespace {
-std::array<std::string, 6>& ExportNamesStore() {
-  static std::array<std::string, 6> names;
-  return names;
-}
-}  // namespace
-
-const std::array<std::string, 6>& ExportFieldNames() {
-  return ExportNamesStore();
-}
-
-void SetExportFieldNames() {
-  ExportNamesStore() = {"CALL",          "QSL_RCVD",     "APP_LOGGER32_LNG", "APP_LOGGER32_LAT",
-                        "eQSL_QSL_RCVD", "LOTW_QSL_RCVD"};
 }
 
 // ---- the field-list file

@@ -198,10 +198,6 @@ struct QsoFieldValues {
 };
 QsoFieldValues ReadQsoFieldValues(const FieldTable& table, const FieldSlots& slots);
 
-// The six names the Google Earth placemark writer looks up. Empty strings until SetExportFieldNames has run.
-const std::array<std::string, 6>& ExportFieldNames();
-void SetExportFieldNames();
-
 // Creates the field list with the default names (CR LF line ends) when no file of that name exists in
 // `programDir`. An existing file, whatever it holds, is never touched. Never throws; false when the file was
 // missing and could not be created (a read-only folder, a full disk: nothing is left behind then).

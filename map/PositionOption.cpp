@@ -1,5 +1,7 @@
 #include "map/PositionOption.h"
 
+#include "map/ProjectionTable.h"
+
 namespace tolvane {
 
 PositionFields SelectedPositionFields(const OptionGroup& positions) {
@@ -26,7 +28,7 @@ void WritePositionsOption(Session& session, const char* section, const OptionGro
 }
 
 PositionFields ShownPositionFields(Session& session) {
-  return SelectedPositionFields(session.ShownOptions().positions);
+  return SelectedPositionFields(ShownOptions(session).positions);
 }
 
 PositionResolver ShownPositionResolver(Session& session) {

@@ -20,6 +20,7 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths);
 // coloured dot inside it, the pen width back to 1. The size is the marker option of the map shown; with no
 // option selected nothing is drawn.
 void DrawMarker(Session& session, double x, double y, Colour colour);
+void DrawMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour);
 // The marker of an approximate position: the same marker with its middle left out, so the map (or what was
 // drawn there before) shows through a ring of the class colour.
 void DrawHollowMarker(Session& session, double x, double y, Colour colour);

@@ -80,7 +80,7 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (kmzOut) options.kmzOut = std::filesystem::absolute(*kmzOut, ec).string();
   const ExportOutcome outcome = mnuGoogle(s, exp, options);
   for (const std::string& line : s.stats.lstStats.Items()) out << line << '\n';
-  const auto missing = MissingPositionFields(exp.fields, SelectedPositionFields(s.googleOptions.positions));
+  const auto& missing = exp.missingPositionFields;
   if (!missing.empty()) err << "tolvane-cli kmz: " << CliMessageText(MissingPositionFieldsMessage(missing));
   switch (outcome) {
     case ExportOutcome::Created:

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "map/ProjectionTable.h"
 #include "shell/StartUp.h"
 
 namespace tolvane {
@@ -28,11 +29,12 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   Session& s = cli->session;
   StartUpOptions options;
   options.withWindow = false;
-  if (projection) options.azimuthal = *projection == "azimuthal";
+  // tolvane-cli checked the name of --projection before.
+  if (projection) options.projection = ProjectionNamed(*projection);
   RunStartUp(s, StartUpWindows{}, options);
   // The window program's statistics window would load the colours of the projection on screen when it opens;
   // the plot of tolvane-cli draws with those.
-  LoadButtonColours(s, s.ShownSection(), true);
+  LoadButtonColours(s, ShownSection(s), true);
   return cli;
 }
 

@@ -12,6 +12,7 @@
 
 #include "loginput/FieldTable.h"
 #include "map/BaseMap.h"
+#include "map/ProjectionTable.h"
 #include "shell/CliKmz.h"
 #include "shell/CliPlot.h"
 #include "testsupport/TempDir.h"
@@ -48,7 +49,8 @@ class CliPositionsTest : public ::testing::Test {
       saved.SetSizePixels(667, 667);
       saved.SetBackColour(kSavedMapColour);
       saved.Clear();
-      EXPECT_TRUE(saved.SaveImage((program.Path() / BaseMapFileName(azimuthal)).string()));
+      EXPECT_TRUE(saved.SaveImage(
+          (program.Path() / (azimuthal ? AzimuthalMap() : MillerMap()).baseMapFile).string()));
     }
     WriteSettings("");
   }
