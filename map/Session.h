@@ -226,6 +226,10 @@ struct Session {
   std::string AdifFileName;
   bool MapReady = false;
   bool LogPlotted = false;
+  // The log the window last offered to plot from its standard fields, and whether it has named the lines
+  // the field list lacks for a position option: each is asked or said once.
+  std::string PositionHintShownFor;
+  bool MissingPositionFieldsShown = false;
   bool AbortRequested = false;
   LongWork running = LongWork::None;
 
