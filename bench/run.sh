@@ -110,6 +110,9 @@ for name, label in (("BM_BaseMapAzimuthal", "azimuthal"), ("BM_BaseMapMiller", "
     t = ms(base[name])
     rows.append((f"base map without overlay, {label}", f"{t:.1f} ms", f"{fb:.2f} ms (4 writes per pixel)",
                  f"{t / fb:.0f}x", "< 150 ms", t < 150))
+for name, label in (("BM_PolygonWaterAzimuthal", "azimuthal"), ("BM_PolygonWaterMiller", "Miller")):
+    rows.append((f"water seeds from the coastline polygons (part of the base map), {label}",
+                 f"{ms(base[name]):.1f} ms", "-", "-", "report", None))
 for name, label in (("BM_OverlayAzimuthal", "azimuthal"), ("BM_OverlayAzimuthalSouthPole", "azimuthal, home at the pole"),
                     ("BM_OverlayMiller", "Miller")):
     t = ms(base[name])

@@ -397,7 +397,7 @@ std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso) {
   if (!longitude || *longitude == 0) return std::nullopt;
   // The plot pass needs both coordinates too; a placemark without a latitude would have no position.
   if (qso.Logger32Latitude.empty()) return std::nullopt;
-  return ExportCoordinates{-*longitude, qso.Logger32Latitude};
+  return ExportCoordinates{KmlNumberText(-*longitude), std::string(qso.Logger32Latitude)};
 }
 
 std::string PositionOriginText(const ResolvedPosition& position) {
@@ -425,11 +425,18 @@ std::string PositionOriginText(const ResolvedPosition& position) {
 
 void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
   if (!exp.ExportClass) return;
-  const std::optional<ExportCoordinates> at = ExportCoordinatesOf(qso);
-  // Without export coordinates a position from the option's other sources still makes a placemark.
+  std::optional<ExportCoordinates> at = ExportCoordinatesOf(qso);
+  // Without export coordinates a position from the option's other sources still makes a placemark; five
+  // decimals (about a metre) spell its float degrees without their binary tail.
   const ResolvedPosition* other =
       !at && qso.Position && qso.Position->Source != PositionSource::Logger32 ? &*qso.Position : nullptr;
-  if (!at && !other) return;
+  if (other) {
+    const auto degrees = [](float v) {
+      return KmlNumberText(std::round(static_cast<double>(v) * 1e5) / 1e5);
+    };
+    at = ExportCoordinates{degrees(other->At.Longitude), degrees(other->At.Latitude)};
+  }
+  if (!at) return;
   const std::optional<QsoClass> cls = ExportClassOf(qso.HeardCall, qso.QslReceived);
   if (cls != exp.ExportClass) return;
 
@@ -454,20 +461,10 @@ void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
   ++*counter;
   ++exp.PlacemarkCount;
 
-  std::string lon;
+  const std::string& lon = at->LongitudeText;
   std::string& lat = exp.scratchLatitude;
   lat.clear();
-  if (at) {
-    lon = KmlNumberText(at->Longitude);
-    AppendXml(lat, at->LatitudeText, Escape::Text);
-  } else {
-    // Five decimals (about a metre) spell the float position without its binary tail.
-    const auto degrees = [](float v) {
-      return KmlNumberText(std::round(static_cast<double>(v) * 1e5) / 1e5);
-    };
-    lon = degrees(other->At.Longitude);
-    lat = degrees(other->At.Latitude);
-  }
+  AppendXml(lat, at->LatitudeText, Escape::Text);
   std::string& html = exp.scratchHtml;
   html.assign("<a href=\"");
   AppendXml(html, exp.kml.CallLookupUrl, Escape::Attribute);

@@ -145,9 +145,8 @@ PlotPassResult PlotADIFLog(Session& session) {
   FilterOptionSet filter;
   CopyFilterTicks(ShownOptions(session).filter, filter);
 
-  session.CollectedQSOs.clear();
-  session.PlotPoints.clear();
-  if (session.onPlotPointsChanged) session.onPlotPointsChanged();
+  session.plot.Clear();
+  std::vector<CollectedQso> collected;
 
   result.positions = ShownPositionFields(session);
   QsoStream log(session.programDir, toolkit, MakePositionResolver(result.positions, session.programDir));
@@ -173,17 +172,8 @@ PlotPassResult PlotADIFLog(Session& session) {
       counts.AnyQsoPassedFilter = true;
       if (qso.Position) {
         ++counts.QsosPlotted;
-        CollectedQso q;
-        q.Latitude = qso.Position->At.Latitude;
-        q.Longitude = qso.Position->At.Longitude;
-        q.Call = std::string(qso.Call);
-        q.Class = qso.Class;
-        q.Country = std::string(qso.Country);
-        q.Source = qso.Position->Source;
-        q.Approximate = qso.Position->Approximate;
-        q.SourceLabel = std::move(qso.Position->Label);
-        ++counts.FromSource[static_cast<std::size_t>(q.Source)];
-        session.CollectedQSOs.push_back(std::move(q));
+        ++counts.FromSource[static_cast<std::size_t>(qso.Position->Source)];
+        collected.push_back(CollectQso(qso));
       } else {
         if (countWiderOption && wider.Resolve(log.Values())) ++counts.StandardFieldsWouldPlace;
         ++counts.NotPlottedCount;
@@ -223,7 +213,8 @@ PlotPassResult PlotADIFLog(Session& session) {
       toolkit.ShowMessage(NothingPassedFilterMessage(), MessageStyle::Ok);
   } else {
     SetHomeReference(session.geo, homeLatitude, homeLongitude);
-    const ClassCounts classes = PlotCollectedQSOs(session);
+    ShownMapCanvas canvas(session);
+    const ClassCounts classes = session.plot.Plot(canvas, std::move(collected));
     counts.WorkedCount = classes.Worked;
     counts.ConfirmedCount = classes.Confirmed;
     counts.HeardCount = classes.Heard;

@@ -149,7 +149,7 @@ TooltipContents ShownTooltipContents(const Session& session) {
 }
 
 std::string Picture2_MouseMove(Session& session, PointerReadout& readout, float x, float y) {
-  return readout.Text(session.PlotPoints, x, y, ShownTooltipContents(session));
+  return readout.Text(session.plot.PlotPoints(), x, y, ShownTooltipContents(session));
 }
 
 }  // namespace tolvane

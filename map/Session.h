@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "loginput/FilterOptions.h"
-#include "loginput/PositionResolver.h"
 #include "loginput/QsoClass.h"
+#include "map/PlotModel.h"
 #include "platform/Colour.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
@@ -126,29 +126,6 @@ struct MapGeometryState {
   long long MillerPreviousX = 0;  // the coastline drawer's date-line memory, kept from one build to the next
 };
 
-// One QSO collected by the plot pass.
-struct CollectedQso {
-  float Latitude = 0;   // degrees north
-  float Longitude = 0;  // degrees east
-  std::string Call;
-  QsoClass Class = QsoClass::Worked;
-  std::string Country;
-  PositionSource Source = PositionSource::Logger32;
-  bool Approximate = false;  // drawn with a hollow marker
-  std::string SourceLabel;   // what the pointer readout adds after the call; empty for the Logger32 fields
-};
-
-// One plotted QSO, for the pointer readout.
-struct PlotPoint {
-  double Y = 0, X = 0;  // map position rounded to whole numbers
-  std::string Call;
-  QsoClass Class = QsoClass::Worked;
-  std::string Country;
-  double Latitude = 0, Longitude = 0;  // rounded to 4 decimals
-  bool Placed = true;                  // false when the azimuthal map could not place the QSO
-  std::string SourceLabel;             // of its CollectedQso
-};
-
 // Window frame in twips, kept up to date by the window program (tolvane-cli keeps a fixed one).
 struct WindowFrame {
   int left = 0, top = 0, width = 10110, height = 8000;
@@ -156,6 +133,22 @@ struct WindowFrame {
 
 // What long operation is running, so that commands arriving in its middle can be refused or queued.
 enum class LongWork { None, PlotPass, Export, BaseMapBuild, Graticule };
+
+// The long work running, announcing every change: the window greys its menus while long work runs.
+class RunningWork : public Observable {
+ public:
+  RunningWork& operator=(LongWork work) {
+    if (work != work_) {
+      work_ = work;
+      Notify();
+    }
+    return *this;
+  }
+  operator LongWork() const { return work_; }
+
+ private:
+  LongWork work_ = LongWork::None;
+};
 
 // What the engine asks of the main window and the shell above it. The window program sets these; where one is
 // not set (tolvane-cli, engine tests) the caller does the headless equivalent or nothing, as each comment
@@ -231,13 +224,10 @@ struct Session {
   std::string PositionHintShownFor;
   bool MissingPositionFieldsShown = false;
   bool AbortRequested = false;
-  LongWork running = LongWork::None;
+  RunningWork running;
 
-  // Results of the last plot pass.
-  std::vector<CollectedQso> CollectedQSOs;
-  std::vector<PlotPoint> PlotPoints;
-  // Called after every change of PlotPoints (the pointer readout rebuilds its index).
-  std::function<void()> onPlotPointsChanged;
+  // What the map shows of the plotted log: its QSOs, PlotPoints and class lists.
+  PlotModel plot{{stats.lstConfirmed, stats.lstWorked, stats.lstHeard}};
 
   ShellHooks hooks;
 };

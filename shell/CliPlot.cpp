@@ -193,7 +193,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
         }
       }
       std::string sources;
-      for (const CollectedQso& q : session.CollectedQSOs) {
+      for (const CollectedQso& q : session.plot.Qsos()) {
         sources += q.Call;
         sources += '\t';
         sources += PositionSourceName(q.Source);

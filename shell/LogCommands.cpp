@@ -105,8 +105,7 @@ void mnuClearMap_Click(Session& session) {
   Timer1_Timer(session);
   session.stats.ClearAllLists();
   session.LogPlotted = false;
-  session.PlotPoints.clear();
-  if (session.onPlotPointsChanged) session.onPlotPointsChanged();
+  session.plot.Clear();
 }
 
 void mnuAbort_Click(Session& session) {

@@ -6,6 +6,7 @@
 
 #include "map/PointerReadout.h"
 #include "platform/headless/HeadlessToolkit.h"
+#include "testsupport/ScriptedPlotCanvas.h"
 
 namespace tolvane {
 namespace {
@@ -210,7 +211,9 @@ TEST(PointerReadout, MouseMoveReadsTheBoxesOfTheProjectionShown) {
   HeadlessToolkit toolkit;
   IniFile ini("", IniFile::Mode::MemoryOnly);
   Session session(toolkit, ini, "");
-  session.PlotPoints = {At(0, 0, "K1ZZ", "United States", 42.5, -71.25)};
+  ScriptedPlotCanvas canvas;
+  session.plot.AddQso(canvas.Then(MapPoint{0, 0}),
+                      QsoAt("K1ZZ", QsoClass::Worked, 42.5f, -71.25f, "United States"));
   PointerReadout readout;
 
   session.menus.mnuGreatCircle.SetChecked(true);

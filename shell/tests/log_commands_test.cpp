@@ -154,15 +154,15 @@ TEST_F(LogCommandsTest, LoadAdifRefreshesTheMapBeforePlotting) {
 TEST_F(LogCommandsTest, ClearMapEmptiesListsAndPlotPoints) {
   session.AdifFileName = WriteLog("log.adi", "K1ZZ");
   mnuLoadADIF_Click(session);
-  ASSERT_EQ(session.PlotPoints.size(), 1u);
+  ASSERT_EQ(session.plot.PlotPoints().size(), 1u);
   int notified = 0;
-  session.onPlotPointsChanged = [&] { ++notified; };
+  session.plot.AddObserver([&] { ++notified; });
   FillAllLists();
   mnuClearMap_Click(session);
   for (const ListBox* l : {&session.stats.lstStats, &session.stats.lstPfxNotPlotted,
                            &session.stats.lstConfirmed, &session.stats.lstWorked, &session.stats.lstHeard})
     EXPECT_EQ(l->Count(), 0) << l->Name();
-  EXPECT_TRUE(session.PlotPoints.empty());
+  EXPECT_TRUE(session.plot.PlotPoints().empty());
   EXPECT_EQ(notified, 1);
   EXPECT_FALSE(session.LogPlotted);
   EXPECT_EQ(MarkerPixels(), 0);
@@ -185,7 +185,7 @@ TEST_F(LogCommandsTest, LoadAdifAndClearMapWaitForNoRunningPass) {
   mnuLoadADIF_Click(session);
   EXPECT_EQ(session.stats.lstStats.Item(0), " 3 QSOs Read");
   EXPECT_EQ(session.stats.lstWorked.Count(), 3);
-  EXPECT_EQ(session.PlotPoints.size(), 3u);
+  EXPECT_EQ(session.plot.PlotPoints().size(), 3u);
   EXPECT_TRUE(session.LogPlotted);
   EXPECT_TRUE(toolkit.openFileRequests.empty());
 }
@@ -236,7 +236,7 @@ TEST_F(LogCommandsTest, OffersTheStandardFieldsOncePerLogAndPlotsThemOnYes) {
   ASSERT_EQ(toolkit.messages.size(), 1u);
   EXPECT_EQ(toolkit.messages[0].text, question);
   EXPECT_EQ(toolkit.messages[0].style, MessageStyle::YesNoDefaultNo);
-  EXPECT_EQ(session.CollectedQSOs.size(), 1u);
+  EXPECT_EQ(session.plot.Qsos().size(), 1u);
   EXPECT_EQ(settings.ReadIniString("GCMapOptions", "Positions", "(none)"), "(none)");
 
   mnuLoadADIF_Click(session);  // the same log: not asked again
@@ -246,7 +246,7 @@ TEST_F(LogCommandsTest, OffersTheStandardFieldsOncePerLogAndPlotsThemOnYes) {
   toolkit.answers.push_back(MessageAnswer::Yes);
   mnuLoadADIF_Click(session);
   ASSERT_EQ(toolkit.messages.size(), 2u);
-  EXPECT_EQ(session.CollectedQSOs.size(), 3u);
+  EXPECT_EQ(session.plot.Qsos().size(), 3u);
   EXPECT_EQ(session.gcOptions.positions.Selected(), 1);
   EXPECT_EQ(settings.ReadIniString("GCMapOptions", "Positions", ""), "standard");
   EXPECT_EQ(settings.ReadIniString("MCMapOptions", "Positions", "(none)"), "(none)");
