@@ -396,7 +396,7 @@ std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso) {
   if (!longitude || *longitude == 0) return std::nullopt;
   // The plot pass needs both coordinates too; a placemark without a latitude would have no position.
   if (qso.Logger32Latitude.empty()) return std::nullopt;
-  return ExportCoordinates{-*longitude, qso.Logger32Latitude};
+  return ExportCoordinates{KmlNumberText(-*longitude), std::string(qso.Logger32Latitude)};
 }
 
 void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
@@ -427,7 +427,7 @@ void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
   ++*counter;
   ++exp.PlacemarkCount;
 
-  const std::string lon = KmlNumberText(at->Longitude);
+  const std::string& lon = at->LongitudeText;
   std::string& lat = exp.scratchLatitude;
   lat.clear();
   AppendXml(lat, at->LatitudeText, Escape::Text);

@@ -104,13 +104,13 @@ class KmlDocument {
   std::string target_, temp_, error_;
 };
 
-// Where the export puts a QSO today: the number at the start of its Logger32 longitude (not zero), turned
-// around to count east as positive, and its Logger32 latitude text as it is written. Nothing without both.
-// This is the export's own rule, not the map's position.
+// A placemark's coordinates as the document writes them (before XML escaping).
 struct ExportCoordinates {
-  double Longitude = 0;
-  std::string_view LatitudeText;
+  std::string LongitudeText, LatitudeText;
 };
+// Where the export puts a QSO today: the number at the start of its Logger32 longitude (not zero), turned
+// around to count east as positive (KmlNumberText), and its Logger32 latitude text as it is written. Nothing
+// without both. This is the export's own rule, not the map's position (Qso::Position).
 std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso);
 
 // State of one export, shared by the document writer and the export command.
