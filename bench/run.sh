@@ -72,6 +72,11 @@ rows.append(("ADIF reading, 1,000,000 records (read, parse, filter, classify)",
              f"{share['ours_MBps']:.0f} MB/s", f"{share['floor_MBps']:.0f} MB/s (1 MB reads, count \"<\")",
              f"{share['share_pct']:.0f}% of floor", ">= 40% of floor", share["share_pct"] >= 40))
 
+pos = load("bench_positions")["BM_Ratio_CountryOfDefaultInTurn"]
+rows.append(("reading 1,000,000 records, \"Standard fields and country\" against the default, in turn (median)",
+             f"{pos['country_ms']:.0f} ms", f"{pos['default_ms']:.0f} ms (Logger32 fields)", f"{pos['ratio']:.2f}x",
+             "<= 1.3x default", pos["ratio"] <= 1.3))
+
 plot = load("bench_plot_pass")
 plot_peak = peak_mb("bench_plot_pass")
 for name, label in (("BM_PlotPass/azimuthal", "azimuthal"), ("BM_PlotPass/miller", "Miller")):
@@ -128,6 +133,13 @@ scan = ms(pointer["BM_ScanMoveAnywhere"])
 rows.append(("pointer move over 1,000,000 plotted QSOs", f"{anywhere * 1000:.2f} us", f"{scan:.1f} ms (scan of the table)",
              f"{anywhere / scan:.4f}x", "< 0.1 ms (well under 1 ms)", anywhere < 0.1))
 rows.append(("pointer move, most crowded cell (thousands of calls)", f"{crowded:.3f} ms", "-", "-", "< 1 ms", crowded < 1))
+
+gray = load("bench_grayline")
+floor_rw = ms(gray["BM_FloorReadWriteEveryPixel"])
+for name, label in (("BM_GrayLineAzimuthal", "azimuthal"), ("BM_GrayLineMiller", "Miller")):
+    t = ms(gray[name])
+    rows.append((f"gray line over the 667-pixel map, {label}", f"{t:.1f} ms",
+                 f"{floor_rw:.2f} ms (read and write every pixel)", f"{t / floor_rw:.0f}x", "report", None))
 
 with open(os.path.join(results, "processes.json")) as f:
     processes = json.load(f)

@@ -8,6 +8,8 @@
 #include "map/Decorations.h"
 #include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
+#include "map/OperatingAids.h"
+#include "map/PositionOption.h"
 #include "map/ProjectionTable.h"
 #include "platform/SettingsValues.h"
 
@@ -85,6 +87,7 @@ void LoadViewOptions(Session& session, const ProjectionFacts& facts) {
   if (!anyTicked) (session.menus.*(facts.menu)).SetChecked(true);
 
   ReadMapOptionsDialog(session, section, session.*(facts.options));
+  LoadOperatingAids(session, section);
 }
 
 void SaveViewOptions(Session& session, const ProjectionFacts& facts) {
@@ -112,6 +115,7 @@ void SaveViewOptions(Session& session, const ProjectionFacts& facts) {
   session.WriteIniString(section, "Call", std::to_string(dialog.chkCall.Value()));
   session.WriteIniString(section, "LatLong", std::to_string(dialog.chkLatLong.Value()));
   session.WriteIniString(section, "Country", std::to_string(dialog.chkCountry.Value()));
+  WritePositionsOption(session, section, dialog.positions);
   // With no option selected the stored choice stays as it is.
   if (const int i = dialog.marker.Selected(); i >= 0)
     session.WriteIniString(section, "Marker", kMarkerWords[i]);
@@ -192,6 +196,7 @@ void ReadMapOptionsDialog(Session& session, const char* section, MapOptionsDialo
   dialog.chkCall.SetValue(ParseCheckState(session.ReadIniString(section, "Call")));
   dialog.chkLatLong.SetValue(ParseCheckState(session.ReadIniString(section, "LatLong")));
   dialog.chkCountry.SetValue(ParseCheckState(session.ReadIniString(section, "Country")));
+  ReadPositionsOption(session, section, dialog.positions);
 }
 
 void LoadGCViewOptions(Session& session) {
@@ -257,6 +262,7 @@ void RefreshVisibleMap(Session& session) {
   Surface& visible = session.picture2;
   visible.StretchFrom(session.picture1);
   visible.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
+  DrawOperatingAids(session, visible);
   Repaint(session);
   const MainMenus& m = session.menus;
   // The compass goes on the canvas, which a running build owns until it has saved it.

@@ -8,6 +8,7 @@
 
 #include "loginput/FilterOptions.h"
 #include "loginput/QsoClass.h"
+#include "map/OperatingAidsState.h"
 #include "map/PlotModel.h"
 #include "platform/Colour.h"
 #include "platform/Controls.h"
@@ -26,6 +27,7 @@ struct MapOptionsDialog {
   explicit MapOptionsDialog(std::string dialogTitle) : title(std::move(dialogTitle)) {
     marker.Select(0);
     line.Select(0);
+    positions.Select(0);
   }
   std::string title;
   FilterOptionSet filter;  // chkBand, chkMode, chkIOTA
@@ -34,6 +36,9 @@ struct MapOptionsDialog {
   CheckBox chkCall{"chkCall", "Callsign"};
   CheckBox chkLatLong{"chkLatLong", "Lat/Long"};
   CheckBox chkCountry{"chkCountry", "Country"};
+  // Which fields place a QSO, in the order of PositionFields.
+  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
+                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
 };
 
 // frmGoogleMapOptions: the option set of the Google Earth export. It is loaded at start-up and lives until
@@ -42,12 +47,15 @@ struct GoogleOptionsDialog {
   GoogleOptionsDialog() {
     marker.Select(2);
     chkCall.SetValue(1);
+    positions.Select(0);
   }
   std::string title = "Google Map Options";
   FilterOptionSet filter;
   OptionGroup marker{{"optSmallMarker", "optMediumMarker", "optLargeMarker"},
                      {"Small Marker", "Medium Marker", "Large Marker"}};
   CheckBox chkCall{"chkCall", "Show Callsign with Plot"};
+  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
+                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
 };
 
 // The check items and state-carrying items of the main window's menus.
@@ -63,6 +71,12 @@ struct MainMenus {
   MenuItem mnuLightCompass{"mnuLightCompass", "Normal characters"};
   MenuItem mnu15Degrees{"mnu15Degrees", "Show every 15\xB0"};
   MenuItem mnu45Degrees{"mnu45Degrees", "Show every 45\xB0"};
+  // The operating aids (map/OperatingAids.h).
+  MenuItem mnuGrayLine{"mnuGrayLine", "Show Gray Line"};
+  MenuItem mnuLongPath{"mnuLongPath", "Long Path"};
+  MenuItem mnuDistanceRings{"mnuDistanceRings", "Distance Rings"};
+  MenuItem mnuGridSquares{"mnuGridSquares", "Grid Squares"};
+  MenuItem mnuMiles{"mnuMiles", "Distances in Miles"};
 };
 
 // The lists, filter texts and display colours of the statistics window (frmMapStats). They exist from
@@ -93,14 +107,24 @@ struct StatsWindowState {
   }
 };
 
-// lneGCPlotLine: the line from home to a picked QSO, drawn over the visible map in map units.
+// lneGCPlotLine: the line from home to a picked QSO, drawn over the visible map in map units. When
+// `shortPath` holds runs, they are drawn instead of the straight line (the great circle on the world map);
+// `longPath` runs are drawn dashed.
 struct PlotLine : Observable {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int width = 1;
   Colour colour = 255;
   bool visible = false;
+  std::vector<MapRun> shortPath, longPath;
   void Show(double fromX, double fromY, double toX, double toY, int w, Colour c) {
     x1 = fromX, y1 = fromY, x2 = toX, y2 = toY, width = w, colour = c, visible = true;
+    shortPath.clear();
+    longPath.clear();
+    Notify();
+  }
+  void SetPaths(std::vector<MapRun> shortRuns, std::vector<MapRun> longRuns) {
+    shortPath = std::move(shortRuns);
+    longPath = std::move(longRuns);
     Notify();
   }
   void Hide() {
@@ -196,6 +220,7 @@ struct Session {
   ProgressWindow progress;  // frmGCMapCalculations
   Timer timer1{60000};      // Timer1
   PlotLine lneGCPlotLine;
+  OperatingAidsState aids;
   WindowFrame mainFrame;
 
   // The projection shown, its options and settings section: map/ProjectionTable.h.
@@ -212,6 +237,10 @@ struct Session {
   std::string AdifFileName;
   bool MapReady = false;
   bool LogPlotted = false;
+  // The log the window last offered to plot from its standard fields, and whether it has named the lines
+  // the field list lacks for a position option: each is asked or said once.
+  std::string PositionHintShownFor;
+  bool MissingPositionFieldsShown = false;
   bool AbortRequested = false;
   RunningWork running;
 
