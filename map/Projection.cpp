@@ -8,6 +8,7 @@
 #include "map/MapGeometry.h"
 #include "map/MapInverse.h"
 #include "platform/Twips.h"
+#include "platform/VectorState.h"
 
 namespace tolvane {
 
@@ -308,6 +309,7 @@ AzimuthalProjection::AzimuthalProjection(const MapGeometryState& geo)
 AzimuthalProjection::Fix AzimuthalProjection::Locate(float latitude, float longitude,
                                                      double antipodeLimit) const {
   Fix fix;
+  ClearUpperVectorState();  // its trigonometry is every map's hot path
   const double phi = static_cast<float>(latitude * kDegToRad);
   const double lambda = static_cast<float>(longitude * kDegToRad);
   const double phi0 = geo_.HomeLatRad;

@@ -8,6 +8,7 @@
 #include "map/ProjectionTable.h"
 #include "platform/DecimalText.h"
 #include "platform/Surface.h"
+#include "platform/VectorState.h"
 
 namespace tolvane {
 
@@ -126,6 +127,7 @@ ShownMapCanvas::ShownMapCanvas(Session& session, DrawingSurface& target)
 ShownMapCanvas::~ShownMapCanvas() = default;
 
 std::optional<MapPoint> ShownMapCanvas::Place(float latitude, float longitude) {
+  ClearUpperVectorState();
   const std::optional<MapPoint> at = projection_->Forward(latitude, longitude);
   if (!at) return std::nullopt;
   return MapPoint{RoundToFourDecimals(at->x), RoundToFourDecimals(at->y)};

@@ -12,6 +12,7 @@
 #include "map/ProgressPlacement.h"
 #include "map/ProjectionTable.h"
 #include "platform/Twips.h"
+#include "platform/VectorState.h"
 
 namespace tolvane {
 
@@ -94,6 +95,7 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
         toolkit.ProcessEventsIfDue();
       }
       double px, py;
+      ClearUpperVectorState();  // the window events above may run library code that leaves it set
       if (!placement->CanvasPixel(i, j, px, py)) continue;
       const double rx = std::nearbyint(px), ry = std::nearbyint(py);
       // A window event during a yield may have replaced either picture: both are asked for their size again.
