@@ -117,6 +117,7 @@ PlotPassResult PlotADIFLog(Session& session) {
   CopyFilterTicks(ShownOptions(session).filter, filter);
 
   session.CollectedQSOs.clear();
+  session.layers.markers.Clear();
   session.PlotPoints.clear();
   if (session.onPlotPointsChanged) session.onPlotPointsChanged();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "loginput/QsoFilter.h"
+#include "map/MapLayers.h"
 #include "map/ProjectionTable.h"
 #include "platform/DecimalText.h"
 
@@ -71,15 +72,6 @@ std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
   return entry;
 }
 
-namespace {
-
-struct MapPosition {
-  double x = 0, y = 0;  // rounded to 4 decimals
-  bool placed = false;
-};
-
-}  // namespace
-
 ClassCounts PlotCollectedQSOs(Session& session) {
   ClassCounts counts;
   const std::vector<CollectedQso>& qsos = session.CollectedQSOs;
@@ -87,12 +79,15 @@ ClassCounts PlotCollectedQSOs(Session& session) {
 
   // Each run of the drawing converts the QSOs again and would get the same positions, so they are converted
   // once. An unplaced QSO stands at the home position in its list entry and PlotPoints record.
-  std::vector<MapPosition> positions(qsos.size());
+  QsoMarkerLayer& layer = session.layers.markers;
+  layer.Clear();
+  std::vector<MarkerPosition>& positions = layer.positions;
+  positions.resize(qsos.size());
   session.PlotPoints.clear();
   session.PlotPoints.reserve(qsos.size());
   for (std::size_t i = 0; i < qsos.size(); ++i) {
     const CollectedQso& q = qsos[i];
-    MapPosition& pos = positions[i];
+    MarkerPosition& pos = positions[i];
     const auto p = projection->Forward(q.Latitude, q.Longitude);
     pos.placed = p.has_value();
     if (p) {
@@ -117,24 +112,26 @@ ClassCounts PlotCollectedQSOs(Session& session) {
   struct Run {
     QsoClass cls;
     ListBox& list;
-    ColourButton& colour;
     std::int64_t& count;
   };
   StatsWindowState& stats = session.stats;
   const Run runs[] = {
-      {QsoClass::Heard, stats.lstHeard, stats.cmdHeard, counts.Heard},
-      {QsoClass::Worked, stats.lstWorked, stats.cmdWorked, counts.Worked},
-      {QsoClass::Confirmed, stats.lstConfirmed, stats.cmdConfirmed, counts.Confirmed},
+      {QsoClass::Heard, stats.lstHeard, counts.Heard},
+      {QsoClass::Worked, stats.lstWorked, counts.Worked},
+      {QsoClass::Confirmed, stats.lstConfirmed, counts.Confirmed},
   };
   for (const Run& run : runs) {
     for (std::size_t i = 0; i < qsos.size(); ++i) {
       if (qsos[i].Class != run.cls) continue;
       ++run.count;
-      const MapPosition& pos = positions[i];
+      const MarkerPosition& pos = positions[i];
       run.list.AddItem(FormatListEntry(qsos[i].Call, pos.y, pos.x));
-      if (pos.placed) DrawMarker(session, pos.x, pos.y, run.colour.BackColour());
     }
   }
+  layer.projection = &ShownProjection(session);
+  layer.homeLatitude = session.geo.HomeLatitude;
+  layer.homeLongitude = session.geo.HomeLongitude;
+  DrawQsoMarkers(session, session.picture2);
   return counts;
 }
 

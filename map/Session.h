@@ -8,6 +8,7 @@
 
 #include "loginput/FilterOptions.h"
 #include "loginput/QsoClass.h"
+#include "map/MapLayers.h"
 #include "platform/Colour.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
@@ -207,6 +208,8 @@ struct Session {
   Surface picture2{10000, 10000};
   Surface mapPix;
   bool mapPixLoaded = false;
+  // What the visible map is composed of above the base map (map/MapLayers.h).
+  MapLayers layers;
 
   MapGeometryState geo;
 

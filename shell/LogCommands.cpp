@@ -43,6 +43,8 @@ void mnuOpenADIFFile_Click(Session& session) {
 
 void mnuLoadADIF_Click(Session& session) {
   if (session.running != LongWork::None) return;
+  // The log is plotted again: the markers of the last plot go with the refresh.
+  session.layers.markers.Clear();
   Timer1_Timer(session);
   session.stats.ClearAllLists();
   if (!NamesExistingFile(session.AdifFileName)) mnuOpenADIFFile_Click(session);
@@ -55,6 +57,7 @@ void mnuLoadADIF_Click(Session& session) {
 
 void mnuClearMap_Click(Session& session) {
   if (session.running != LongWork::None) return;
+  session.layers.markers.Clear();
   Timer1_Timer(session);
   session.stats.ClearAllLists();
   session.LogPlotted = false;
