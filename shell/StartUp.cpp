@@ -1,6 +1,8 @@
 #include "shell/StartUp.h"
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 
 #include "loginput/FieldTable.h"
 #include "map/Decorations.h"
@@ -18,6 +20,33 @@ std::string SettingsFileName(const std::string& argumentString) {
   const std::string name = std::filesystem::path(argumentString).filename().string();
   if (name.empty() || name == "." || name == "..") return "Tolvane.ini";
   return name;
+}
+
+bool IsAdifLogName(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".adi" || extension == ".adif";
+}
+
+namespace {
+
+bool BeginsAsAdifLog(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string head(64 * 1024, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return head.find("<eoh>") != std::string::npos;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::string& argumentString) {
+  if (!argumentString.empty() && (IsAdifLogName(argumentString) || BeginsAsAdifLog(argumentString)))
+    return CommandLine{SettingsFileName(""), argumentString};
+  return CommandLine{SettingsFileName(argumentString), ""};
 }
 
 void LoadButtonColours(Session& session, const char* section, bool includeMeridian) {

@@ -14,6 +14,17 @@ namespace tolvane {
 // dropped), so the argument can never make the program read or write settings outside its folder.
 std::string SettingsFileName(const std::string& argumentString);
 
+// The window program's command line, taken whole as before: when it names a log (IsAdifLogName, or a file
+// whose first 64 KiB hold the header end "<EOH>"), that log is loaded once the main window shows and the
+// settings are Tolvane.ini; anything else names the settings file.
+struct CommandLine {
+  std::string settingsFile;
+  std::string log;  // empty: none
+};
+CommandLine ParseCommandLine(const std::string& argumentString);
+// A name ending in ".adi" or ".adif", in any letter case.
+bool IsAdifLogName(const std::string& path);
+
 struct StartUpWindows {
   // The home station dialog, shown modally on the first run; start-up continues when it closes.
   std::function<void()> showHomeStationDialogModal;
