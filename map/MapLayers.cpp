@@ -23,25 +23,23 @@ void RemoveOverlay(Session& session, const std::string& id) {
   std::erase_if(session.layers.overlays, [&](const auto& o) { return o.id == id; });
 }
 
+void MarkQsoMarkersPlaced(Session& session) {
+  QsoMarkerLayer& layer = session.layers.markers;
+  layer.projection = &ShownProjection(session);
+  layer.homeLatitude = session.geo.HomeLatitude;
+  layer.homeLongitude = session.geo.HomeLongitude;
+}
+
 bool QsoMarkersShown(const Session& session) {
   const QsoMarkerLayer& layer = session.layers.markers;
-  return layer.projection == &ShownProjection(session) && !layer.positions.empty() &&
-         layer.positions.size() == session.CollectedQSOs.size() &&
+  return layer.projection == &ShownProjection(session) && !session.plot.Qsos().empty() &&
          layer.homeLatitude == session.geo.HomeLatitude && layer.homeLongitude == session.geo.HomeLongitude;
 }
 
-void DrawQsoMarkers(const Session& session, DrawingSurface& target) {
+void DrawQsoMarkers(Session& session, DrawingSurface& target) {
   if (!QsoMarkersShown(session)) return;
-  const std::vector<CollectedQso>& qsos = session.CollectedQSOs;
-  const std::vector<MarkerPosition>& positions = session.layers.markers.positions;
-  const StatsWindowState& stats = session.stats;
-  const std::pair<QsoClass, const ColourButton*> runs[] = {{QsoClass::Heard, &stats.cmdHeard},
-                                                           {QsoClass::Worked, &stats.cmdWorked},
-                                                           {QsoClass::Confirmed, &stats.cmdConfirmed}};
-  for (const auto& [cls, colour] : runs)
-    for (std::size_t i = 0; i < qsos.size(); ++i)
-      if (qsos[i].Class == cls && positions[i].placed)
-        DrawMarker(session, target, positions[i].x, positions[i].y, colour->BackColour());
+  ShownMapCanvas canvas(session, target);
+  session.plot.DrawMarkers(canvas);
 }
 
 void DrawLayersAboveBaseMap(Session& session) {
@@ -54,7 +52,7 @@ void DrawLayersAboveBaseMap(Session& session) {
   }
 }
 
-void DrawLayersAboveBaseMap(const Session& session, DrawingSurface& target) {
+void DrawLayersAboveBaseMap(Session& session, DrawingSurface& target) {
   if (session.menus.mnuMeridian.Checked()) DrawGraticule(session, target);
   for (const auto& overlay : session.layers.overlays) overlay.draw(session, target);
   const bool home = session.menus.mnuShowMe.Checked();

@@ -16,22 +16,13 @@ namespace tolvane {
 struct Session;
 struct ProjectionFacts;
 
-struct MarkerPosition {
-  double x = 0, y = 0;  // map units, rounded to 4 decimals as the class lists show them
-  bool placed = false;
-};
-
-// The QSO markers of the last plot: the map position of each collected QSO (Session::CollectedQSOs, same
-// order), on the map and around the home they were placed for. Drawn only while that map is shown around
-// that home.
+// The QSO markers are those of the plot model (Session::plot), drawn again from its positions. The layer
+// keeps which map and home the model's QSOs were placed on: the markers are drawn only while that map is
+// shown around that home (a projection switch or a new home leaves them out until the log is plotted again).
 struct QsoMarkerLayer {
-  std::vector<MarkerPosition> positions;
   const ProjectionFacts* projection = nullptr;
   float homeLatitude = 0, homeLongitude = 0;
-  void Clear() {
-    positions.clear();
-    projection = nullptr;
-  }
+  void Clear() { projection = nullptr; }
 };
 
 // An overlay draws itself in map units on the surface it is given.
@@ -54,11 +45,13 @@ void RemoveOverlay(Session& session, const std::string& id);
 // the overlays, the home marker when ticked, and the QSO markers of the last plot with the home marker over
 // them again.
 void DrawLayersAboveBaseMap(Session& session);
-void DrawLayersAboveBaseMap(const Session& session, DrawingSurface& target);
+void DrawLayersAboveBaseMap(Session& session, DrawingSurface& target);
 
-// The QSO markers of the last plot, class by class (Heard, Worked, Confirmed on top); nothing when the map
-// shown or its home is not the one they were placed on.
-void DrawQsoMarkers(const Session& session, DrawingSurface& target);
+// Records that the plot model's QSOs were just placed on the map shown around the current home.
+void MarkQsoMarkersPlaced(Session& session);
+// The plot model's markers, class by class (Heard, Worked, Confirmed on top); nothing when the map shown or
+// its home is not the one they were placed on.
+void DrawQsoMarkers(Session& session, DrawingSurface& target);
 bool QsoMarkersShown(const Session& session);
 
 }  // namespace tolvane
