@@ -130,6 +130,34 @@ void PolygonWater(benchmark::State& state, bool azimuthal) {
   }
 }
 
+// The polygon seeds with no file seeds at all, on larger canvases (state.range(0) pixels): the oceans are
+// theirs to find too.
+void BM_PolygonWaterAloneAzimuthal(benchmark::State& state) {
+  BenchSession b(true);
+  if (!FindProgramFile(b.session, kCoastlineFileName)) {
+    state.SkipWithError("the data files are missing from the program folder");
+    return;
+  }
+  Surface& canvas = b.session.picture1;
+  const int pixels = static_cast<int>(state.range(0));
+  canvas.SetSizePixels(pixels, pixels);
+  canvas.SetBackColour(colours::kWhite);
+  canvas.RemovePicture();
+  canvas.SetForeColour(colours::kBlack);
+  canvas.Circle(0, 0, b.session.geo.MapRadius);
+  FloodFillAt(canvas.ToPixelX(0), canvas.ToPixelY(0), kDefaultLandColour, canvas);
+  DrawCoastlines(b.session);
+  Surface before(canvas.WidthTwips(), canvas.HeightTwips());
+  before.CopyFrom(canvas);
+  for (auto _ : state) {
+    state.PauseTiming();
+    canvas.CopyFrom(before);
+    state.ResumeTiming();
+    PaintPolygonWater(b.session);
+    benchmark::DoNotOptimize(canvas.ReadPixel(pixels / 2, pixels / 2));
+  }
+}
+
 void BM_PolygonWaterAzimuthal(benchmark::State& state) {
   PolygonWater(state, true);
 }
@@ -196,6 +224,7 @@ BENCHMARK(BM_BaseMapAzimuthal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseMapMiller)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolygonWaterAzimuthal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolygonWaterMiller)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolygonWaterAloneAzimuthal)->Arg(667)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseMapAzimuthalWithRelief)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseMapMillerWithRelief)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayAzimuthal)->Unit(benchmark::kMillisecond);

@@ -55,7 +55,10 @@ CoastPolygons::CoastPolygons(std::string_view records) {
         const Point a = line[i - 1], b = line[i];
         turn += static_cast<long long>(WrapMinutes(b.lon - a.lon));
         latSum += a.lat;
-        if (a.lon != b.lon) all.push_back({a.lat, a.lon, b.lat, b.lon});
+        // Longitudes within one turn of the point's, whatever the file holds.
+        const auto lonA = static_cast<std::int16_t>(WrapMinutes(a.lon));
+        const auto lonB = static_cast<std::int16_t>(WrapMinutes(b.lon));
+        if (lonA != lonB) all.push_back({a.lat, lonA, b.lat, lonB});
       }
       if (std::llabs(turn) >= kHalfTurn && latSum > 0) baseParity_ = !baseParity_;
     }

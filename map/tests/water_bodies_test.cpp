@@ -143,6 +143,10 @@ TEST(CoastPolygons, NestedRingsTheDateLineAndThePoles) {
   EXPECT_FALSE(polygons.IsLand(20, 10.0 + 1e-12));
   EXPECT_TRUE(polygons.IsLand(5, 10));
   EXPECT_FALSE(polygons.IsLand(20, 10.5));
+  // Longitudes past a turn, as a hand-made file may hold them, stand for the same places.
+  const CoastPolygons turned(PntBytes(BoxCoastline(-50, 540, -40, 545)));  // 180 W to 175 W
+  EXPECT_TRUE(turned.IsLand(-45, -177.5));
+  EXPECT_FALSE(turned.IsLand(-45, -170));
   EXPECT_TRUE(CoastPolygons(std::string()).Empty());
   EXPECT_FALSE(CoastPolygons(std::string()).IsLand(0, 0));
 }
