@@ -12,6 +12,7 @@
 #include "loginput/QsoFilter.h"
 #include "loginput/QsoStream.h"
 #include "map/LongWorkScope.h"
+#include "map/PositionOption.h"
 #include "map/ProgressPlacement.h"
 
 namespace tolvane {
@@ -85,7 +86,7 @@ void AddSummary(Session& session, const GoogleExport& exp) {
 bool ExportLogPass(const ExportPassInputs& in, GoogleExport& exp, std::string& error) {
   exp.BytesConsumed = 0;
   exp.PassRecordsRead = 0;
-  QsoStream log(in.programDir, in.toolkit);
+  QsoStream log(in.programDir, in.toolkit, exp.positions);
   if (!log.Open(in.logPath, error)) return false;
   exp.LogFileLength = log.FileLength();
 
@@ -114,6 +115,8 @@ bool ExportLogPass(const ExportPassInputs& in, GoogleExport& exp, std::string& e
       return true;
     }
   }
+  if (log.FieldListRead())
+    exp.missingPositionFields = MissingPositionFields(log.Fields(), exp.positionFields);
   const bool failed = log.Failed();
   if (failed) error = log.ErrorText();
   log.Close();
@@ -131,6 +134,8 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   exp.PassRecordsRead = 0;
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
   exp.ExportClass.reset();
+  exp.positionFields = SelectedPositionFields(session.googleOptions.positions);
+  exp.positions = MakePositionResolver(exp.positionFields, session.programDir);
   // An Abort Function chosen while nothing ran must not stop this export at its first record.
   session.AbortRequested = false;
 

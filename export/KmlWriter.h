@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/StreamDeflater.h"
+#include "loginput/PositionSources.h"
 #include "loginput/Qso.h"
 #include "loginput/QsoClass.h"
 #include "platform/IniFile.h"
@@ -113,6 +115,10 @@ struct ExportCoordinates {
 // without both. This is the export's own rule, not the map's position (Qso::Position).
 std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso);
 
+// The line of a placemark's description that says where a position not from the Logger32 fields came
+// from: "Position from grid square FN20 (approximate)".
+std::string PositionOriginText(const ResolvedPosition& position);
+
 // State of one export, shared by the document writer and the export command.
 struct GoogleExport {
   GoogleExport() = default;
@@ -131,6 +137,12 @@ struct GoogleExport {
   std::string KmlFilePath, KmzFilePath;
   std::string MarkerScale;
   KmlSettings kml;
+  // The position-fields option of the export: a QSO without export coordinates is placed by the option's
+  // other sources.
+  PositionFields positionFields = PositionFields::Logger32;
+  PositionResolver positions;
+  // The fields of that option the field list lacks (see MissingPositionFields), found by each pass.
+  std::vector<std::string_view> missingPositionFields;
   // Reused by every placemark, so the passes do not allocate per record.
   std::string scratchPlacemark, scratchHtml, scratchLatitude;
   KmlDocument document;

@@ -25,6 +25,11 @@ CollectedQso CollectQso(const Qso& qso) {
   q.Call = std::string(qso.Call);
   q.Class = qso.Class;
   q.Country = std::string(qso.Country);
+  if (qso.Position) {
+    q.Source = qso.Position->Source;
+    q.Approximate = qso.Position->Approximate;
+    q.SourceLabel = qso.Position->Label;
+  }
   return q;
 }
 
@@ -49,6 +54,7 @@ void PlotModel::Place(PlotCanvas& canvas, std::size_t i) {
   point.Latitude = RoundToFourDecimals(q.Latitude);
   point.Longitude = RoundToFourDecimals(q.Longitude);
   point.Placed = at.has_value();
+  point.SourceLabel = q.SourceLabel;
   if (!point.Placed) ++counts_.NotPlaced;
 }
 
@@ -57,7 +63,7 @@ void PlotModel::Show(PlotCanvas& canvas, std::size_t i) {
   ++CountOf(counts_, q.Class);
   const MapPoint& at = positions_[i];
   lists_.Of(q.Class).AddItem(FormatListEntry(q.Call, at.y, at.x));
-  if (points_[i].Placed) canvas.DrawQsoMarker(at, q.Class);
+  if (points_[i].Placed) canvas.DrawQsoMarker(at, q.Class, q.Approximate);
 }
 
 void PlotModel::AddQso(PlotCanvas& canvas, CollectedQso qso) {
@@ -94,7 +100,8 @@ ClassCounts PlotModel::Plot(PlotCanvas& canvas, std::vector<CollectedQso> qsos) 
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
   for (const QsoClass c : kClassDrawingOrder)
     for (std::size_t i = 0; i < qsos_.size(); ++i)
-      if (qsos_[i].Class == c && points_[i].Placed) canvas.DrawQsoMarker(positions_[i], c);
+      if (qsos_[i].Class == c && points_[i].Placed)
+        canvas.DrawQsoMarker(positions_[i], c, qsos_[i].Approximate);
 }
 
 }  // namespace tolvane

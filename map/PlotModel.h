@@ -21,6 +21,9 @@ struct CollectedQso {
   std::string Call;
   QsoClass Class = QsoClass::Worked;
   std::string Country;
+  PositionSource Source = PositionSource::Logger32;
+  bool Approximate = false;  // drawn with a hollow marker
+  std::string SourceLabel;   // what the pointer readout adds after the call; empty for the Logger32 fields
 };
 
 // One plotted QSO, for the pointer readout.
@@ -31,6 +34,7 @@ struct PlotPoint {
   std::string Country;
   double Latitude = 0, Longitude = 0;  // rounded to 4 decimals
   bool Placed = true;                  // false when the azimuthal map could not place the QSO
+  std::string SourceLabel;             // of its CollectedQso
 };
 
 struct ClassCounts {
@@ -47,8 +51,8 @@ class PlotCanvas {
   // The map position of a place on the projection shown, rounded to 4 decimals; nothing when the map
   // cannot place it (the cap around the antipode of the azimuthal map).
   virtual std::optional<MapPoint> Place(float latitude, float longitude) = 0;
-  // One QSO marker of the class at a map position.
-  virtual void DrawQsoMarker(const MapPoint& at, QsoClass cls) = 0;
+  // One QSO marker of the class at a map position; an approximate position gets a hollow one.
+  virtual void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) = 0;
 };
 
 // The class lists of the statistics window that the model fills: the window owns the controls, the model

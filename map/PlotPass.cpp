@@ -7,6 +7,7 @@
 #include "map/HomeMarker.h"
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
+#include "map/PositionOption.h"
 #include "map/ProgressPlacement.h"
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
@@ -83,6 +84,34 @@ std::vector<std::string> SummaryLines(const PlotPassCounts& c) {
   };
 }
 
+std::vector<std::string> SourceSummaryLines(const PlotPassCounts& c) {
+  static constexpr std::pair<PositionSource, const char*> kLines[] = {
+      {PositionSource::Logger32, "   from Logger32 fields: "}, {PositionSource::LatLon, "   from LAT/LON: "},
+      {PositionSource::Grid, "   from grid squares: "},        {PositionSource::Vucc, "   from VUCC grids: "},
+      {PositionSource::Country, "   from countries: "},
+  };
+  std::vector<std::string> lines;
+  for (const auto& [source, text] : kLines) {
+    const std::int64_t n = c.FromSource[static_cast<std::size_t>(source)];
+    if (n == 0) continue;
+    std::string line(text);
+    line += std::to_string(n);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::string MissingPositionFieldsMessage(const std::vector<std::string_view>& missing) {
+  std::string text =
+      "The field list TLADIF.txt in the program folder lacks fields that the position option reads.\r\n"
+      "Add these lines to it to plot QSOs from them:\r\n";
+  for (std::string_view name : missing) {
+    text += "\r\n";
+    text += name;
+  }
+  return text;
+}
+
 PlotPassResult PlotADIFLog(Session& session) {
   PlotPassResult result;
   // A pass started from the events of another long operation (or of itself) would pull the pictures, the
@@ -119,7 +148,11 @@ PlotPassResult PlotADIFLog(Session& session) {
   session.plot.Clear();
   std::vector<CollectedQso> collected;
 
-  QsoStream log(session.programDir, toolkit);
+  result.positions = ShownPositionFields(session);
+  QsoStream log(session.programDir, toolkit, MakePositionResolver(result.positions, session.programDir));
+  // With the Logger32 fields alone the pass counts what the standard fields would add, for the hint.
+  const bool countWiderOption = result.positions == PositionFields::Logger32;
+  const PositionResolver wider(PositionSourceOrder(PositionFields::Standard));
   std::string error;
   if (!log.Open(session.AdifFileName, error)) {
     session.LogPlotted = false;  // nothing was plotted, so nothing is to be plotted again
@@ -139,8 +172,10 @@ PlotPassResult PlotADIFLog(Session& session) {
       counts.AnyQsoPassedFilter = true;
       if (qso.Position) {
         ++counts.QsosPlotted;
+        ++counts.FromSource[static_cast<std::size_t>(qso.Position->Source)];
         collected.push_back(CollectQso(qso));
       } else {
+        if (countWiderOption && wider.Resolve(log.Values())) ++counts.StandardFieldsWouldPlace;
         ++counts.NotPlottedCount;
         session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
       }
@@ -162,6 +197,8 @@ PlotPassResult PlotADIFLog(Session& session) {
     }
     toolkit.ProcessEventsIfDue();
   }
+  if (log.FieldListRead())
+    result.missingPositionFields = MissingPositionFields(log.Fields(), result.positions);
   if (log.Failed()) {
     session.LogPlotted = false;
     toolkit.ShowMessage(log.ErrorText(), MessageStyle::OkExclamation);
@@ -193,6 +230,8 @@ PlotPassResult PlotADIFLog(Session& session) {
   log.Close();
 
   for (std::string& line : SummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
+  if (result.positions != PositionFields::Logger32)
+    for (std::string& line : SourceSummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
 
   session.timer1.SetEnabled(false);
   session.AbortRequested = false;

@@ -43,6 +43,12 @@ void AppendHit(std::string& text, bool& first, const PlotPoint& p, const Tooltip
   }
   if (c.call) {
     text += p.Call;
+    // Positions not from the Logger32 fields say where they came from: "DL1ABC (JO62)".
+    if (!p.SourceLabel.empty()) {
+      text += " (";
+      text += p.SourceLabel;
+      text += ')';
+    }
     text += "  ";
   }
 }

@@ -1,10 +1,13 @@
 #include "map/QsoPlotting.h"
 
 #include <charconv>
+#include <cmath>
+#include <vector>
 
 #include "loginput/QsoFilter.h"
 #include "map/ProjectionTable.h"
 #include "platform/DecimalText.h"
+#include "platform/Surface.h"
 
 namespace tolvane {
 
@@ -36,6 +39,43 @@ void DrawMarker(const Session& session, DrawingSurface& picture, double x, doubl
   picture.SetPenWidth(w.inner);
   picture.Point(x, y, colour);
   picture.SetPenWidth(1);
+}
+
+void DrawHollowMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour) {
+  MarkerWidths w;
+  if (!MarkerWidthsFor(ShownOptions(session).marker.Selected(), w)) return;
+  const Colour outline = session.stats.cmdPlotOutline.BackColour();
+  auto* raster = dynamic_cast<Surface*>(&target);
+  if (raster == nullptr) {
+    // A vector picture keeps no pixels to show through: a ring of the class colour inside the outline.
+    const double unit = std::fabs(target.FromPixelX(1) - target.FromPixelX(0));
+    target.SetPenWidth(2);
+    target.SetForeColour(outline);
+    target.Circle(x, y, (w.outline / 2.0 - 1) * unit);
+    target.SetForeColour(colour);
+    target.Circle(x, y, (w.inner / 2.0 - 1) * unit);
+    target.SetPenWidth(1);
+    return;
+  }
+  // The pixels under the marker are kept; a dot of a colour of its own marks the middle, whose pixels then
+  // get their kept colour back.
+  Colour hole = MakeColour(1, 2, 3);
+  while (hole == outline || hole == colour) hole += 0x010101;
+  const int cx = static_cast<int>(std::nearbyint(raster->ToPixelX(x)));
+  const int cy = static_cast<int>(std::nearbyint(raster->ToPixelY(y)));
+  const int reach = w.outline;
+  std::vector<Colour> kept;
+  kept.reserve(static_cast<std::size_t>((2 * reach + 1) * (2 * reach + 1)));
+  for (int py = cy - reach; py <= cy + reach; ++py)
+    for (int px = cx - reach; px <= cx + reach; ++px) kept.push_back(raster->ReadPixel(px, py));
+  DrawMarker(session, target, x, y, colour);
+  raster->SetPenWidth(w.inner > 3 ? w.inner - 2 : 1);
+  raster->Point(x, y, hole);
+  raster->SetPenWidth(1);
+  std::size_t i = 0;
+  for (int py = cy - reach; py <= cy + reach; ++py)
+    for (int px = cx - reach; px <= cx + reach; ++px, ++i)
+      if (raster->ReadPixel(px, py) == hole) raster->WritePixel(px, py, kept[i]);
 }
 
 std::string FormatMapCoordinate(double value) {
@@ -82,12 +122,15 @@ std::optional<MapPoint> ShownMapCanvas::Place(float latitude, float longitude) {
   return MapPoint{RoundToFourDecimals(at->x), RoundToFourDecimals(at->y)};
 }
 
-void ShownMapCanvas::DrawQsoMarker(const MapPoint& at, QsoClass cls) {
+void ShownMapCanvas::DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) {
   StatsWindowState& stats = session_.stats;
   const ColourButton& colour = cls == QsoClass::Confirmed ? stats.cmdConfirmed
                                : cls == QsoClass::Worked  ? stats.cmdWorked
                                                           : stats.cmdHeard;
-  DrawMarker(session_, target_, at.x, at.y, colour.BackColour());
+  if (approximate)
+    DrawHollowMarker(session_, target_, at.x, at.y, colour.BackColour());
+  else
+    DrawMarker(session_, target_, at.x, at.y, colour.BackColour());
 }
 
 }  // namespace tolvane

@@ -23,6 +23,10 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths);
 // option selected nothing is drawn.
 void DrawMarker(Session& session, double x, double y, Colour colour);
 void DrawMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour);
+// The marker of an approximate position: on a raster picture the same marker with its middle left out, so
+// the map (or what was drawn there before) shows through a ring of the class colour; on a vector picture two
+// rings.
+void DrawHollowMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour);
 
 // A map coordinate as the class lists show it: rounded to 4 decimals (halves to even) and written as plain
 // decimal text with "." whatever the locale: no grouping, no trailing zeros, no "-0".
@@ -44,7 +48,7 @@ class ShownMapCanvas final : public PlotCanvas {
   ShownMapCanvas(Session& session, DrawingSurface& target);
   ~ShownMapCanvas() override;
   std::optional<MapPoint> Place(float latitude, float longitude) override;
-  void DrawQsoMarker(const MapPoint& at, QsoClass cls) override;
+  void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) override;
 
  private:
   Session& session_;

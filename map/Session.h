@@ -26,6 +26,7 @@ struct MapOptionsDialog {
   explicit MapOptionsDialog(std::string dialogTitle) : title(std::move(dialogTitle)) {
     marker.Select(0);
     line.Select(0);
+    positions.Select(0);
   }
   std::string title;
   FilterOptionSet filter;  // chkBand, chkMode, chkIOTA
@@ -34,6 +35,9 @@ struct MapOptionsDialog {
   CheckBox chkCall{"chkCall", "Callsign"};
   CheckBox chkLatLong{"chkLatLong", "Lat/Long"};
   CheckBox chkCountry{"chkCountry", "Country"};
+  // Which fields place a QSO, in the order of PositionFields.
+  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
+                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
 };
 
 // frmGoogleMapOptions: the option set of the Google Earth export. It is loaded at start-up and lives until
@@ -42,12 +46,15 @@ struct GoogleOptionsDialog {
   GoogleOptionsDialog() {
     marker.Select(2);
     chkCall.SetValue(1);
+    positions.Select(0);
   }
   std::string title = "Google Map Options";
   FilterOptionSet filter;
   OptionGroup marker{{"optSmallMarker", "optMediumMarker", "optLargeMarker"},
                      {"Small Marker", "Medium Marker", "Large Marker"}};
   CheckBox chkCall{"chkCall", "Show Callsign with Plot"};
+  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
+                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
 };
 
 // The check items and state-carrying items of the main window's menus.
@@ -212,6 +219,10 @@ struct Session {
   std::string AdifFileName;
   bool MapReady = false;
   bool LogPlotted = false;
+  // The log the window last offered to plot from its standard fields, and whether it has named the lines
+  // the field list lacks for a position option: each is asked or said once.
+  std::string PositionHintShownFor;
+  bool MissingPositionFieldsShown = false;
   bool AbortRequested = false;
   RunningWork running;
 

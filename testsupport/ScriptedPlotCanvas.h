@@ -23,7 +23,9 @@ class ScriptedPlotCanvas final : public PlotCanvas {
     script_.pop_front();
     return at;
   }
-  void DrawQsoMarker(const MapPoint& at, QsoClass cls) override { markers.emplace_back(at, cls); }
+  void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool /*approximate*/) override {
+    markers.emplace_back(at, cls);
+  }
 
   std::vector<std::pair<MapPoint, QsoClass>> markers;
 

@@ -88,6 +88,14 @@ TEST(PointerReadout, TwoQsosInOnePlaceGiveBothCalls) {
   EXPECT_EQ(Both(points, 1235, -987, kCallsOnly), "DL1ZZ  DL2ZZ  ");
 }
 
+TEST(PointerReadout, PositionsNotFromTheLogger32FieldsNameTheirSourceAfterTheCall) {
+  std::vector<PlotPoint> points{At(0, 0, "DL1ABC"), At(0, 0, "JA1XYZ"), At(0, 0, "W1AW")};
+  points[0].SourceLabel = "JO62";
+  points[1].SourceLabel = "country";
+  EXPECT_EQ(Both(points, 0, 0, kCallsOnly), "DL1ABC (JO62)  JA1XYZ (country)  W1AW  ");
+  EXPECT_EQ(Both(points, 0, 0, TooltipContents{false, true, false, '.'}), "[0, 0] ") << "only with the calls";
+}
+
 TEST(PointerReadout, QsosWithoutMarkerAreNotHit) {
   std::vector<PlotPoint> points{At(0, 0, "UNPLACED", "Antipodes", 1, 1), At(0, 0, "PLACED", "Here", 2, 2)};
   points[0].Placed = false;

@@ -183,6 +183,37 @@ TEST(MapOptionsWindow, ApplyWritesTheFilterSummaryIntoTheStatisticsWindow) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST(MapOptionsWindow, PositionsFromIsStoredOnlyOnceChanged) {
+  Fixture f;
+  {
+    auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
+    dialog->show();
+    EXPECT_TRUE(Child<QRadioButton>(dialog, QStringLiteral("optPositions0"))->isChecked());
+    EXPECT_EQ(Child<QRadioButton>(dialog, QStringLiteral("optPositions2"))->text(),
+              QStringLiteral("Standard fields and country"));
+    Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Positions", "(none)"), "(none)")
+      << "the default is not written";
+  {
+    auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
+    dialog->show();
+    Child<QRadioButton>(dialog, QStringLiteral("optPositions2"))->click();
+    Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Positions", ""), "country");
+  EXPECT_EQ(f.session.ReadIniString("MCMapOptions", "Positions", "(none)"), "(none)");
+
+  GoogleOptionsWindow google(f.session, nullptr);
+  google.show();
+  Child<QRadioButton>(&google, QStringLiteral("optPositions1"))->click();
+  EXPECT_EQ(f.session.googleOptions.positions.Selected(), 1);
+  Child<QPushButton>(&google, QStringLiteral("cmdApply"))->click();
+  EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "Positions", ""), "standard");
+}
+
 TEST(MapOptionsWindow, OffBoxesFollowTheGroupRuleThroughTheRealCheckBoxes) {
   Fixture f;
   MapOptionsWindow dialog(f.session, f.session.gcOptions, nullptr);
