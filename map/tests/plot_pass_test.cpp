@@ -594,6 +594,21 @@ TEST_F(MarkerLayerTest, ComposingAgainDrawsTheSameMarkersWithoutTheLog) {
   EXPECT_EQ(session.plot.PlotPoints().size(), 3u);
 }
 
+// The layers drawn on a surface of their own (as a saved picture or a vector file takes them) are those of
+// the visible map.
+TEST_F(MarkerLayerTest, TheLayersDrawOnAnySurfaceAsOnTheVisibleMap) {
+  session.menus.mnuShowMe.SetChecked(true);
+  session.menus.mnuMeridian.SetChecked(true);
+  Compose();
+  Surface other(10000, 10000);
+  other.SetScale(-22000, 22000, 44000, -44000);
+  other.SetBackColour(colours::kWhite);
+  other.Clear();
+  DrawLayersAboveBaseMap(session, other);
+  EXPECT_EQ(other.Image(), session.picture2.Image());
+  EXPECT_NE(other.Image(), plotted);  // with the meridians and the home marker this time
+}
+
 TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
   const Colour band = MakeColour(0, 0, 255);
   // A thick line through the position of the confirmed QSO.
