@@ -179,6 +179,10 @@ void ChangeBaseColour(Session& session, const char* key, Colour defaultColour) {
 
 }  // namespace
 
+const char* ProjectionCaption(bool azimuthal) {
+  return azimuthal ? kAzimuthal.caption : kMiller.caption;
+}
+
 void SetUpMapSurfaces(Session& session) {
   session.geo.AntipodeLimit = -0.999f;
   session.geo.MapRadius = 20000;

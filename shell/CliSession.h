@@ -30,6 +30,19 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
                                            const std::optional<std::string>& settingsPath,
                                            const std::optional<std::string>& projection, std::ostream& err);
 
+// The reason a named settings file cannot be read, or nothing when it can (also when it does not exist: it
+// then reads as a first start's).
+std::optional<std::string> UnreadableSettingsReason(const std::string& path);
+
+// Load ADIF's map refresh for a command that plots: the saved base map of the program folder (else one built
+// in memory and not saved), the compass when ticked, the visible map, the lists of the statistics window
+// emptied.
+void PrepareCliMap(Session& session);
+
+// Writes confirmed.txt, worked.txt, heard.txt and notplotted.txt into `dir` (created when missing): one list
+// entry a line, LF line ends. False with a line on `err` when one cannot be written.
+bool WriteCliLists(const Session& session, const std::string& dir, std::ostream& err, const char* command);
+
 // Message text as tolvane-cli prints it: CR LF turned into LF, followed by one LF.
 std::string CliMessageText(const std::string& text);
 

@@ -82,6 +82,10 @@ std::vector<std::string> LiveListener::Start(const LiveListenerOptions& options)
                        "\" is not an IP address; nothing is listened for.");
     return problems;
   }
+  if (!options.wsjtxPort && !options.adifPort) {
+    problems.push_back("Live Map: both ports are switched off; nothing is listened for.");
+    return problems;
+  }
   const bool multicast = address.isMulticast();
   if (options.wsjtxPort)
     if (auto p = Bind(ports_[0], address, *options.wsjtxPort, multicast)) problems.push_back(*p);
