@@ -62,6 +62,7 @@ struct MainMenus {
   MenuItem mnuLightCompass{"mnuLightCompass", "Normal characters"};
   MenuItem mnu15Degrees{"mnu15Degrees", "Show every 15\xB0"};
   MenuItem mnu45Degrees{"mnu45Degrees", "Show every 45\xB0"};
+  MenuItem mnuLiveMap{"mnuLiveMap", "Live Map"};
 };
 
 // The lists, filter texts and display colours of the statistics window (frmMapStats). They exist from
@@ -170,6 +171,9 @@ struct ShellHooks {
   std::function<void()> loadAdif;
   // Repaint of the visible map (after drawing on Picture2 outside a layout).
   std::function<void()> repaintMap;
+  // The Live Map settings were changed in an options dialog: a live map that listens starts again with them.
+  // Unset: nothing.
+  std::function<void()> liveMapSettingsChanged;
 };
 
 struct Session {

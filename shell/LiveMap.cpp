@@ -48,13 +48,17 @@ void LiveMap::Begin(const std::string& appendFile) {
   received_ = duplicates_ = dropped_ = 0;
   seen_.Clear();
   waiting_.clear();
+  SetAppendFile(appendFile);
+  active_ = true;
+  placementStale_ = true;
+  changed_ = true;
+}
+
+void LiveMap::SetAppendFile(const std::string& appendFile) {
   appendFailure_.clear();
   append_.Close();
   if (!appendFile.empty() && !append_.Open(appendFile))
     session_.toolkit.ShowMessage(append_.ErrorText(), MessageStyle::OkExclamation);
-  active_ = true;
-  placementStale_ = true;
-  changed_ = true;
 }
 
 void LiveMap::End() {
@@ -147,6 +151,8 @@ void LiveMap::ShowChanges() {
     changed_ = false;
     ShowStatsLines();
     if (session_.hooks.setMainWindowTitle) session_.hooks.setMainWindowTitle(Title());
+    // As after a pass: the minute's reload of the base map would wipe the markers.
+    if (counts_.QsosPlotted > 0) session_.timer1.SetEnabled(false);
     if (session_.onPlotPointsChanged) session_.onPlotPointsChanged();
     if (session_.hooks.repaintMap) session_.hooks.repaintMap();
   }

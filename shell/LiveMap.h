@@ -49,6 +49,8 @@ class LiveMap {
   // ProgramEndRequested when it is missing, as for a pass). With an append file named, opens it; when it
   // cannot be opened its message is shown and the QSOs are not appended.
   void Begin(const std::string& appendFile = {});
+  // Appends from now on to another file (none when empty), the counts kept.
+  void SetAppendFile(const std::string& appendFile);
   // Ends the live session: the title loses its count; the statistics lines stay.
   void End();
   bool Active() const { return active_; }

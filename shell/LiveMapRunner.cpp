@@ -31,6 +31,16 @@ LiveMapRunner::~LiveMapRunner() {
 bool LiveMapRunner::Start(const LiveMapSettings& settings) {
   Stop();
   map_.Begin(settings.appendFile);
+  return Listen(settings);
+}
+
+bool LiveMapRunner::Restart(const LiveMapSettings& settings) {
+  if (!map_.Active()) return Start(settings);
+  map_.SetAppendFile(settings.appendFile);
+  return Listen(settings);
+}
+
+bool LiveMapRunner::Listen(const LiveMapSettings& settings) {
   LiveListenerOptions options;
   options.address = settings.address;
   options.wsjtxPort = settings.wsjtxPort;

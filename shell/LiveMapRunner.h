@@ -23,12 +23,16 @@ class LiveMapRunner {
   // message (all of them in one) and the other port listens all the same. False when nothing listens: the
   // live session is ended again then.
   bool Start(const LiveMapSettings& settings);
+  // Listens again with changed settings; the counts and the QSOs seen so far are kept. False as Start.
+  bool Restart(const LiveMapSettings& settings);
   void Stop();
   bool Running() const { return listener_.Listening(); }
   std::uint16_t BoundPort(LiveProtocol protocol) const { return listener_.BoundPort(protocol); }
   LiveMap& Map() { return map_; }
 
  private:
+  bool Listen(const LiveMapSettings& settings);
+
   Session& session_;
   LiveMap map_;
   LiveListener listener_;

@@ -41,6 +41,7 @@ enum class MenuId {
   Google,
   GoogleMapOptions,
   RecreateMap,
+  LiveMap,
   ViewStats,
   PlotOptions,
   Abort,

@@ -1,5 +1,6 @@
 #include "export/GoogleExport.h"
 #include "map/MapView.h"
+#include "shell/LiveMapCommands.h"
 #include "shell/LogCommands.h"
 #include "shell/SaveMap.h"
 #include "shell/ViewCommands.h"
@@ -33,6 +34,7 @@ void RegisterEngineCommands(Application& app) {
   add(MenuId::Degrees15, &mnu15Degrees_Click);
   add(MenuId::Degrees45, &mnu45Degrees_Click);
   app.RegisterCommand(MenuId::SaveMap, [&s] { mnuSaveMap_Click(s); });
+  app.RegisterCommand(MenuId::LiveMap, [&app, &s] { mnuLiveMap_Click(s, app.Live()); });
 }
 
 }  // namespace tolvane

@@ -12,6 +12,7 @@
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
 #include "map/PlotPass.h"
+#include "shell/LiveMapCommands.h"
 #include "shell/LiveMapRunner.h"
 #include "testsupport/SessionFolder.h"
 
@@ -181,6 +182,41 @@ TEST(LiveMapRunner, APortInUseIsAClearMessageAndTheOtherPortListens) {
   EXPECT_FALSE(runner.Start(settings));
   EXPECT_FALSE(runner.Map().Active());
   EXPECT_EQ(s.toolkit.messages.size(), 2u);
+}
+
+TEST(LiveMapCommand, TheTickIsSavedAndStaysClearWhenNothingCanListen) {
+  LiveSession s;
+  s.session.WriteIniString(kLiveMapSection, "WsjtxPort", "0");
+  s.session.WriteIniString(kLiveMapSection, "AdifPort", "off");
+  const std::string before = s.Ini();
+  LiveMapRunner runner(s.session);
+  mnuLiveMap_Click(s.session, runner);
+  EXPECT_TRUE(s.session.menus.mnuLiveMap.Checked());
+  EXPECT_NE(runner.BoundPort(LiveProtocol::Wsjtx), 0);
+  EXPECT_EQ(runner.BoundPort(LiveProtocol::AdifText), 0);
+  EXPECT_EQ(s.Ini(), before + "Enabled=1\r\n");
+  EXPECT_EQ(s.titles.back(), "Tolvane - Azimuthal Equidistant Projection - Live: 0 received");
+
+  mnuLiveMap_Click(s.session, runner);
+  EXPECT_FALSE(s.session.menus.mnuLiveMap.Checked());
+  EXPECT_FALSE(runner.Running());
+  EXPECT_EQ(s.Ini(), before + "Enabled=0\r\n");
+  EXPECT_EQ(s.titles.back(), "Tolvane - Azimuthal Equidistant Projection");
+
+  // Both ports off: one message, no tick, and the choice saved as off.
+  s.session.WriteIniString(kLiveMapSection, "WsjtxPort", "off");
+  mnuLiveMap_Click(s.session, runner);
+  EXPECT_FALSE(s.session.menus.mnuLiveMap.Checked());
+  ASSERT_EQ(s.toolkit.messages.size(), 1u);
+  EXPECT_EQ(s.toolkit.messages[0].text, "Live Map: both ports are switched off; nothing is listened for.");
+  EXPECT_EQ(s.session.ReadIniString(kLiveMapSection, "Enabled"), "0");
+
+  // Saved on: start-up listens again.
+  s.session.WriteIniString(kLiveMapSection, "WsjtxPort", "0");
+  s.session.WriteIniString(kLiveMapSection, "Enabled", "1");
+  LiveMapRunner next(s.session);
+  StartSavedLiveMap(s.session, next);
+  EXPECT_TRUE(next.Running());
 }
 
 TEST(LiveMapSettings, PortsAreNumbersOrOff) {
