@@ -13,6 +13,7 @@
 #include "map/MapView.h"
 #include "map/PlotPass.h"
 #include "shell/LiveMapCommands.h"
+#include "shell/LiveMapOptions.h"
 #include "shell/LiveMapRunner.h"
 #include "testsupport/SessionFolder.h"
 
@@ -217,6 +218,46 @@ TEST(LiveMapCommand, TheTickIsSavedAndStaysClearWhenNothingCanListen) {
   LiveMapRunner next(s.session);
   StartSavedLiveMap(s.session, next);
   EXPECT_TRUE(next.Running());
+}
+
+TEST(LiveMapOptions, OnlyChangedFieldsAreWrittenAndBadOnesWriteNothing) {
+  LiveSession s;
+  int restarts = 0;
+  s.session.hooks.liveMapSettingsChanged = [&restarts] { ++restarts; };
+  const LiveMapOptionsText opened = ShownLiveMapOptions(s.session);
+  EXPECT_EQ(opened, (LiveMapOptionsText{"127.0.0.1", "2237", "2333", ""}));
+  const std::string before = s.Ini();
+
+  EXPECT_EQ(ApplyLiveMapOptions(s.session, opened, opened), std::nullopt);
+  EXPECT_EQ(s.Ini(), before);
+  EXPECT_EQ(restarts, 0);
+
+  struct Row {
+    const char* name;
+    LiveMapOptionsText now;
+    const char* problem;
+  };
+  const Row refused[] = {
+      {"a host name", {"localhost", "2237", "2333", ""}, "\"localhost\" is not an IP address"},
+      {"a port too high", {"127.0.0.1", "70000", "2333", ""}, "\"70000\" is not a port"},
+      {"a port of words", {"127.0.0.1", "2237", "two", ""}, "\"two\" is not a port"},
+  };
+  for (const Row& r : refused) {
+    SCOPED_TRACE(r.name);
+    const auto problem = ApplyLiveMapOptions(s.session, opened, r.now);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find(r.problem), std::string::npos) << *problem;
+    EXPECT_EQ(s.Ini(), before);
+  }
+  EXPECT_EQ(restarts, 0);
+
+  EXPECT_EQ(ApplyLiveMapOptions(s.session, opened, {" 239.255.0.1 ", "2237", "OFF", ""}), std::nullopt);
+  EXPECT_EQ(s.Ini(), before + "[LiveMap]\r\nAddress=239.255.0.1\r\nAdifPort=OFF\r\n");
+  EXPECT_EQ(restarts, 1);
+  const LiveMapSettings now = ReadLiveMapSettings(s.session);
+  EXPECT_EQ(now.address, "239.255.0.1");
+  EXPECT_EQ(now.adifPort, std::nullopt);
+  EXPECT_EQ(now.wsjtxPort, 2237);
 }
 
 TEST(LiveMapSettings, PortsAreNumbersOrOff) {
