@@ -138,12 +138,12 @@ std::string_view FileNameOf(std::string_view path) {
 
 }  // namespace
 
-KmlSettings ReadKmlSettings(const Session& session) {
+KmlSettings ReadKmlSettings(const IniFile& settings) {
   KmlSettings s;
-  s.Namespace = session.ReadIniString("GoogleMapOptions", kKmlNamespaceKey, kKmlNamespaceDefault);
-  s.CallLookupUrl = session.ReadIniString("GoogleMapOptions", kCallLookupUrlKey, kCallLookupUrlDefault);
+  s.Namespace = settings.ReadIniString("GoogleMapOptions", kKmlNamespaceKey, kKmlNamespaceDefault);
+  s.CallLookupUrl = settings.ReadIniString("GoogleMapOptions", kCallLookupUrlKey, kCallLookupUrlDefault);
   s.CallLookupSiteName =
-      session.ReadIniString("GoogleMapOptions", kCallLookupSiteNameKey, kCallLookupSiteNameDefault);
+      settings.ReadIniString("GoogleMapOptions", kCallLookupSiteNameKey, kCallLookupSiteNameDefault);
   return s;
 }
 
@@ -344,10 +344,10 @@ bool KmlDocument::TakeDeflated(DeflatedData& out, std::string& error) {
 
 // ---- The document
 
-bool WriteKmlHeader(Session& session, GoogleExport& exp) {
-  exp.KmlFilePath = KmlFilePathFor(session.AdifFileName);
-  exp.MarkerScale = MarkerScaleFor(session.ReadIniString("GoogleMapOptions", "Marker", ""));
-  exp.kml = ReadKmlSettings(session);
+bool WriteKmlHeader(GoogleExport& exp, std::string_view adifPath, const IniFile& settings) {
+  exp.KmlFilePath = KmlFilePathFor(adifPath);
+  exp.MarkerScale = MarkerScaleFor(settings.ReadIniString("GoogleMapOptions", "Marker", ""));
+  exp.kml = ReadKmlSettings(settings);
   if (!exp.document.Create(exp.KmlFilePath)) return false;
 
   const std::string scale = "    <scale>" + exp.MarkerScale + "</scale>";
@@ -377,73 +377,60 @@ bool WriteKmlHeader(Session& session, GoogleExport& exp) {
   return !exp.document.Failed();
 }
 
-void WriteKmlFolderStart(GoogleExport& exp, KmlFolder folder) {
-  const char* name = folder == KmlFolder::Confirmed ? " Confirmed"
-                     : folder == KmlFolder::Worked  ? " Worked"
-                                                    : " Heard";
-  const char* verb = folder == KmlFolder::Confirmed ? "confirmed"
-                     : folder == KmlFolder::Worked  ? "worked"
-                                                    : "heard";
+void WriteKmlFolderStart(GoogleExport& exp, QsoClass folder) {
+  const char* name = folder == QsoClass::Confirmed ? " Confirmed"
+                     : folder == QsoClass::Worked  ? " Worked"
+                                                   : " Heard";
+  const char* verb = folder == QsoClass::Confirmed ? "confirmed"
+                     : folder == QsoClass::Worked  ? "worked"
+                                                   : "heard";
   const std::string call = XmlText(exp.ExportOwnCall);
   exp.document.WriteLine("  <Folder>");
   exp.document.WriteLine("   <name>" + call + name + "</name>");
   exp.document.WriteLine("   <description>Stations " + std::string(verb) + " by " + call + "</description>");
 }
 
-ExportFieldIndexes ResolveExportFieldIndexes(const FieldTable& table) {
-  ExportFieldIndexes r;
-  const auto& names = ExportFieldNames();
-  for (std::size_t i = 0; i < names.size(); ++i) r.index[i] = table.FindFieldIndex(names[i]);
-  return r;
-}
-
-void WritePlacemark(Session& session, GoogleExport& exp, std::string_view recordText) {
-  ParseRecord(recordText, exp.fields);
-  WriteParsedPlacemark(session, exp, ResolveExportFieldIndexes(exp.fields));
-}
-
-void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportFieldIndexes& indexes) {
-  const FieldTable& t = exp.fields;
-  const auto value = [&](int position) {
-    return TrimBlanks(t.FieldValue(indexes.index[static_cast<std::size_t>(position)]));
-  };
-  std::string_view call = value(0);
-  std::string_view qsl = value(1);
-  if (value(4) == "Y" || value(5) == "Y") qsl = "Y";
-
-  const std::string_view longitudeText = value(2);
-  if (longitudeText.empty()) return;
+std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso) {
   // Text that is no number at all is treated like a missing longitude rather than placed on the meridian 0.
-  const std::optional<double> longitude = LeadingNumber(longitudeText);
-  if (!longitude || *longitude == 0) return;
+  const std::optional<double> longitude = LeadingNumber(qso.Logger32Longitude);
+  if (!longitude || *longitude == 0) return std::nullopt;
   // The plot pass needs both coordinates too; a placemark without a latitude would have no position.
-  const std::string_view latitudeText = value(3);
-  if (latitudeText.empty()) return;
+  if (qso.Logger32Latitude.empty()) return std::nullopt;
+  return ExportCoordinates{-*longitude, qso.Logger32Latitude};
+}
 
-  const bool heardCall = !call.empty() && call.back() == '=';
-  const bool confirmed = qsl == "Y";
+void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
+  if (!exp.ExportClass) return;
+  const std::optional<ExportCoordinates> at = ExportCoordinatesOf(qso);
+  if (!at) return;
+  const std::optional<QsoClass> cls = ExportClassOf(qso.HeardCall, qso.QslReceived);
+  if (cls != exp.ExportClass) return;
+
+  std::string_view call = qso.Call;
   const char* style = nullptr;
   long long* counter = nullptr;
-  if (exp.ExportClass == "1" && confirmed && !heardCall) {
-    style = "#TolvaneConfirmed";
-    counter = &exp.ConfirmedPlacemarks;
-  } else if (exp.ExportClass == "2" && !confirmed && !heardCall) {
-    style = "#TolvaneWorked";
-    counter = &exp.WorkedPlacemarks;
-  } else if (exp.ExportClass == "3" && !confirmed && heardCall) {
-    style = "#TolvaneHeard";
-    counter = &exp.HeardPlacemarks;
-    call.remove_suffix(1);
-  } else {
-    return;
+  switch (*cls) {
+    case QsoClass::Confirmed:
+      style = "#TolvaneConfirmed";
+      counter = &exp.ConfirmedPlacemarks;
+      break;
+    case QsoClass::Worked:
+      style = "#TolvaneWorked";
+      counter = &exp.WorkedPlacemarks;
+      break;
+    case QsoClass::Heard:
+      style = "#TolvaneHeard";
+      counter = &exp.HeardPlacemarks;
+      call.remove_suffix(1);  // the "=" that marks it heard
+      break;
   }
   ++*counter;
   ++exp.PlacemarkCount;
 
-  const std::string lon = KmlNumberText(-*longitude);
+  const std::string lon = KmlNumberText(at->Longitude);
   std::string& lat = exp.scratchLatitude;
   lat.clear();
-  AppendXml(lat, latitudeText, Escape::Text);
+  AppendXml(lat, at->LatitudeText, Escape::Text);
   std::string& html = exp.scratchHtml;
   html.assign("<a href=\"");
   AppendXml(html, exp.kml.CallLookupUrl, Escape::Attribute);
@@ -456,7 +443,7 @@ void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportField
 
   std::string& p = exp.scratchPlacemark;
   p.assign("   <Placemark>\r\n");
-  if (session.googleOptions.chkCall.IsSet()) {
+  if (withCall) {
     p += "    <name>";
     AppendXml(p, call, Escape::Text);
     p += "</name>\r\n";

@@ -71,6 +71,22 @@ std::optional<GeoDegrees> ParseMaidenhead(std::string_view locator) {
   return centre;
 }
 
+std::optional<GridSquareCentre> GridSquarePosition(std::string_view gridSquare, std::string_view extension) {
+  while (!gridSquare.empty() && gridSquare.front() == ' ') gridSquare.remove_prefix(1);
+  while (!gridSquare.empty() && gridSquare.back() == ' ') gridSquare.remove_suffix(1);
+  while (!extension.empty() && extension.front() == ' ') extension.remove_prefix(1);
+  while (!extension.empty() && extension.back() == ' ') extension.remove_suffix(1);
+  if (gridSquare.size() == 8 && extension.size() == 2) {
+    char full[10];
+    gridSquare.copy(full, 8);
+    extension.copy(full + 8, 2);
+    if (const auto centre = ParseMaidenhead(std::string_view(full, 10))) return GridSquareCentre{*centre, 10};
+  }
+  const auto centre = ParseMaidenhead(gridSquare);
+  if (!centre) return std::nullopt;
+  return GridSquareCentre{*centre, static_cast<int>(gridSquare.size())};
+}
+
 std::string MaidenheadLocator(double latitude, double longitude, int characters) {
   if (!IsLocatorLength(characters) || !std::isfinite(latitude) || !std::isfinite(longitude)) return {};
   const int pairs = characters / 2;

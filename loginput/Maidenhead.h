@@ -23,6 +23,15 @@ std::optional<GeoDegrees> ParseMaidenhead(std::string_view locator);
 // ParseMaidenhead(MaidenheadLocator(lat, lon, n)) is the centre of the square that holds (lat, lon).
 std::string MaidenheadLocator(double latitude, double longitude, int characters);
 
+// The position of the ADIF GRIDSQUARE field and its GRIDSQUARE_EXT (the 9th and 10th characters of a
+// 10-character locator, read only after an 8-character square; a malformed extension is ignored):
+// the centre of the square and the characters it was read from.
+struct GridSquareCentre {
+  GeoDegrees Centre;
+  int Characters = 0;
+};
+std::optional<GridSquareCentre> GridSquarePosition(std::string_view gridSquare, std::string_view extension);
+
 // How wide (longitude) and high (latitude) in degrees the square of a locator of `characters`
 // characters is; 0 for a count that is no locator length.
 double MaidenheadWidth(int characters);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "loginput/CountryTable.h"
+#include "loginput/PositionSources.h"
 #include "platform/DecimalText.h"
 
 namespace tolvane {
@@ -70,20 +72,35 @@ std::optional<PositionResolver> PositionResolver::FromOption(std::string_view op
   return PositionResolver(std::move(order));
 }
 
+bool PositionResolver::ReadsStandardFields() const {
+  return std::any_of(order_.begin(), order_.end(),
+                     [](PositionSource s) { return s != PositionSource::Logger32; });
+}
+
 std::optional<ResolvedPosition> PositionResolver::Resolve(const QsoFieldValues& fields) const {
   for (const PositionSource source : order_) {
-    std::optional<GeoPosition> at;
+    std::optional<SourcedPosition> found;
     switch (source) {
       case PositionSource::Logger32:
-        at = Logger32Position(fields);
+        if (const auto at = Logger32Position(fields)) return ResolvedPosition{*at, source, false, {}};
         break;
       case PositionSource::LatLon:
+        found = LatLonSource(fields);
+        break;
       case PositionSource::Grid:
+        found = GridSource(fields);
+        break;
       case PositionSource::Vucc:
+        found = VuccSource(fields);
+        break;
       case PositionSource::Country:
+        if (countries_) found = CountrySource(fields, *countries_);
         break;
     }
-    if (at) return ResolvedPosition{*at, source};
+    if (found) {
+      const GeoPosition at{static_cast<float>(found->At.Latitude), static_cast<float>(found->At.Longitude)};
+      return ResolvedPosition{at, source, found->Approximate, std::move(found->Label)};
+    }
   }
   return std::nullopt;
 }

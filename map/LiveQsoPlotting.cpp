@@ -3,22 +3,21 @@
 #include <cmath>
 
 #include "loginput/QsoFilter.h"
-#include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 
 namespace tolvane {
 
-void PrepareLivePlacement(Session& session) {
-  if (session.AzimuthalShown())
-    SetHomeReference(session.geo, session.geo.HomeLatitude, session.geo.HomeLongitude);
-  else
-    LoadHomeReference(session);
+std::unique_ptr<Projection> PrepareLivePlacement(Session& session) {
+  RefreshHomeReference(session);
+  return MakeShownProjection(session);
 }
 
-LiveQsoFate PlotLiveQso(Session& session, const Qso& qso, PlotPassCounts& counts) {
+LiveQsoFate PlotLiveQso(Session& session, const Projection& projection, const Qso& qso,
+                        PlotPassCounts& counts) {
   ++counts.QsosRead;
   if (qso.GivesLongitude) counts.LogHasLongitude = true;
-  if (!QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, session.ShownOptions().filter))
+  if (!QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, ShownOptions(session).filter))
     return LiveQsoFate::FilteredOut;
   counts.AnyQsoPassedFilter = true;
   StatsWindowState& stats = session.stats;
@@ -37,13 +36,10 @@ LiveQsoFate PlotLiveQso(Session& session, const Qso& qso, PlotPassCounts& counts
   collected.Country = std::string(qso.Country);
 
   // The same conversion and rounding as the pass's drawing half; an unplaced QSO stands at home.
-  bool placed = true;
-  if (session.AzimuthalShown())
-    placed = AzimuthalPosition(session.geo, collected.Latitude, collected.Longitude);
-  else
-    MillerPosition(session.geo, collected.Latitude, collected.Longitude);
-  const double x = placed ? RoundToFourDecimals(session.geo.MapX) : 0;
-  const double y = placed ? RoundToFourDecimals(session.geo.MapY) : 0;
+  const auto at = projection.Forward(collected.Latitude, collected.Longitude);
+  const bool placed = at.has_value();
+  const double x = placed ? RoundToFourDecimals(at->x) : 0;
+  const double y = placed ? RoundToFourDecimals(at->y) : 0;
   if (!placed) ++counts.NotPlacedCount;
 
   PlotPoint point;

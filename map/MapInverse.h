@@ -5,8 +5,8 @@
 #include "map/GreatCircle.h"
 #include "map/Session.h"
 
-// From a map position back to the place: the inverse of AzimuthalPosition and MillerPosition, in double
-// precision.
+// From a map position back to the place: the inverse of the azimuthal and Miller projections
+// (map/Projection.h), in double precision.
 namespace tolvane {
 
 // Map units (kilometres east and north of home); nothing outside the disc of radius `geo.MapRadius`.

@@ -15,9 +15,6 @@ inline constexpr const char* kReliefPictureFileName = "Relief.jpg";
 
 // Canvas and visible map in the square map units: Picture1 10000 x 10000 twips, both from -22000 (left) to
 // 22000 (right) and from 22000 (top) to -22000 (bottom); antipode limit and map radius.
-// The main window's title for a projection.
-const char* ProjectionCaption(bool azimuthal);
-
 void SetUpMapSurfaces(Session& session);
 
 // Settings to the menus, the home reference and the options dialog of the projection ([GCMapOptions] or

@@ -8,6 +8,7 @@
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
 #include "map/ProgressPlacement.h"
+#include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 
 namespace tolvane {
@@ -105,10 +106,7 @@ PlotPassResult PlotADIFLog(Session& session) {
 
   session.LogPlotted = true;
 
-  if (session.AzimuthalShown())
-    SetHomeReference(session.geo, session.geo.HomeLatitude, session.geo.HomeLongitude);
-  else
-    LoadHomeReference(session);
+  RefreshHomeReference(session);
   // Window events during the reading may load the home again (an options dialog opened after Your
   // Information changed it); the QSOs are placed around the home the map was drawn for.
   const float homeLatitude = session.geo.HomeLatitude, homeLongitude = session.geo.HomeLongitude;
@@ -116,7 +114,7 @@ PlotPassResult PlotADIFLog(Session& session) {
   // A copy of the filter of the map shown when the pass starts: neither a projection switch nor a click in
   // the options dialog in the middle of the reading can change the rule half-way through the log.
   FilterOptionSet filter;
-  CopyFilterTicks(session.ShownOptions().filter, filter);
+  CopyFilterTicks(ShownOptions(session).filter, filter);
 
   session.CollectedQSOs.clear();
   session.PlotPoints.clear();

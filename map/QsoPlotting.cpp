@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "loginput/QsoFilter.h"
-#include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "platform/DecimalText.h"
 
 namespace tolvane {
@@ -27,9 +27,12 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths) {
 }
 
 void DrawMarker(Session& session, double x, double y, Colour colour) {
+  DrawMarker(session, session.picture2, x, y, colour);
+}
+
+void DrawMarker(const Session& session, DrawingSurface& picture, double x, double y, Colour colour) {
   MarkerWidths w;
-  if (!MarkerWidthsFor(session.ShownOptions().marker.Selected(), w)) return;
-  Surface& picture = session.picture2;
+  if (!MarkerWidthsFor(ShownOptions(session).marker.Selected(), w)) return;
   picture.SetPenWidth(w.outline);
   picture.Point(x, y, session.stats.cmdPlotOutline.BackColour());
   picture.SetPenWidth(w.inner);
@@ -80,26 +83,21 @@ struct MapPosition {
 ClassCounts PlotCollectedQSOs(Session& session) {
   ClassCounts counts;
   const std::vector<CollectedQso>& qsos = session.CollectedQSOs;
-  const bool azimuthal = session.AzimuthalShown();
+  const auto projection = MakeShownProjection(session);
 
   // Each run of the drawing converts the QSOs again and would get the same positions, so they are converted
-  // once. An unplaced QSO stands at the home position in its list entry and PlotPoints record: MapX/MapY
-  // still hold the previous QSO's position then.
+  // once. An unplaced QSO stands at the home position in its list entry and PlotPoints record.
   std::vector<MapPosition> positions(qsos.size());
   session.PlotPoints.clear();
   session.PlotPoints.reserve(qsos.size());
   for (std::size_t i = 0; i < qsos.size(); ++i) {
     const CollectedQso& q = qsos[i];
     MapPosition& pos = positions[i];
-    if (azimuthal) {
-      pos.placed = AzimuthalPosition(session.geo, q.Latitude, q.Longitude);
-    } else {
-      MillerPosition(session.geo, q.Latitude, q.Longitude);
-      pos.placed = true;
-    }
-    if (pos.placed) {
-      pos.x = RoundToFourDecimals(session.geo.MapX);
-      pos.y = RoundToFourDecimals(session.geo.MapY);
+    const auto p = projection->Forward(q.Latitude, q.Longitude);
+    pos.placed = p.has_value();
+    if (p) {
+      pos.x = RoundToFourDecimals(p->x);
+      pos.y = RoundToFourDecimals(p->y);
     } else {
       ++counts.NotPlaced;
     }

@@ -110,12 +110,10 @@ struct PlotLine : Observable {
   }
 };
 
-// The home reference and the shared results of the map conversions.
+// The home reference and the shape of the map around it (map/Projection.h draws from these).
 struct MapGeometryState {
   float HomeLatitude = 0, HomeLongitude = 0;  // degrees
   float HomeLatRad = 0, HomeLonRad = 0;       // radians, recomputed whenever the degrees are reloaded
-  double MapX = 0, MapY = 0;                  // result of the last successful conversion
-  bool PenUp = false;
   float AntipodeLimit = -0.999f;
   int MapRadius = 20000;
   long long MillerPreviousX = 0;  // the coastline drawer's date-line memory, kept from one build to the next
@@ -206,9 +204,7 @@ struct Session {
   PlotLine lneGCPlotLine;
   WindowFrame mainFrame;
 
-  bool AzimuthalShown() const { return menus.mnuGreatCircle.Checked(); }
-  MapOptionsDialog& ShownOptions() { return AzimuthalShown() ? gcOptions : mcOptions; }
-  const char* ShownSection() const { return AzimuthalShown() ? "GCMapOptions" : "MCMapOptions"; }
+  // The projection shown, its options and settings section: map/ProjectionTable.h.
 
   // Surfaces: the base-map canvas, the visible map and the relief picture.
   Surface picture1{10000, 10000};

@@ -15,6 +15,7 @@
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
 #include "map/PlotPass.h"
+#include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
@@ -122,8 +123,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     auto cli = MakeCliSession(programDir, settings, projection, err);
     Session& session = cli->session;
-    const bool azimuthal = session.AzimuthalShown();
-    session.picture2.SetSizePixels(pixels, azimuthal ? pixels : pixels / 2);
+    const bool disc = ShownProjection(session).disc;
+    session.picture2.SetSizePixels(pixels, disc ? pixels : pixels / 2);
 
     PrepareCliMap(session);
 
@@ -184,27 +185,29 @@ int RunLocateCommand(const std::vector<std::string>& args, std::ostream& out, st
                          "--projection takes azimuthal or miller, not '" + *projection + "'");
   if (points.empty()) return CliUsageError(err, "locate", kLocateUsage, "no POINT to locate");
 
-  const bool miller = projection && *projection == "miller";
   MapGeometryState geo;
   SetHomeReference(geo, static_cast<float>(homePoint->lat), static_cast<float>(homePoint->lon));
+  const AzimuthalProjection azimuthal(geo);
+  const bool miller = projection && ProjectionNamed(*projection) == &MillerMap();
+  const auto projected = MillerMap().make(geo);
   for (const LatLon& p : points) {
+    // The Miller map gives the position alone; the azimuthal map also its distance and bearing.
     if (miller) {
-      MillerPosition(geo, static_cast<float>(p.lat), static_cast<float>(p.lon));
-      out << Fixed4(geo.MapX) << " " << Fixed4(geo.MapY) << "\n";
+      const MapPoint m = *projected->Forward(static_cast<float>(p.lat), static_cast<float>(p.lon));
+      out << Fixed4(m.x) << " " << Fixed4(m.y) << "\n";
       continue;
     }
-    double distance = 0, bearing = 0;
-    int selector = 0;
-    if (!AzimuthalPosition(geo, static_cast<float>(p.lat), static_cast<float>(p.lon), selector, &distance,
-                           &bearing)) {
+    const auto fix = azimuthal.Locate(static_cast<float>(p.lat), static_cast<float>(p.lon));
+    if (fix.placement != AzimuthalProjection::Placement::Placed) {
       out << "not placed\n";
       continue;
     }
-    const double degrees = bearing * 180 / std::numbers::pi;
-    out << Fixed4(geo.MapX) << " " << Fixed4(geo.MapY) << " " << Fixed4(distance) << " " << Bearing4(degrees);
+    const double degrees = fix.bearingRadians * 180 / std::numbers::pi;
+    out << Fixed4(fix.point.x) << " " << Fixed4(fix.point.y) << " " << Fixed4(fix.distanceKm) << " "
+        << Bearing4(degrees);
     // The rest of the circumference, leaving in the opposite direction.
     if (longPath)
-      out << " " << Fixed4(2 * std::numbers::pi * kEarthRadiusKm - distance) << " "
+      out << " " << Fixed4(2 * std::numbers::pi * kEarthRadiusKm - fix.distanceKm) << " "
           << Bearing4(std::fmod(degrees + 180.0, 360.0));
     out << "\n";
   }

@@ -9,6 +9,7 @@
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
 #include "shell/StartUp.h"
 
@@ -37,7 +38,7 @@ void PrepareCliMap(Session& session) {
   session.picture1.Clear();
   if (!LoadSavedBaseMap(session))
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
-  if (session.AzimuthalShown() && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
+  if (ShownProjection(session).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   RefreshVisibleMap(session);
   session.stats.ClearAllLists();
 }
@@ -76,11 +77,12 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   Session& s = cli->session;
   StartUpOptions options;
   options.withWindow = false;
-  if (projection) options.azimuthal = *projection == "azimuthal";
+  // tolvane-cli checked the name of --projection before.
+  if (projection) options.projection = ProjectionNamed(*projection);
   RunStartUp(s, StartUpWindows{}, options);
   // The window program's statistics window would load the colours of the projection on screen when it opens;
   // the plot of tolvane-cli draws with those.
-  LoadButtonColours(s, s.ShownSection(), true);
+  LoadButtonColours(s, ShownSection(s), true);
   return cli;
 }
 

@@ -5,7 +5,7 @@
 #include "loginput/AdifReader.h"
 #include "loginput/Qso.h"
 #include "map/LiveQsoPlotting.h"
-#include "map/MapView.h"
+#include "map/ProjectionTable.h"
 
 namespace tolvane {
 
@@ -50,7 +50,7 @@ void LiveMap::Begin(const std::string& appendFile) {
   waiting_.clear();
   SetAppendFile(appendFile);
   active_ = true;
-  placementStale_ = true;
+  projection_.reset();
   changed_ = true;
 }
 
@@ -67,8 +67,7 @@ void LiveMap::End() {
   active_ = false;
   append_.Close();
   waiting_.clear();
-  if (session_.hooks.setMainWindowTitle)
-    session_.hooks.setMainWindowTitle(ProjectionCaption(session_.AzimuthalShown()));
+  if (session_.hooks.setMainWindowTitle) session_.hooks.setMainWindowTitle(ShownProjection(session_).caption);
 }
 
 void LiveMap::TakeDatagram(LiveProtocol protocol, std::string_view bytes) {
@@ -92,10 +91,7 @@ void LiveMap::Read(LiveProtocol protocol, std::string_view bytes) {
     ++dropped_;
     return;
   }
-  if (placementStale_) {
-    PrepareLivePlacement(session_);
-    placementStale_ = false;
-  }
+  if (!projection_) projection_ = PrepareLivePlacement(session_);
   for (const std::string& record : reading.records) {
     if (!seen_.FirstTime(record)) {
       ++duplicates_;
@@ -104,13 +100,13 @@ void LiveMap::Read(LiveProtocol protocol, std::string_view bytes) {
     ++received_;
     ParseRecord(std::string_view(record), table_);
     const Qso qso = MakeQso(ReadQsoFieldValues(table_, slots_), positions_);
-    PlotLiveQso(session_, qso, counts_);
+    PlotLiveQso(session_, *projection_, qso, counts_);
     if (append_.IsOpen() && !append_.Append(record)) appendFailure_ = append_.ErrorText();
   }
 }
 
 std::string LiveMap::Title() const {
-  return std::string(ProjectionCaption(session_.AzimuthalShown())) + " - Live: " + std::to_string(received_) +
+  return std::string(ShownProjection(session_).caption) + " - Live: " + std::to_string(received_) +
          " received";
 }
 
@@ -146,7 +142,8 @@ void LiveMap::ShowChanges() {
       Read(protocol, bytes);
     }
   }
-  placementStale_ = true;
+  // A projection switch or a new home in between is seen by the next QSO.
+  projection_.reset();
   if (changed_) {
     changed_ = false;
     ShowStatsLines();

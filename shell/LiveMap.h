@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "loginput/FieldTable.h"
 #include "loginput/PositionResolver.h"
 #include "map/PlotPass.h"
+#include "map/Projection.h"
 #include "map/Session.h"
 
 namespace tolvane {
@@ -77,7 +79,7 @@ class LiveMap {
   Session& session_;
   bool active_ = false;
   bool changed_ = false;
-  bool placementStale_ = true;
+  std::unique_ptr<Projection> projection_;  // taken again after each ShowChanges
   bool showing_ = false;
   FieldTable table_;
   FieldSlots slots_;

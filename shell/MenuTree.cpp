@@ -13,6 +13,7 @@ const std::vector<MenuEntry>& MainMenuTree() {
       {1, M::File, "mnuFile", "File", K::Submenu, 'F'},
       {2, M::Info, "mnuInfo", "Your Information", K::Command, 'Y'},
       {2, M::OpenADIFFile, "mnuOpenADIFFile", "Open ADIF File", K::Command, 'O', X},
+      {2, M::RecentLogs, "mnuRecentLogs", "Recent Logs", K::Submenu, 'R'},
       {2, M::SaveMap, "mnuSaveMap", "Save Map", K::Command, 'S', X, "Ctrl+S"},
       {1, M::LoadADIF, "mnuLoadADIF", "Load ADIF", K::Command, 'L', X, "F5"},
       {1, M::Map, "mnuMap", "Map", K::Submenu, 'M'},

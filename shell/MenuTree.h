@@ -14,6 +14,7 @@ enum class MenuId {
   File,
   Info,
   OpenADIFFile,
+  RecentLogs,
   SaveMap,
   LoadADIF,
   Map,

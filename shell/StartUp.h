@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "map/ProjectionTable.h"
 #include "map/Session.h"
 
 namespace tolvane {
@@ -12,6 +13,17 @@ namespace tolvane {
 // Tolvane.ini, in the program folder. Only a plain file name is taken from the argument (its folders are
 // dropped), so the argument can never make the program read or write settings outside its folder.
 std::string SettingsFileName(const std::string& argumentString);
+
+// The window program's command line, taken whole as before: when it names a log (IsAdifLogName, or a file
+// whose first 64 KiB hold the header end "<EOH>"), that log is loaded once the main window shows and the
+// settings are Tolvane.ini; anything else names the settings file.
+struct CommandLine {
+  std::string settingsFile;
+  std::string log;  // empty: none
+};
+CommandLine ParseCommandLine(const std::string& argumentString);
+// A name ending in ".adi" or ".adif", in any letter case.
+bool IsAdifLogName(const std::string& path);
 
 struct StartUpWindows {
   // The home station dialog, shown modally on the first run; start-up continues when it closes.
@@ -28,7 +40,7 @@ struct StartUpOptions {
   // shown: the saved base map is neither loaded nor built, and Timer1 does not tick.
   bool withWindow = true;
   // The projection to show; without it, the one of the settings' Display.
-  std::optional<bool> azimuthal;
+  const ProjectionFacts* projection = nullptr;
 };
 
 // The main window's load event, and the start of every tolvane-cli command: the whole start-up sequence in

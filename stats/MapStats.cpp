@@ -6,6 +6,7 @@
 
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "platform/DecimalText.h"
 #include "platform/SettingsValues.h"
 
@@ -49,8 +50,8 @@ void WriteFilterSummary(Session& session, const char* section, const FilterOptio
 }
 
 void LoadStatsWindow(Session& session) {
-  const char* section = session.ShownSection();
-  const MapOptionsDialog& dialog = session.ShownOptions();
+  const char* section = ShownSection(session);
+  const MapOptionsDialog& dialog = ShownOptions(session);
   WriteFilterSummary(session, section, dialog.filter);
   for (ColourButton* b : session.stats.Buttons())
     if (const auto c = ParseColour(session.ReadIniString(section, b->SettingsKey()))) b->SetBackColour(*c);
@@ -62,7 +63,7 @@ bool ClickColourButton(Session& session, ColourButton& button) {
   const Colour before = button.BackColour();
   const Colour chosen = session.toolkit.ChooseColour(before).value_or(before);
   button.SetBackColour(chosen);
-  session.WriteIniString(session.ShownSection(), button.SettingsKey(), std::to_string(chosen));
+  session.WriteIniString(ShownSection(session), button.SettingsKey(), std::to_string(chosen));
   if (&button == &session.stats.cmdMeridian && chosen != before) RebuildMap(session);
   return true;
 }
@@ -82,18 +83,9 @@ std::optional<ListEntryPosition> ParseListEntryPosition(const std::string& entry
 bool PickClassListEntry(Session& session, const std::string& entry) {
   const auto position = ParseListEntryPosition(entry);
   if (!position) return false;
-  MapGeometryState& geo = session.geo;
-  geo.MapY = position->y;
-  geo.MapX = position->x;
-  double fromX = 0, fromY = 0;
-  if (!session.AzimuthalShown()) {
-    // Home on the Miller map, from the home degrees the last pass used; MapX/MapY stay the QSO's.
-    MapGeometryState home = geo;
-    MillerPosition(home, home.HomeLatitude, home.HomeLongitude);
-    fromX = home.MapX;
-    fromY = home.MapY;
-  }
-  session.lneGCPlotLine.Show(fromX, fromY, position->x, position->y, session.stats.PlotLineWidth,
+  // From the home, placed around the home degrees the last pass used.
+  const MapPoint from = MakeShownProjection(session)->Home();
+  session.lneGCPlotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
                              session.stats.cmdLine.BackColour());
   return true;
 }

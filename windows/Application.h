@@ -43,8 +43,14 @@ class Application : public QObject {
   // canvas a build draws on, and the next tick comes a minute later.
   void Timer1Elapsed();
 
-  // Runs the start-up sequence and shows the main window.
-  void Start();
+  // Runs the start-up sequence and shows the main window; a log named here (the command line) is loaded
+  // once the window shows.
+  void Start(const std::string& log = {});
+  // Makes the log current and plots it (shell's LoadLogFile): the command line, a drop, Recent Logs, a second
+  // start. A log that arrives while long work runs waits for the end of that work; a later one replaces it.
+  void LoadLog(const std::string& path);
+  // A second start handed this log over (empty: none): the main window comes to the front and loads it.
+  void TakeHandOver(const std::string& log);
 
   // The statistics window and the other companion windows hook in here (see CompanionWiring).
   std::function<bool()> statsVisible;
@@ -58,6 +64,9 @@ class Application : public QObject {
   void Unload();
   // Greys the exclusive menu items while long work runs, also long work that no exclusive command started.
   void SyncLongWorkMenus();
+  // Runs a command, one at a time when it is exclusive.
+  void RunGuarded(bool exclusive, const std::function<void()>& command);
+  void FillRecentLogsMenu();
 
   Session& session_;
   QtToolkit& toolkit_;
@@ -71,6 +80,7 @@ class Application : public QObject {
   int exclusiveDepth_ = 0;
   WindowSize lastSize_{0, 0};
   int shapeTries_ = 0;
+  std::string waitingLog_;
 };
 
 // Registers the engine's menu commands (log, view, export, base map) and the companion windows' commands.

@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <map>
 
 #include "map/PointerReadout.h"
+#include "map/ProjectionTable.h"
 #include "platform/Twips.h"
 #include "shell/CompanionCommands.h"
 #include "stats/MapStats.h"
@@ -59,11 +61,10 @@ class Companions : public QObject {
 
   // Plot Options: the dialog of the projection shown.
   void PlotOptions() {
-    const bool azimuthal = session_.AzimuthalShown();
-    QPointer<MapOptionsWindow>& slot = azimuthal ? gcOptions_ : mcOptions_;
+    const ProjectionFacts& shown = ShownProjection(session_);
+    QPointer<MapOptionsWindow>& slot = optionsWindows_[&shown];
     if (!slot) {
-      slot =
-          new MapOptionsWindow(session_, azimuthal ? session_.gcOptions : session_.mcOptions, &app_.Main());
+      slot = new MapOptionsWindow(session_, session_.*(shown.options), &app_.Main());
       QPointer<MapOptionsWindow>* where = &slot;
       slot->onClosed = [where] { *where = nullptr; };
     }
@@ -128,7 +129,7 @@ class Companions : public QObject {
   Application& app_;
   Session& session_;
   QPointer<StatsWindow> stats_;
-  QPointer<MapOptionsWindow> gcOptions_, mcOptions_;
+  std::map<const ProjectionFacts*, QPointer<MapOptionsWindow>> optionsWindows_;  // one per projection
   QPointer<GoogleOptionsWindow> googleOptions_;
   QPointer<HomeStationWindow> info_;
   QPointer<AboutWindow> about_;

@@ -2,14 +2,20 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 
 #include "platform/Twips.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/MenuTree.h"
+#include "shell/StartUp.h"
 #include "windows/Bindings.h"
 
 namespace tolvane {
@@ -19,6 +25,7 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   setWindowTitle(QString::fromLatin1(kProgramTitle));
   picture_ = new MapPicture(session_, this);
   setCentralWidget(picture_);
+  setAcceptDrops(true);
   BuildMenus();
 }
 
@@ -30,7 +37,7 @@ void MainWindow::BuildMenus() {
   std::vector<QMenu*> parents;  // parents[level - 1] is the menu that holds items of level + 1
   for (const MenuEntry& e : MainMenuTree()) {
     parents.resize(static_cast<size_t>(e.level - 1));
-    const QString caption = ToQString(e.caption);
+    const QString caption = ToQString(CaptionWithMnemonic(e));
     const QString objectName = QString::fromLatin1(e.name);
     MenuItem* state = StateOf(e);
     if (e.kind == MenuEntry::Kind::Submenu) {
@@ -56,6 +63,17 @@ void MainWindow::BuildMenus() {
     QAction* action = e.level == 1 ? menuBar()->addAction(caption) : parents.back()->addAction(caption);
     action->setObjectName(objectName);
     actions_[e.id] = action;
+    if (e.shortcut) {
+      const QKeySequence keys(QString::fromLatin1(e.shortcut), QKeySequence::PortableText);
+      action->setShortcut(keys);
+      // The menu bar shows no shortcuts beside its own items: their tip and status tip name the key.
+      if (e.level == 1) {
+        const QString tip =
+            ToQString(e.caption) + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')';
+        action->setToolTip(tip);
+        action->setStatusTip(tip);
+      }
+    }
     if (e.kind == MenuEntry::Kind::CheckItem) {
       action->setCheckable(true);
       if (state) {
@@ -134,6 +152,38 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   StoreFrame();
+}
+
+namespace {
+
+// The first local file of a drag that names a log; empty when there is none.
+std::string DroppedLog(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const std::string path = url.toLocalFile().toLocal8Bit().toStdString();
+    if (IsAdifLogName(path)) return path;
+  }
+  return {};
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedLog(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::string path = DroppedLog(event->mimeData());
+  if (path.empty()) return;
+  event->acceptProposedAction();
+  // The source of the drag waits for the drop to return: the log is loaded after it.
+  QMetaObject::invokeMethod(
+      this,
+      [this, path] {
+        if (onLogDropped) onLogDropped(path);
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

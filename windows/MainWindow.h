@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "map/Session.h"
 #include "shell/MenuTree.h"
@@ -21,6 +22,8 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(Session& session);
 
   std::function<void(MenuId id)> onCommand;
+  // A log file dropped on the window (a name ending in .adi or .adif, any letter case).
+  std::function<void(const std::string& path)> onLogDropped;
   // The unload event; the window closes after it.
   std::function<void()> onUnload;
   // Window state changes (minimized / normal / maximized) and resizes in the normal state.
@@ -42,6 +45,8 @@ class MainWindow : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();

@@ -7,6 +7,7 @@
 #include "map/GreatCircle.h"
 #include "map/MapGeometry.h"
 #include "map/MapInverse.h"
+#include "map/Projection.h"
 
 namespace tolvane {
 namespace {
@@ -45,13 +46,12 @@ TEST(GreatCircle, EachPathEndsWhereItAimsAndFiguresAgreeWithTheMapGeometry) {
     // The map's own (32-bit) conversion of the same place: the figures of the locate command.
     MapGeometryState geo;
     SetHomeReference(geo, static_cast<float>(p.from.latitude), static_cast<float>(p.from.longitude));
-    double km = 0, bearing = 0;
-    int selector = 0;
-    if (AzimuthalPosition(geo, static_cast<float>(p.to.latitude), static_cast<float>(p.to.longitude),
-                          selector, &km, &bearing)) {
-      EXPECT_NEAR(km, f.shortKm, 0.1);
+    const auto fix = AzimuthalProjection(geo).Locate(static_cast<float>(p.to.latitude),
+                                                     static_cast<float>(p.to.longitude));
+    if (fix.placement == AzimuthalProjection::Placement::Placed) {
+      EXPECT_NEAR(fix.distanceKm, f.shortKm, 0.1);
       if (f.shortKm > 100) {
-        EXPECT_LT(AngleGap(bearing * 180 / std::numbers::pi, f.shortBearing), 0.01);
+        EXPECT_LT(AngleGap(fix.bearingRadians * 180 / std::numbers::pi, f.shortBearing), 0.01);
       }
     }
   }
@@ -142,9 +142,8 @@ TEST(MapInverse, AzimuthalRoundTripsWithinAMetreAcrossTheDisc) {
         EXPECT_LT(GreatCircleDistanceKm(*back, p), 0.001) << home.latitude << " " << lat << " " << lon;
         // The map as drawn lands within its own rounding of the place: its 32-bit bearing is clamped to
         // 0.999999 in cosine, which is up to 0.08 degree (14 km at 10,000 km) near due north and south.
-        int selector = 0;
-        if (AzimuthalPosition(geo, static_cast<float>(lat), static_cast<float>(lon), selector)) {
-          const auto drawn = AzimuthalInverse(geo, geo.MapX, geo.MapY);
+        if (const auto placed = AzimuthalProjection(geo).Forward(lat, lon)) {
+          const auto drawn = AzimuthalInverse(geo, placed->x, placed->y);
           ASSERT_TRUE(drawn.has_value());
           EXPECT_LT(GreatCircleDistanceKm(*drawn, p), d < 100 ? 0.1 : 15.0) << home.latitude << " " << lat;
         }
@@ -159,8 +158,8 @@ TEST(MapInverse, MillerRoundTripsAndStopsAtThePoles) {
   MapGeometryState geo;
   for (double lat = -90; lat <= 90; lat += 4.5) {
     for (double lon = -180; lon < 180; lon += 7.25) {
-      MillerPosition(geo, lat, lon);
-      const auto back = MillerInverse(geo.MapX, geo.MapY);
+      const auto placed = MillerProjection(geo).Forward(lat, lon);
+      const auto back = MillerInverse(placed->x, placed->y);
       ASSERT_TRUE(back.has_value());
       EXPECT_NEAR(back->latitude, lat, 1e-9);
       EXPECT_NEAR(back->longitude, lon, 1e-9);

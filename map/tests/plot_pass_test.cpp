@@ -12,6 +12,7 @@
 #include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
 #include "map/PlotPass.h"
+#include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 #include "map/Session.h"
 #include "platform/IniFile.h"
@@ -195,8 +196,9 @@ TEST_F(PlotPassTest, PlotsClassesListsAndSummary) {
   // The entry holds the position the marker was drawn at.
   MapGeometryState geo;
   SetHomeReference(geo, 0, 0);
-  ASSERT_TRUE(AzimuthalPosition(geo, -22.9f, -43.2f));
-  EXPECT_EQ(session.stats.lstConfirmed.Item(1), FormatListEntry("PY1ZZ", geo.MapY, geo.MapX));
+  const auto placed = AzimuthalProjection(geo).Forward(-22.9f, -43.2f);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(session.stats.lstConfirmed.Item(1), FormatListEntry("PY1ZZ", placed->y, placed->x));
   EXPECT_EQ(session.CollectedQSOs[3].Longitude, -43.2f);
   EXPECT_EQ(session.CollectedQSOs[3].Class, QsoClass::Confirmed);
 
@@ -254,11 +256,13 @@ TEST_F(PlotPassTest, PlotPointsFollowTheLogOrderWhateverTheClass) {
   for (const PlotPoint& p : session.PlotPoints) {
     MapGeometryState geo;
     SetHomeReference(geo, 0, 0);
-    ASSERT_TRUE(AzimuthalPosition(geo, static_cast<float>(p.Latitude), static_cast<float>(p.Longitude)));
+    const auto placed =
+        AzimuthalProjection(geo).Forward(static_cast<float>(p.Latitude), static_cast<float>(p.Longitude));
+    ASSERT_TRUE(placed);
     EXPECT_TRUE(p.Placed);
     EXPECT_EQ(p.X, std::nearbyint(p.X));
-    EXPECT_NEAR(p.X, geo.MapX, 0.6);
-    EXPECT_NEAR(p.Y, geo.MapY, 0.6);
+    EXPECT_NEAR(p.X, placed->x, 0.6);
+    EXPECT_NEAR(p.Y, placed->y, 0.6);
   }
 }
 

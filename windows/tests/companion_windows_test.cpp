@@ -302,7 +302,7 @@ TEST(StatsWindow, TheSameMeridianColourDoesNotRebuildAnotherOneDoes) {
   Fixture f;
   StatsWindow w(f.session, {}, nullptr);
   w.show();
-  const std::filesystem::path baseMap = f.dir.Path() / BaseMapFileName(true);
+  const std::filesystem::path baseMap = f.dir.Path() / AzimuthalMap().baseMapFile;
   f.toolkit.colours.push_back(8421504);
   Child<QPushButton>(&w, QStringLiteral("cmdMeridian"))->click();
   EXPECT_FALSE(std::filesystem::exists(baseMap));
