@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QUdpSocket>
 #include <algorithm>
 #include <string>
@@ -183,6 +185,42 @@ TEST(LiveMapRunner, APortInUseIsAClearMessageAndTheOtherPortListens) {
   EXPECT_FALSE(runner.Start(settings));
   EXPECT_FALSE(runner.Map().Active());
   EXPECT_EQ(s.toolkit.messages.size(), 2u);
+}
+
+// A flood is shown in rounds: at most one repaint (and one rebuild of the pointer readout's index) each 50
+// ms, and every QSO of it arrives.
+TEST(LiveMapRunner, AFloodIsShownInAtMostTwentyRoundsASecond) {
+  LiveSession s;
+  int repaints = 0, indexRebuilds = 0;
+  s.session.hooks.repaintMap = [&repaints] { ++repaints; };
+  s.session.onPlotPointsChanged = [&indexRebuilds] { ++indexRebuilds; };
+  LiveMapRunner runner(s.session);
+  LiveMapSettings settings;
+  settings.wsjtxPort.reset();
+  settings.adifPort = 0;
+  ASSERT_TRUE(runner.Start(settings));
+  const int shownAtStart = repaints;
+  QUdpSocket sender;
+  QElapsedTimer clock;
+  clock.start();
+  constexpr int kQsos = 6000;
+  for (int i = 0; i < kQsos; ++i) {
+    const std::string r = Record("F" + std::to_string(i), "20M", "45", "-2");
+    sender.writeDatagram(r.data(), static_cast<qint64>(r.size()), QHostAddress::LocalHost,
+                         runner.BoundPort(LiveProtocol::AdifText));
+    if (i % 50 == 0) QCoreApplication::processEvents();
+  }
+  while (runner.Map().Received() < kQsos && clock.elapsed() < 20000) QCoreApplication::processEvents();
+  while (runner.Map().ChangesPending() && clock.elapsed() < 20000) QCoreApplication::processEvents();
+  const qint64 elapsed = clock.elapsed();
+  EXPECT_EQ(runner.Map().Received(), kQsos);
+  EXPECT_EQ(s.session.stats.lstWorked.Count(), kQsos);
+  EXPECT_EQ(static_cast<int>(s.session.PlotPoints.size()), kQsos);
+  const int rounds = repaints - shownAtStart;
+  EXPECT_GE(rounds, 1);
+  // 50 ms apart, give or take the 5% a coarse timer may fire early.
+  EXPECT_LE(rounds, elapsed / 47 + 1) << elapsed << " ms";
+  EXPECT_EQ(indexRebuilds, repaints);
 }
 
 TEST(LiveMapCommand, TheTickIsSavedAndStaysClearWhenNothingCanListen) {
