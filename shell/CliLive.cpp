@@ -111,7 +111,7 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
     for (const LiveProtocol protocol : {LiveProtocol::Wsjtx, LiveProtocol::AdifText})
       if (const std::uint16_t bound = runner.BoundPort(protocol))
         err << "listening for " << (protocol == LiveProtocol::Wsjtx ? "WSJT-X messages" : "ADIF text")
-            << " on " << live.address << " port " << bound << "\n";
+            << " on " << runner.ListeningAddress(protocol) << " port " << bound << "\n";
     err.flush();
 
     QEventLoop loop;

@@ -28,6 +28,7 @@ class LiveMapRunner {
   void Stop();
   bool Running() const { return listener_.Listening(); }
   std::uint16_t BoundPort(LiveProtocol protocol) const { return listener_.BoundPort(protocol); }
+  std::string ListeningAddress(LiveProtocol protocol) const { return listener_.ListeningAddress(protocol); }
   LiveMap& Map() { return map_; }
 
  private:

@@ -47,6 +47,12 @@ std::uint16_t LiveListener::BoundPort(LiveProtocol protocol) const {
   return 0;
 }
 
+std::string LiveListener::ListeningAddress(LiveProtocol protocol) const {
+  for (const Port& p : ports_)
+    if (p.protocol == protocol && p.socket) return p.address;
+  return {};
+}
+
 std::optional<std::string> LiveListener::Bind(Port& port, const QHostAddress& address, std::uint16_t number,
                                               bool multicast) {
   auto* socket = new QUdpSocket(this);
@@ -70,6 +76,7 @@ std::optional<std::string> LiveListener::Bind(Port& port, const QHostAddress& ad
   socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(kReceiveBufferBytes));
   QObject::connect(socket, &QUdpSocket::readyRead, this, [this] { ReadSlice(); });
   port.socket = socket;
+  port.address = address.toString().toStdString();
   return std::nullopt;
 }
 

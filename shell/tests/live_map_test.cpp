@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "live/tests/WsjtxBytes.h"
 #include "loginput/FieldTable.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
@@ -221,6 +222,30 @@ TEST(LiveMapRunner, AFloodIsShownInAtMostTwentyRoundsASecond) {
   // 50 ms apart, give or take the 5% a coarse timer may fire early.
   EXPECT_LE(rounds, elapsed / 47 + 1) << elapsed << " ms";
   EXPECT_EQ(indexRebuilds, repaints);
+}
+
+TEST(LiveMapRunner, AMulticastGroupIsJoinedForWsjtxAndTheAdifPortStaysOnTheLoopback) {
+  LiveSession s;
+  LiveMapRunner runner(s.session);
+  LiveMapSettings settings;
+  settings.address = "239.255.0.1";
+  settings.wsjtxPort = 0;
+  settings.adifPort = 0;
+  ASSERT_TRUE(runner.Start(settings));
+  if (!s.toolkit.messages.empty() && s.toolkit.messages[0].text.find("cannot join") != std::string::npos)
+    GTEST_SKIP() << "this machine routes no multicast: " << s.toolkit.messages[0].text;
+  EXPECT_EQ(runner.ListeningAddress(LiveProtocol::Wsjtx), "239.255.0.1");
+  EXPECT_EQ(runner.ListeningAddress(LiveProtocol::AdifText), "127.0.0.1");
+  const std::string message = testing::WsjtxBytes::Header(12).Utf8(kRecords[0]).Bytes();
+  QUdpSocket sender;
+  sender.writeDatagram(message.data(), static_cast<qint64>(message.size()), QHostAddress("239.255.0.1"),
+                       runner.BoundPort(LiveProtocol::Wsjtx));
+  sender.writeDatagram(kRecords[1].data(), static_cast<qint64>(kRecords[1].size()), QHostAddress::LocalHost,
+                       runner.BoundPort(LiveProtocol::AdifText));
+  QElapsedTimer clock;
+  clock.start();
+  while (runner.Map().Received() < 2 && clock.elapsed() < 5000) QCoreApplication::processEvents();
+  EXPECT_EQ(runner.Map().Received(), 2);
 }
 
 TEST(LiveMapCommand, TheTickIsSavedAndStaysClearWhenNothingCanListen) {
