@@ -133,14 +133,13 @@ void LiveMap::ShowStatsLines() {
 }
 
 void LiveMap::ShowChanges() {
-  if (!active_ || showing_) return;
+  // A long operation owns the lists until it ends: a pass writes its summary lines last.
+  if (!active_ || showing_ || session_.running != LongWork::None) return;
   showing_ = true;  // the message below lets window events through
-  if (session_.running == LongWork::None) {
-    while (!waiting_.empty()) {
-      auto [protocol, bytes] = std::move(waiting_.front());
-      waiting_.pop_front();
-      Read(protocol, bytes);
-    }
+  while (!waiting_.empty()) {
+    auto [protocol, bytes] = std::move(waiting_.front());
+    waiting_.pop_front();
+    Read(protocol, bytes);
   }
   // A projection switch or a new home in between is seen by the next QSO.
   projection_.reset();

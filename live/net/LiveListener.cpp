@@ -113,7 +113,6 @@ void LiveListener::ReadSlice() {
       // Up to a few datagrams of each port in turn, so that neither starves the other.
       for (int i = 0; i < 64 && p.socket && p.socket->hasPendingDatagrams(); ++i) {
         const qint64 size = p.socket->pendingDatagramSize();
-        if (size < 0) break;
         // A datagram above the limit is read cut short at one byte past it: enough to refuse it.
         const qint64 n = p.socket->readDatagram(buffer_.data(), static_cast<qint64>(buffer_.size()));
         if (n < 0) break;

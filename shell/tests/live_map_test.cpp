@@ -112,17 +112,22 @@ TEST(LiveMap, QsosArrivingDuringALongOperationWaitForItsEnd) {
   LiveSession s;
   LiveMap map(s.session);
   map.Begin();
+  map.ShowChanges();
+  const std::vector<std::string> linesBefore = s.session.stats.lstStats.Items();
   s.session.running = LongWork::PlotPass;
   map.TakeDatagram(LiveProtocol::AdifText, kRecords[0]);
+  map.TakeDatagram(LiveProtocol::AdifText, "garbage");
   map.TakeDatagram(LiveProtocol::AdifText, kRecords[0]);
   map.ShowChanges();
   EXPECT_EQ(s.session.stats.lstWorked.Count(), 0);
   EXPECT_TRUE(s.session.PlotPoints.empty());
+  EXPECT_EQ(s.session.stats.lstStats.Items(), linesBefore) << "the pass owns the summary list meanwhile";
   s.session.running = LongWork::None;
   map.ShowChanges();
   EXPECT_EQ(s.session.stats.lstWorked.Count(), 1);
   EXPECT_EQ(map.Received(), 1);
   EXPECT_EQ(map.Duplicates(), 1);
+  EXPECT_EQ(map.Dropped(), 1);
 }
 
 TEST(LiveMap, ItsLinesStayTheLastOnesOfTheSummaryList) {
