@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -396,12 +397,45 @@ std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso) {
   if (!longitude || *longitude == 0) return std::nullopt;
   // The plot pass needs both coordinates too; a placemark without a latitude would have no position.
   if (qso.Logger32Latitude.empty()) return std::nullopt;
-  return ExportCoordinates{-*longitude, qso.Logger32Latitude};
+  return ExportCoordinates{KmlNumberText(-*longitude), std::string(qso.Logger32Latitude)};
+}
+
+std::string PositionOriginText(const ResolvedPosition& position) {
+  std::string text = "Position from ";
+  switch (position.Source) {
+    case PositionSource::Logger32:
+      text += "the Logger32 fields";
+      break;
+    case PositionSource::LatLon:
+      text += "LAT/LON";
+      break;
+    case PositionSource::Grid:
+      text += "grid square " + position.Label;
+      break;
+    case PositionSource::Vucc:
+      text += "VUCC grid squares " + position.Label;
+      break;
+    case PositionSource::Country:
+      text += "the centre of the country";
+      break;
+  }
+  if (position.Approximate) text += " (approximate)";
+  return text;
 }
 
 void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
   if (!exp.ExportClass) return;
-  const std::optional<ExportCoordinates> at = ExportCoordinatesOf(qso);
+  std::optional<ExportCoordinates> at = ExportCoordinatesOf(qso);
+  // Without export coordinates a position from the option's other sources still makes a placemark; five
+  // decimals (about a metre) spell its float degrees without their binary tail.
+  const ResolvedPosition* other =
+      !at && qso.Position && qso.Position->Source != PositionSource::Logger32 ? &*qso.Position : nullptr;
+  if (other) {
+    const auto degrees = [](float v) {
+      return KmlNumberText(std::round(static_cast<double>(v) * 1e5) / 1e5);
+    };
+    at = ExportCoordinates{degrees(other->At.Longitude), degrees(other->At.Latitude)};
+  }
   if (!at) return;
   const std::optional<QsoClass> cls = ExportClassOf(qso.HeardCall, qso.QslReceived);
   if (cls != exp.ExportClass) return;
@@ -427,7 +461,7 @@ void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
   ++*counter;
   ++exp.PlacemarkCount;
 
-  const std::string lon = KmlNumberText(at->Longitude);
+  const std::string& lon = at->LongitudeText;
   std::string& lat = exp.scratchLatitude;
   lat.clear();
   AppendXml(lat, at->LatitudeText, Escape::Text);
@@ -440,6 +474,10 @@ void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
   html += " lookup for ";
   AppendXml(html, call, Escape::Html);
   html += "</a>";
+  if (other) {
+    html += "<br>";
+    AppendXml(html, PositionOriginText(*other), Escape::Html);
+  }
 
   std::string& p = exp.scratchPlacemark;
   p.assign("   <Placemark>\r\n");

@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/StreamDeflater.h"
-#include "loginput/FilterOptions.h"
+#include "loginput/PositionSources.h"
 #include "loginput/Qso.h"
 #include "loginput/QsoClass.h"
 #include "platform/IniFile.h"
@@ -105,14 +106,18 @@ class KmlDocument {
   std::string target_, temp_, error_;
 };
 
-// Where the export puts a QSO today: the number at the start of its Logger32 longitude (not zero), turned
-// around to count east as positive, and its Logger32 latitude text as it is written. Nothing without both.
-// This is the export's own rule, not the map's position.
+// A placemark's coordinates as the document writes them (before XML escaping).
 struct ExportCoordinates {
-  double Longitude = 0;
-  std::string_view LatitudeText;
+  std::string LongitudeText, LatitudeText;
 };
+// Where the export puts a QSO today: the number at the start of its Logger32 longitude (not zero), turned
+// around to count east as positive (KmlNumberText), and its Logger32 latitude text as it is written. Nothing
+// without both. This is the export's own rule, not the map's position (Qso::Position).
 std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso);
+
+// The line of a placemark's description that says where a position not from the Logger32 fields came
+// from: "Position from grid square FN20 (approximate)".
+std::string PositionOriginText(const ResolvedPosition& position);
 
 // State of one export, shared by the document writer and the export command.
 struct GoogleExport {
@@ -128,13 +133,16 @@ struct GoogleExport {
   long long PassRecordsRead = 0;    // non-empty records of the last pass
   bool ExportAborted = false;
   std::uint64_t BytesConsumed = 0, LogFileLength = 0;
-  // The option set the passes filter with: the export's own copy, taken when it starts, so that clicks in the
-  // Google Map Options dialog cannot give the three passes different rules. Null: the dialog's boxes.
-  const FilterOptionSet* filter = nullptr;
 
   std::string KmlFilePath, KmzFilePath;
   std::string MarkerScale;
   KmlSettings kml;
+  // The position-fields option of the export: a QSO without export coordinates is placed by the option's
+  // other sources.
+  PositionFields positionFields = PositionFields::Logger32;
+  PositionResolver positions;
+  // The fields of that option the field list lacks (see MissingPositionFields), found by each pass.
+  std::vector<std::string_view> missingPositionFields;
   // Reused by every placemark, so the passes do not allocate per record.
   std::string scratchPlacemark, scratchHtml, scratchLatitude;
   KmlDocument document;

@@ -1,32 +1,29 @@
 #pragma once
 
-#include <memory>
+#include <vector>
 
 #include "loginput/Qso.h"
+#include "map/PlotModel.h"
 #include "map/PlotPass.h"
-#include "map/Projection.h"
 #include "map/Session.h"
 
 namespace tolvane {
 
 // What became of one QSO received live.
 enum class LiveQsoFate {
-  Plotted,      // drawn and listed in its class list
-  NotPlaced,    // listed in its class list, but where the map leaves it out (the cap around the antipode)
+  ToPlot,       // passed the filter with a position: waits in `toPlot` for PlotLiveQsos
   NotPlotted,   // passed the filter without a position: listed under "Unable to Plot"
   FilteredOut,  // the filter of the map shown keeps it off the map
 };
 
-// The projection shown around the home of the map, as a plot pass takes it at its start; the QSOs that
-// follow are placed with it.
-std::unique_ptr<Projection> PrepareLivePlacement(Session& session);
+// One received QSO as the plot pass takes a record: the filter of the map shown, counted in `counts`, its
+// call listed under "Unable to Plot" when it has no position, else collected into `toPlot`.
+LiveQsoFate TakeLiveQso(Session& session, const Qso& qso, PlotPassCounts& counts,
+                        std::vector<CollectedQso>& toPlot);
 
-// Puts one received QSO on the map shown at once, as the plot pass puts a log's QSOs: the filter of the map
-// shown, the class, the map position, the marker on the visible map, the entry in its class list (or the call
-// in the "Unable to Plot" list), and its records in CollectedQSOs and PlotPoints. `counts` takes it as a pass
-// counts a record. No hook runs: the caller repaints and announces PlotPoints when it shows the changes, so
-// that a flood of QSOs costs one repaint.
-LiveQsoFate PlotLiveQso(Session& session, const Projection& projection, const Qso& qso,
-                        PlotPassCounts& counts);
+// Puts the collected QSOs on the map shown with PlotModel::AddQsos (placed around the home as a pass places
+// them, drawn, listed, in PlotPoints, one announcement) and counts those the map cannot place. `toPlot` is
+// left empty.
+void PlotLiveQsos(Session& session, std::vector<CollectedQso>& toPlot, PlotPassCounts& counts);
 
 }  // namespace tolvane

@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kPlotUsage =
     "usage: tolvane-cli plot LOG [--settings PATH] [--projection azimuthal|miller] [--image OUT]\n"
-    "                        [--lists DIR] [--width PIXELS]\n"
+    "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -37,9 +37,16 @@ constexpr const char* kPlotUsage =
     "  --image OUT                    save the visible map after the pass (base map, decorations, markers,\n"
     "                                 home marker) as OUT, a .bmp or a .png file\n"
     "  --lists DIR                    write confirmed.txt, worked.txt, heard.txt and notplotted.txt into\n"
-    "                                 DIR (created when missing): the list entries, one a line\n"
+    "                                 DIR (created when missing): the list entries, one a line; and\n"
+    "                                 sources.txt: CALL<TAB>SOURCE for each plotted QSO in plotting order,\n"
+    "                                 SOURCE one of logger32, latlon, grid, vucc, country\n"
     "  --width PIXELS                 width of the visible map, 16 to 16000 (default 667); the height is\n"
     "                                 the same on the azimuthal map, half of it on the Miller map\n"
+    "  --positions logger32|standard|country\n"
+    "                                 the fields that place a QSO: the Logger32 fields alone; then LAT/LON,\n"
+    "                                 GRIDSQUARE and VUCC_GRIDS; then also the country of DXCC or the call\n"
+    "                                 (default: Positions of the projection's section, else logger32).\n"
+    "                                 Fields the field list lacks are named on standard error\n"
     "  --help                         show this text\n"
     "\n"
     "The base map is the saved one of the program folder, or one built in memory when there is none.\n"
@@ -76,7 +83,7 @@ bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
 
 int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& programDir) {
-  std::optional<std::string> log, settings, projection, image, lists, width;
+  std::optional<std::string> log, settings, projection, image, lists, width, positions;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -88,6 +95,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                        : a == "--image"      ? &image
                                        : a == "--lists"      ? &lists
                                        : a == "--width"      ? &width
+                                       : a == "--positions"  ? &positions
                                                              : nullptr;
     if (slot) {
       if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused))
@@ -106,6 +114,10 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (image && !EndsWithNoCase(*image, ".bmp") && !EndsWithNoCase(*image, ".png"))
     return CliUsageError(err, "plot", kPlotUsage,
                          "--image takes a .bmp or .png file name, not '" + *image + "'");
+  std::optional<PositionFields> positionFields;
+  if (positions && !(positionFields = ParsePositionFieldsName(*positions)))
+    return CliUsageError(err, "plot", kPlotUsage,
+                         "--positions takes logger32, standard or country, not '" + *positions + "'");
   int pixels = 667;
   if (width) {
     const auto [end, ec] = std::from_chars(width->data(), width->data() + width->size(), pixels);
@@ -124,6 +136,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     auto cli = MakeCliSession(programDir, settings, projection, err);
     Session& session = cli->session;
     const bool disc = ShownProjection(session).disc;
+    if (positionFields) ShownOptions(session).positions.Select(static_cast<int>(*positionFields));
     session.picture2.SetSizePixels(pixels, disc ? pixels : pixels / 2);
 
     PrepareCliMap(session);
@@ -131,11 +144,28 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
     if (result.end == PlotPassEnd::LogUnreadable) return 1;  // its message went to err
+    if (!result.missingPositionFields.empty())
+      err << "tolvane-cli plot: "
+          << CliMessageText(MissingPositionFieldsMessage(result.missingPositionFields));
 
     for (const std::string& line : session.stats.lstStats.Items()) out << line << "\n";
     out.flush();
 
     if (lists && !WriteCliLists(session, *lists, err, "plot")) return 1;
+    if (lists) {
+      std::string sources;
+      for (const CollectedQso& q : session.plot.Qsos()) {
+        sources += q.Call;
+        sources += '\t';
+        sources += PositionSourceName(q.Source);
+        sources += '\n';
+      }
+      const std::string path = (std::filesystem::path(*lists) / "sources.txt").string();
+      if (!WriteFileAtomically(path, sources)) {
+        err << "tolvane-cli plot: cannot write \"" << path << "\"\n";
+        return 1;
+      }
+    }
     if (image && !session.picture2.SaveImage(*image)) {
       err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
       return 1;

@@ -50,7 +50,9 @@ void LiveMap::Begin(const std::string& appendFile) {
   waiting_.clear();
   SetAppendFile(appendFile);
   active_ = true;
-  projection_.reset();
+  positionsFor_ = ShownPositionFields(session_);
+  positions_ = ShownPositionResolver(session_);
+  toPlot_.clear();
   changed_ = true;
 }
 
@@ -91,7 +93,6 @@ void LiveMap::Read(LiveProtocol protocol, std::string_view bytes) {
     ++dropped_;
     return;
   }
-  if (!projection_) projection_ = PrepareLivePlacement(session_);
   for (const std::string& record : reading.records) {
     if (!seen_.FirstTime(record)) {
       ++duplicates_;
@@ -100,7 +101,7 @@ void LiveMap::Read(LiveProtocol protocol, std::string_view bytes) {
     ++received_;
     ParseRecord(std::string_view(record), table_);
     const Qso qso = MakeQso(ReadQsoFieldValues(table_, slots_), positions_);
-    PlotLiveQso(session_, *projection_, qso, counts_);
+    TakeLiveQso(session_, qso, counts_, toPlot_);
     if (append_.IsOpen() && !append_.Append(record)) appendFailure_ = append_.ErrorText();
   }
 }
@@ -141,15 +142,18 @@ void LiveMap::ShowChanges() {
     waiting_.pop_front();
     Read(protocol, bytes);
   }
-  // A projection switch or a new home in between is seen by the next QSO.
-  projection_.reset();
+  // The position option of the map shown may have changed in between (a projection switch, Plot Options).
+  if (const PositionFields shown = ShownPositionFields(session_); shown != positionsFor_) {
+    positionsFor_ = shown;
+    positions_ = ShownPositionResolver(session_);
+  }
   if (changed_) {
     changed_ = false;
+    PlotLiveQsos(session_, toPlot_, counts_);
     ShowStatsLines();
     if (session_.hooks.setMainWindowTitle) session_.hooks.setMainWindowTitle(Title());
     // As after a pass: the minute's reload of the base map would wipe the markers.
     if (counts_.QsosPlotted > 0) session_.timer1.SetEnabled(false);
-    if (session_.onPlotPointsChanged) session_.onPlotPointsChanged();
     if (session_.hooks.repaintMap) session_.hooks.repaintMap();
   }
   if (!appendFailure_.empty()) {

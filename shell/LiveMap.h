@@ -13,8 +13,9 @@
 #include "live/LiveQsoKey.h"
 #include "loginput/FieldTable.h"
 #include "loginput/PositionResolver.h"
+#include "map/PlotModel.h"
 #include "map/PlotPass.h"
-#include "map/Projection.h"
+#include "map/PositionOption.h"
 #include "map/Session.h"
 
 namespace tolvane {
@@ -79,7 +80,8 @@ class LiveMap {
   Session& session_;
   bool active_ = false;
   bool changed_ = false;
-  std::unique_ptr<Projection> projection_;  // taken again after each ShowChanges
+  std::vector<CollectedQso> toPlot_;                        // put on the map by the next ShowChanges
+  PositionFields positionsFor_ = PositionFields::Logger32;  // the option `positions_` was made for
   bool showing_ = false;
   FieldTable table_;
   FieldSlots slots_;

@@ -389,3 +389,45 @@ TEST_F(KmlFixture, UnfinishedOrFailedDocumentLeavesTheEarlierFile) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// The export's coordinate rule beside the map's position of the same fields: today they part on texts the
+// map refuses (a hemisphere letter, a comma, a latitude beyond the pole) and on an exponent, which the
+// export's longitude does not read (2e1 is 2 there, 20 on the map); they agree on plain numbers.
+TEST(ExportCoordinates, TheExportsRuleBesideTheMapsPosition) {
+  struct Case {
+    const char* lat;
+    const char* lng;
+    std::optional<std::pair<std::string, std::string>> exported;  // longitude, latitude texts
+    bool mapPlaced;
+  } cases[] = {
+      {"42.3601", "71.0583", std::pair<std::string, std::string>{"-71.0583", "42.3601"}, true},
+      {"-33.87", "-151", std::pair<std::string, std::string>{"151", "-33.87"}, true},
+      {"34,05", "118.2", std::pair<std::string, std::string>{"-118.2", "34,05"}, false},
+      {"51.5", "0.12W", std::pair<std::string, std::string>{"-0.12", "51.5"}, false},
+      {"95", "10", std::pair<std::string, std::string>{"-10", "95"}, false},
+      {"1e1", "2e1", std::pair<std::string, std::string>{"-2", "1e1"}, true},
+      {"51.5", "0", std::nullopt, false},
+      {"", "10", std::nullopt, false},
+      {"10", "abc", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lat) + " / " + c.lng);
+    QsoFieldValues v;
+    v.Latitude = c.lat;
+    v.Longitude = c.lng;
+    const Qso q = MakeQso(v, PositionResolver());
+    const auto at = ExportCoordinatesOf(q);
+    ASSERT_EQ(at.has_value(), c.exported.has_value());
+    if (at) {
+      EXPECT_EQ(at->LongitudeText, c.exported->first);
+      EXPECT_EQ(at->LatitudeText, c.exported->second);
+    }
+    EXPECT_EQ(q.Position.has_value(), c.mapPlaced);
+  }
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -88,7 +88,7 @@ TEST(LiveMap, PutsEachQsoWhereAPassOfTheSameRecordsPutsIt) {
   }
   const auto points = [](const Session& s) {
     std::vector<std::string> text;
-    for (const PlotPoint& p : s.PlotPoints)
+    for (const PlotPoint& p : s.plot.PlotPoints())
       text.push_back(p.Call + " " + std::to_string(p.X) + " " + std::to_string(p.Y) + " " +
                      ClassLetter(p.Class) + (p.Placed ? " placed" : " not placed"));
     std::sort(text.begin(), text.end());
@@ -120,7 +120,7 @@ TEST(LiveMap, QsosArrivingDuringALongOperationWaitForItsEnd) {
   map.TakeDatagram(LiveProtocol::AdifText, kRecords[0]);
   map.ShowChanges();
   EXPECT_EQ(s.session.stats.lstWorked.Count(), 0);
-  EXPECT_TRUE(s.session.PlotPoints.empty());
+  EXPECT_TRUE(s.session.plot.PlotPoints().empty());
   EXPECT_EQ(s.session.stats.lstStats.Items(), linesBefore) << "the pass owns the summary list meanwhile";
   s.session.running = LongWork::None;
   map.ShowChanges();
@@ -199,7 +199,7 @@ TEST(LiveMapRunner, AFloodIsShownInAtMostTwentyRoundsASecond) {
   LiveSession s;
   int repaints = 0, indexRebuilds = 0;
   s.session.hooks.repaintMap = [&repaints] { ++repaints; };
-  s.session.onPlotPointsChanged = [&indexRebuilds] { ++indexRebuilds; };
+  s.session.plot.AddObserver([&indexRebuilds] { ++indexRebuilds; });
   LiveMapRunner runner(s.session);
   LiveMapSettings settings;
   settings.wsjtxPort.reset();
@@ -221,12 +221,14 @@ TEST(LiveMapRunner, AFloodIsShownInAtMostTwentyRoundsASecond) {
   const qint64 elapsed = clock.elapsed();
   EXPECT_EQ(runner.Map().Received(), kQsos);
   EXPECT_EQ(s.session.stats.lstWorked.Count(), kQsos);
-  EXPECT_EQ(static_cast<int>(s.session.PlotPoints.size()), kQsos);
+  EXPECT_EQ(static_cast<int>(s.session.plot.PlotPoints().size()), kQsos);
   const int rounds = repaints - shownAtStart;
   EXPECT_GE(rounds, 1);
   // 50 ms apart, give or take the 5% a coarse timer may fire early.
   EXPECT_LE(rounds, elapsed / 47 + 1) << elapsed << " ms";
-  EXPECT_EQ(indexRebuilds, repaints);
+  // The plot model announces once a round, not once a QSO.
+  EXPECT_GE(indexRebuilds, 1);
+  EXPECT_LE(indexRebuilds, rounds);
 }
 
 TEST(LiveMapRunner, AMulticastGroupIsJoinedForWsjtxAndTheAdifPortStaysOnTheLoopback) {

@@ -87,7 +87,7 @@ TEST(LiveMapWindow, TheSavedLiveMapListensFromTheStartAndTheMenuItemStopsIt) {
   })) << app.Main().windowTitle().toStdString();
   EXPECT_TRUE(WaitFor([&] { return app.Live().Map().Dropped() == 1; }));
   EXPECT_EQ(session.stats.lstWorked.Count(), 2);
-  EXPECT_EQ(session.PlotPoints.size(), 2u);
+  EXPECT_EQ(session.plot.PlotPoints().size(), 2u);
   EXPECT_EQ(session.stats.lstStats.Items().back(), " 1 Datagrams Dropped");
 
   item->trigger();
