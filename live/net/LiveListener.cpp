@@ -23,6 +23,17 @@ LiveListener::LiveListener(DatagramHandler onDatagram, QObject* parent)
   more_.setSingleShot(true);
   more_.setInterval(0);
   QObject::connect(&more_, &QTimer::timeout, this, [this] { ReadSlice(); });
+  // A datagram that arrives while the window program is busy elsewhere was at times left unread until the
+  // next one came (the last QSO of a burst then waited for the next QSO); a look every 100 ms bounds the
+  // wait.
+  poll_.setInterval(100);
+  QObject::connect(&poll_, &QTimer::timeout, this, [this] {
+    for (const Port& p : ports_)
+      if (p.socket && p.socket->hasPendingDatagrams()) {
+        ReadSlice();
+        return;
+      }
+  });
 }
 
 LiveListener::~LiveListener() {
@@ -31,6 +42,7 @@ LiveListener::~LiveListener() {
 
 void LiveListener::Stop() {
   more_.stop();
+  poll_.stop();
   for (Port& p : ports_) {
     delete p.socket;
     p.socket = nullptr;
@@ -100,6 +112,7 @@ std::vector<std::string> LiveListener::Start(const LiveListenerOptions& options)
     if (auto p = Bind(ports_[1], multicast ? QHostAddress(QHostAddress::LocalHost) : address,
                       *options.adifPort, false))
       problems.push_back(*p);
+  if (Listening()) poll_.start();
   return problems;
 }
 

@@ -63,6 +63,7 @@ class LiveListener : public QObject {
   std::function<void()> onSliceEnd_;
   std::array<Port, 2> ports_{};
   QTimer more_;  // the next slice of a flood
+  QTimer poll_;  // a look at the sockets now and then, for a datagram whose notice never came
   std::vector<char> buffer_;
 };
 
