@@ -131,6 +131,12 @@ flood, reads = live["BM_LiveMapFlood"], live["BM_FloorReadDatagrams"]
 rows.append(("live map flood, 100,000 ADIF datagrams, all placed", f"{flood['QSOs_per_s']:,.0f} QSOs/s",
              f"{reads['QSOs_per_s']:,.0f} QSOs/s (the datagram reader alone)",
              f"{flood['QSOs_per_s'] / reads['QSOs_per_s']:.2f}x", ">= 50,000 QSOs/s", flood["QSOs_per_s"] >= 50000))
+gray = load("bench_grayline")
+floor_rw = ms(gray["BM_FloorReadWriteEveryPixel"])
+for name, label in (("BM_GrayLineAzimuthal", "azimuthal"), ("BM_GrayLineMiller", "Miller")):
+    t = ms(gray[name])
+    rows.append((f"gray line over the 667-pixel map, {label}", f"{t:.1f} ms",
+                 f"{floor_rw:.2f} ms (read and write every pixel)", f"{t / floor_rw:.0f}x", "report", None))
 
 with open(os.path.join(results, "processes.json")) as f:
     processes = json.load(f)

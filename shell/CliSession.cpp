@@ -86,4 +86,13 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   return cli;
 }
 
+void ApplyCliAids(Session& session, const CliAidSwitches& switches, std::optional<double> grayLineTime) {
+  OperatingAidsState& aids = session.aids;
+  session.menus.mnuGrayLine.SetChecked(switches.grayline.has_value());
+  aids.grayLineTime = grayLineTime;
+  session.menus.mnuDistanceRings.SetChecked(switches.rings);
+  session.menus.mnuGridSquares.SetChecked(switches.grid);
+  aids.grayLineTimer.SetEnabled(false);
+}
+
 }  // namespace tolvane

@@ -9,6 +9,7 @@
 #include "map/Session.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
+#include "shell/CliSupport.h"
 
 namespace tolvane {
 
@@ -42,6 +43,9 @@ void PrepareCliMap(Session& session);
 // Writes confirmed.txt, worked.txt, heard.txt and notplotted.txt into `dir` (created when missing): one list
 // entry a line, LF line ends. False with a line on `err` when one cannot be written.
 bool WriteCliLists(const Session& session, const std::string& dir, std::ostream& err, const char* command);
+// The operating aids as the switches of plot and basemap set them: drawn exactly when given, whatever the
+// settings say (the gray line at its fixed instant, never the clock's).
+void ApplyCliAids(Session& session, const CliAidSwitches& switches, std::optional<double> grayLineTime);
 
 // Message text as tolvane-cli prints it: CR LF turned into LF, followed by one LF.
 std::string CliMessageText(const std::string& text);

@@ -73,6 +73,7 @@ class Application : public QObject {
   std::unique_ptr<LiveMapRunner> live_;
   ProgressDialog* progress_ = nullptr;
   QTimer timer1_;
+  QTimer grayLineTimer_;
   bool menusGreyed_ = false;
   int runningObserver_ = 0;  // greys the menus while long work runs
   std::map<MenuId, std::function<void()>> commands_;
