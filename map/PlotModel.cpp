@@ -34,9 +34,11 @@ CollectedQso CollectQso(const Qso& qso) {
 }
 
 void PlotModel::Clear() {
-  qsos_.clear();
-  points_.clear();
-  positions_.clear();
+  // The memory goes too: a pass collects its QSOs beside the model and hands them over at the end, and
+  // the old ones' room would be held twice meanwhile.
+  std::vector<CollectedQso>().swap(qsos_);
+  std::vector<PlotPoint>().swap(points_);
+  std::vector<MapPoint>().swap(positions_);
   counts_ = {};
   Notify();
 }
@@ -73,6 +75,19 @@ void PlotModel::AddQso(PlotCanvas& canvas, CollectedQso qso) {
   positions_.emplace_back();
   Place(canvas, i);
   Show(canvas, i);
+  Notify();
+}
+
+void PlotModel::AddQsos(PlotCanvas& canvas, std::vector<CollectedQso> qsos) {
+  if (qsos.empty()) return;
+  for (CollectedQso& qso : qsos) {
+    const std::size_t i = qsos_.size();
+    qsos_.push_back(std::move(qso));
+    points_.emplace_back();
+    positions_.emplace_back();
+    Place(canvas, i);
+    Show(canvas, i);
+  }
   Notify();
 }
 

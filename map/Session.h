@@ -8,6 +8,7 @@
 
 #include "loginput/FilterOptions.h"
 #include "loginput/QsoClass.h"
+#include "map/MapLayers.h"
 #include "map/OperatingAidsState.h"
 #include "map/PlotModel.h"
 #include "platform/Colour.h"
@@ -71,6 +72,7 @@ struct MainMenus {
   MenuItem mnuLightCompass{"mnuLightCompass", "Normal characters"};
   MenuItem mnu15Degrees{"mnu15Degrees", "Show every 15\xB0"};
   MenuItem mnu45Degrees{"mnu45Degrees", "Show every 45\xB0"};
+  MenuItem mnuLiveMap{"mnuLiveMap", "Live Map"};
   // The operating aids (map/OperatingAids.h).
   MenuItem mnuGrayLine{"mnuGrayLine", "Show Gray Line"};
   MenuItem mnuLongPath{"mnuLongPath", "Long Path"};
@@ -190,6 +192,9 @@ struct ShellHooks {
   std::function<void()> loadAdif;
   // Repaint of the visible map (after drawing on Picture2 outside a layout).
   std::function<void()> repaintMap;
+  // The Live Map settings were changed in an options dialog: a live map that listens starts again with them.
+  // Unset: nothing.
+  std::function<void()> liveMapSettingsChanged;
 };
 
 struct Session {
@@ -230,6 +235,8 @@ struct Session {
   Surface picture2{10000, 10000};
   Surface mapPix;
   bool mapPixLoaded = false;
+  // What the visible map is composed of above the base map (map/MapLayers.h).
+  MapLayers layers;
 
   MapGeometryState geo;
 
@@ -241,6 +248,7 @@ struct Session {
   // the field list lacks for a position option: each is asked or said once.
   std::string PositionHintShownFor;
   bool MissingPositionFieldsShown = false;
+  bool CountryTableMissingShown = false;
   bool AbortRequested = false;
   RunningWork running;
 
