@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <random>
 #include <system_error>
 
 #include "loginput/AdifReader.h"
+#include "map/PlotPass.h"
+#include "platform/AtomicFile.h"
 
 namespace tolvane {
 
@@ -168,27 +169,6 @@ std::string MarkerScaleFor(std::string_view marker) {
   return "";
 }
 
-std::optional<double> LeadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  std::string number;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    if (text[i] == '-') number += '-';
-    ++i;
-  }
-  bool digits = false;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true) number += text[i];
-  if (i < text.size() && text[i] == '.') {
-    number += '.';
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true) number += text[i];
-  }
-  if (!digits) return std::nullopt;
-  if (number.back() == '.') number.pop_back();
-  double value = 0;
-  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (ec != std::errc() || ptr != number.data() + number.size()) return std::nullopt;
-  return value;
-}
-
 std::string KmlNumberText(double value) {
   // The 15 significant digits in scientific form, then laid out in plain decimal form by hand.
   char buf[64];
@@ -253,21 +233,12 @@ bool KmlDocument::Create(const std::string& path) {
   Discard();
   error_.clear();
   target_ = path;
-  static std::mt19937_64 generator{std::random_device{}()};
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".tmp%08llx",
-                  static_cast<unsigned long long>(generator() & 0xFFFFFFFFu));
-    temp_ = path + suffix;
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) break;
-    if (errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    error_ = std::strerror(errno);
-    temp_.clear();
+  std::string reason;
+  if (!temp_.Create(FolderOf(path), reason)) {
+    error_ = reason;
     return false;
   }
+  fd_ = temp_.Descriptor();
   buffer_.reserve(kFlushSize + 4096);
   if (deflateWhileWriting_) {
     try {
@@ -316,35 +287,59 @@ void KmlDocument::WriteLine(std::string_view line) {
   if (buffer_.size() >= kFlushSize) Flush();
 }
 
-bool KmlDocument::Finish() {
+bool KmlDocument::Close() {
   if (fd_ < 0) {
     if (error_.empty()) error_ = "the document is not open";
     return false;
   }
   if (!Failed()) Flush();
-  if (::close(fd_) != 0) Fail(errno);
   fd_ = -1;
-  if (!Failed() && std::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+  std::string reason;
+  if (!temp_.CloseDescriptor(reason) && error_.empty()) error_ = reason;
   if (Failed()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
+    temp_.Remove();
     return false;
   }
-  temp_.clear();
   deflaterComplete_ = deflater_ != nullptr;
   return true;
 }
 
+bool KmlDocument::Finish() {
+  if (!Close()) return false;
+  std::string reason;
+  if (!MoveWithoutReplacing(temp_.Path(), target_, reason)) {
+    error_ = reason;
+    temp_.Remove();
+    return false;
+  }
+  temp_.Release();
+  return true;
+}
+
+bool KmlDocument::Keep(std::string& keptAs) {
+  if (!temp_.Exists() || fd_ >= 0) return false;
+  const std::size_t dot = target_.rfind('.');
+  const std::string stem = dot == std::string::npos ? target_ : target_.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : target_.substr(dot);
+  std::string reason;
+  for (int n = 1; n <= 99; ++n) {
+    const std::string name = n == 1 ? target_ : stem + " (" + std::to_string(n) + ")" + extension;
+    if (MoveWithoutReplacing(temp_.Path(), name, reason)) {
+      temp_.Release();
+      keptAs = name;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  keptAs = temp_.Path();
+  temp_.Release();
+  return false;
+}
+
 void KmlDocument::Discard() {
   StopDeflating();
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-  }
+  fd_ = -1;
+  temp_.Remove();  // closes the descriptor too
   buffer_.clear();
 }
 
@@ -428,14 +423,10 @@ void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportField
   std::string_view qsl = value(1);
   if (value(4) == "Y" || value(5) == "Y") qsl = "Y";
 
-  const std::string_view longitudeText = value(2);
-  if (longitudeText.empty()) return;
-  // Text that is no number at all is treated like a missing longitude rather than placed on the meridian 0.
-  const std::optional<double> longitude = LeadingNumber(longitudeText);
-  if (!longitude || *longitude == 0) return;
-  // The plot pass needs both coordinates too; a placemark without a latitude would have no position.
-  const std::string_view latitudeText = value(3);
-  if (latitudeText.empty()) return;
+  // The map's own reading of the two coordinates: the export places the QSOs the map places, where it
+  // places them, and writes them as numbers.
+  double longitude = 0, latitude = 0;
+  if (!ParseCoordinate(value(2), 180, longitude) || !ParseCoordinate(value(3), 90, latitude)) return;
 
   const bool heardCall = !call.empty() && call.back() == '=';
   const bool confirmed = qsl == "Y";
@@ -457,10 +448,8 @@ void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportField
   ++*counter;
   ++exp.PlacemarkCount;
 
-  const std::string lon = KmlNumberText(-*longitude);
-  std::string& lat = exp.scratchLatitude;
-  lat.clear();
-  AppendXml(lat, latitudeText, Escape::Text);
+  const std::string lon = KmlNumberText(-longitude);  // Logger32 counts west as positive
+  const std::string lat = KmlNumberText(latitude);
   std::string& html = exp.scratchHtml;
   html.assign("<a href=\"");
   AppendXml(html, exp.kml.CallLookupUrl, Escape::Attribute);

@@ -10,6 +10,7 @@
 #include "export/StreamDeflater.h"
 #include "loginput/FieldTable.h"
 #include "map/Session.h"
+#include "platform/TempFiles.h"
 
 // The KML document of the Google Earth export: one folder per confirmation class, one placemark per QSO.
 namespace tolvane {
@@ -42,9 +43,6 @@ std::string KmzFilePathFor(std::string_view kmlPath);
 // empty.
 std::string MarkerScaleFor(std::string_view marker);
 
-// The number at the start of the text: optional sign, digits, optional "." and digits; nothing when the text
-// does not start with one.
-std::optional<double> LeadingNumber(std::string_view text);
 // Decimal text with up to 15 significant digits, no exponent, no trailing zeros, "." as separator.
 std::string KmlNumberText(double value);
 
@@ -57,9 +55,9 @@ std::string XmlAttribute(std::string_view text);
 // Text for a CDATA section: any "]]>" is split across two sections so it cannot end the first one early.
 std::string CdataText(std::string_view text);
 
-// The document file while it is written. Lines go to a temporary file beside the target, which replaces the
-// target only when Finish succeeds; a failure or an unfinished document leaves any earlier file of that name
-// as it was.
+// The document file while it is written. Lines go to a temporary file (see TempFile: a stopping signal
+// removes it) in the folder of the target. The document never replaces a file: it is packed from its
+// temporary name, or placed under the target name only while no file has that name.
 class KmlDocument {
  public:
   KmlDocument() = default;
@@ -80,11 +78,20 @@ class KmlDocument {
   bool Failed() const { return !error_.empty(); }
   // The system's reason for the first failure.
   const std::string& ErrorText() const { return error_; }
-  // Closes the file and moves it to the target name.
+  // Writes out the rest and closes the file, which stays under its temporary name (Path) until it is
+  // discarded or kept. False with ErrorText (and the file removed) when the writing failed.
+  bool Close();
+  // The temporary file while the document is open or closed; empty once discarded or kept.
+  const std::string& Path() const { return temp_.Path(); }
+  // Close, then the file moves to the target name; false when a file of that name is there already.
   bool Finish();
+  // After Close: the file moves to the target name, or, when a file of that name is there, to the first
+  // free "NAME (2).kml", "NAME (3).kml"...; `keptAs` tells where it went. False when it cannot be moved: it
+  // then stays under its temporary name, which `keptAs` gives.
+  bool Keep(std::string& keptAs);
   // Closes and removes the temporary file; the target is untouched.
   void Discard();
-  // After a successful Finish of a document deflated while it was written: its compressed contents, as
+  // After a successful Close of a document deflated while it was written: its compressed contents, as
   // DeflateFileData would give them for the finished file. False when there are none or zlib failed.
   bool TakeDeflated(DeflatedData& out, std::string& error);
   // Ends the compression of the current document (its result is not wanted).
@@ -102,7 +109,8 @@ class KmlDocument {
   bool deflaterComplete_ = false;  // every byte of the finished document went to the deflater
   int fd_ = -1;
   std::string buffer_;
-  std::string target_, temp_, error_;
+  std::string target_, error_;
+  TempFile temp_;
 };
 
 // Entry indexes of the six ExportFieldNames in a field table (0 when a name is not listed).
@@ -129,6 +137,10 @@ struct GoogleExport {
   // Google Map Options dialog cannot give the three passes different rules. Null: the dialog's boxes.
   const FilterOptionSet* filter = nullptr;
 
+  // The log as it stood when the export started (device, file, size, modification time): each pass must read
+  // those very bytes. Empty: not checked.
+  std::optional<std::array<long long, 5>> LogAtStart;
+
   std::string KmlFilePath, KmzFilePath;
   std::string MarkerScale;
   KmlSettings kml;
@@ -137,7 +149,7 @@ struct GoogleExport {
   FieldSlots fieldSlots;
   ExportFieldIndexes exportIndexes;
   // Reused by every placemark, so the passes do not allocate per record.
-  std::string scratchPlacemark, scratchHtml, scratchLatitude;
+  std::string scratchPlacemark, scratchHtml;
   KmlDocument document;
 };
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "loginput/AdifReader.h"
@@ -91,6 +92,13 @@ class PassScope {
 }  // namespace
 
 bool ParseCoordinate(std::string_view text, double limit, float& value) {
+  double v = 0;
+  if (!ParseCoordinate(text, limit, v)) return false;
+  value = static_cast<float>(v);
+  return true;
+}
+
+bool ParseCoordinate(std::string_view text, double limit, double& value) {
   const std::string_view t = TrimBlanks(text);
   if (!IsDecimalNumber(t)) return false;
   const char* first = t.data();
@@ -99,7 +107,7 @@ bool ParseCoordinate(std::string_view text, double limit, float& value) {
   const auto r = std::from_chars(first, t.data() + t.size(), v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;  // out of range: 1e999
   if (!std::isfinite(v) || v == 0 || std::fabs(v) > limit) return false;
-  value = static_cast<float>(v);
+  value = v;
   return true;
 }
 
@@ -124,14 +132,10 @@ std::vector<std::string> SummaryLines(const PlotPassCounts& c) {
   };
 }
 
-PlotPassResult PlotADIFLog(Session& session) {
-  PlotPassResult result;
-  // A pass started from the events of another long operation (or of itself) would pull the pictures, the
-  // lists or the open log from under it.
-  if (session.running != LongWork::None) {
-    result.end = PlotPassEnd::Refused;
-    return result;
-  }
+namespace {
+
+// The pass itself; `reading` is the number of the record being read or kept (0 outside the reading).
+void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading) {
   PassScope scope(session);
   PlotPassCounts& counts = result.counts;
   Toolkit& toolkit = session.toolkit;
@@ -170,7 +174,7 @@ PlotPassResult PlotADIFLog(Session& session) {
     session.LogPlotted = false;  // nothing was plotted, so nothing is to be plotted again
     toolkit.ShowMessage(error, MessageStyle::OkExclamation);
     result.end = PlotPassEnd::LogUnreadable;
-    return result;
+    return;
   }
   counts.LogFileLength = reader.FileLength();
 
@@ -212,7 +216,7 @@ PlotPassResult PlotADIFLog(Session& session) {
     if (session.AbortRequested) {
       session.AbortRequested = false;
       result.end = PlotPassEnd::Aborted;
-      return result;
+      return;
     }
 
     counts.BytesConsumed += record.size();
@@ -224,12 +228,14 @@ PlotPassResult PlotADIFLog(Session& session) {
       session.progress.SetValue(percent);
     }
     toolkit.ProcessEventsIfDue();
+    reading = counts.QsosRead + 1;
   }
+  reading = 0;
   if (reader.Failed()) {
     session.LogPlotted = false;
     toolkit.ShowMessage(reader.ErrorText(), MessageStyle::OkExclamation);
     result.end = PlotPassEnd::LogUnreadable;
-    return result;
+    return;
   }
 
   if (counts.QsosPlotted == 0) {
@@ -259,6 +265,40 @@ PlotPassResult PlotADIFLog(Session& session) {
   session.timer1.SetEnabled(false);
   session.AbortRequested = false;
   if (session.hooks.repaintMap) session.hooks.repaintMap();
+}
+
+}  // namespace
+
+std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path, std::int64_t record) {
+  std::string text = "Not enough memory to " + toDo + " \"" + path + "\"";
+  if (record > 0) text += " (record " + std::to_string(record) + ")";
+  return text + ".";
+}
+
+PlotPassResult PlotADIFLog(Session& session) {
+  PlotPassResult result;
+  // A pass started from the events of another long operation (or of itself) would pull the pictures, the
+  // lists or the open log from under it.
+  if (session.running != LongWork::None) {
+    result.end = PlotPassEnd::Refused;
+    return result;
+  }
+  std::int64_t reading = 1;
+  try {
+    RunPlotPass(session, result, reading);
+  } catch (const std::bad_alloc&) {
+    // What the pass kept goes first: it is most of the memory, and the message needs some too. The pass
+    // ends as an abort does, with nothing drawn from the QSOs.
+    std::vector<CollectedQso>().swap(session.CollectedQSOs);
+    std::vector<PlotPoint>().swap(session.PlotPoints);
+    if (session.onPlotPointsChanged) session.onPlotPointsChanged();
+    session.stats.lstPfxNotPlotted.Clear();
+    session.LogPlotted = false;
+    session.AbortRequested = false;
+    result.end = PlotPassEnd::OutOfMemory;
+    session.toolkit.ShowMessage(NotEnoughMemoryText("plot the log file", session.AdifFileName, reading),
+                                MessageStyle::OkExclamation);
+  }
   return result;
 }
 

@@ -28,6 +28,7 @@ enum class PlotPassEnd {
   Aborted,        // Abort Function stopped the reading
   LogUnreadable,  // the log could not be opened or read: one message, nothing plotted
   Refused,        // another long operation was running
+  OutOfMemory,    // memory ran out: one message, nothing plotted, the collected QSOs given back
 };
 
 struct PlotPassResult {
@@ -51,6 +52,11 @@ PlotPassResult PlotADIFLog(Session& session);
 // an optional sign and exponent) other than zero, finite and within +-limit (90 for latitudes, 180 for
 // longitudes). Anything else (empty, "0", a hemisphere letter, "nan", 999) is absent.
 bool ParseCoordinate(std::string_view text, double limit, float& value);
+// The same, giving the number the map's float is made from.
+bool ParseCoordinate(std::string_view text, double limit, double& value);
+
+// "Not enough memory to TODO "PATH" (record N)." (without the record when `record` is 0).
+std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path, std::int64_t record);
 
 // The eight summary lines of a pass.
 std::vector<std::string> SummaryLines(const PlotPassCounts& counts);

@@ -210,6 +210,7 @@ struct Session {
   Surface picture2{10000, 10000};
   Surface mapPix;
   bool mapPixLoaded = false;
+  std::string mapPixProblem;  // why the built-in relief picture is not loaded ("the file ... is missing")
 
   MapGeometryState geo;
 

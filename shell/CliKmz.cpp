@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "export/GoogleExport.h"
+#include "loginput/AdifReader.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
 
@@ -50,23 +51,34 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (log) return Usage(err, "only one LOG may be given");
     log = a;
   }
-  if (!log) return Usage(err, "LOG is missing");
+  if (!log || log->empty()) return Usage(err, "LOG is missing");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(*log, ec)) {
-    err << "tolvane-cli kmz: cannot read " << *log << ": no such file\n";
-    return 1;
+  {
+    // The reader's own refusal, in the words the plot command uses for the same file.
+    AdifReader probe;
+    std::string error;
+    if (!probe.Open(*log, error)) {
+      err << CliMessageText(error);
+      return 1;
+    }
   }
   if (settings && std::filesystem::exists(*settings, ec) &&
       !std::filesystem::is_regular_file(*settings, ec)) {
     err << "tolvane-cli kmz: cannot read " << *settings << ": not a file\n";
     return 1;
   }
+  const std::string absoluteLog = std::filesystem::absolute(*log, ec).string();
+  const CliInputs inputs{absoluteLog, settings ? *settings : (programDir / "Tolvane.ini").string(),
+                         programDir};
+  const std::string kmzPath =
+      kmzOut ? std::filesystem::absolute(*kmzOut, ec).string() : KmzFilePathFor(KmlFilePathFor(absoluteLog));
+  if (RefuseOutputOverInput(err, "kmz", kmzPath, inputs)) return 1;
   auto cli = MakeCliSession(programDir, settings, std::nullopt, err);
   Session& s = cli->session;
-  s.AdifFileName = std::filesystem::absolute(*log, ec).string();
+  s.AdifFileName = absoluteLog;
   GoogleExport exp;
   ExportOptions options;
-  if (kmzOut) options.kmzOut = std::filesystem::absolute(*kmzOut, ec).string();
+  if (kmzOut) options.kmzOut = kmzPath;
   const ExportOutcome outcome = mnuGoogle(s, exp, options);
   for (const std::string& line : s.stats.lstStats.Items()) out << line << '\n';
   switch (outcome) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
@@ -142,12 +144,28 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return 1;
     }
   }
+  const CliInputs inputs{log, settings ? *settings : (programDir / "Tolvane.ini").string(), programDir};
+  static constexpr const char* kListFiles[] = {"confirmed.txt", "worked.txt", "heard.txt", "notplotted.txt"};
+  if (image && RefuseOutputOverInput(err, "plot", *image, inputs)) return 1;
+  if (lists)
+    for (const char* name : kListFiles)
+      if (RefuseOutputOverInput(err, "plot", (std::filesystem::path(*lists) / name).string(), inputs))
+        return 1;
 
   try {
     auto cli = MakeCliSession(programDir, settings, projection, err);
     Session& session = cli->session;
+    if (RefuseUnusableHome(session, "plot", err)) return 2;
     const bool azimuthal = session.AzimuthalShown();
-    session.picture2.SetSizePixels(pixels, azimuthal ? pixels : pixels / 2);
+    const int height = azimuthal ? pixels : pixels / 2;
+    session.picture2.SetSizePixels(pixels, height);
+    const auto pictureLost = [&] {
+      if (!session.picture2.Image().isNull()) return false;
+      err << "tolvane-cli plot: Not enough memory to draw the map of " << pixels << " x " << height
+          << " pixels\n";
+      return true;
+    };
+    if (pictureLost()) return 1;
 
     // Load ADIF's map refresh, except that a missing saved base map is built in memory and not saved.
     session.lneGCPlotLine.Hide();
@@ -160,7 +178,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
-    if (result.end == PlotPassEnd::LogUnreadable) return 1;  // its message went to err
+    // Their messages went to err.
+    if (result.end == PlotPassEnd::LogUnreadable || result.end == PlotPassEnd::OutOfMemory) return 1;
+    if (pictureLost()) return 1;
 
     for (const std::string& line : session.stats.lstStats.Items()) out << line << "\n";
     out.flush();
@@ -168,22 +188,22 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (lists) {
       std::error_code ec;
       std::filesystem::create_directories(*lists, ec);
-      const std::pair<const char*, const ListBox*> files[] = {
-          {"confirmed.txt", &session.stats.lstConfirmed},
-          {"worked.txt", &session.stats.lstWorked},
-          {"heard.txt", &session.stats.lstHeard},
-          {"notplotted.txt", &session.stats.lstPfxNotPlotted},
-      };
-      for (const auto& [name, list] : files) {
-        const std::string path = (std::filesystem::path(*lists) / name).string();
-        if (!WriteFileAtomically(path, ListFileText(*list))) {
-          err << "tolvane-cli plot: cannot write \"" << path << "\"\n";
-          return 1;
-        }
+      const ListBox* const sources[] = {&session.stats.lstConfirmed, &session.stats.lstWorked,
+                                        &session.stats.lstHeard, &session.stats.lstPfxNotPlotted};
+      // The four lists are one set: all of them replaced, or none.
+      std::vector<std::pair<std::string, std::string>> files;
+      for (std::size_t i = 0; i < 4; ++i)
+        files.emplace_back((std::filesystem::path(*lists) / kListFiles[i]).string(),
+                           ListFileText(*sources[i]));
+      std::string failed, reason;
+      if (!WriteFileSetAtomically(files, failed, reason)) {
+        err << "tolvane-cli plot: cannot write \"" << failed << "\": " << reason << "\n";
+        return 1;
       }
     }
-    if (image && !session.picture2.SaveImage(*image)) {
-      err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
+    std::string reason;
+    if (image && !session.picture2.SaveImage(*image, reason)) {
+      err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
       return 1;
     }
   } catch (const ProgramEndRequested&) {

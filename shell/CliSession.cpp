@@ -1,5 +1,6 @@
 #include "shell/CliSession.h"
 
+#include <filesystem>
 #include <ostream>
 
 #include "loginput/FieldTable.h"
@@ -23,6 +24,9 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
                                            const std::optional<std::string>& settingsPath,
                                            const std::optional<std::string>& projection, std::ostream& err) {
   const std::string path = settingsPath ? *settingsPath : (programDir / "Tolvane.ini").string();
+  std::error_code ec;
+  if (settingsPath && !std::filesystem::exists(*settingsPath, ec))
+    err << "tolvane-cli: no settings file \"" << *settingsPath << "\": using the settings of a first start\n";
   auto cli = std::make_unique<CliSession>(programDir, path);
   // Messages with an OK button are printed; questions are neither asked nor printed.
   cli->toolkit.onMessage = [&err](const HeadlessToolkit::Message& m) {
@@ -58,6 +62,16 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   // the plot of tolvane-cli draws with those.
   LoadButtonColours(s, s.ShownSection(), true);
   return cli;
+}
+
+bool RefuseUnusableHome(const Session& session, const char* command, std::ostream& err) {
+  if (HomeInSettingsIsUsable(session)) return false;
+  err << "tolvane-cli " << command
+      << ": the home position of the settings is missing: Latitude and Longitude of [Globals] must be "
+         "numbers within -90..90 and -180..180, not \""
+      << session.ReadIniString("Globals", "Latitude") << "\" and \""
+      << session.ReadIniString("Globals", "Longitude") << "\"\n";
+  return true;
 }
 
 }  // namespace tolvane

@@ -30,6 +30,10 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
                                            const std::optional<std::string>& settingsPath,
                                            const std::optional<std::string>& projection, std::ostream& err);
 
+// When the home position of the settings is no place on the earth (HomeInSettingsIsUsable), prints so for
+// `command` and returns true: the command then ends with the usage status 2.
+bool RefuseUnusableHome(const Session& session, const char* command, std::ostream& err);
+
 // Message text as tolvane-cli prints it: CR LF turned into LF, followed by one LF.
 std::string CliMessageText(const std::string& text);
 

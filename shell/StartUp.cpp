@@ -30,7 +30,9 @@ void LoadButtonColours(Session& session, const char* section, bool includeMeridi
 bool RunStartUp(Session& s, const StartUpWindows& windows) {
   const bool firstRun = !s.settings.Exists();
   LoadSettings(s);
-  if (firstRun && windows.showHomeStationDialogModal) windows.showHomeStationDialogModal();
+  // A home that is no place on the earth is asked for as at a first start.
+  if ((firstRun || !HomeInSettingsIsUsable(s)) && windows.showHomeStationDialogModal)
+    windows.showHomeStationDialogModal();
   WriteDefaultFieldList(s.programDir);
   s.WriteIniString("Globals", "Version", VersionString());
   if (windows.setAboutVersion) windows.setAboutVersion("Version: " + VersionString());

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <QString>
 #include <QXmlStreamReader>
+#include <cstring>
 
 #include "export/KmlWriter.h"
 #include "export/tests/TestSupport.h"
 #include "loginput/FieldTable.h"
+#include "map/PlotPass.h"
 #include "platform/headless/HeadlessToolkit.h"
 
 namespace tolvane {
@@ -48,22 +50,6 @@ TEST(MarkerScale, WordsAndTheNumberOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.marker);
     EXPECT_EQ(MarkerScaleFor(c.marker), c.scale);
-  }
-}
-
-TEST(LongitudeText, LeadingNumberIsReadUpToTheFirstOtherCharacter) {
-  struct Case {
-    const char* text;
-    std::optional<double> value;
-  } cases[] = {
-      {"71.0583", 71.0583},  {"-2.5", -2.5},      {"+3", 3.0},         {"12abc", 12.0},
-      {".5", 0.5},           {"5.", 5.0},         {"1,5", 1.0},        {"-0", -0.0},
-      {"abc", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {"", std::nullopt},
-      {"--5", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(LeadingNumber(c.text), c.value);
   }
 }
 
@@ -129,9 +115,10 @@ class KmlFixture : public ::testing::Test {
     exp.ExportClass = exportClass;
     EXPECT_TRUE(exp.document.Create(dir.File("part.kml")));
     WritePlacemark(session, exp, record);
-    EXPECT_TRUE(exp.document.Finish());
+    EXPECT_TRUE(exp.document.Close());
     bool clean = false;
-    Lines lines = SplitCrLf(ReadBytes(dir.File("part.kml")), &clean);
+    Lines lines = SplitCrLf(ReadBytes(exp.document.Path()), &clean);
+    exp.document.Discard();
     EXPECT_TRUE(clean);
     return lines;
   }
@@ -201,9 +188,10 @@ TEST_F(KmlFixture, RecordsGoToTheirOneClassOrNowhere) {
       {"blanks around the values are not part of them",
        "<CALL:6>  DL1AB <APP_LOGGER32_LNG:8> -13.4 <APP_LOGGER32_LAT:7> 52.52 <EOR>", "2",
        ExpectedPlacemark("DL1AB", "#TolvaneWorked", "13.4", "52.52")},
-      {"latitude text is kept as written",
-       "<CALL:4>W6XX<APP_LOGGER32_LNG:5>118.2<APP_LOGGER32_LAT:5>34,05<EOR>", "2",
-       ExpectedPlacemark("W6XX", "#TolvaneWorked", "-118.2", "34,05")},
+      {"a latitude the map cannot read is no position",
+       "<CALL:4>W6XX<APP_LOGGER32_LNG:5>118.2<APP_LOGGER32_LAT:5>34,05<EOR>",
+       "",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -221,8 +209,47 @@ TEST_F(KmlFixture, RecordsGoToTheirOneClassOrNowhere) {
     }
   }
   EXPECT_EQ(exp.ConfirmedPlacemarks, 3);
-  EXPECT_EQ(exp.WorkedPlacemarks, 3);
+  EXPECT_EQ(exp.WorkedPlacemarks, 2);
   EXPECT_EQ(exp.HeardPlacemarks, 1);
+}
+
+// The export reads the coordinates as the map does: a placemark exactly where the map puts a marker, written
+// as numbers, and none where the map has no position.
+TEST_F(KmlFixture, PlacemarksAreWhereTheMapPutsItsMarkers) {
+  struct Case {
+    const char* lon;
+    const char* lat;
+    const char* coordinates;  // "" for no placemark
+  } cases[] = {
+      {"71.0583", "42.3601", "-71.0583,42.3601"},
+      {"1e2", "10", "-100,10"},
+      {" +71.50 ", "+42.50", "-71.5,42.5"},
+      {"-179.5", "-90", "179.5,-90"},
+      {"-1e30", "10", ""},
+      {"71", "45N", ""},
+      {"71", "0.0", ""},
+      {"12abc", "10", ""},
+      {"181", "10", ""},
+      {"71", "nan", ""},
+      {"0x10", "10", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lon) + " / " + c.lat);
+    float lon = 0, lat = 0;
+    const bool mapPlaces = ParseCoordinate(c.lon, 180, lon) && ParseCoordinate(c.lat, 90, lat);
+    const std::string record = "<CALL:4>W1AW<APP_LOGGER32_LNG:" + std::to_string(strlen(c.lon)) + ">" +
+                               c.lon + "<APP_LOGGER32_LAT:" + std::to_string(strlen(c.lat)) + ">" + c.lat +
+                               "<EOR>";
+    const Lines got = Placemark(record, "2");
+    EXPECT_EQ(!got.empty(), mapPlaces);
+    if (*c.coordinates == '\0') {
+      EXPECT_TRUE(got.empty());
+      continue;
+    }
+    ASSERT_EQ(got.size(), 15u);
+    EXPECT_EQ(got[12], "     <coordinates>" + std::string(c.coordinates) + "</coordinates>");
+    EXPECT_NEAR(std::stod(got[12].substr(18)), -static_cast<double>(lon), 1e-4);
+  }
 }
 
 TEST_F(KmlFixture, WithoutShowCallsignAPlacemarkHasFourteenLines) {
@@ -315,8 +342,7 @@ TEST_F(KmlFixture, HostileTextStillGivesWellFormedXml) {
   exp.ExportOwnCall = session.ReadIniString("Globals", "MyCall", "");
   exp.ExportClass = "2";
   WriteKmlFolderStart(exp, KmlFolder::Worked);
-  WritePlacemark(session, exp,
-                 "<CALL:7>F\xE9&]]>X <APP_LOGGER32_LNG:3>-2.3<APP_LOGGER32_LAT:7>48.8&\x01 <EOR>");
+  WritePlacemark(session, exp, "<CALL:7>F\xE9&]]>X <APP_LOGGER32_LNG:3>-2.3<APP_LOGGER32_LAT:4>48.8 <EOR>");
   exp.document.WriteLine(kKmlFolderEnd);
   exp.document.WriteLine(kKmlDocumentEnd);
   exp.document.WriteLine(kKmlEnd);
@@ -345,8 +371,8 @@ TEST_F(KmlFixture, HostileTextStillGivesWellFormedXml) {
       {"description",
        "<a href=\"https://x.example/?q=&quot;a&amp;b&lt;F\xC3\xA9&amp;]]>X\">R&amp;D ]]> &lt;Site> "
        "lookup for F\xC3\xA9&amp;]]>X</a>"},
-      {"latitude", "48.8&\xEF\xBF\xBD"},
-      {"coordinates", "2.3,48.8&\xEF\xBF\xBD"},
+      {"latitude", "48.8"},
+      {"coordinates", "2.3,48.8"},
   };
   EXPECT_EQ(texts, expected);
 }

@@ -116,7 +116,7 @@ TEST_F(BadInputTest, HostileLogsAreReadOrRefusedWithOneMessage) {
     TempDir dir;
     const std::string log = row.make(dir);
     const Fingerprint before = FingerprintOf(dir.Path());
-    const CliResult r = RunCli({"plot", log}, {std::nullopt, 60});
+    const CliResult r = RunCli({"plot", log}, TimeLimit(60));
     ExpectEndedByItself(r);
     EXPECT_EQ(r.status, row.status) << r.err;
     EXPECT_TRUE(Contains(r.err, row.stderrHas)) << r.err;
@@ -139,24 +139,29 @@ TEST_F(BadInputTest, ALogWithoutReadPermissionIsRefused) {
   EXPECT_TRUE(Contains(r.err, "locked.adi")) << r.err;
 }
 
-// 200 MB without a line end or a record end: read through to its end once, in memory that grows with the text
-// and not beyond it.
-TEST_F(BadInputTest, ASingleLineOf200MegabytesIsReadToItsEnd) {
+// 200 MB without a line end or a record end: refused as a record longer than 64 MB, naming where it starts,
+// in memory bounded by that limit and not by the line.
+TEST_F(BadInputTest, ARecordBeyond64MegabytesIsRefusedInBoundedMemory) {
   TempDir dir;
   constexpr size_t kSize = 200u << 20;
   {
     std::string chunk(1 << 20, 'x');
     FILE* f = fopen(dir.File("line.adi").c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    fputs("<EOH><CALL:4>K1AB ", f);
+    fputs("Header\r\n<CALL:4>K1AB ", f);
     for (size_t i = 0; i < kSize / chunk.size(); ++i) fwrite(chunk.data(), 1, chunk.size(), f);
     fclose(f);
   }
-  const CliResult r = RunCli({"plot", dir.File("line.adi")}, {std::nullopt, 120});
-  ExpectEndedByItself(r);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Contains(r.out, " 0 QSOs Read")) << r.out;
-  EXPECT_LT(r.peakKb, static_cast<long>(3 * (kSize >> 10) + (512 << 10))) << "memory beyond the text's size";
+  for (const char* command : {"plot", "kmz"}) {
+    SCOPED_TRACE(command);
+    const Fingerprint before = FingerprintOf(dir.Path());
+    const CliResult r = RunCli({command, dir.File("line.adi")}, TimeLimit(120));
+    ExpectEndedByItself(r);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, "the record at byte offset 8 is longer than 64 MB")) << r.err;
+    EXPECT_LT(r.peakKb, static_cast<long>((kSize >> 10) - (32 << 10))) << "memory of the line's size";
+    EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "");
+  }
 }
 
 TEST_F(BadInputTest, AbsurdCoordinatesAreListedAsNotPlotted) {
@@ -191,12 +196,6 @@ struct OutputRow {
 };
 
 const OutputRow kOutputRows[] = {
-    {"a folder named like the KML document beside the log",
-     [](const TempDir& d) {
-       fs::create_directory(d.Path() / "log.kml");
-       return std::vector<std::string>{"kmz", d.File("log.adi")};
-     },
-     std::nullopt, "log.kml"},
     {"a read-only KMZ file of the same name",
      [](const TempDir& d) {
        WriteFileBytes(d.File("log.kmz"), "an older archive");
@@ -246,7 +245,7 @@ TEST_F(BadInputTest, OutputsThatCannotBeWrittenFailWithOneLineAndTouchNothing) {
     WriteFileBytes(dir.File("log.adi"), SmallLog());
     const std::vector<std::string> args = row.prepare(dir);
     const Fingerprint before = FingerprintOf(dir.Path());
-    const CliResult r = RunCli(args, {row.fileSizeLimit, 60});
+    const CliResult r = RunCli(args, FileSizeLimit(row.fileSizeLimit));
     ExpectEndedByItself(r);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(Contains(r.err, row.stderrHas)) << r.err;
@@ -295,7 +294,6 @@ const SettingsRow kNonsense[] = {
     {"GCMapOptions", "Line", "7"},
     {"GCMapOptions", "Marker", "large", "Small"},
     {"GCMapOptions", "Band3", "x"},
-    {"Globals", "Latitude", "abc"},
 };
 
 TEST_F(BadInputTest, NonsenseSettingsReadAsTheirMissingValueAndTheFileStays) {
