@@ -10,6 +10,7 @@
 #include "platform/qt/QtToolkit.h"
 #include "shell/StartUp.h"
 #include "windows/Application.h"
+#include "windows/SingleInstance.h"
 
 int main(int argc, char** argv) {
   // A file-size limit fails a write cleanly (its temporary file removed) instead of killing the program.
@@ -18,15 +19,30 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tolvane"));
   const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
 
-  // The whole argument string names the settings file of the program folder.
+  // The whole argument string names a log to load, or the settings file of the program folder.
   QStringList args = QCoreApplication::arguments();
   args.removeFirst();
-  const std::string argument = args.join(QLatin1Char(' ')).toLocal8Bit().toStdString();
-  tolvane::IniFile settings((programDir / tolvane::SettingsFileName(argument)).string());
+  const tolvane::CommandLine command =
+      tolvane::ParseCommandLine(args.join(QLatin1Char(' ')).toLocal8Bit().toStdString());
+  const std::filesystem::path settingsPath = programDir / command.settingsFile;
 
+  // A program on these settings runs already: it takes the log, and this one ends before touching the file.
+  const QString socket = tolvane::InstanceSocketPath(settingsPath);
+  std::string log = command.log;
+  if (!log.empty()) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(log, ec);
+    if (!ec) log = absolute.string();
+  }
+  if (tolvane::HandOverToRunningInstance(socket, log)) return 0;
+
+  tolvane::IniFile settings(settingsPath.string());
   tolvane::QtToolkit toolkit;
   tolvane::Session session(toolkit, settings, programDir);
   tolvane::Application app(session, toolkit);
-  app.Start();
+  tolvane::InstanceServer instance;
+  instance.onHandOver = [&app](const std::string& handed) { app.TakeHandOver(handed); };
+  instance.Listen(socket);
+  app.Start(log);
   return QApplication::exec();
 }

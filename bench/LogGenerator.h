@@ -1,8 +1,9 @@
 #pragma once
 
-// A deterministic Logger32-style ADIF log for the benchmarks: a free-text header, CR LF line ends, about 20
-// fields (some 300 bytes) per record, one or two lines per record and now and then a comment that runs over
-// two lines. The same arguments always give the same bytes.
+// A deterministic Logger32-style ADIF log for the benchmarks: a free-text header, about 20 fields (some 300
+// bytes) per record and now and then a comment that runs over two lines. By default CR LF line ends and one
+// or two lines per record, as the logger writes; other shapes (LF, every record on one line) as other loggers
+// write them. The same arguments always give the same bytes.
 
 #include <cstdint>
 #include <cstdio>
@@ -36,9 +37,16 @@ std::string Format(const char* format, Args... args) {
 
 }  // namespace bench_detail
 
+struct BenchLogShape {
+  bool lfLineEnds = false;        // LF instead of CR LF
+  bool oneLinePerRecord = false;  // no line break inside a record (a comment stays on one line)
+};
+
 // Writes `records` QSOs to `path` (replacing it). `placedFraction` of them carry both Logger32 coordinates;
 // the others have neither.
-inline void GenerateBenchLog(const std::string& path, int records, double placedFraction) {
+inline void GenerateBenchLog(const std::string& path, int records, double placedFraction,
+                             BenchLogShape shape = {}) {
+  const char* const eol = shape.lfLineEnds ? "\n" : "\r\n";
   static const char* const kBands[] = {"160M", "80M", "40M", "30M", "20M", "17M",
                                        "15M",  "12M", "10M", "6M",  "2M"};
   static const char* const kFreqs[] = {"1.8",  "3.5",  "7.0",  "10.1", "14.0", "18.1",
@@ -59,9 +67,8 @@ inline void GenerateBenchLog(const std::string& path, int records, double placed
   const std::string temp = path + ".part";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) throw std::runtime_error("cannot create " + temp);
-  std::string out =
-      "Logger32 ADIF export\r\nGenerated for benchmarking\r\n<ADIF_VER:5>3.1.0 <PROGRAMID:8>Logger32 "
-      "<EOH>\r\n";
+  std::string out = std::string("Logger32 ADIF export") + eol + "Generated for benchmarking" + eol +
+                    "<ADIF_VER:5>3.1.0 <PROGRAMID:8>Logger32 <EOH>" + eol;
   out.reserve(std::size_t{8} << 20);
   for (int i = 0; i < records; ++i) {
     const std::uint32_t c = pick(10);
@@ -82,7 +89,7 @@ inline void GenerateBenchLog(const std::string& path, int records, double placed
     AppendTag(out, "RST_SENT", Format("5%u9", 1 + pick(9)));
     AppendTag(out, "RST_RCVD", Format("5%u9", 1 + pick(9)));
     const bool twoLines = pick(2) == 0;
-    if (twoLines) out += "\r\n";
+    if (twoLines && !shape.oneLinePerRecord) out += eol;
     AppendTag(out, "COUNTRY", kCountries[c]);
     AppendTag(out, "DXCC", Format("%u", 1 + pick(500)));
     AppendTag(out, "CQZ", Format("%u", 1 + pick(40)));
@@ -100,8 +107,14 @@ inline void GenerateBenchLog(const std::string& path, int records, double placed
       AppendTag(out, "APP_LOGGER32_LAT", Format("%.4f", lat));
       AppendTag(out, "APP_LOGGER32_LNG", Format("%.4f", lng));
     }
-    if (pick(20) == 0) AppendTag(out, "COMMENT", Format("tnx fer QSO\r\nsee you on %s", kBands[pick(11)]));
-    out += "<EOR>\r\n";
+    if (pick(20) == 0)
+      AppendTag(out, "COMMENT",
+                Format(shape.oneLinePerRecord ? "tnx fer QSO, see you on %s"
+                       : shape.lfLineEnds     ? "tnx fer QSO\nsee you on %s"
+                                              : "tnx fer QSO\r\nsee you on %s",
+                       kBands[pick(11)]));
+    out += "<EOR>";
+    out += eol;
     if (out.size() > (std::size_t{7} << 20)) {
       if (std::fwrite(out.data(), 1, out.size(), f) != out.size()) break;
       out.clear();
@@ -117,13 +130,14 @@ inline void GenerateBenchLog(const std::string& path, int records, double placed
 
 // The benchmark log for these arguments in the system's temporary folder, generated on first use and reused
 // by later runs (it is some 300 MB for a million records).
-inline std::string BenchLogPath(int records, double placedFraction) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("tolvane-bench-v1-" + std::to_string(records) + "-" +
-                             std::to_string(static_cast<int>(placedFraction * 1000)) + ".adi"))
-                               .string();
+inline std::string BenchLogPath(int records, double placedFraction, BenchLogShape shape = {}) {
+  std::string name = "tolvane-bench-v1-" + std::to_string(records) + "-" +
+                     std::to_string(static_cast<int>(placedFraction * 1000));
+  if (shape.lfLineEnds) name += "-lf";
+  if (shape.oneLinePerRecord) name += "-oneline";
+  const std::string path = (std::filesystem::temp_directory_path() / (name + ".adi")).string();
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) GenerateBenchLog(path, records, placedFraction);
+  if (!std::filesystem::exists(path, ec)) GenerateBenchLog(path, records, placedFraction, shape);
   return path;
 }
 

@@ -20,6 +20,7 @@
 
 #include "bench/LogGenerator.h"
 #include "loginput/AdifReader.h"
+#include "loginput/QsoClass.h"
 #include "loginput/QsoFilter.h"
 #include "platform/headless/HeadlessToolkit.h"
 
@@ -95,7 +96,7 @@ class LogInputPass {
       }
       const char c =
           ClassifyQso(call, value(slots.QslRcvd), value(slots.EqslQslRcvd), value(slots.LotwQslRcvd));
-      ++counts.classes[c == kClassConfirmed ? 0 : c == kClassWorked ? 1 : 2];
+      ++counts.classes[c == QsoClass::Confirmed ? 0 : c == QsoClass::Worked ? 1 : 2];
       benchmark::DoNotOptimize(value(slots.Country));
     }
     benchmark::DoNotOptimize(consumed);

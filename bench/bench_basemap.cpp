@@ -55,7 +55,7 @@ void BuildMap(benchmark::State& state, bool azimuthal, bool relief) {
   b.session.menus.mnuTopo.SetChecked(relief);
   for (auto _ : state) {
     BuildBaseMap(b.session, {.saveToProgramFolder = false, .confirmOverlay = false});
-    benchmark::DoNotOptimize(b.session.picture1.Row(333)[333]);
+    benchmark::DoNotOptimize(b.session.picture1.ReadPixel(333, 333));
   }
 }
 
@@ -103,17 +103,17 @@ void BM_OverlayMiller(benchmark::State& state) {
 // Floor of a base map: as many pixel writes as a build makes at most (clear, land, water or ice, grey: four
 // for every canvas pixel), in plain passes over the rows.
 void BM_FloorBaseMapWrites(benchmark::State& state) {
-  Surface canvas(10000, 10000);
+  QImage canvas(667, 667, QImage::Format_RGB32);
   const std::uint32_t colours[] = {0xFFFFFFFFu, 0xFFC0FFC0u, 0xFFFECDA5u, 0xFFE0E0E0u};
   for (auto _ : state) {
     for (std::uint32_t c : colours)
-      for (int y = 0; y < canvas.PixelHeight(); ++y) {
-        std::uint32_t* row = canvas.Row(y);
-        for (int x = 0; x < canvas.PixelWidth(); ++x) row[x] = c;
+      for (int y = 0; y < canvas.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(canvas.scanLine(y));
+        for (int x = 0; x < canvas.width(); ++x) row[x] = c;
       }
-    benchmark::DoNotOptimize(canvas.Row(333)[333]);
+    benchmark::DoNotOptimize(canvas.constScanLine(333)[333]);
   }
-  state.SetItemsProcessed(state.iterations() * 4 * canvas.PixelWidth() * canvas.PixelHeight());
+  state.SetItemsProcessed(state.iterations() * 4 * canvas.width() * canvas.height());
 }
 
 // Floor of the overlay: the same 1,620,000 reads and conditional writes at the canvas pixels the relief lands
@@ -130,22 +130,22 @@ void BM_FloorOverlayWrites(benchmark::State& state) {
   const double p = w / 360.0;
   for (int i = 0; i < w; ++i)
     for (int j = 0; j < h; ++j) {
-      MapGeometryState g = b.session.geo;
-      if (!AzimuthalPosition(g, static_cast<float>(90 - j / p), static_cast<float>(i / p - 180))) continue;
-      const int x = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelX(g.MapX)));
-      const int y = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelY(g.MapY)));
+      const auto g = AzimuthalProjection(b.session.geo)
+                         .Forward(static_cast<float>(90 - j / p), static_cast<float>(i / p - 180));
+      if (!g) continue;
+      const int x = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelX(g->x)));
+      const int y = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelY(g->y)));
       targets.push_back(y * 667 + x);
       targets.push_back(j * w + i);
     }
-  Surface& canvas = b.session.picture1;
+  QImage canvas(667, 667, QImage::Format_RGB32);
   const std::uint32_t land = ToArgb(kDefaultLandColour);
   for (auto _ : state) {
     state.PauseTiming();
-    canvas.SetBackColour(kDefaultLandColour);
-    canvas.Clear();
+    canvas.fill(land);
     state.ResumeTiming();
-    std::uint32_t* bits = canvas.Row(0);
-    const std::uint32_t* relief = b.session.mapPix.Row(0);
+    auto* bits = reinterpret_cast<std::uint32_t*>(canvas.bits());
+    const auto* relief = reinterpret_cast<const std::uint32_t*>(b.session.mapPix.Image().constBits());
     for (size_t k = 0; k + 1 < targets.size(); k += 2) {
       std::uint32_t& t = bits[targets[k]];
       if (t == land) t = relief[targets[k + 1]];

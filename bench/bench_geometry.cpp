@@ -1,11 +1,13 @@
-// AzimuthalPosition over the relief overlay's grid (1800 x 900 = 1,620,000 points), next to a plain loop of
-// the same trigonometry as the floor, and the polar-band path.
+// The azimuthal projection's Forward (AzimuthalProjection::Forward) over the relief overlay's grid (1800 x
+// 900 = 1,620,000 points), next to a plain loop of the same trigonometry as the floor, and the polar-band
+// path.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "map/MapGeometry.h"
+#include "map/Projection.h"
 
 namespace {
 
@@ -23,14 +25,14 @@ void SetCounters(benchmark::State& state) {
 void AzimuthalGrid(benchmark::State& state, float homeLat, float homeLon) {
   MapGeometryState geo;
   SetHomeReference(geo, homeLat, homeLon);
+  const AzimuthalProjection map(geo);
   for (auto _ : state) {
     double sum = 0;
     for (int row = 0; row < kRows; ++row) {
       const float lat = 90.0f - (static_cast<float>(row) + 0.5f) * 0.2f;
       for (int col = 0; col < kColumns; ++col) {
         const float lon = -180.0f + (static_cast<float>(col) + 0.5f) * 0.2f;
-        int selector = 0;
-        if (AzimuthalPosition(geo, lat, lon, selector)) sum += geo.MapX;
+        if (const auto p = map.Forward(lat, lon)) sum += p->x;
       }
     }
     benchmark::DoNotOptimize(sum);
@@ -71,14 +73,12 @@ void BM_TrigonometryFloor(benchmark::State& state) {
 }
 
 void BM_MillerPosition(benchmark::State& state) {
-  MapGeometryState geo;
+  const MillerProjection map{MapGeometryState{}};
   for (auto _ : state) {
     double sum = 0;
     for (int row = 0; row < kRows; ++row)
-      for (int col = 0; col < kColumns; ++col) {
-        MillerPosition(geo, 90.0 - (row + 0.5) * 0.2, -180.0 + (col + 0.5) * 0.2);
-        sum += geo.MapX;
-      }
+      for (int col = 0; col < kColumns; ++col)
+        sum += map.Forward(90.0 - (row + 0.5) * 0.2, -180.0 + (col + 0.5) * 0.2)->x;
     benchmark::DoNotOptimize(sum);
   }
   SetCounters(state);

@@ -3,7 +3,8 @@
 # them in one run, and prints one table: operation, ours, floor, ratio, target, met or not.
 #   bench/run.sh [--no-build]
 # The raw results stay in build-bench/results/ (one JSON file and one console log per program). The first run
-# generates the benchmark logs (about 600 MB) in the temporary folder; later runs reuse them.
+# generates the benchmark logs (about 3 GB) in the temporary folder; later runs reuse them. Last come whole
+# tolvane-cli runs on the big logs beside one read of each (bench/time_processes.py).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-bench"
@@ -28,6 +29,8 @@ for program in "$build"/bench/bench_*; do
     --benchmark_out_format=json >"$results/$name.log" 2>&1 ||
     { echo "$name failed; see $results/$name.log" >&2; exit 1; }
 done
+echo "== whole tolvane-cli runs" >&2
+python3 "$here/bench/time_processes.py" "$build" "$results"
 elapsed=$(($(date +%s) - started))
 
 python3 - "$results" "$elapsed" <<'EOF'
@@ -114,6 +117,22 @@ scan = ms(pointer["BM_ScanMoveAnywhere"])
 rows.append(("pointer move over 1,000,000 plotted QSOs", f"{anywhere * 1000:.2f} us", f"{scan:.1f} ms (scan of the table)",
              f"{anywhere / scan:.4f}x", "< 0.1 ms (well under 1 ms)", anywhere < 0.1))
 rows.append(("pointer move, most crowded cell (thousands of calls)", f"{crowded:.3f} ms", "-", "-", "< 1 ms", crowded < 1))
+
+with open(os.path.join(results, "processes.json")) as f:
+    processes = json.load(f)
+for p in processes:
+    t, fl = p["seconds"], p["floor_seconds"]
+    per_qso = p["peak_MB"] * 1024 * 1024 / max(p["plotted"], 1)
+    floor_text = f"{fl:.2f} s (one read of its {p['bytes'] / 1e6:.0f} MB)"
+    if p["records"] <= 1_000_000:
+        rows.append((f"whole {p['label']}", f"{t:.2f} s", floor_text, f"{t / fl:.1f}x", "< 1 s and <= 12x floor",
+                     t < 1 and t <= 12 * fl))
+        rows.append((f"whole {p['label']}: peak memory", f"{p['peak_MB']:.0f} MB", "-",
+                     f"{per_qso:.0f} B per plotted QSO", "< 300 MB", p["peak_MB"] < 300))
+    else:
+        rows.append((f"whole {p['label']}", f"{t:.2f} s", floor_text, f"{t / fl:.1f}x", "report", None))
+        rows.append((f"whole {p['label']}: peak memory", f"{p['peak_MB']:.0f} MB", "-",
+                     f"{per_qso:.0f} B per plotted QSO", "grows with the plotted QSOs, not the file", None))
 
 header = ("operation", "ours", "floor", "ratio", "target", "met")
 print("| " + " | ".join(header) + " |")

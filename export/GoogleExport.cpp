@@ -12,8 +12,8 @@
 
 #include "export/ZipArchive.h"
 #include "loginput/AdifReader.h"
-#include "loginput/LineReader.h"
 #include "loginput/QsoFilter.h"
+#include "loginput/QsoStream.h"
 #include "map/LongWorkScope.h"
 #include "map/PlotPass.h"
 #include "map/ProgressPlacement.h"
@@ -114,37 +114,23 @@ void AddSummary(Session& session, const GoogleExport& exp) {
 bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error) {
   exp.BytesConsumed = 0;
   exp.PassRecordsRead = 0;
-  exp.fields.SetNames({});
-  exp.exportIndexes = {};
-  AdifReader reader;
-  if (!reader.Open(session.AdifFileName, error)) return false;
-  exp.LogFileLength = reader.FileLength();
-  SetExportFieldNames();
-  reader.SetFirstRecordHandler([&] {
-    ReadFieldList(exp.fields, session.programDir, session.toolkit);
-    exp.fieldSlots = ResolveFieldSlots(exp.fields);
-    exp.exportIndexes = ResolveExportFieldIndexes(exp.fields);
-  });
+  QsoStream log(session.programDir, session.toolkit);
+  if (!log.Open(session.AdifFileName, error)) return false;
+  exp.LogFileLength = log.FileLength();
 
   double barBase = -1;
-  if (exp.ExportClass == "1") barBase = 5;
-  if (exp.ExportClass == "2") barBase = 35;
-  if (exp.ExportClass == "3") barBase = 65;
+  if (exp.ExportClass == QsoClass::Confirmed) barBase = 5;
+  if (exp.ExportClass == QsoClass::Worked) barBase = 35;
+  if (exp.ExportClass == QsoClass::Heard) barBase = 65;
 
-  std::string record;
-  while (reader.ReadNextRecord(record)) {
-    if (!record.empty()) {
-      ParseRecord(record, exp.fields);
-      ++exp.ExportRecordsRead;
-      ++exp.PassRecordsRead;
-      const FieldTable& t = exp.fields;
-      if (QsoPassesFilter(TrimBlanks(t.FieldValue(exp.fieldSlots.Band)),
-                          TrimBlanks(t.FieldValue(exp.fieldSlots.Mode)),
-                          TrimBlanks(t.FieldValue(exp.fieldSlots.Iota)),
-                          exp.filter ? *exp.filter : session.googleOptions.filter))
-        WriteParsedPlacemark(session, exp, exp.exportIndexes);
-    }
-    exp.BytesConsumed += record.size();
+  Qso qso;
+  while (log.Next(qso)) {
+    ++exp.ExportRecordsRead;
+    ++exp.PassRecordsRead;
+    if (QsoPassesFilter(qso.Band, qso.Mode, qso.Iota,
+                        exp.filter ? *exp.filter : session.googleOptions.filter))
+      WritePlacemark(exp, qso, session.googleOptions.chkCall.IsSet());
+    exp.BytesConsumed += log.RecordLength();
     if (barBase >= 0 && exp.LogFileLength > 0)
       session.progress.SetValue(barBase + 30.0 * static_cast<double>(exp.BytesConsumed) /
                                               static_cast<double>(exp.LogFileLength));
@@ -154,21 +140,21 @@ bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error) {
     if (session.AbortRequested) {
       exp.ExportAborted = true;
       session.AbortRequested = false;
-      reader.Close();
+      log.Close();
       return true;
     }
   }
-  bool failed = reader.Failed();
-  if (failed) error = reader.ErrorText();
+  bool failed = log.Failed();
+  if (failed) error = log.ErrorText();
   // A log cut, replaced or rewritten under the export would give the passes different QSOs: counts that do
   // not add up and an archive of nobody's log.
   if (!failed && !exp.document.Failed() && exp.LogAtStart &&
-      (reader.BytesRead() != reader.FileLength() || LogStampOf(session.AdifFileName) != exp.LogAtStart)) {
+      (log.BytesRead() != log.FileLength() || LogStampOf(session.AdifFileName) != exp.LogAtStart)) {
     failed = true;
     error = FileErrorText("read", "log file", session.AdifFileName,
                           "it changed while it was exported; no Google file was made");
   }
-  reader.Close();
+  log.Close();
   return !failed;
 }
 
@@ -182,7 +168,7 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   exp.ExportRecordsRead = 0;
   exp.PassRecordsRead = 0;
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
-  exp.ExportClass.clear();
+  exp.ExportClass.reset();
   // An Abort Function chosen while nothing ran must not stop this export at its first record.
   session.AbortRequested = false;
 
@@ -227,7 +213,7 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   session.progress.SetLabelText("Creating Header Records");
   // The document is compressed while the passes write it; packaging then only has to wait for the end.
   exp.document.DeflateWhileWriting(true);
-  if (!WriteKmlHeader(session, exp))
+  if (!WriteKmlHeader(exp, session.AdifFileName, session.settings))
     return refuse("create", "KML document", exp.KmlFilePath, exp.document.ErrorText());
   session.progress.SetValue(5);
 
@@ -241,22 +227,21 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   } forget{exp};
 
   struct Pass {
-    const char* exportClass;
+    QsoClass exportClass;
     const char* label;
-    KmlFolder folder;
     double barBefore;
   };
   static constexpr Pass kPasses[] = {
-      {"1", "Processing Confirmed QSOs", KmlFolder::Confirmed, 5},
-      {"2", "Processing Worked QSOs", KmlFolder::Worked, 35},
-      {"3", "Processing Heard QSOs", KmlFolder::Heard, 65},
+      {QsoClass::Confirmed, "Processing Confirmed QSOs", 5},
+      {QsoClass::Worked, "Processing Worked QSOs", 35},
+      {QsoClass::Heard, "Processing Heard QSOs", 65},
   };
   for (const Pass& pass : kPasses) {
     if (exp.ExportAborted) break;
     session.progress.SetValue(pass.barBefore);
     exp.ExportClass = pass.exportClass;
     session.progress.SetLabelText(pass.label);
-    WriteKmlFolderStart(exp, pass.folder);
+    WriteKmlFolderStart(exp, pass.exportClass);
     std::string error;
     if (!ExportLogPass(session, exp, error)) {
       exp.document.Discard();
@@ -282,7 +267,7 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   session.progress.SetValue(95);
   exp.document.WriteLine(kKmlDocumentEnd);
   exp.document.WriteLine(kKmlEnd);
-  exp.ExportClass.clear();
+  exp.ExportClass.reset();
   if (!exp.document.Close())
     return refuse("write", "KML document", exp.KmlFilePath, exp.document.ErrorText());
 
@@ -345,12 +330,12 @@ ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions
     exp.document.Discard();
     exp.ExportAborted = false;
     session.progress.Close();
-    const bool inPass = !exp.ExportClass.empty();
+    const bool inPass = exp.ExportClass.has_value();
     session.toolkit.ShowMessage(
         inPass ? NotEnoughMemoryText("export the log file", session.AdifFileName, exp.PassRecordsRead + 1)
                : NotEnoughMemoryText("create the Google Earth file", exp.KmzFilePath, 0),
         MessageStyle::OkExclamation);
-    exp.ExportClass.clear();
+    exp.ExportClass.reset();
     return ExportOutcome::Failed;
   } catch (...) {
     // The program is ending (or something failed badly): no half-written document is left behind.

@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "loginput/AdifReader.h"
-#include "map/PlotPass.h"
 #include "platform/AtomicFile.h"
+#include "platform/DecimalText.h"
 
 namespace tolvane {
 
@@ -138,12 +138,12 @@ std::string_view FileNameOf(std::string_view path) {
 
 }  // namespace
 
-KmlSettings ReadKmlSettings(const Session& session) {
+KmlSettings ReadKmlSettings(const IniFile& settings) {
   KmlSettings s;
-  s.Namespace = session.ReadIniString("GoogleMapOptions", kKmlNamespaceKey, kKmlNamespaceDefault);
-  s.CallLookupUrl = session.ReadIniString("GoogleMapOptions", kCallLookupUrlKey, kCallLookupUrlDefault);
+  s.Namespace = settings.ReadIniString("GoogleMapOptions", kKmlNamespaceKey, kKmlNamespaceDefault);
+  s.CallLookupUrl = settings.ReadIniString("GoogleMapOptions", kCallLookupUrlKey, kCallLookupUrlDefault);
   s.CallLookupSiteName =
-      session.ReadIniString("GoogleMapOptions", kCallLookupSiteNameKey, kCallLookupSiteNameDefault);
+      settings.ReadIniString("GoogleMapOptions", kCallLookupSiteNameKey, kCallLookupSiteNameDefault);
   return s;
 }
 
@@ -162,45 +162,15 @@ std::string MarkerScaleFor(std::string_view marker) {
   if (marker == "Small") return "0.33";
   if (marker == "Medium") return "0.66";
   if (marker == "Large") return "1";
-  double number = 0;
-  const char* end = marker.data() + marker.size();
-  const auto [ptr, ec] = std::from_chars(marker.data(), end, number);
-  if (ec == std::errc() && ptr == end && number == 1) return "0.66";
+  if (ParseDecimal(marker, {.exponent = true, .plusSign = false}) == 1.0) return "0.66";
   return "";
 }
 
-std::string KmlNumberText(double value) {
-  // The 15 significant digits in scientific form, then laid out in plain decimal form by hand.
+std::string KmlCoordinateText(float value) {
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-  const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-  const bool negative = sci.front() == '-';
-  const std::size_t e = sci.find('e');
-  std::string digits;
-  for (char c : sci.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
-    if (c != '.') digits += c;
-  int exponent = 0;
-  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  if (digits == "0") return "0";
-
-  std::string out = negative ? "-" : "";
-  if (exponent >= 0) {
-    const auto intDigits = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= intDigits) {
-      out += digits;
-      out.append(intDigits - digits.size(), '0');
-    } else {
-      out += digits.substr(0, intDigits);
-      out += '.';
-      out += digits.substr(intDigits);
-    }
-  } else {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += digits;
-  }
-  return out;
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  std::string text(buf, res.ptr);
+  return text == "-0" ? "0" : text;
 }
 
 std::string ToXmlUtf8(std::string_view text) {
@@ -356,10 +326,10 @@ bool KmlDocument::TakeDeflated(DeflatedData& out, std::string& error) {
 
 // ---- The document
 
-bool WriteKmlHeader(Session& session, GoogleExport& exp) {
-  exp.KmlFilePath = KmlFilePathFor(session.AdifFileName);
-  exp.MarkerScale = MarkerScaleFor(session.ReadIniString("GoogleMapOptions", "Marker", ""));
-  exp.kml = ReadKmlSettings(session);
+bool WriteKmlHeader(GoogleExport& exp, std::string_view adifPath, const IniFile& settings) {
+  exp.KmlFilePath = KmlFilePathFor(adifPath);
+  exp.MarkerScale = MarkerScaleFor(settings.ReadIniString("GoogleMapOptions", "Marker", ""));
+  exp.kml = ReadKmlSettings(settings);
   if (!exp.document.Create(exp.KmlFilePath)) return false;
 
   const std::string scale = "    <scale>" + exp.MarkerScale + "</scale>";
@@ -389,67 +359,55 @@ bool WriteKmlHeader(Session& session, GoogleExport& exp) {
   return !exp.document.Failed();
 }
 
-void WriteKmlFolderStart(GoogleExport& exp, KmlFolder folder) {
-  const char* name = folder == KmlFolder::Confirmed ? " Confirmed"
-                     : folder == KmlFolder::Worked  ? " Worked"
-                                                    : " Heard";
-  const char* verb = folder == KmlFolder::Confirmed ? "confirmed"
-                     : folder == KmlFolder::Worked  ? "worked"
-                                                    : "heard";
+void WriteKmlFolderStart(GoogleExport& exp, QsoClass folder) {
+  const char* name = folder == QsoClass::Confirmed ? " Confirmed"
+                     : folder == QsoClass::Worked  ? " Worked"
+                                                   : " Heard";
+  const char* verb = folder == QsoClass::Confirmed ? "confirmed"
+                     : folder == QsoClass::Worked  ? "worked"
+                                                   : "heard";
   const std::string call = XmlText(exp.ExportOwnCall);
   exp.document.WriteLine("  <Folder>");
   exp.document.WriteLine("   <name>" + call + name + "</name>");
   exp.document.WriteLine("   <description>Stations " + std::string(verb) + " by " + call + "</description>");
 }
 
-ExportFieldIndexes ResolveExportFieldIndexes(const FieldTable& table) {
-  ExportFieldIndexes r;
-  const auto& names = ExportFieldNames();
-  for (std::size_t i = 0; i < names.size(); ++i) r.index[i] = table.FindFieldIndex(names[i]);
-  return r;
+std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso) {
+  // The map's own position: the export places the QSOs the map places, where it places them.
+  if (!qso.Position) return std::nullopt;
+  return ExportCoordinates{qso.Position->At.Longitude, qso.Position->At.Latitude};
 }
 
-void WritePlacemark(Session& session, GoogleExport& exp, std::string_view recordText) {
-  ParseRecord(recordText, exp.fields);
-  WriteParsedPlacemark(session, exp, ResolveExportFieldIndexes(exp.fields));
-}
+void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
+  if (!exp.ExportClass) return;
+  const std::optional<ExportCoordinates> at = ExportCoordinatesOf(qso);
+  if (!at) return;
+  const std::optional<QsoClass> cls = ExportClassOf(qso.HeardCall, qso.QslReceived);
+  if (cls != exp.ExportClass) return;
 
-void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportFieldIndexes& indexes) {
-  const FieldTable& t = exp.fields;
-  const auto value = [&](int position) {
-    return TrimBlanks(t.FieldValue(indexes.index[static_cast<std::size_t>(position)]));
-  };
-  std::string_view call = value(0);
-  std::string_view qsl = value(1);
-  if (value(4) == "Y" || value(5) == "Y") qsl = "Y";
-
-  // The map's own reading of the two coordinates: the export places the QSOs the map places, where it
-  // places them, and writes them as numbers.
-  double longitude = 0, latitude = 0;
-  if (!ParseCoordinate(value(2), 180, longitude) || !ParseCoordinate(value(3), 90, latitude)) return;
-
-  const bool heardCall = !call.empty() && call.back() == '=';
-  const bool confirmed = qsl == "Y";
+  std::string_view call = qso.Call;
   const char* style = nullptr;
   long long* counter = nullptr;
-  if (exp.ExportClass == "1" && confirmed && !heardCall) {
-    style = "#TolvaneConfirmed";
-    counter = &exp.ConfirmedPlacemarks;
-  } else if (exp.ExportClass == "2" && !confirmed && !heardCall) {
-    style = "#TolvaneWorked";
-    counter = &exp.WorkedPlacemarks;
-  } else if (exp.ExportClass == "3" && !confirmed && heardCall) {
-    style = "#TolvaneHeard";
-    counter = &exp.HeardPlacemarks;
-    call.remove_suffix(1);
-  } else {
-    return;
+  switch (*cls) {
+    case QsoClass::Confirmed:
+      style = "#TolvaneConfirmed";
+      counter = &exp.ConfirmedPlacemarks;
+      break;
+    case QsoClass::Worked:
+      style = "#TolvaneWorked";
+      counter = &exp.WorkedPlacemarks;
+      break;
+    case QsoClass::Heard:
+      style = "#TolvaneHeard";
+      counter = &exp.HeardPlacemarks;
+      call.remove_suffix(1);  // the "=" that marks it heard
+      break;
   }
   ++*counter;
   ++exp.PlacemarkCount;
 
-  const std::string lon = KmlNumberText(-longitude);  // Logger32 counts west as positive
-  const std::string lat = KmlNumberText(latitude);
+  const std::string lon = KmlCoordinateText(at->Longitude);
+  const std::string lat = KmlCoordinateText(at->Latitude);
   std::string& html = exp.scratchHtml;
   html.assign("<a href=\"");
   AppendXml(html, exp.kml.CallLookupUrl, Escape::Attribute);
@@ -462,7 +420,7 @@ void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportField
 
   std::string& p = exp.scratchPlacemark;
   p.assign("   <Placemark>\r\n");
-  if (session.googleOptions.chkCall.IsSet()) {
+  if (withCall) {
     p += "    <name>";
     AppendXml(p, call, Escape::Text);
     p += "</name>\r\n";

@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "export/StreamDeflater.h"
-#include "loginput/FieldTable.h"
-#include "map/Session.h"
+#include "loginput/FilterOptions.h"
+#include "loginput/Qso.h"
+#include "loginput/QsoClass.h"
+#include "platform/IniFile.h"
 #include "platform/TempFiles.h"
 
 // The KML document of the Google Earth export: one folder per confirmation class, one placemark per QSO.
@@ -29,9 +31,7 @@ struct KmlSettings {
   std::string CallLookupUrl = kCallLookupUrlDefault;
   std::string CallLookupSiteName = kCallLookupSiteNameDefault;
 };
-KmlSettings ReadKmlSettings(const Session& session);
-
-enum class KmlFolder { Confirmed, Worked, Heard };
+KmlSettings ReadKmlSettings(const IniFile& settings);
 
 // The log path with the extension of its file name replaced by ".kml"; a file name without a "." gets ".kml"
 // appended (a "." in a folder name is no extension).
@@ -43,8 +43,9 @@ std::string KmzFilePathFor(std::string_view kmlPath);
 // empty.
 std::string MarkerScaleFor(std::string_view marker);
 
-// Decimal text with up to 15 significant digits, no exponent, no trailing zeros, "." as separator.
-std::string KmlNumberText(double value);
+// A coordinate of the map (a float) as the shortest plain decimal text that reads back as that very float:
+// 42.3601 stays "42.3601".
+std::string KmlCoordinateText(float value);
 
 // Turns log text into UTF-8 that XML accepts: valid UTF-8 passes, any other 8-bit text is read as Latin-1,
 // and characters XML forbids (control characters other than tab, LF, CR) become U+FFFD.
@@ -113,11 +114,12 @@ class KmlDocument {
   TempFile temp_;
 };
 
-// Entry indexes of the six ExportFieldNames in a field table (0 when a name is not listed).
-struct ExportFieldIndexes {
-  std::array<int, 6> index{};
+// Where the export puts a QSO: the map's position of it (east and north positive), nothing where the map has
+// none.
+struct ExportCoordinates {
+  float Longitude = 0, Latitude = 0;
 };
-ExportFieldIndexes ResolveExportFieldIndexes(const FieldTable& table);
+std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso);
 
 // State of one export, shared by the document writer and the export command.
 struct GoogleExport {
@@ -125,8 +127,8 @@ struct GoogleExport {
   GoogleExport(const GoogleExport&) = delete;
   GoogleExport& operator=(const GoogleExport&) = delete;
 
-  std::string ExportClass;    // "1" Confirmed, "2" Worked, "3" Heard during the passes; empty outside them
-  std::string ExportOwnCall;  // MyCall of [Globals]
+  std::optional<QsoClass> ExportClass;  // the class of the pass running; nothing outside the passes
+  std::string ExportOwnCall;            // MyCall of [Globals]
   long long PlacemarkCount = 0;
   long long ConfirmedPlacemarks = 0, WorkedPlacemarks = 0, HeardPlacemarks = 0;
   long long ExportRecordsRead = 0;  // non-empty records, counted again by every pass
@@ -144,26 +146,20 @@ struct GoogleExport {
   std::string KmlFilePath, KmzFilePath;
   std::string MarkerScale;
   KmlSettings kml;
-
-  FieldTable fields;
-  FieldSlots fieldSlots;
-  ExportFieldIndexes exportIndexes;
   // Reused by every placemark, so the passes do not allocate per record.
   std::string scratchPlacemark, scratchHtml;
   KmlDocument document;
 };
 
-// Sets KmlFilePath from the current log, reads MarkerScale and the KML settings, creates the document and
+// Sets KmlFilePath from the log's path, reads MarkerScale and the KML settings, creates the document and
 // writes its 45 header lines. False when the file cannot be created (the reason is in exp.document).
-bool WriteKmlHeader(Session& session, GoogleExport& exp);
+bool WriteKmlHeader(GoogleExport& exp, std::string_view adifPath, const IniFile& settings);
 // The three lines that open a class folder.
-void WriteKmlFolderStart(GoogleExport& exp, KmlFolder folder);
-// Parses the record into exp.fields and writes its placemark when it belongs to the pass's class and has a
-// position; updates the counters.
-void WritePlacemark(Session& session, GoogleExport& exp, std::string_view recordText);
-// The same for the record that exp.fields holds already, with the indexes resolved once for the pass: the
-// export pass has just parsed the very text, and a second parse would give the same values.
-void WriteParsedPlacemark(Session& session, GoogleExport& exp, const ExportFieldIndexes& indexes);
+void WriteKmlFolderStart(GoogleExport& exp, QsoClass folder);
+// Writes the QSO's placemark when it belongs to the pass's class by the export's rule (ExportClassOf) and
+// has coordinates (ExportCoordinatesOf); updates the counters. `withCall` adds the call as the placemark's
+// name (Show Callsign with Plot).
+void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall);
 
 inline constexpr const char* kKmlFolderEnd = "  </Folder>";
 inline constexpr const char* kKmlDocumentEnd = " </Document>";

@@ -57,14 +57,14 @@ struct Fixture {
       session.picture1.Clear();
       tolvane::FloodFillAt(333, 333, tolvane::kDefaultLandColour, session.picture1);
       tolvane::DrawCoastlines(session);
-      (azimuthal ? azimuthalMap : millerMap) = session.picture1.Image().copy();
+      (azimuthal ? azimuthalMap : millerMap) = session.picture1;
     }
   }
   std::string folder;
   tolvane::HeadlessToolkit toolkit;
   tolvane::IniFile settings;
   tolvane::Session session;
-  QImage azimuthalMap, millerMap;
+  tolvane::Surface azimuthalMap, millerMap;  // the coastlines of each map, before the water
 };
 
 }  // namespace
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   tolvane::Session& s = f.session;
   s.menus.mnuGreatCircle.SetChecked(azimuthal);
   s.menus.mnuMiller.SetChecked(!azimuthal);
-  s.picture1.MutableImage() = (azimuthal ? f.azimuthalMap : f.millerMap).copy();
+  s.picture1 = azimuthal ? f.azimuthalMap : f.millerMap;
   tolvane::PaintWater(s);
   if (!f.toolkit.messages.empty()) std::abort();
   if (s.picture1.PixelWidth() != 667 || s.picture1.PixelHeight() != 667) std::abort();

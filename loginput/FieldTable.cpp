@@ -169,7 +169,7 @@ void FieldTable::SetValue(int index, std::string_view value) {
   anyOwned_ = true;
 }
 
-// ---- slots and export names
+// ---- slots
 
 FieldSlots ResolveFieldSlots(const FieldTable& table) {
   FieldSlots s;
@@ -183,30 +183,21 @@ FieldSlots ResolveFieldSlots(const FieldTable& table) {
   s.LotwQslRcvd = table.FindFieldIndex("LOTW_QSL_RCVD");
   s.Latitude = table.FindFieldIndex("APP_LOGGER32_LAT");
   s.Longitude = table.FindFieldIndex("APP_LOGGER32_LNG");
+  s.Lat = table.FindFieldIndex("LAT");
+  s.Lon = table.FindFieldIndex("LON");
+  s.GridSquare = table.FindFieldIndex("GRIDSQUARE");
+  s.GridSquareExt = table.FindFieldIndex("GRIDSQUARE_EXT");
+  s.VuccGrids = table.FindFieldIndex("VUCC_GRIDS");
+  s.Dxcc = table.FindFieldIndex("DXCC");
   return s;
 }
 
 QsoFieldValues ReadQsoFieldValues(const FieldTable& table, const FieldSlots& slots) {
   auto v = [&table](int index) { return TrimBlanks(table.FieldValue(index)); };
-  return {v(slots.Call),     v(slots.Band),     v(slots.Mode),        v(slots.Iota),
-          v(slots.Country),  v(slots.QslRcvd),  v(slots.EqslQslRcvd), v(slots.LotwQslRcvd),
-          v(slots.Latitude), v(slots.Longitude)};
-}
-
-namespace {
-std::array<std::string, 6>& ExportNamesStore() {
-  static std::array<std::string, 6> names;
-  return names;
-}
-}  // namespace
-
-const std::array<std::string, 6>& ExportFieldNames() {
-  return ExportNamesStore();
-}
-
-void SetExportFieldNames() {
-  ExportNamesStore() = {"CALL",          "QSL_RCVD",     "APP_LOGGER32_LNG", "APP_LOGGER32_LAT",
-                        "eQSL_QSL_RCVD", "LOTW_QSL_RCVD"};
+  return {v(slots.Call),       v(slots.Band),          v(slots.Mode),        v(slots.Iota),
+          v(slots.Country),    v(slots.QslRcvd),       v(slots.EqslQslRcvd), v(slots.LotwQslRcvd),
+          v(slots.Latitude),   v(slots.Longitude),     v(slots.Lat),         v(slots.Lon),
+          v(slots.GridSquare), v(slots.GridSquareExt), v(slots.VuccGrids),   v(slots.Dxcc)};
 }
 
 // ---- the field-list file

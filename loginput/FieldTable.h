@@ -184,19 +184,19 @@ class FieldTable {
 struct FieldSlots {
   int Call = 0, Band = 0, Mode = 0, Iota = 0, Country = 0, QslRcvd = 0, EqslQslRcvd = 0, LotwQslRcvd = 0,
       Latitude = 0, Longitude = 0;
+  // The standard fields a position can come from.
+  int Lat = 0, Lon = 0, GridSquare = 0, GridSquareExt = 0, VuccGrids = 0, Dxcc = 0;
 };
 
 FieldSlots ResolveFieldSlots(const FieldTable& table);
 
 // The current record's values of the slot fields, with leading and trailing blanks removed.
 struct QsoFieldValues {
-  std::string_view Call, Band, Mode, Iota, Country, QslRcvd, EqslQslRcvd, LotwQslRcvd, Latitude, Longitude;
+  std::string_view Call{}, Band{}, Mode{}, Iota{}, Country{}, QslRcvd{}, EqslQslRcvd{}, LotwQslRcvd{},
+      Latitude{}, Longitude{};
+  std::string_view Lat{}, Lon{}, GridSquare{}, GridSquareExt{}, VuccGrids{}, Dxcc{};
 };
 QsoFieldValues ReadQsoFieldValues(const FieldTable& table, const FieldSlots& slots);
-
-// The six names the Google Earth placemark writer looks up. Empty strings until SetExportFieldNames has run.
-const std::array<std::string, 6>& ExportFieldNames();
-void SetExportFieldNames();
 
 // Creates the field list with the default names (CR LF line ends) when no file of that name exists in
 // `programDir`. An existing file, whatever it holds, is never touched. Never throws; false when the file was

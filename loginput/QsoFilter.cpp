@@ -61,11 +61,4 @@ bool QsoPassesFilter(std::string_view band, std::string_view mode, std::string_v
          CriterionHolds(set.chkIOTA, continents, TrimBlanks(iota).substr(0, 2));
 }
 
-char ClassifyQso(std::string_view call, std::string_view qsl, std::string_view eqsl, std::string_view lotw) {
-  if (TrimBlanks(call).ends_with('=')) return kClassHeard;
-  if (SameText(TrimBlanks(qsl), "Y") || SameText(TrimBlanks(eqsl), "Y") || SameText(TrimBlanks(lotw), "Y"))
-    return kClassConfirmed;
-  return kClassWorked;
-}
-
 }  // namespace tolvane

@@ -13,7 +13,9 @@
 
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "map/TopoOverlay.h"
+#include "platform/DecimalText.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -38,13 +40,6 @@ std::int16_t ReadInt16(const char* p) {
   const auto lo = static_cast<unsigned char>(p[0]);
   const auto hi = static_cast<unsigned char>(p[1]);
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
-}
-
-// Whole-number rounding of a map x, halves to even; saturated so that nothing can overflow.
-long long RoundMapUnits(double v) {
-  if (!(v > -1e15)) return -1000000000000000LL;
-  if (v > 1e15) return 1000000000000000LL;
-  return static_cast<long long>(std::nearbyint(v));
 }
 
 void ShowNotFound(Session& session, const char* fileName) {
@@ -79,32 +74,18 @@ bool NearCoastlinePixel(const Surface& canvas, int px, int py) {
   return false;
 }
 
-// Bearing of a point from home in radians, clockwise from north, in double precision (also where the 32-bit
-// conversion rejects the point).
-double BearingFromHome(const MapGeometryState& g, double latitude, double longitude) {
-  constexpr double kRad = 3.14159265358979323846 / 180.0;
-  const double phi = latitude * kRad, phi0 = static_cast<double>(g.HomeLatitude) * kRad;
-  const double dl = (longitude - static_cast<double>(g.HomeLongitude)) * kRad;
-  return std::atan2(std::cos(phi) * std::sin(dl),
-                    std::cos(phi0) * std::sin(phi) - std::sin(phi0) * std::cos(phi) * std::cos(dl));
-}
-
 }  // namespace
 
-const char* BaseMapFileName(bool azimuthal) {
-  return azimuthal ? "GCBaseMap.map" : "MillerBaseMap.map";
-}
-
 std::filesystem::path BaseMapFilePath(const Session& session) {
-  return session.programDir / BaseMapFileName(session.AzimuthalShown());
+  return session.programDir / ShownProjection(session).baseMapFile;
 }
 
 Colour ShownLandColour(const Session& session) {
-  return ParseColour(session.ReadIniString(session.ShownSection(), "LandColor")).value_or(kDefaultLandColour);
+  return ParseColour(session.ReadIniString(ShownSection(session), "LandColor")).value_or(kDefaultLandColour);
 }
 
 Colour ShownWaterColour(const Session& session) {
-  return ParseColour(session.ReadIniString(session.ShownSection(), "WaterColor"))
+  return ParseColour(session.ReadIniString(ShownSection(session), "WaterColor"))
       .value_or(kDefaultWaterColour);
 }
 
@@ -126,16 +107,6 @@ void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface) 
                     colour);
 }
 
-void PlotBasePoint(Session& session) {
-  MapGeometryState& g = session.geo;
-  if (g.PenUp) {
-    g.PenUp = false;
-    session.picture1.Point(g.MapX, g.MapY);
-  } else {
-    session.picture1.LineTo(g.MapX, g.MapY);
-  }
-}
-
 void DrawCoastlines(Session& session) {
   const auto path = FindProgramFile(session, kCoastlineFileName);
   if (!path) {
@@ -145,133 +116,98 @@ void DrawCoastlines(Session& session) {
   // An unreadable file draws nothing, like an empty one. A partial record at the end is ignored.
   const std::string data = ReadWholeFile(*path).value_or(std::string());
   const size_t records = data.size() / 6;
-  MapGeometryState& g = session.geo;
-  const bool azimuthal = session.AzimuthalShown();
-  constexpr double kPi = 3.14159265358979323846;
-  constexpr double kArcStep = kPi / 180;  // the cap's edge is drawn in one-degree chords
-  // The cap's edge: the largest distance the default antipodal limit accepts.
-  const double capRadius = std::acos(static_cast<double>(g.AntipodeLimit)) * kEarthRadiusKm;
-  bool inCap = false;
-  double capBearing = 0;
+  const auto projection = MakeShownProjection(session);
+  // The pen starts down: a file that begins in the middle of a line goes on from where the last one ended
+  // (on the Miller map, checked against the date-line memory of the last build).
+  MapPolyline line(session.picture1, session.picture1.ForeColour(), false);
+  const auto tracer = projection->CoastlineTracer(line, session.geo.MillerPreviousX);
   for (size_t r = 0; r < records; ++r) {
     const char* rec = data.data() + r * 6;
     const int pen = ReadInt16(rec);
-    const double latitude = ReadInt16(rec + 2) / 60.0;
-    const double longitude = ReadInt16(rec + 4) / 60.0;
     if (pen > 1000) {
-      g.PenUp = true;
+      line.Lift();
       session.toolkit.ProcessEventsIfDue();
     }
-    if (azimuthal) {
-      const bool startsLine = g.PenUp;
-      int selector = 0;
-      if (AzimuthalPosition(g, static_cast<float>(latitude), static_cast<float>(longitude), selector)) {
-        PlotBasePoint(session);
-        inCap = false;
-        continue;
-      }
-      // A point in the rejected cap around the antipode is carried out to the cap's edge along its bearing,
-      // and consecutive such points are joined along that edge. Breaking the line there instead would leave
-      // the land open to the ring at the rim, and the water seeds would flood whole continents from some
-      // homes.
-      const double bearing = BearingFromHome(g, latitude, longitude);
-      g.PenUp = startsLine;
-      if (inCap && !startsLine) {
-        double step = bearing - capBearing;
-        while (step > kPi) step -= 2 * kPi;
-        while (step < -kPi) step += 2 * kPi;
-        const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(step) / kArcStep)));
-        for (int i = 1; i <= pieces; ++i) {
-          const double b = capBearing + step * i / pieces;
-          g.MapX = capRadius * std::sin(b);
-          g.MapY = capRadius * std::cos(b);
-          PlotBasePoint(session);
-        }
-      } else {
-        g.MapX = capRadius * std::sin(bearing);
-        g.MapY = capRadius * std::cos(bearing);
-        PlotBasePoint(session);
-      }
-      capBearing = bearing;
-      inCap = true;
-      continue;
-    }
-    g.MapX = longitude * 122;
-    if (g.MapX >= 22000) g.MapX -= 44000;
-    g.MapY = latitude * 240;
-    // Date line: a jump of more than half the map from the previous point ends the line at the map edge on
-    // the old side, and the polyline goes on from the edge on the new side, both at the new point's latitude.
-    const long long previous = g.MillerPreviousX;
-    if (!g.PenUp &&
-        (g.MapX - static_cast<double>(previous) > 22000 || static_cast<double>(previous) - g.MapX > 22000)) {
-      const long long s = RoundMapUnits(g.MapX);
-      g.MapX = previous > 0 ? 23000 : -23000;
-      PlotBasePoint(session);
-      g.PenUp = true;
-      g.MapX = s > 0 ? 23000 : -23000;
-    }
-    PlotBasePoint(session);
-    g.MillerPreviousX = RoundMapUnits(g.MapX);
+    tracer->Add(ReadInt16(rec + 2) / 60.0, ReadInt16(rec + 4) / 60.0);
   }
 }
 
+namespace {
+
+// Blanks and tabs around a seed value are no part of it.
+std::string_view SeedText(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+constexpr DecimalSyntax kSeedSyntax{.exponent = true};
+
+}  // namespace
+
 std::optional<float> ParseSeedNumber(const std::string& text) {
-  size_t b = 0, e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-  if (b < e && text[b] == '+') {
-    ++b;  // from_chars takes "-" but not "+"
-    if (b < e && text[b] == '-') return std::nullopt;
+  const std::string_view t = SeedText(text);
+  const auto reading = ReadLeadingDecimal(t, kSeedSyntax);
+  if (!reading || reading->length != t.size()) return std::nullopt;
+  if (reading->outOfRange) {
+    if (UnderflowsToZero(std::string(t))) return 0.0f;
+    return std::nullopt;
   }
-  if (b == e || text[b] == '+') return std::nullopt;
-  // Only plain decimal notation: from_chars would also take "inf" and "nan".
-  for (size_t i = b; i < e; ++i) {
-    const char c = text[i];
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E')) return std::nullopt;
-  }
-  double v = 0;
-  const auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, v, std::chars_format::general);
-  if (end != text.data() + e) return std::nullopt;
-  if (ec == std::errc::result_out_of_range && UnderflowsToZero(text.substr(b, e - b))) return 0.0f;
-  if (ec != std::errc()) return std::nullopt;
-  if (!(std::abs(v) <= std::numeric_limits<float>::max())) return std::nullopt;
-  return static_cast<float>(v);
+  if (!(std::abs(reading->value) <= std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(reading->value);
 }
 
 std::optional<double> LeadingSeedNumber(const std::string& text) {
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
-  const size_t start = i;
-  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  const size_t digitsStart = i;
-  while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-  bool digits = i > digitsStart;
-  if (i < n && text[i] == '.') {
-    ++i;
-    const size_t f = i;
-    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    digits = digits || i > f;
-  }
-  if (!digits) return 0.0;
-  size_t end = i;
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
-    const size_t expStart = j;
-    while (j < n && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
-    if (j > expStart) end = j;
-  }
-  std::string number = text.substr(start, end - start);
-  if (!number.empty() && number[0] == '+') number.erase(0, 1);
-  double v = 0;
-  const auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
-  if (ec == std::errc::result_out_of_range) {
-    if (UnderflowsToZero(number)) return 0.0;
+  std::string_view t = text;
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  const auto reading = ReadLeadingDecimal(t, kSeedSyntax);
+  if (!reading) return 0.0;
+  if (reading->outOfRange) {
+    if (UnderflowsToZero(std::string(t.substr(0, reading->length)))) return 0.0;
     return std::nullopt;
   }
-  if (ec != std::errc() || !std::isfinite(v)) return std::nullopt;
-  return v;
+  return reading->value;
+}
+
+SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& lonText,
+                                 const Projection& projection, const Surface& canvas) {
+  // The seed file is ours and always written with "." as the decimal point, whatever the user's locale.
+  const auto latitude = ParseSeedNumber(latText);
+  const auto longitude = ParseSeedNumber(lonText);
+  if (!latitude || !longitude) return {SeedVerdict::Stop};  // a line that is no seed ends the pass
+  const auto p = projection.Forward(*latitude, *longitude);
+  if (!p) return {};  // in the cap around the antipode
+  // Near the cap, coastlines drawn on the cap's edge stand up to 285 km away from the coasts they stand for,
+  // and a seed of a narrow sea there could fall inside the land they outline: such seeds are left out too.
+  if (std::hypot(p->x, p->y) > kSeedMaxDistanceKm) return {};
+  // A seed next to a drawn coastline would risk the wrong side of it; the other seeds of its water fill it.
+  const double px = kCanvasCentrePixel + p->x / kAzimuthalSeedUnitsPerPixel;
+  const double py = kCanvasCentrePixel - p->y / kAzimuthalSeedUnitsPerPixel;
+  if (NearCoastlinePixel(canvas, static_cast<int>(std::nearbyint(px)), static_cast<int>(std::nearbyint(py))))
+    return {};
+  return {SeedVerdict::Fill, px, py};
+}
+
+SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lonText, const Projection&,
+                              const Surface&) {
+  const auto latitude = LeadingSeedNumber(latText);
+  const auto longitude = LeadingSeedNumber(lonText);
+  if (!latitude || !longitude) return {SeedVerdict::Stop};
+  const double y = *latitude * 240;
+  double x = *longitude * 120;  // 120 per degree for the seeds, not the coastlines' 122
+  if (x > 22000) x -= 44000;
+  return {SeedVerdict::Fill, kCanvasCentrePixel + x / kSeedUnitsPerPixel,
+          kCanvasCentrePixel - y / kSeedUnitsPerPixel};
+}
+
+std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection) {
+  const auto p = projection.Forward(-80.0f, 40.0f);
+  if (!p) return std::nullopt;
+  return MapPoint{kIceCentrePixel + p->x / kIceUnitsPerPixel, kIceCentrePixel - p->y / kIceUnitsPerPixel};
+}
+
+std::optional<MapPoint> MillerIceSeed(const Projection&) {
+  return MapPoint{333, 660};
 }
 
 void PaintWater(Session& session) {
@@ -283,8 +219,8 @@ void PaintWater(Session& session) {
   }
   const auto data = ReadWholeFile(*path);
   if (!data) return;
-  const bool azimuthal = session.AzimuthalShown();
-  MapGeometryState& g = session.geo;
+  const ProjectionFacts& facts = ShownProjection(session);
+  const auto projection = facts.make(session.geo);
   const std::string& text = *data;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -302,44 +238,17 @@ void PaintWater(Session& session) {
 
     const size_t comma = line.find(',');
     if (line.empty() || comma == std::string::npos) continue;
-    const std::string latText = line.substr(0, comma);
-    const std::string lonText = line.substr(comma + 1);
-    if (azimuthal) {
-      // The seed file is ours and always written with "." as the decimal point, whatever the user's locale.
-      const auto latitude = ParseSeedNumber(latText);
-      const auto longitude = ParseSeedNumber(lonText);
-      if (!latitude || !longitude) break;  // a line that is no seed ends the pass
-      int selector = 0;
-      if (!AzimuthalPosition(g, *latitude, *longitude, selector)) continue;  // in the cap around the antipode
-      // Near the cap, coastlines drawn on the cap's edge stand up to 285 km away from the coasts they stand
-      // for, and a seed of a narrow sea there could fall inside the land they outline: such seeds are left
-      // out too.
-      if (std::hypot(g.MapX, g.MapY) > kSeedMaxDistanceKm) continue;
-      // A seed next to a drawn coastline would risk the wrong side of it; the other seeds of its water fill
-      // it.
-      const int px =
-          static_cast<int>(std::nearbyint(kCanvasCentrePixel + g.MapX / kAzimuthalSeedUnitsPerPixel));
-      const int py =
-          static_cast<int>(std::nearbyint(kCanvasCentrePixel - g.MapY / kAzimuthalSeedUnitsPerPixel));
-      if (NearCoastlinePixel(session.picture1, px, py)) continue;
-    } else {
-      const auto latitude = LeadingSeedNumber(latText);
-      const auto longitude = LeadingSeedNumber(lonText);
-      if (!latitude || !longitude) break;
-      g.MapY = *latitude * 240;
-      g.MapX = *longitude * 120;  // 120 per degree for the seeds, not the coastlines' 122
-      if (g.MapX > 22000) g.MapX -= 44000;
-    }
-    const double unitsPerPixel = azimuthal ? kAzimuthalSeedUnitsPerPixel : kSeedUnitsPerPixel;
-    FloodFillAt(kCanvasCentrePixel + g.MapX / unitsPerPixel, kCanvasCentrePixel - g.MapY / unitsPerPixel,
-                water, session.picture1);
+    const SeedPlacement seed =
+        facts.waterSeed(line.substr(0, comma), line.substr(comma + 1), *projection, session.picture1);
+    if (seed.verdict == SeedVerdict::Stop) break;
+    if (seed.verdict == SeedVerdict::Fill) FloodFillAt(seed.pixelX, seed.pixelY, water, session.picture1);
   }
 }
 
 bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   if (session.running == LongWork::BaseMapBuild) return false;
   LongWorkScope scope(session, LongWork::BaseMapBuild);
-  const bool azimuthal = session.AzimuthalShown();
+  const ProjectionFacts& facts = ShownProjection(session);
   const Colour land = ShownLandColour(session);
   // Decided when the build starts: an options dialog opened while the coastlines yield loads the menus from
   // the settings, and the map must not change its mind half-way.
@@ -353,7 +262,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   canvas.SetForeColour(colours::kBlack);
   canvas.SetPenWidth(1);
 
-  if (azimuthal) {
+  if (facts.disc) {
     const double radius = session.geo.MapRadius;
     canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
     canvas.Circle(0, 0, radius);
@@ -362,17 +271,11 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   DrawCoastlines(session);
   PaintWater(session);
 
-  if (azimuthal) {
-    int selector = 0;
-    if (AzimuthalPosition(session.geo, -80.0f, 40.0f, selector))
-      FloodFillAt(kIceCentrePixel + session.geo.MapX / kIceUnitsPerPixel,
-                  kIceCentrePixel - session.geo.MapY / kIceUnitsPerPixel, kIceColour, canvas);
-  } else {
-    FloodFillAt(333, 660, kIceColour, canvas);
-  }
+  if (const auto ice = facts.iceSeed(*facts.make(session.geo)))
+    FloodFillAt(ice->x, ice->y, kIceColour, canvas);
 
   if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);
-  if (azimuthal) FloodFillAt(1, 1, kOutsideDiscColour, canvas);
+  if (facts.disc) FloodFillAt(1, 1, kOutsideDiscColour, canvas);
 
   if (options.saveToProgramFolder) canvas.SaveImage(BaseMapFilePath(session).string());
   session.toolkit.SetBusyPointer(false);

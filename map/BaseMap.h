@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "map/ProjectionTable.h"
 #include "map/Session.h"
 
 // The base maps: land, black coastlines from Mapper.pnt, water flooded from the seeds of paintma.txt, the ice
@@ -19,8 +20,7 @@ constexpr Colour kIceColour = colours::kWhite;
 inline constexpr const char* kCoastlineFileName = "Mapper.pnt";
 inline constexpr const char* kWaterSeedFileName = "paintma.txt";
 
-// GCBaseMap.map or MillerBaseMap.map.
-const char* BaseMapFileName(bool azimuthal);
+// GCBaseMap.map or MillerBaseMap.map in the program folder.
 std::filesystem::path BaseMapFilePath(const Session& session);
 
 // The LandColor / WaterColor of the projection shown; the default when it is missing or unreadable.
@@ -46,11 +46,18 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options = {});
 // Every polyline of Mapper.pnt on Picture1: on the azimuthal map broken around the antipode of home, on the
 // Miller map cut at the date line. A missing file gives the not-found message; the map is then left as it is.
 void DrawCoastlines(Session& session);
-// A dot at (MapX, MapY) when PenUp is set (and PenUp is cleared), else a line there from the current
-// position; in Picture1's fore colour.
-void PlotBasePoint(Session& session);
 // Floods the water regions named by the seeds of paintma.txt with the water colour of the projection shown.
 void PaintWater(Session& session);
+// The seed rules of each projection (map/ProjectionTable.h). Azimuthal: strict numbers, seeds in the cap,
+// farther than 600 km short of its edge or beside a drawn coastline left out, 66 map units per pixel. Miller:
+// the leading numbers of the texts, 120 units per degree of longitude and 66.66 per pixel.
+SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& lonText,
+                                 const Projection& projection, const Surface& canvas);
+SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lonText,
+                              const Projection& projection, const Surface& canvas);
+std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection);
+std::optional<MapPoint> MillerIceSeed(const Projection& projection);
+
 // Fills the 4-connected region of the seed pixel's colour; fractional pixel coordinates are rounded half to
 // even, a seed off the picture (or not a number) fills nothing.
 void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface);

@@ -6,6 +6,7 @@
 
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "platform/Twips.h"
 
 namespace tolvane {
@@ -35,38 +36,41 @@ int CompassLabelStartBearing(int angle, double labelWidthTwips) {
   return static_cast<int>(std::nearbyint(angle - offset));
 }
 
-void DrawCompassTick(Session& session, int angle) {
+void DrawCompassTick(const Session& session, int angle, DrawingSurface& target) {
   const double a = angle * kDegToRad;
   const double inner = session.geo.MapRadius;
   const double outer = inner * 1.02;
-  session.picture1.Point(std::sin(a) * inner, std::cos(a) * inner);
-  session.picture1.LineTo(std::sin(a) * outer, std::cos(a) * outer);
+  target.Point(std::sin(a) * inner, std::cos(a) * inner);
+  target.LineTo(std::sin(a) * outer, std::cos(a) * outer);
 }
 
-void DrawCompassLabel(Session& session, int angle) {
+void DrawCompassLabel(const Session& session, int angle, DrawingSurface& canvas) {
   const std::string text = CompassLabelText(angle);
   const int weight = session.menus.mnuBoldCompass.Checked() ? 800 : 400;
   // The measuring label has Picture1's font, in the normal weight.
-  const double width = Surface::TextWidthTwips(text, CanvasFont(400));
+  const double width = DrawingSurface::TextWidthTwips(text, CanvasFont(400));
   const double b = CompassLabelStartBearing(angle, width) * kDegToRad;
-  Surface& canvas = session.picture1;
   canvas.SetCurrentPosition(std::sin(b) * kLabelRadius, std::cos(b) * kLabelRadius);
   DrawRotatedText(text, kCanvasFontFace, kCanvasFontHeightPixels, weight, -10 * angle, false, false, false,
                   canvas);
 }
 
 void DrawCompass(Session& session) {
+  DrawCompass(session, session.picture1);
+}
+
+void DrawCompass(const Session& session, DrawingSurface& target) {
   const int step = session.menus.mnu15Degrees.Checked() ? 15 : 45;
-  session.picture1.SetPenWidth(1);
+  target.SetPenWidth(1);
   for (int angle = 0; angle < 360; ++angle) {
     if (angle % step != 0) continue;
-    DrawCompassTick(session, angle);
-    DrawCompassLabel(session, angle);
+    DrawCompassTick(session, angle, target);
+    DrawCompassLabel(session, angle, target);
   }
 }
 
 void DrawRotatedText(const std::string& text, const std::string& face, int heightPixels, int weight,
-                     int escapement, bool italic, bool underline, bool strikeOut, Surface& surface) {
+                     int escapement, bool italic, bool underline, bool strikeOut, DrawingSurface& surface) {
   FontSpec font;
   font.face = face;
   font.heightPixels = heightPixels;
@@ -78,59 +82,37 @@ void DrawRotatedText(const std::string& text, const std::string& face, int heigh
   surface.PrintText(text, font);
 }
 
-void PlotGraticulePoint(Session& session) {
-  MapGeometryState& g = session.geo;
-  const Colour colour = session.stats.cmdMeridian.BackColour();
-  if (g.PenUp) {
-    g.PenUp = false;
-    session.picture2.Point(g.MapX, g.MapY, colour);
-  } else {
-    session.picture2.LineTo(g.MapX, g.MapY, colour);
+namespace {
+
+// `betweenMeridians` runs after each meridian.
+template <typename Yield>
+void TraceGraticule(const Session& session, DrawingSurface& target, Yield betweenMeridians) {
+  const auto projection = MakeShownProjection(session);
+  target.SetPenWidth(1);
+  MapPolyline line(target, session.stats.cmdMeridian.BackColour());
+  const auto tracer = projection->GraticuleTracer(line);
+  for (int longitude = -160; longitude <= 180; longitude += 20) {
+    line.Lift();
+    for (int latitude = -85; latitude <= 85; ++latitude) tracer->Add(latitude, longitude);
+    betweenMeridians();
+  }
+  for (int latitude = -75; latitude <= 75; latitude += 15) {
+    line.Lift();
+    // Longitude 181 lands at the western edge on the Miller map, so each parallel ends with a line back
+    // across the map along itself.
+    for (int longitude = -180; longitude <= 181; ++longitude) tracer->Add(latitude, longitude);
   }
 }
 
+}  // namespace
+
 void DrawGraticule(Session& session) {
   LongWorkScope scope(session, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
-  MapGeometryState& g = session.geo;
-  // Drawn from a resize in the middle of a coastline pass, the meridians borrow the conversion's shared
-  // results; the pass must get its pen back as it left it, or its next point joins the last meridian's line.
-  struct KeepConversion {
-    MapGeometryState& geo;
-    const double x, y;
-    const bool penUp;
-    const bool active;
-    ~KeepConversion() {
-      if (!active) return;
-      geo.MapX = x;
-      geo.MapY = y;
-      geo.PenUp = penUp;
-    }
-  } keep{g, g.MapX, g.MapY, g.PenUp, session.running != LongWork::Graticule};
-  const bool azimuthal = session.AzimuthalShown();
-  session.picture2.SetPenWidth(1);
-  const auto placeAndPlot = [&](int latitude, int longitude) {
-    if (azimuthal) {
-      int selector = kLimitSelectorGraticule;
-      if (AzimuthalPosition(g, static_cast<float>(latitude), static_cast<float>(longitude), selector))
-        PlotGraticulePoint(session);
-      return;
-    }
-    g.MapX = longitude * 122.0;
-    if (g.MapX >= 22000) g.MapX -= 44000;
-    g.MapY = latitude * 240.0;
-    PlotGraticulePoint(session);
-  };
-  for (int longitude = -160; longitude <= 180; longitude += 20) {
-    g.PenUp = true;
-    for (int latitude = -85; latitude <= 85; ++latitude) placeAndPlot(latitude, longitude);
-    session.toolkit.ProcessEventsIfDue();
-  }
-  for (int latitude = -75; latitude <= 75; latitude += 15) {
-    g.PenUp = true;
-    // Longitude 181 lands at the western edge on the Miller map, so each parallel ends with a line back
-    // across the map along itself.
-    for (int longitude = -180; longitude <= 181; ++longitude) placeAndPlot(latitude, longitude);
-  }
+  TraceGraticule(session, session.picture2, [&] { session.toolkit.ProcessEventsIfDue(); });
+}
+
+void DrawGraticule(const Session& session, DrawingSurface& target) {
+  TraceGraticule(session, target, [] {});
 }
 
 }  // namespace tolvane

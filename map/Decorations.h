@@ -17,13 +17,15 @@ constexpr int kCanvasFontHeightPixels = 11;
 constexpr int kLabelCircumference = 136345;
 constexpr double kLabelRadius = 21700;
 
-// A tick and a label at every multiple of 15 degrees (mnu15Degrees ticked) or 45 degrees.
+// A tick and a label at every multiple of 15 degrees (mnu15Degrees ticked) or 45 degrees, on Picture1 or
+// another surface in the canvas units.
 void DrawCompass(Session& session);
-// A line from radius 20000 to 20400 at the bearing, in Picture1's fore colour.
-void DrawCompassTick(Session& session, int angle);
+void DrawCompass(const Session& session, DrawingSurface& target);
+// A line from radius 20000 to 20400 at the bearing, in the surface's fore colour.
+void DrawCompassTick(const Session& session, int angle, DrawingSurface& target);
 // The bearing written with three digits, turned clockwise by the bearing, starting a little counter-clockwise
 // of its tick so that it stands centred over it; bold when mnuBoldCompass is ticked.
-void DrawCompassLabel(Session& session, int angle);
+void DrawCompassLabel(const Session& session, int angle, DrawingSurface& target);
 // The label text of a bearing: at least three digits ("000", "015").
 std::string CompassLabelText(int angle);
 // The whole-degree bearing at which the label of `angle` starts, given the label's width in twips.
@@ -32,13 +34,12 @@ int CompassLabelStartBearing(int angle, double labelWidthTwips);
 // Text at the surface's current position in a font made for it: height in pixels, weight, escapement in
 // tenths of a degree (negative turns clockwise).
 void DrawRotatedText(const std::string& text, const std::string& face, int heightPixels, int weight,
-                     int escapement, bool italic, bool underline, bool strikeOut, Surface& surface);
+                     int escapement, bool italic, bool underline, bool strikeOut, DrawingSurface& surface);
 
 // Meridians every 20 degrees from 85 S to 85 N and parallels every 15 degrees from 75 S to 75 N, on Picture2
-// in the meridian colour; on the azimuthal map broken around the wider antipodal cap.
+// (or another surface in the map units) in the meridian colour; on the azimuthal map broken around the wider
+// antipodal cap. The Picture2 form lets the window system run after every meridian.
 void DrawGraticule(Session& session);
-// A dot at (MapX, MapY) when PenUp is set (and PenUp is cleared), else a line there; on Picture2 in the
-// meridian colour.
-void PlotGraticulePoint(Session& session);
+void DrawGraticule(const Session& session, DrawingSurface& target);
 
 }  // namespace tolvane

@@ -8,6 +8,7 @@
 #include "map/Decorations.h"
 #include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -15,19 +16,6 @@ namespace tolvane {
 namespace {
 
 constexpr int kCanvasTwips = 10000;
-
-struct ProjectionTraits {
-  const char* section;
-  const char* caption;
-  const char* sizeKey;
-  int defaultSize;
-  const char* displayValue;
-};
-
-constexpr ProjectionTraits kAzimuthal{"GCMapOptions", "Tolvane - Azimuthal Equidistant Projection",
-                                      "GCHeight", 8000, "Azimuthal"};
-constexpr ProjectionTraits kMiller{"MCMapOptions", "Tolvane - Miller Cylindrical Projection", "MlWidth", 7000,
-                                   "Miller"};
 
 bool BuildRunning(const Session& session) {
   return session.running == LongWork::BaseMapBuild;
@@ -86,20 +74,21 @@ void LoadFlags(Session& session, const char* section, const FlagRow* begin, cons
   }
 }
 
-void LoadViewOptions(Session& session, bool azimuthal) {
-  const char* section = azimuthal ? kAzimuthal.section : kMiller.section;
+void LoadViewOptions(Session& session, const ProjectionFacts& facts) {
+  const char* section = facts.section;
   LoadFlags(session, section, std::begin(kSharedFlags), std::end(kSharedFlags));
-  if (azimuthal) LoadFlags(session, section, std::begin(kCompassFlags), std::end(kCompassFlags));
+  if (facts.disc) LoadFlags(session, section, std::begin(kCompassFlags), std::end(kCompassFlags));
   LoadHomeReference(session);
-  MainMenus& m = session.menus;
-  if (azimuthal && !m.mnuMiller.Checked()) m.mnuGreatCircle.SetChecked(true);
-  if (!azimuthal && !m.mnuGreatCircle.Checked()) m.mnuMiller.SetChecked(true);
+  bool anyTicked = false;
+  for (const ProjectionFacts* p : AllProjections())
+    anyTicked = anyTicked || (session.menus.*(p->menu)).Checked();
+  if (!anyTicked) (session.menus.*(facts.menu)).SetChecked(true);
 
-  ReadMapOptionsDialog(session, section, azimuthal ? session.gcOptions : session.mcOptions);
+  ReadMapOptionsDialog(session, section, session.*(facts.options));
 }
 
-void SaveViewOptions(Session& session, bool azimuthal) {
-  const char* section = azimuthal ? kAzimuthal.section : kMiller.section;
+void SaveViewOptions(Session& session, const ProjectionFacts& facts) {
+  const char* section = facts.section;
   const MainMenus& m = session.menus;
   const auto flag = [&](const char* key, const MenuItem& item) {
     session.WriteIniString(section, key, FlagText(item.Checked()));
@@ -107,14 +96,14 @@ void SaveViewOptions(Session& session, bool azimuthal) {
   flag("Topo", m.mnuTopo);
   flag("ShowMe", m.mnuShowMe);
   flag("Meridian", m.mnuMeridian);
-  if (azimuthal) {
+  if (facts.disc) {
     flag("ShowComp", m.mnuShowCompass);
     flag("CompBold", m.mnuBoldCompass);
     flag("CompNorm", m.mnuLightCompass);
     flag("15Deg", m.mnu15Degrees);
     flag("45Deg", m.mnu45Degrees);
   }
-  MapOptionsDialog& dialog = azimuthal ? session.gcOptions : session.mcOptions;
+  MapOptionsDialog& dialog = session.*(facts.options);
   for (const GroupKeys& g : kGroups) {
     const CheckGroup& group = dialog.filter.*(g.group);
     for (int i = 0; i < group.Count(); ++i)
@@ -132,32 +121,29 @@ void SaveViewOptions(Session& session, bool azimuthal) {
   }
 }
 
-void SwitchProjection(Session& session, bool toAzimuthal) {
+void SwitchProjection(Session& session, const ProjectionFacts& to) {
   if (BuildRunning(session)) return;
   ShellHooks& h = session.hooks;
   MainMenus& m = session.menus;
   const bool statsWasOpen = h.statsWindowVisible && h.statsWindowVisible();
   if (statsWasOpen && h.hideStatsWindow) h.hideStatsWindow();
-  m.mnuCompass.SetEnabled(toAzimuthal);
+  m.mnuCompass.SetEnabled(to.disc);
   if (h.setMainWindowVisible) h.setMainWindowVisible(false);
-  LoadViewOptions(session, toAzimuthal);
+  LoadViewOptions(session, to);
 
-  MenuItem& target = toAzimuthal ? m.mnuGreatCircle : m.mnuMiller;
-  MenuItem& other = toAzimuthal ? m.mnuMiller : m.mnuGreatCircle;
-  if (!target.Checked()) {
-    const ProjectionTraits& p = toAzimuthal ? kAzimuthal : kMiller;
-    target.SetChecked(true);
-    other.SetChecked(false);
-    if (h.setMainWindowTitle) h.setMainWindowTitle(p.caption);
-    const auto size = ParseWholeNumber(session.ReadIniString("Globals", p.sizeKey));
-    const int twips = size && *size > 0 && *size < 1000000 ? static_cast<int>(*size) : p.defaultSize;
-    if (toAzimuthal && h.setMainWindowHeight) h.setMainWindowHeight(twips);
-    if (!toAzimuthal && h.setMainWindowWidth) h.setMainWindowWidth(twips);
+  if (!(m.*(to.menu)).Checked()) {
+    TickProjection(session, to);
+    if (h.setMainWindowTitle) h.setMainWindowTitle(to.caption);
+    const auto size = ParseWholeNumber(session.ReadIniString("Globals", to.windowSizeKey));
+    const int twips =
+        size && *size > 0 && *size < 1000000 ? static_cast<int>(*size) : to.defaultWindowSizeTwips;
+    if (to.disc && h.setMainWindowHeight) h.setMainWindowHeight(twips);
+    if (!to.disc && h.setMainWindowWidth) h.setMainWindowWidth(twips);
     if (h.fitWindowToProjection) h.fitWindowToProjection();
     ShowSavedBaseMap(session);
     Timer1_Timer(session);
-    SaveViewOptions(session, toAzimuthal);
-    session.WriteIniString("Globals", "Display", p.displayValue);
+    SaveViewOptions(session, to);
+    session.WriteIniString("Globals", "Display", to.displayValue);
   }
   if (h.setMainWindowVisible) h.setMainWindowVisible(true);
   if (statsWasOpen) {
@@ -169,7 +155,7 @@ void SwitchProjection(Session& session, bool toAzimuthal) {
 
 void ChangeBaseColour(Session& session, const char* key, Colour defaultColour) {
   if (BuildRunning(session)) return;
-  const char* section = session.ShownSection();
+  const char* section = ShownSection(session);
   const Colour inEffect = ParseColour(session.ReadIniString(section, key)).value_or(defaultColour);
   const auto chosen = session.toolkit.ChooseColour(inEffect);
   if (!chosen) return;
@@ -209,26 +195,26 @@ void ReadMapOptionsDialog(Session& session, const char* section, MapOptionsDialo
 }
 
 void LoadGCViewOptions(Session& session) {
-  LoadViewOptions(session, true);
+  LoadViewOptions(session, AzimuthalMap());
 }
 void LoadMCViewOptions(Session& session) {
-  LoadViewOptions(session, false);
+  LoadViewOptions(session, MillerMap());
 }
 void SaveGCViewOptions(Session& session) {
-  SaveViewOptions(session, true);
+  SaveViewOptions(session, AzimuthalMap());
 }
 void SaveMCViewOptions(Session& session) {
-  SaveViewOptions(session, false);
+  SaveViewOptions(session, MillerMap());
 }
 void SaveShownViewOptions(Session& session) {
-  SaveViewOptions(session, session.AzimuthalShown());
+  SaveViewOptions(session, ShownProjection(session));
 }
 
 void mnuGreatCircle_Click(Session& session) {
-  SwitchProjection(session, true);
+  SwitchProjection(session, AzimuthalMap());
 }
 void mnuMiller_Click(Session& session) {
-  SwitchProjection(session, false);
+  SwitchProjection(session, MillerMap());
 }
 
 bool LoadSavedBaseMap(Session& session) {
@@ -263,7 +249,7 @@ void Timer1_Timer(Session& session) {
   session.picture1.Clear();
   // The saved base map may have been deleted since it was written: build it again (it is then saved anew).
   if (!LoadSavedBaseMap(session)) BuildBaseMap(session);
-  if (session.menus.mnuGreatCircle.Checked() && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
+  if (ShownProjection(session).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   LayOut(session);
 }
 
@@ -274,7 +260,7 @@ void RefreshVisibleMap(Session& session) {
   Repaint(session);
   const MainMenus& m = session.menus;
   // The compass goes on the canvas, which a running build owns until it has saved it.
-  if (m.mnuGreatCircle.Checked() && m.mnuShowCompass.Checked() && !BuildRunning(session))
+  if (ShownProjection(session).disc && m.mnuShowCompass.Checked() && !BuildRunning(session))
     DrawCompass(session);
   if (m.mnuMeridian.Checked()) DrawGraticule(session);
   if (m.mnuShowMe.Checked()) DrawHomeMarker(session);
@@ -323,7 +309,7 @@ void mnuChangeWaterColor_Click(Session& session) {
 
 void mnuResetBaseColors_Click(Session& session) {
   if (BuildRunning(session)) return;
-  const char* section = session.ShownSection();
+  const char* section = ShownSection(session);
   session.WriteIniString(section, "LandColor", std::to_string(kDefaultLandColour));
   session.WriteIniString(section, "WaterColor", std::to_string(kDefaultWaterColour));
   mnuRecreateMap_Click(session);
@@ -333,8 +319,7 @@ void mnuLoadCustomMap_Click(Session& session) {
   // The relief overlay reads mapPix while it runs.
   if (BuildRunning(session)) return;
   OpenFileRequest request;
-  request.title = session.AzimuthalShown() ? "Select Base Map for Azimuthal Equidistant Projection"
-                                           : "Select Base Map for Miller Projection";
+  request.title = ShownProjection(session).customMapTitle;
   request.filter = "JPG Files (*.JPG)|*.JPG|BMP Files (*.BMP)|*.BMP";
   request.initialFolder = session.programDir.string();
   const auto chosen = session.toolkit.ChooseOpenFile(request);
@@ -351,7 +336,7 @@ void mnuLoadCustomMap_Click(Session& session) {
     return;
   }
   session.mapPixLoaded = true;
-  session.WriteIniString(session.ShownSection(), "BaseMap", full.string());
+  session.WriteIniString(ShownSection(session), "BaseMap", full.string());
   mnuRecreateMap_Click(session);
 }
 
@@ -373,7 +358,7 @@ bool LoadBuiltInReliefPicture(Session& session) {
 }
 
 bool LoadStoredReliefPicture(Session& session) {
-  const std::string stored = session.ReadIniString(session.ShownSection(), "BaseMap");
+  const std::string stored = session.ReadIniString(ShownSection(session), "BaseMap");
   std::error_code ec;
   if (stored.empty() || !std::filesystem::is_regular_file(stored, ec)) return false;
   if (!session.mapPix.LoadPicture(stored)) return false;

@@ -1,17 +1,15 @@
 #include "map/PlotPass.h"
 
-#include <charconv>
-#include <cmath>
 #include <new>
 #include <string>
 
-#include "loginput/AdifReader.h"
-#include "loginput/FieldTable.h"
 #include "loginput/QsoFilter.h"
+#include "loginput/QsoStream.h"
 #include "map/HomeMarker.h"
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
 #include "map/ProgressPlacement.h"
+#include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 
 namespace tolvane {
@@ -34,32 +32,6 @@ const std::string& NothingPassedFilterMessage() {
 }
 
 namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// sign? (digits ("." digits*)? | "." digits) (("e" | "E") sign? digits)?
-bool IsDecimalNumber(std::string_view t) {
-  std::size_t i = 0;
-  const std::size_t n = t.size();
-  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < n && IsDigit(t[i])) ++i, ++digits;
-  if (i < n && t[i] == '.') {
-    ++i;
-    while (i < n && IsDigit(t[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-    std::size_t expDigits = 0;
-    while (i < n && IsDigit(t[i])) ++i, ++expDigits;
-    if (expDigits == 0) return false;
-  }
-  return i == n;
-}
 
 std::string FileNameOf(const std::string& path) {
   const std::size_t cut = path.find_last_of("\\/");
@@ -90,26 +62,6 @@ class PassScope {
 };
 
 }  // namespace
-
-bool ParseCoordinate(std::string_view text, double limit, float& value) {
-  double v = 0;
-  if (!ParseCoordinate(text, limit, v)) return false;
-  value = static_cast<float>(v);
-  return true;
-}
-
-bool ParseCoordinate(std::string_view text, double limit, double& value) {
-  const std::string_view t = TrimBlanks(text);
-  if (!IsDecimalNumber(t)) return false;
-  const char* first = t.data();
-  if (*first == '+') ++first;  // from_chars takes no plus sign
-  double v = 0;
-  const auto r = std::from_chars(first, t.data() + t.size(), v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;  // out of range: 1e999
-  if (!std::isfinite(v) || v == 0 || std::fabs(v) > limit) return false;
-  value = v;
-  return true;
-}
 
 std::vector<std::string> SummaryLines(const PlotPassCounts& c) {
   // Appended piece by piece: chained additions of temporaries set off a false -Wrestrict alarm in GCC 12.
@@ -151,10 +103,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
 
   session.LogPlotted = true;
 
-  if (session.AzimuthalShown())
-    SetHomeReference(session.geo, session.geo.HomeLatitude, session.geo.HomeLongitude);
-  else
-    LoadHomeReference(session);
+  RefreshHomeReference(session);
   // Window events during the reading may load the home again (an options dialog opened after Your
   // Information changed it); the QSOs are placed around the home the map was drawn for.
   const float homeLatitude = session.geo.HomeLatitude, homeLongitude = session.geo.HomeLongitude;
@@ -162,54 +111,42 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
   // A copy of the filter of the map shown when the pass starts: neither a projection switch nor a click in
   // the options dialog in the middle of the reading can change the rule half-way through the log.
   FilterOptionSet filter;
-  CopyFilterTicks(session.ShownOptions().filter, filter);
+  CopyFilterTicks(ShownOptions(session).filter, filter);
 
   session.CollectedQSOs.clear();
   session.PlotPoints.clear();
   if (session.onPlotPointsChanged) session.onPlotPointsChanged();
 
-  AdifReader reader;
+  QsoStream log(session.programDir, toolkit);
   std::string error;
-  if (!reader.Open(session.AdifFileName, error)) {
+  if (!log.Open(session.AdifFileName, error)) {
     session.LogPlotted = false;  // nothing was plotted, so nothing is to be plotted again
     toolkit.ShowMessage(error, MessageStyle::OkExclamation);
     result.end = PlotPassEnd::LogUnreadable;
     return;
   }
-  counts.LogFileLength = reader.FileLength();
-
-  FieldTable table;
-  FieldSlots slots;
-  reader.SetFirstRecordHandler([&] {
-    ReadFieldList(table, session.programDir, toolkit);
-    slots = ResolveFieldSlots(table);
-  });
+  counts.LogFileLength = log.FileLength();
 
   int shownPercent = 0;
-  std::string record;
-  while (reader.ReadNextRecord(record)) {
+  Qso qso;
+  while (log.Next(qso)) {
     ++counts.QsosRead;
-    ParseRecord(std::string_view(record), table);
-    const QsoFieldValues v = ReadQsoFieldValues(table, slots);
+    if (qso.GivesLongitude) counts.LogHasLongitude = true;
 
-    float latitude = 0, longitude = 0;
-    const bool hasLongitude = ParseCoordinate(v.Longitude, 180, longitude);
-    if (hasLongitude) counts.LogHasLongitude = true;
-
-    if (QsoPassesFilter(v.Band, v.Mode, v.Iota, filter)) {
+    if (QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, filter)) {
       counts.AnyQsoPassedFilter = true;
-      if (hasLongitude && ParseCoordinate(v.Latitude, 90, latitude)) {
+      if (qso.Position) {
         ++counts.QsosPlotted;
         CollectedQso q;
-        q.Latitude = latitude;
-        q.Longitude = -longitude;  // Logger32 counts west as positive
-        q.Call = std::string(v.Call);
-        q.Class = ClassifyQso(v.Call, v.QslRcvd, v.EqslQslRcvd, v.LotwQslRcvd);
-        q.Country = std::string(v.Country);
+        q.Latitude = qso.Position->At.Latitude;
+        q.Longitude = qso.Position->At.Longitude;
+        q.Call = std::string(qso.Call);
+        q.Class = qso.Class;
+        q.Country = std::string(qso.Country);
         session.CollectedQSOs.push_back(std::move(q));
       } else {
         ++counts.NotPlottedCount;
-        session.stats.lstPfxNotPlotted.AddItem(std::string(v.Call));
+        session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
       }
     }
 
@@ -219,7 +156,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
       return;
     }
 
-    counts.BytesConsumed += record.size();
+    counts.BytesConsumed += log.RecordLength();
     // The bar shows whole percents; setting it only when that changes keeps a long log from repainting it
     // for every record.
     const int percent = Percent(counts.BytesConsumed, counts.LogFileLength);
@@ -231,9 +168,9 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
     reading = counts.QsosRead + 1;
   }
   reading = 0;
-  if (reader.Failed()) {
+  if (log.Failed()) {
     session.LogPlotted = false;
-    toolkit.ShowMessage(reader.ErrorText(), MessageStyle::OkExclamation);
+    toolkit.ShowMessage(log.ErrorText(), MessageStyle::OkExclamation);
     result.end = PlotPassEnd::LogUnreadable;
     return;
   }
@@ -258,7 +195,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
     session.progress.SetValue(Percent(counts.BytesConsumed, counts.LogFileLength));
   session.progress.Close();
   toolkit.SetBusyPointer(false);
-  reader.Close();
+  log.Close();
 
   for (std::string& line : SummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
 

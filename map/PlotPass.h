@@ -48,13 +48,6 @@ const std::string& NothingPassedFilterMessage();
 // list leaves it after the progress window has been closed.
 PlotPassResult PlotADIFLog(Session& session);
 
-// A Logger32 coordinate field: present when, without its blanks, it is a decimal number ("." as separator,
-// an optional sign and exponent) other than zero, finite and within +-limit (90 for latitudes, 180 for
-// longitudes). Anything else (empty, "0", a hemisphere letter, "nan", 999) is absent.
-bool ParseCoordinate(std::string_view text, double limit, float& value);
-// The same, giving the number the map's float is made from.
-bool ParseCoordinate(std::string_view text, double limit, double& value);
-
 // "Not enough memory to TODO "PATH" (record N)." (without the record when `record` is 0).
 std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path, std::int64_t record);
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "map/ProjectionTable.h"
+
 namespace tolvane {
 
 namespace {
@@ -135,7 +137,7 @@ void PointerReadout::SortHits(size_t tableSize) {
 }
 
 TooltipContents ShownTooltipContents(const Session& session) {
-  const MapOptionsDialog& d = session.AzimuthalShown() ? session.gcOptions : session.mcOptions;
+  const MapOptionsDialog& d = ShownOptions(session);
   return TooltipContents{d.chkCall.IsSet(), d.chkLatLong.IsSet(), d.chkCountry.IsSet(),
                          UserDecimalSeparator()};
 }

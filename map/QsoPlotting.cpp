@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "loginput/QsoFilter.h"
-#include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
+#include "platform/DecimalText.h"
 
 namespace tolvane {
 
@@ -26,9 +27,12 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths) {
 }
 
 void DrawMarker(Session& session, double x, double y, Colour colour) {
+  DrawMarker(session, session.picture2, x, y, colour);
+}
+
+void DrawMarker(const Session& session, DrawingSurface& picture, double x, double y, Colour colour) {
   MarkerWidths w;
-  if (!MarkerWidthsFor(session.ShownOptions().marker.Selected(), w)) return;
-  Surface& picture = session.picture2;
+  if (!MarkerWidthsFor(ShownOptions(session).marker.Selected(), w)) return;
   picture.SetPenWidth(w.outline);
   picture.Point(x, y, session.stats.cmdPlotOutline.BackColour());
   picture.SetPenWidth(w.inner);
@@ -52,9 +56,7 @@ std::string FormatMapCoordinate(double value) {
 
 double RoundToFourDecimals(double value) {
   const std::string text = FormatMapCoordinate(value);
-  double rounded = 0;
-  std::from_chars(text.data(), text.data() + text.size(), rounded);
-  return rounded;
+  return ParseDecimal(text, {}).value_or(0);
 }
 
 std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
@@ -81,26 +83,21 @@ struct MapPosition {
 ClassCounts PlotCollectedQSOs(Session& session) {
   ClassCounts counts;
   const std::vector<CollectedQso>& qsos = session.CollectedQSOs;
-  const bool azimuthal = session.AzimuthalShown();
+  const auto projection = MakeShownProjection(session);
 
   // Each run of the drawing converts the QSOs again and would get the same positions, so they are converted
-  // once. An unplaced QSO stands at the home position in its list entry and PlotPoints record: MapX/MapY
-  // still hold the previous QSO's position then.
+  // once. An unplaced QSO stands at the home position in its list entry and PlotPoints record.
   std::vector<MapPosition> positions(qsos.size());
   session.PlotPoints.clear();
   session.PlotPoints.reserve(qsos.size());
   for (std::size_t i = 0; i < qsos.size(); ++i) {
     const CollectedQso& q = qsos[i];
     MapPosition& pos = positions[i];
-    if (azimuthal) {
-      pos.placed = AzimuthalPosition(session.geo, q.Latitude, q.Longitude);
-    } else {
-      MillerPosition(session.geo, q.Latitude, q.Longitude);
-      pos.placed = true;
-    }
-    if (pos.placed) {
-      pos.x = RoundToFourDecimals(session.geo.MapX);
-      pos.y = RoundToFourDecimals(session.geo.MapY);
+    const auto p = projection->Forward(q.Latitude, q.Longitude);
+    pos.placed = p.has_value();
+    if (p) {
+      pos.x = RoundToFourDecimals(p->x);
+      pos.y = RoundToFourDecimals(p->y);
     } else {
       ++counts.NotPlaced;
     }
@@ -118,16 +115,16 @@ ClassCounts PlotCollectedQSOs(Session& session) {
   if (session.onPlotPointsChanged) session.onPlotPointsChanged();
 
   struct Run {
-    char cls;
+    QsoClass cls;
     ListBox& list;
     ColourButton& colour;
     std::int64_t& count;
   };
   StatsWindowState& stats = session.stats;
   const Run runs[] = {
-      {kClassHeard, stats.lstHeard, stats.cmdHeard, counts.Heard},
-      {kClassWorked, stats.lstWorked, stats.cmdWorked, counts.Worked},
-      {kClassConfirmed, stats.lstConfirmed, stats.cmdConfirmed, counts.Confirmed},
+      {QsoClass::Heard, stats.lstHeard, stats.cmdHeard, counts.Heard},
+      {QsoClass::Worked, stats.lstWorked, stats.cmdWorked, counts.Worked},
+      {QsoClass::Confirmed, stats.lstConfirmed, stats.cmdConfirmed, counts.Confirmed},
   };
   for (const Run& run : runs) {
     for (std::size_t i = 0; i < qsos.size(); ++i) {

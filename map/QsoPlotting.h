@@ -20,6 +20,7 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths);
 // coloured dot inside it, the pen width back to 1. The size is the marker option of the map shown; with no
 // option selected nothing is drawn.
 void DrawMarker(Session& session, double x, double y, Colour colour);
+void DrawMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour);
 
 // A map coordinate as the class lists show it: rounded to 4 decimals (halves to even) and written as plain
 // decimal text with "." whatever the locale: no grouping, no trailing zeros, no "-0".

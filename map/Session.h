@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "loginput/FilterOptions.h"
+#include "loginput/QsoClass.h"
 #include "platform/Colour.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
@@ -108,12 +109,10 @@ struct PlotLine : Observable {
   }
 };
 
-// The home reference and the shared results of the map conversions.
+// The home reference and the shape of the map around it (map/Projection.h draws from these).
 struct MapGeometryState {
   float HomeLatitude = 0, HomeLongitude = 0;  // degrees
   float HomeLatRad = 0, HomeLonRad = 0;       // radians, recomputed whenever the degrees are reloaded
-  double MapX = 0, MapY = 0;                  // result of the last successful conversion
-  bool PenUp = false;
   float AntipodeLimit = -0.999f;
   int MapRadius = 20000;
   long long MillerPreviousX = 0;  // the coastline drawer's date-line memory, kept from one build to the next
@@ -124,7 +123,7 @@ struct CollectedQso {
   float Latitude = 0;   // degrees north
   float Longitude = 0;  // degrees east
   std::string Call;
-  char Class = 'W';  // 'C', 'W' or 'H'
+  QsoClass Class = QsoClass::Worked;
   std::string Country;
 };
 
@@ -132,7 +131,7 @@ struct CollectedQso {
 struct PlotPoint {
   double Y = 0, X = 0;  // map position rounded to whole numbers
   std::string Call;
-  char Class = 'W';
+  QsoClass Class = QsoClass::Worked;
   std::string Country;
   double Latitude = 0, Longitude = 0;  // rounded to 4 decimals
   bool Placed = true;                  // false when the azimuthal map could not place the QSO
@@ -201,9 +200,7 @@ struct Session {
   PlotLine lneGCPlotLine;
   WindowFrame mainFrame;
 
-  bool AzimuthalShown() const { return menus.mnuGreatCircle.Checked(); }
-  MapOptionsDialog& ShownOptions() { return AzimuthalShown() ? gcOptions : mcOptions; }
-  const char* ShownSection() const { return AzimuthalShown() ? "GCMapOptions" : "MCMapOptions"; }
+  // The projection shown, its options and settings section: map/ProjectionTable.h.
 
   // Surfaces: the base-map canvas, the visible map and the relief picture.
   Surface picture1{10000, 10000};

@@ -14,24 +14,10 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/QtFont.h"
 #include "platform/Twips.h"
 
 namespace tolvane {
-
-namespace {
-
-QFont MakeQFont(const FontSpec& spec) {
-  QFont font(QString::fromLatin1(spec.face.c_str()));
-  font.setPixelSize(std::max(1, spec.heightPixels));
-  font.setWeight(spec.weight >= 700 ? QFont::ExtraBold
-                                    : (spec.weight >= 600 ? QFont::DemiBold : QFont::Normal));
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  font.setStrikeOut(spec.strikeOut);
-  return font;
-}
-
-}  // namespace
 
 Surface::Surface() : Surface(0, 0) {}
 
@@ -57,26 +43,6 @@ void Surface::SetSizeTwips(int widthTwips, int heightTwips) {
 
 void Surface::SetSizePixels(int width, int height) {
   SetSizeTwips(PixelsToTwips(width), PixelsToTwips(height));
-}
-
-void Surface::SetScale(double left, double top, double width, double height) {
-  scaleLeft_ = left;
-  scaleTop_ = top;
-  scaleWidth_ = width == 0 ? 1 : width;
-  scaleHeight_ = height == 0 ? 1 : height;
-}
-
-double Surface::ToPixelX(double x) const {
-  return (x - scaleLeft_) * (static_cast<double>(widthTwips_) / kTwipsPerPixel) / scaleWidth_;
-}
-double Surface::ToPixelY(double y) const {
-  return (y - scaleTop_) * (static_cast<double>(heightTwips_) / kTwipsPerPixel) / scaleHeight_;
-}
-double Surface::FromPixelX(double px) const {
-  return scaleLeft_ + px * scaleWidth_ / (static_cast<double>(widthTwips_) / kTwipsPerPixel);
-}
-double Surface::FromPixelY(double py) const {
-  return scaleTop_ + py * scaleHeight_ / (static_cast<double>(heightTwips_) / kTwipsPerPixel);
 }
 
 void Surface::Clear() {
@@ -151,22 +117,8 @@ void Surface::WideLine(double x0, double y0, double x1, double y1, int width, Co
   painter.drawLine(QPointF(x0, y0), QPointF(x1, y1));
 }
 
-void Surface::Point(double x, double y) {
-  Point(x, y, foreColour_);
-}
-
 void Surface::Point(double x, double y, Colour c) {
   Dot(PixelIndex(ToPixelX(x)), PixelIndex(ToPixelY(y)), penWidth_, ToArgb(c));
-  currentX_ = x;
-  currentY_ = y;
-}
-
-void Surface::LineTo(double x, double y) {
-  LineTo(x, y, foreColour_);
-}
-
-void Surface::LineTo(double x, double y, Colour c) {
-  Line(currentX_, currentY_, x, y, c);
   currentX_ = x;
   currentY_ = y;
 }
@@ -203,11 +155,6 @@ void Surface::Circle(double cx, double cy, double radius) {
   }
 }
 
-void Surface::SetCurrentPosition(double x, double y) {
-  currentX_ = x;
-  currentY_ = y;
-}
-
 void Surface::PrintText(const std::string& text, const FontSpec& font) {
   if (image_.isNull()) return;
   QPainter painter(&image_);
@@ -219,12 +166,6 @@ void Surface::PrintText(const std::string& text, const FontSpec& font) {
   const QFontMetricsF metrics(qfont);
   painter.drawText(QPointF(0, metrics.ascent()),
                    QString::fromLatin1(text.c_str(), static_cast<int>(text.size())));
-}
-
-double Surface::TextWidthTwips(const std::string& text, const FontSpec& font) {
-  const QFontMetricsF metrics(MakeQFont(font));
-  return metrics.horizontalAdvance(QString::fromLatin1(text.c_str(), static_cast<int>(text.size()))) *
-         kTwipsPerPixel;
 }
 
 Colour Surface::ReadPixel(int px, int py) const {

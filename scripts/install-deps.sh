@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tolvane needs, only those that are missing. With "--tests", also what the test suite
-# runs against (a virtual X server, unzip, GDAL, Python).
+# runs against (a virtual X server, unzip, GDAL, Python, clang-format, the freedesktop validators).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
           fonts-liberation2 fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xvfb xauth unzip gdal-bin python3 imagemagick libbenchmark-dev)
+  packages+=(xvfb xauth unzip gdal-bin python3 imagemagick libbenchmark-dev clang-format
+             desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin)
 fi
 
 missing=()

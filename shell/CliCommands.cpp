@@ -12,6 +12,7 @@
 #include "shell/CliBasemap.h"
 #include "shell/CliKmz.h"
 #include "shell/CliPlot.h"
+#include "shell/CliSun.h"
 
 namespace tolvane {
 
@@ -30,6 +31,7 @@ const char kUsage[] =
     "  kmz LOG       export an ADIF log as a Google Earth KMZ file\n"
     "  basemap       build a base map and save it as a Windows bitmap\n"
     "  locate        print map positions of points around a home station\n"
+    "  sun           print where the sun stands overhead, and sunrise and sunset at a home station\n"
     "\n"
     "Settings come from Tolvane.ini of the program folder, or from --settings PATH; they are never written.\n"
     "Run 'tolvane-cli COMMAND --help' for the options of a command.\n";
@@ -49,7 +51,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   static const std::map<std::string, Command> commands{{"plot", &RunPlotCommand},
                                                        {"kmz", &RunKmzCommand},
                                                        {"basemap", &RunBasemapCommand},
-                                                       {"locate", &RunLocateCommand}};
+                                                       {"locate", &RunLocateCommand},
+                                                       {"sun", &RunSunCommand}};
   const auto it = commands.find(args[0]);
   if (it == commands.end()) {
     err << "tolvane-cli: unknown command '" << args[0] << "'\n\n" << kUsage;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <numbers>
@@ -16,6 +17,7 @@
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
 #include "map/PlotPass.h"
+#include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
@@ -47,7 +49,7 @@ constexpr const char* kPlotUsage =
     "written, 2 a usage error, 3 the field list TLADIF.txt is missing and cannot be created.\n";
 
 constexpr const char* kLocateUsage =
-    "usage: tolvane-cli locate --home LAT,LON [--projection azimuthal|miller] POINT...\n"
+    "usage: tolvane-cli locate --home LAT,LON [--projection azimuthal|miller] [--long-path] POINT...\n"
     "\n"
     "Prints the map position of each POINT (LAT,LON in decimal degrees, north and east positive, \".\" as\n"
     "the decimal point), one line each:\n"
@@ -58,16 +60,9 @@ constexpr const char* kLocateUsage =
     "\n"
     "  --home LAT,LON                 the home station\n"
     "  --projection azimuthal|miller  the map\n"
+    "  --long-path                    on the azimuthal map, append the long-path distance in kilometres\n"
+    "                                 and the long-path bearing in degrees to each placed point's line\n"
     "  --help                         show this text\n";
-
-// At least 4 decimals, "." whatever the locale, and no "-0.0000".
-std::string Fixed4(double v) {
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
-  std::string text(buffer, r.ptr);
-  if (text == "-0.0000") text = "0.0000";
-  return text;
-}
 
 bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
@@ -156,8 +151,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     auto cli = MakeCliSession(programDir, settings, projection, err);
     Session& session = cli->session;
     if (RefuseUnusableHome(session, "plot", err)) return 2;
-    const bool azimuthal = session.AzimuthalShown();
-    const int height = azimuthal ? pixels : pixels / 2;
+    const bool disc = ShownProjection(session).disc;
+    const int height = disc ? pixels : pixels / 2;
     session.picture2.SetSizePixels(pixels, height);
     const auto pictureLost = [&] {
       if (!session.picture2.Image().isNull()) return false;
@@ -172,7 +167,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     session.picture1.Clear();
     if (!LoadSavedBaseMap(session))
       BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
-    if (azimuthal && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
+    if (disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
     RefreshVisibleMap(session);
     session.stats.ClearAllLists();
 
@@ -216,11 +211,16 @@ int RunLocateCommand(const std::vector<std::string>& args, std::ostream& out, st
                      const std::filesystem::path& /*programDir*/) {
   std::optional<std::string> home, projection;
   std::vector<LatLon> points;
+  bool longPath = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
       out << kLocateUsage;
       return 0;
+    }
+    if (a == "--long-path") {
+      longPath = true;
+      continue;
     }
     if (a == "--home" || a == "--projection") {
       if (const auto problem =
@@ -246,25 +246,31 @@ int RunLocateCommand(const std::vector<std::string>& args, std::ostream& out, st
                          "--projection takes azimuthal or miller, not '" + *projection + "'");
   if (points.empty()) return CliUsageError(err, "locate", kLocateUsage, "no POINT to locate");
 
-  const bool miller = projection && *projection == "miller";
   MapGeometryState geo;
   SetHomeReference(geo, static_cast<float>(homePoint->lat), static_cast<float>(homePoint->lon));
+  const AzimuthalProjection azimuthal(geo);
+  const bool miller = projection && ProjectionNamed(*projection) == &MillerMap();
+  const auto projected = MillerMap().make(geo);
   for (const LatLon& p : points) {
+    // The Miller map gives the position alone; the azimuthal map also its distance and bearing.
     if (miller) {
-      MillerPosition(geo, static_cast<float>(p.lat), static_cast<float>(p.lon));
-      out << Fixed4(geo.MapX) << " " << Fixed4(geo.MapY) << "\n";
+      const MapPoint m = *projected->Forward(static_cast<float>(p.lat), static_cast<float>(p.lon));
+      out << Fixed4(m.x) << " " << Fixed4(m.y) << "\n";
       continue;
     }
-    double distance = 0, bearing = 0;
-    int selector = 0;
-    if (!AzimuthalPosition(geo, static_cast<float>(p.lat), static_cast<float>(p.lon), selector, &distance,
-                           &bearing)) {
+    const auto fix = azimuthal.Locate(static_cast<float>(p.lat), static_cast<float>(p.lon));
+    if (fix.placement != AzimuthalProjection::Placement::Placed) {
       out << "not placed\n";
       continue;
     }
-    std::string degrees = Fixed4(bearing * 180 / std::numbers::pi);
-    if (degrees == "360.0000") degrees = "0.0000";  // a bearing a hair short of north
-    out << Fixed4(geo.MapX) << " " << Fixed4(geo.MapY) << " " << Fixed4(distance) << " " << degrees << "\n";
+    const double degrees = fix.bearingRadians * 180 / std::numbers::pi;
+    out << Fixed4(fix.point.x) << " " << Fixed4(fix.point.y) << " " << Fixed4(fix.distanceKm) << " "
+        << Bearing4(degrees);
+    // The rest of the circumference, leaving in the opposite direction.
+    if (longPath)
+      out << " " << Fixed4(2 * std::numbers::pi * kEarthRadiusKm - fix.distanceKm) << " "
+          << Bearing4(std::fmod(degrees + 180.0, 360.0));
+    out << "\n";
   }
   return 0;
 }

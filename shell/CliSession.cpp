@@ -3,10 +3,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "loginput/FieldTable.h"
 #include "map/MapGeometry.h"
-#include "map/MapView.h"
-#include "shell/Settings.h"
+#include "map/ProjectionTable.h"
 #include "shell/StartUp.h"
 
 namespace tolvane {
@@ -34,33 +32,14 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
     err << CliMessageText(m.text) << std::flush;
   };
   Session& s = cli->session;
-  LoadSettings(s);
-  WriteDefaultFieldList(s.programDir);
-  LoadHomeReference(s);
-
-  bool azimuthal;
-  if (projection) {
-    azimuthal = *projection == "azimuthal";
-  } else {
-    const std::string display = s.ReadIniString("Globals", "Display", "");
-    azimuthal = display.empty() || display == "Azimuthal";
-  }
-  s.menus.mnuGreatCircle.SetChecked(azimuthal);
-  s.menus.mnuMiller.SetChecked(!azimuthal);
-  s.menus.mnuCompass.SetEnabled(azimuthal);
-  LoadBuiltInReliefPicture(s);
-  if (azimuthal)
-    LoadGCViewOptions(s);
-  else
-    LoadMCViewOptions(s);
-  LoadStoredReliefPicture(s);
-  s.geo.AntipodeLimit = -0.999f;
-  s.geo.MapRadius = 20000;
-  SetUpMapSurfaces(s);
-  LoadButtonColours(s, "GCMapOptions", false);
+  StartUpOptions options;
+  options.withWindow = false;
+  // tolvane-cli checked the name of --projection before.
+  if (projection) options.projection = ProjectionNamed(*projection);
+  RunStartUp(s, StartUpWindows{}, options);
   // The window program's statistics window would load the colours of the projection on screen when it opens;
   // the plot of tolvane-cli draws with those.
-  LoadButtonColours(s, s.ShownSection(), true);
+  LoadButtonColours(s, ShownSection(s), true);
   return cli;
 }
 

@@ -22,10 +22,10 @@ struct CliSession {
   Session session;
 };
 
-// Sets up the session: settings (the named file, else Tolvane.ini of the program folder) with LoadSettings,
-// the field list, the home position, the projection from Display (or `projection`: "azimuthal" / "miller"),
-// the view options of that projection, the relief picture, the map surfaces and the colours. Messages are
-// printed to `err`.
+// Sets up the session with the window program's start-up, without its window: settings (the named file, else
+// Tolvane.ini of the program folder), the field list, the home position, the projection from Display (or
+// `projection`: "azimuthal" / "miller"), the view options of that projection, the relief picture, the map
+// surfaces and the colours. Messages are printed to `err`.
 std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programDir,
                                            const std::optional<std::string>& settingsPath,
                                            const std::optional<std::string>& projection, std::ostream& err);

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <system_error>
 
+#include "platform/DecimalText.h"
+
 namespace tolvane {
 
 int CliUsageError(std::ostream& err, const char* command, const char* usage, const std::string& problem,
@@ -24,13 +26,20 @@ std::optional<std::string> TakeOptionValue(const std::vector<std::string>& args,
 }
 
 std::optional<double> ParseFixedNumber(std::string_view text) {
-  const char* b = text.data();
-  const char* e = b + text.size();
-  if (b != e && *b == '+') ++b;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(b, e, v, std::chars_format::fixed);
-  if (b == e || ec != std::errc() || end != e || !std::isfinite(v)) return std::nullopt;
-  return v;
+  return ParseDecimal(text, {});
+}
+
+std::string Fixed4(double v) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
+  std::string text(buffer, r.ptr);
+  if (text == "-0.0000") text = "0.0000";
+  return text;
+}
+
+std::string Bearing4(double degrees) {
+  const std::string text = Fixed4(degrees);
+  return text == "360.0000" ? "0.0000" : text;
 }
 
 std::optional<LatLon> ParseLatLon(const std::string& text) {

@@ -26,6 +26,11 @@ std::optional<std::string> TakeOptionValue(const std::vector<std::string>& args,
 // text is anything else or not finite.
 std::optional<double> ParseFixedNumber(std::string_view text);
 
+// At least 4 decimals, "." whatever the locale, and no "-0.0000".
+std::string Fixed4(double v);
+// A bearing in degrees with 4 decimals, 0.0000 up to 359.9999: a hair short of north prints as north.
+std::string Bearing4(double degrees);
+
 struct LatLon {
   double lat, lon;
 };

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "loginput/AdifReader.h"
 #include "map/MapView.h"
 #include "map/PlotPass.h"
+#include "shell/RecentLogs.h"
 
 namespace tolvane {
 
@@ -39,6 +41,29 @@ void mnuOpenADIFFile_Click(Session& session) {
   if (!chosen) return;
   session.AdifFileName = *chosen;
   session.WriteIniString("Log", "ADIFile", *chosen);
+  RememberRecentLog(session, *chosen);
+}
+
+void OpenLogFile(Session& session, const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  const std::string chosen = ec ? path : absolute.lexically_normal().string();
+  session.AdifFileName = chosen;
+  session.WriteIniString("Log", "ADIFile", chosen);
+  RememberRecentLog(session, chosen);
+}
+
+void LoadLogFile(Session& session, const std::string& path) {
+  if (session.running != LongWork::None) return;
+  AdifReader probe;
+  std::string error;
+  if (!probe.Open(path, error)) {
+    session.toolkit.ShowMessage(error, MessageStyle::OkExclamation);
+    return;
+  }
+  probe.Close();
+  OpenLogFile(session, path);
+  mnuLoadADIF_Click(session);
 }
 
 void mnuLoadADIF_Click(Session& session) {

@@ -21,6 +21,13 @@ std::string InitialFolderOf(const std::string& storedPath);
 // Asks for the log with the open-file dialog, starting in the folder of the last log; the chosen path becomes
 // AdifFileName and [Log] ADIFile. Cancelling changes nothing. Nothing is plotted.
 void mnuOpenADIFFile_Click(Session& session);
+// Makes the log the current one as Open ADIF File does (AdifFileName, [Log] ADIFile, first of the recent
+// logs), without asking. The path is made absolute.
+void OpenLogFile(Session& session, const std::string& path);
+// A log named from outside the menus (the command line, a drop, File -> Recent Logs, a second start): opens
+// it with OpenLogFile and runs Load ADIF on it. A file that cannot be opened gets the message the plot pass
+// gives for it, not the open-file dialog of Load ADIF, and does not become the current log.
+void LoadLogFile(Session& session, const std::string& path);
 // Refreshes the map, empties the five statistics lists, asks for a log when none is chosen or it has gone,
 // and runs the plot pass.
 void mnuLoadADIF_Click(Session& session);

@@ -1,67 +1,96 @@
 #include "shell/MenuTree.h"
 
-#include <set>
+#include <stdexcept>
 
 namespace tolvane {
 
 const std::vector<MenuEntry>& MainMenuTree() {
   using K = MenuEntry::Kind;
+  using M = MenuId;
+  using S = MainMenus;
+  constexpr bool X = true;  // exclusive
   static const std::vector<MenuEntry> tree{
-      {1, "mnuFile", "File", K::Submenu},
-      {2, "mnuInfo", "Your Information", K::Command},
-      {2, "mnuOpenADIFFile", "Open ADIF File", K::Command},
-      {2, "mnuSaveMap", "Save Map", K::Command},
-      {1, "mnuLoadADIF", "Load ADIF", K::Command},
-      {1, "mnuMap", "Map", K::Submenu},
-      {2, "mnuClearMap", "Clear Map", K::Command},
-      {2, "mnuHidePlotLine", "Hide Plot Line", K::Command},
-      {2, "mnuNothing11", "-", K::Separator},
-      {2, "mnuAppearance", "Appearance", K::Submenu},
-      {3, "mnuShowMe", "Show Home Location", K::CheckItem},
-      {3, "mnuMeridian", "Show Meridian Lines", K::CheckItem},
-      {3, "mnuTopo", "Color Topogographic Overlay", K::CheckItem},
-      {3, "mnuNothing4", "-", K::Separator},
-      {3, "mnuCompass", "Compass", K::Submenu},
-      {4, "mnuShowCompass", "Show Compass", K::CheckItem},
-      {4, "mnuNothing7", "-", K::Separator},
-      {4, "mnuBoldCompass", "Bold characters", K::CheckItem},
-      {4, "mnuLightCompass", "Normal characters", K::CheckItem},
-      {4, "mnuNothing8", "-", K::Separator},
-      {4, "mnu15Degrees", "Show every 15\xB0", K::CheckItem},
-      {4, "mnu45Degrees", "Show every 45\xB0", K::CheckItem},
-      {2, "mnuChangeBaseMap", "Change Base Map", K::Submenu},
-      {3, "mnuLoadCustomMap", "Load Custom Map", K::Command},
-      {3, "mnuChangeBaseColors", "Change Base Colors", K::Submenu},
-      {4, "mnuChangeLandColor", "Land Color", K::Command},
-      {4, "mnuChangeWaterColor", "Water Color", K::Command},
-      {4, "mnuResetBaseColors", "Reset to Default", K::Command},
-      {2, "mnuNothing2", "-", K::Separator},
-      {2, "mnuProjection", "Projection", K::Submenu},
-      {3, "mnuGreatCircle", "Azimuthal Equidistant projection", K::CheckItem},
-      {3, "mnuMiller", "Miller Cylindrical projection", K::CheckItem},
-      {2, "mnuNothing9", "-", K::Separator},
-      {2, "mnuGoogle", "Create Google File", K::Command},
-      {2, "mnuGoogleMapOptions", "Google Map Options", K::Command},
-      {2, "mnuNothing10", "-", K::Separator},
-      {2, "mnuRecreateMap", "Recreate map", K::Command},
-      {1, "mnuView_Stats", "View Statistics", K::Command},
-      {1, "mnuPlotOptions", "Plot Options", K::Command},
-      {1, "mnuAbort", "Abort Function", K::Command},
-      {1, "mnuHelpFile", "Help", K::Submenu},
-      {2, "mnuHelp", "Help", K::Command},
-      {2, "mnuAbout", "About", K::Command},
+      {1, M::File, "mnuFile", "File", K::Submenu, 'F'},
+      {2, M::Info, "mnuInfo", "Your Information", K::Command, 'Y'},
+      {2, M::OpenADIFFile, "mnuOpenADIFFile", "Open ADIF File", K::Command, 'O', X},
+      {2, M::RecentLogs, "mnuRecentLogs", "Recent Logs", K::Submenu, 'R'},
+      {2, M::SaveMap, "mnuSaveMap", "Save Map", K::Command, 'S', X, "Ctrl+S"},
+      {1, M::LoadADIF, "mnuLoadADIF", "Load ADIF", K::Command, 'L', X, "F5"},
+      {1, M::Map, "mnuMap", "Map", K::Submenu, 'M'},
+      {2, M::ClearMap, "mnuClearMap", "Clear Map", K::Command, 'C', X},
+      {2, M::HidePlotLine, "mnuHidePlotLine", "Hide Plot Line", K::Command, 'H'},
+      {2, M::None, "mnuNothing11", "-", K::Separator},
+      {2, M::Appearance, "mnuAppearance", "Appearance", K::Submenu, 'A'},
+      {3, M::ShowMe, "mnuShowMe", "Show Home Location", K::CheckItem, 'H', X, nullptr, &S::mnuShowMe},
+      {3, M::Meridian, "mnuMeridian", "Show Meridian Lines", K::CheckItem, 'M', X, nullptr, &S::mnuMeridian},
+      {3, M::Topo, "mnuTopo", "Color Topogographic Overlay", K::CheckItem, 'T', X, nullptr, &S::mnuTopo},
+      {3, M::None, "mnuNothing4", "-", K::Separator},
+      {3, M::Compass, "mnuCompass", "Compass", K::Submenu, 'C', false, nullptr, &S::mnuCompass},
+      {4, M::ShowCompass, "mnuShowCompass", "Show Compass", K::CheckItem, 'S', X, nullptr,
+       &S::mnuShowCompass},
+      {4, M::None, "mnuNothing7", "-", K::Separator},
+      {4, M::BoldCompass, "mnuBoldCompass", "Bold characters", K::CheckItem, 'B', X, nullptr,
+       &S::mnuBoldCompass},
+      {4, M::LightCompass, "mnuLightCompass", "Normal characters", K::CheckItem, 'N', X, nullptr,
+       &S::mnuLightCompass},
+      {4, M::None, "mnuNothing8", "-", K::Separator},
+      {4, M::Degrees15, "mnu15Degrees", "Show every 15\xB0", K::CheckItem, '1', X, nullptr, &S::mnu15Degrees},
+      {4, M::Degrees45, "mnu45Degrees", "Show every 45\xB0", K::CheckItem, '4', X, nullptr, &S::mnu45Degrees},
+      {2, M::ChangeBaseMap, "mnuChangeBaseMap", "Change Base Map", K::Submenu, 'B'},
+      {3, M::LoadCustomMap, "mnuLoadCustomMap", "Load Custom Map", K::Command, 'L', X},
+      {3, M::ChangeBaseColors, "mnuChangeBaseColors", "Change Base Colors", K::Submenu, 'C'},
+      {4, M::ChangeLandColor, "mnuChangeLandColor", "Land Color", K::Command, 'L', X},
+      {4, M::ChangeWaterColor, "mnuChangeWaterColor", "Water Color", K::Command, 'W', X},
+      {4, M::ResetBaseColors, "mnuResetBaseColors", "Reset to Default", K::Command, 'R', X},
+      {2, M::None, "mnuNothing2", "-", K::Separator},
+      {2, M::Projection, "mnuProjection", "Projection", K::Submenu, 'P'},
+      {3, M::GreatCircle, "mnuGreatCircle", "Azimuthal Equidistant projection", K::CheckItem, 'A', X, nullptr,
+       &S::mnuGreatCircle},
+      {3, M::Miller, "mnuMiller", "Miller Cylindrical projection", K::CheckItem, 'M', X, nullptr,
+       &S::mnuMiller},
+      {2, M::None, "mnuNothing9", "-", K::Separator},
+      {2, M::Google, "mnuGoogle", "Create Google File", K::Command, 'G', X},
+      {2, M::GoogleMapOptions, "mnuGoogleMapOptions", "Google Map Options", K::Command, 'O'},
+      {2, M::None, "mnuNothing10", "-", K::Separator},
+      {2, M::RecreateMap, "mnuRecreateMap", "Recreate map", K::Command, 'R', X},
+      {1, M::ViewStats, "mnuView_Stats", "View Statistics", K::Command, 'V', false, "F9"},
+      {1, M::PlotOptions, "mnuPlotOptions", "Plot Options", K::Command, 'P'},
+      {1, M::Abort, "mnuAbort", "Abort Function", K::Command, 'A', false, "Esc"},
+      {1, M::HelpFile, "mnuHelpFile", "Help", K::Submenu, 'H'},
+      {2, M::Help, "mnuHelp", "Help", K::Command, 'H'},
+      {2, M::About, "mnuAbout", "About", K::Command, 'A'},
   };
   return tree;
 }
 
-bool IsExclusiveCommand(const std::string& name) {
-  static const std::set<std::string> exclusive{
-      "mnuOpenADIFFile",    "mnuSaveMap",     "mnuLoadADIF",      "mnuClearMap",        "mnuShowMe",
-      "mnuMeridian",        "mnuTopo",        "mnuShowCompass",   "mnuBoldCompass",     "mnuLightCompass",
-      "mnu15Degrees",       "mnu45Degrees",   "mnuLoadCustomMap", "mnuChangeLandColor", "mnuChangeWaterColor",
-      "mnuResetBaseColors", "mnuGreatCircle", "mnuMiller",        "mnuGoogle",          "mnuRecreateMap",
-  };
-  return exclusive.count(name) != 0;
+const MenuEntry& MenuEntryOf(MenuId id) {
+  static const std::vector<const MenuEntry*> byId = [] {
+    std::vector<const MenuEntry*> index(static_cast<size_t>(MenuId::About) + 1, nullptr);
+    for (const MenuEntry& e : MainMenuTree())
+      if (e.id != MenuId::None) index[static_cast<size_t>(e.id)] = &e;
+    return index;
+  }();
+  const auto at = static_cast<size_t>(id);
+  if (at >= byId.size() || !byId[at]) throw std::out_of_range("no menu entry for this id");
+  return *byId[at];
+}
+
+bool IsExclusiveCommand(MenuId id) {
+  return id != MenuId::None && MenuEntryOf(id).exclusive;
+}
+
+std::string CaptionWithMnemonic(const MenuEntry& entry) {
+  std::string out;
+  bool marked = entry.mnemonic == 0;
+  for (const char* c = entry.caption; *c; ++c) {
+    if (!marked && *c == entry.mnemonic) {
+      out += '&';
+      marked = true;
+    }
+    if (*c == '&') out += '&';
+    out += *c;
+  }
+  return out;
 }
 
 }  // namespace tolvane

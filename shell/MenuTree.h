@@ -3,23 +3,80 @@
 #include <string>
 #include <vector>
 
+#include "map/Session.h"
+
 namespace tolvane {
 
-// The main window's menu tree in display order: names, captions and kinds. Captions are Latin-1 ("\xB0" is
-// the degree sign).
+// Every item of the main window's menus. Commands are registered, run and looked up by these ids; the names
+// ("mnuLoadADIF") are the items' object names only.
+enum class MenuId {
+  None,  // separators
+  File,
+  Info,
+  OpenADIFFile,
+  RecentLogs,
+  SaveMap,
+  LoadADIF,
+  Map,
+  ClearMap,
+  HidePlotLine,
+  Appearance,
+  ShowMe,
+  Meridian,
+  Topo,
+  Compass,
+  ShowCompass,
+  BoldCompass,
+  LightCompass,
+  Degrees15,
+  Degrees45,
+  ChangeBaseMap,
+  LoadCustomMap,
+  ChangeBaseColors,
+  ChangeLandColor,
+  ChangeWaterColor,
+  ResetBaseColors,
+  Projection,
+  GreatCircle,
+  Miller,
+  Google,
+  GoogleMapOptions,
+  RecreateMap,
+  ViewStats,
+  PlotOptions,
+  Abort,
+  HelpFile,
+  Help,
+  About,
+};
+
+// One item of the main window's menu tree. Captions are Latin-1 ("\xB0" is the degree sign) and are the
+// items' own texts: the mnemonic is a letter of the caption that the window underlines, never part of it.
 struct MenuEntry {
   enum class Kind { Submenu, Command, CheckItem, Separator };
   int level;  // 1 = on the menu bar
+  MenuId id;
   const char* name;
   const char* caption;
   Kind kind;
+  char mnemonic = 0;  // its first occurrence in the caption is the one underlined
+  // Commands that start long work (they read logs, build maps or replot) run one at a time: while one of them
+  // runs and lets window events through, the others are refused and their menu items are disabled. The rest
+  // (Abort Function above all, but also the windows that only show state) stay available.
+  bool exclusive = false;
+  const char* shortcut = nullptr;  // key sequence in the portable text form ("Ctrl+S")
+  // The engine's state of the item (check mark, enabled), for check items and the Compass submenu.
+  MenuItem MainMenus::*state = nullptr;
 };
 
+// The tree in display order.
 const std::vector<MenuEntry>& MainMenuTree();
+// The entry of an id; every id but None has one.
+const MenuEntry& MenuEntryOf(MenuId id);
+bool IsExclusiveCommand(MenuId id);
 
-// Commands that start long work (they read logs, build maps or replot) run one at a time: while one of them
-// runs and lets window events through, the others are refused and their menu items are disabled. The rest
-// (Abort Function above all, but also the windows that only show state) stay available.
-bool IsExclusiveCommand(const std::string& name);
+// The caption with "&" before its mnemonic and every "&" of the caption itself doubled, as menu toolkits
+// mark a mnemonic.
+std::string CaptionWithMnemonic(const MenuEntry& entry);
 
 }  // namespace tolvane

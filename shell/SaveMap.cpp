@@ -28,15 +28,15 @@ FontSpec CaptionFont() {
   return font;
 }
 
-void PrintAt(Surface& picture, double x, double y, const std::string& text, const FontSpec& font) {
+void PrintAt(DrawingSurface& picture, double x, double y, const std::string& text, const FontSpec& font) {
   picture.SetCurrentPosition(x, y);
   picture.PrintText(text, font);
 }
 
 // The time stamp starts at x = 13000; on a narrow picture (a Miller window at its default width) the locale's
 // date and time would run past the right edge there, so it moves left just enough to be read whole.
-double StampLeft(const Surface& picture, const std::string& stamp, const FontSpec& font) {
-  const double widthPixels = Surface::TextWidthTwips(stamp, font) / 15.0 + 4;
+double StampLeft(const DrawingSurface& picture, const std::string& stamp, const FontSpec& font) {
+  const double widthPixels = DrawingSurface::TextWidthTwips(stamp, font) / 15.0 + 4;
   const double rightEdge = picture.FromPixelX(picture.PixelWidth() - widthPixels);
   return std::min(13000.0, rightEdge);
 }
@@ -90,11 +90,11 @@ std::tm LocalTimeNow() {
 
 }  // namespace
 
-std::string SavedMapFileName(bool azimuthal, const std::tm& when) {
+std::string SavedMapFileName(const ProjectionFacts& projection, const std::tm& when) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", when.tm_year + 1900, when.tm_mon + 1,
                 when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
-  return std::string(azimuthal ? "TolvaneAP_" : "TolvaneMP_") + stamp + ".bmp";
+  return std::string(projection.savedMapPrefix) + stamp + ".bmp";
 }
 
 std::string CaptionDateTime(const std::tm& when, const QLocale& locale) {
@@ -122,7 +122,7 @@ Surface SavedMapPicture(const Session& session, const std::tm& when) {
 
   const FontSpec font = CaptionFont();
   const std::string stamp = CaptionDateTime(when);
-  if (session.AzimuthalShown()) {
+  if (ShownProjection(session).disc) {
     PrintAt(picture3, -21500, -19600, "Created by Tolvane", font);
     PrintAt(picture3, -21500, -20500, kMapCreditLine, font);
     PrintAt(picture3, StampLeft(picture3, stamp, font), -20500, stamp, font);
@@ -136,7 +136,7 @@ Surface SavedMapPicture(const Session& session, const std::tm& when) {
 void mnuSaveMap_Click(Session& session, const std::function<std::tm()>& clock) {
   const std::tm when = clock ? clock() : LocalTimeNow();
   const Surface picture3 = SavedMapPicture(session, when);
-  const std::string name = SavedMapFileName(session.AzimuthalShown(), when);
+  const std::string name = SavedMapFileName(ShownProjection(session), when);
   const std::filesystem::path file = session.programDir / name;
 
   if (picture3.SaveImage(file.string())) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "map/ProjectionTable.h"
 #include "map/Session.h"
 
 // File -> Save Map: the visible map with a caption, written as a time-stamped bitmap into the program folder.
@@ -13,8 +14,9 @@ namespace tolvane {
 // The second line of the caption: where the coastlines come from.
 inline constexpr const char* kMapCreditLine = "Map data: Micro World Data Bank II";
 
-// "TolvaneAP_" on the azimuthal map, "TolvaneMP_" on the Miller map, then yyyymmdd-hhmmss and ".bmp".
-std::string SavedMapFileName(bool azimuthal, const std::tm& when);
+// The projection's prefix ("TolvaneAP_" on the azimuthal map, "TolvaneMP_" on the Miller map), then
+// yyyymmdd-hhmmss and ".bmp".
+std::string SavedMapFileName(const ProjectionFacts& projection, const std::tm& when);
 
 // The caption's time stamp in the locale's general date-and-time form: its short date and its long time,
 // without a time zone (the clock gives local time only).

@@ -1,11 +1,14 @@
 #include "shell/StartUp.h"
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 
 #include "loginput/FieldTable.h"
 #include "map/Decorations.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "platform/SettingsValues.h"
 #include "shell/Settings.h"
 #include "shell/Version.h"
@@ -19,6 +22,33 @@ std::string SettingsFileName(const std::string& argumentString) {
   return name;
 }
 
+bool IsAdifLogName(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".adi" || extension == ".adif";
+}
+
+namespace {
+
+bool BeginsAsAdifLog(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string head(64 * 1024, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return head.find("<eoh>") != std::string::npos;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::string& argumentString) {
+  if (!argumentString.empty() && (IsAdifLogName(argumentString) || BeginsAsAdifLog(argumentString)))
+    return CommandLine{SettingsFileName(""), argumentString};
+  return CommandLine{SettingsFileName(argumentString), ""};
+}
+
 void LoadButtonColours(Session& session, const char* section, bool includeMeridian) {
   for (ColourButton* b : session.stats.Buttons()) {
     if (b == &session.stats.cmdMeridian && !includeMeridian) continue;
@@ -27,69 +57,64 @@ void LoadButtonColours(Session& session, const char* section, bool includeMeridi
   }
 }
 
-bool RunStartUp(Session& s, const StartUpWindows& windows) {
+bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions& options) {
   const bool firstRun = !s.settings.Exists();
   LoadSettings(s);
   // A home that is no place on the earth is asked for as at a first start.
   if ((firstRun || !HomeInSettingsIsUsable(s)) && windows.showHomeStationDialogModal)
     windows.showHomeStationDialogModal();
   WriteDefaultFieldList(s.programDir);
-  s.WriteIniString("Globals", "Version", VersionString());
-  if (windows.setAboutVersion) windows.setAboutVersion("Version: " + VersionString());
+  if (options.withWindow) {
+    s.WriteIniString("Globals", "Version", VersionString());
+    if (windows.setAboutVersion) windows.setAboutVersion("Version: " + VersionString());
 
-  s.AdifFileName = s.ReadIniString("Log", "adifile", "");
-  std::error_code ec;
-  if (!s.AdifFileName.empty() && !std::filesystem::is_regular_file(s.AdifFileName, ec))
-    s.AdifFileName.clear();
+    s.AdifFileName = s.ReadIniString("Log", "adifile", "");
+    std::error_code ec;
+    if (!s.AdifFileName.empty() && !std::filesystem::is_regular_file(s.AdifFileName, ec))
+      s.AdifFileName.clear();
 
-  s.PlotPoints.clear();
-  if (s.onPlotPointsChanged) s.onPlotPointsChanged();
-  s.LogPlotted = false;
+    s.PlotPoints.clear();
+    if (s.onPlotPointsChanged) s.onPlotPointsChanged();
+    s.LogPlotted = false;
+  }
   LoadHomeReference(s);
 
-  const std::string display = s.ReadIniString("Globals", "Display", "");
-  const bool azimuthal = display.empty() || display == "Azimuthal";
-  s.menus.mnuGreatCircle.SetChecked(azimuthal);
-  s.menus.mnuMiller.SetChecked(!azimuthal);
+  const ProjectionFacts& shown = options.projection
+                                     ? *options.projection
+                                     : ProjectionForDisplay(s.ReadIniString("Globals", "Display", ""));
+  TickProjection(s, shown);
 
   LoadBuiltInReliefPicture(s);
-  if (azimuthal) {
-    if (s.hooks.setMainWindowTitle) s.hooks.setMainWindowTitle("Tolvane - Azimuthal Equidistant Projection");
-    if (s.hooks.setMainWindowHeight)
-      s.hooks.setMainWindowHeight(
-          static_cast<int>(ParseWholeNumber(s.ReadIniString("Globals", "GCHeight")).value_or(8000)));
-    s.menus.mnuCompass.SetEnabled(true);
-    LoadGCViewOptions(s);
-  } else {
-    if (s.hooks.setMainWindowTitle) s.hooks.setMainWindowTitle("Tolvane - Miller Cylindrical Projection");
-    if (s.hooks.setMainWindowWidth)
-      s.hooks.setMainWindowWidth(
-          static_cast<int>(ParseWholeNumber(s.ReadIniString("Globals", "MlWidth")).value_or(7000)));
-    s.menus.mnuCompass.SetEnabled(false);
-    LoadMCViewOptions(s);
-  }
+  if (s.hooks.setMainWindowTitle) s.hooks.setMainWindowTitle(shown.caption);
+  const int windowSize = static_cast<int>(ParseWholeNumber(s.ReadIniString("Globals", shown.windowSizeKey))
+                                              .value_or(shown.defaultWindowSizeTwips));
+  if (shown.disc && s.hooks.setMainWindowHeight) s.hooks.setMainWindowHeight(windowSize);
+  if (!shown.disc && s.hooks.setMainWindowWidth) s.hooks.setMainWindowWidth(windowSize);
+  s.menus.mnuCompass.SetEnabled(shown.disc);
+  shown.loadViewOptions(s);
   LoadStoredReliefPicture(s);
 
   s.geo.AntipodeLimit = -0.999f;
   s.geo.MapRadius = 20000;
   SetUpMapSurfaces(s);
 
-  ShowSavedBaseMap(s);
-  if (s.menus.mnuGreatCircle.Checked() && s.menus.mnuShowCompass.Checked()) DrawCompass(s);
-  if (s.hooks.fitWindowToProjection) s.hooks.fitWindowToProjection();
-  s.toolkit.SetBusyPointer(false);
-  Timer1_Timer(s);
-  s.MapReady = true;
+  if (options.withWindow) {
+    ShowSavedBaseMap(s);
+    if (shown.disc && s.menus.mnuShowCompass.Checked()) DrawCompass(s);
+    if (s.hooks.fitWindowToProjection) s.hooks.fitWindowToProjection();
+    s.toolkit.SetBusyPointer(false);
+    Timer1_Timer(s);
+    s.MapReady = true;
+  }
   LoadButtonColours(s, "GCMapOptions", false);
   if (windows.showMainWindow) windows.showMainWindow();
   return firstRun;
 }
 
 void RunShutdown(Session& s, int windowWidthTwips, int windowHeightTwips) {
-  if (s.menus.mnuGreatCircle.Checked())
-    s.WriteIniString("Globals", "GCHeight", std::to_string(windowHeightTwips));
-  else
-    s.WriteIniString("Globals", "MlWidth", std::to_string(windowWidthTwips));
+  const ProjectionFacts& shown = ShownProjection(s);
+  s.WriteIniString("Globals", shown.windowSizeKey,
+                   std::to_string(shown.disc ? windowHeightTwips : windowWidthTwips));
   s.MapReady = false;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "map/ProjectionTable.h"
 #include "map/Session.h"
 
 namespace tolvane {
@@ -11,6 +13,17 @@ namespace tolvane {
 // Tolvane.ini, in the program folder. Only a plain file name is taken from the argument (its folders are
 // dropped), so the argument can never make the program read or write settings outside its folder.
 std::string SettingsFileName(const std::string& argumentString);
+
+// The window program's command line, taken whole as before: when it names a log (IsAdifLogName, or a file
+// whose first 64 KiB hold the header end "<EOH>"), that log is loaded once the main window shows and the
+// settings are Tolvane.ini; anything else names the settings file.
+struct CommandLine {
+  std::string settingsFile;
+  std::string log;  // empty: none
+};
+CommandLine ParseCommandLine(const std::string& argumentString);
+// A name ending in ".adi" or ".adif", in any letter case.
+bool IsAdifLogName(const std::string& path);
 
 struct StartUpWindows {
   // The home station dialog, shown modally on the first run; start-up continues when it closes.
@@ -21,9 +34,18 @@ struct StartUpWindows {
   std::function<void()> showMainWindow;
 };
 
-// The main window's load event: the whole start-up sequence in its order. Returns whether this was the first
-// run.
-bool RunStartUp(Session& session, const StartUpWindows& windows);
+// How start-up runs: for the main window, or for tolvane-cli, which has no window.
+struct StartUpOptions {
+  // Without a window the settings file is only read (no version stored, no current log taken), and no map is
+  // shown: the saved base map is neither loaded nor built, and Timer1 does not tick.
+  bool withWindow = true;
+  // The projection to show; without it, the one of the settings' Display.
+  const ProjectionFacts* projection = nullptr;
+};
+
+// The main window's load event, and the start of every tolvane-cli command: the whole start-up sequence in
+// its order. Returns whether this was the first run.
+bool RunStartUp(Session& session, const StartUpWindows& windows, const StartUpOptions& options = {});
 
 // The unload event: stores the window size of the projection shown (twips) and clears MapReady. The caller
 // closes the other windows.

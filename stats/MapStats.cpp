@@ -6,6 +6,8 @@
 
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
+#include "platform/DecimalText.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -19,28 +21,9 @@ std::string Trimmed(const std::string& text) {
   return text.substr(b, e - b);
 }
 
-// Plain decimal: optional minus, digits, optionally one separator and more digits. No exponent, no "inf".
+// Plain decimal: optional sign, digits, optionally one separator ("." or ",") and more digits. No exponent.
 std::optional<double> ParsePlainDecimal(const std::string& piece) {
-  std::string t = Trimmed(piece);
-  if (t.empty()) return std::nullopt;
-  size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
-  bool digits = false, separator = false;
-  for (size_t j = i; j < t.size(); ++j) {
-    if (t[j] >= '0' && t[j] <= '9') {
-      digits = true;
-    } else if ((t[j] == '.' || t[j] == ',') && !separator) {
-      separator = true;
-      t[j] = '.';
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digits) return std::nullopt;
-  const char* begin = t.data() + (t[0] == '+' ? 1 : 0);
-  double value = 0;
-  const auto r = std::from_chars(begin, t.data() + t.size(), value, std::chars_format::fixed);
-  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return ParseDecimal(Trimmed(piece), {.commaSeparator = true});
 }
 
 TwipsRect Rect(double left, double top, double width, double height) {
@@ -67,8 +50,8 @@ void WriteFilterSummary(Session& session, const char* section, const FilterOptio
 }
 
 void LoadStatsWindow(Session& session) {
-  const char* section = session.ShownSection();
-  const MapOptionsDialog& dialog = session.ShownOptions();
+  const char* section = ShownSection(session);
+  const MapOptionsDialog& dialog = ShownOptions(session);
   WriteFilterSummary(session, section, dialog.filter);
   for (ColourButton* b : session.stats.Buttons())
     if (const auto c = ParseColour(session.ReadIniString(section, b->SettingsKey()))) b->SetBackColour(*c);
@@ -80,7 +63,7 @@ bool ClickColourButton(Session& session, ColourButton& button) {
   const Colour before = button.BackColour();
   const Colour chosen = session.toolkit.ChooseColour(before).value_or(before);
   button.SetBackColour(chosen);
-  session.WriteIniString(session.ShownSection(), button.SettingsKey(), std::to_string(chosen));
+  session.WriteIniString(ShownSection(session), button.SettingsKey(), std::to_string(chosen));
   if (&button == &session.stats.cmdMeridian && chosen != before) RebuildMap(session);
   return true;
 }
@@ -100,18 +83,9 @@ std::optional<ListEntryPosition> ParseListEntryPosition(const std::string& entry
 bool PickClassListEntry(Session& session, const std::string& entry) {
   const auto position = ParseListEntryPosition(entry);
   if (!position) return false;
-  MapGeometryState& geo = session.geo;
-  geo.MapY = position->y;
-  geo.MapX = position->x;
-  double fromX = 0, fromY = 0;
-  if (!session.AzimuthalShown()) {
-    // Home on the Miller map, from the home degrees the last pass used; MapX/MapY stay the QSO's.
-    MapGeometryState home = geo;
-    MillerPosition(home, home.HomeLatitude, home.HomeLongitude);
-    fromX = home.MapX;
-    fromY = home.MapY;
-  }
-  session.lneGCPlotLine.Show(fromX, fromY, position->x, position->y, session.stats.PlotLineWidth,
+  // From the home, placed around the home degrees the last pass used.
+  const MapPoint from = MakeShownProjection(session)->Home();
+  session.lneGCPlotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
                              session.stats.cmdLine.BackColour());
   return true;
 }

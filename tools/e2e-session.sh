@@ -13,9 +13,9 @@
 #
 # Needs Xvfb, openbox, xdotool, x11-utils (xwininfo), ImageMagick (import, identify, convert) and python3.
 #
-# The menus have no shortcut keys; they are driven from the keyboard (Alt puts the focus on the menu bar, the arrow
-# keys walk it), which does not depend on the fonts. Only the tabs and the list of the statistics window are
-# clicked, at offsets from that window's corner.
+# The menus are driven from the keyboard (Alt puts the focus on the menu bar, the arrow keys walk it), which does
+# not depend on the fonts. Only the tabs and the list of the statistics window are clicked, at offsets from that
+# window's corner.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)

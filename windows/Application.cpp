@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "platform/Twips.h"
+#include "shell/LogCommands.h"
 #include "shell/MenuTree.h"
+#include "shell/RecentLogs.h"
 #include "shell/StartUp.h"
 #include "shell/WindowShape.h"
 #include "windows/HomeStationWindow.h"
@@ -19,7 +24,10 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   main_ = std::make_unique<MainWindow>(session_);
   toolkit_.SetParentWindow(main_.get());
   progress_ = new ProgressDialog(session_, main_.get());
-  main_->onCommand = [this](const std::string& name) { RunCommand(name); };
+  main_->onCommand = [this](MenuId id) { RunCommand(id); };
+  main_->onLogDropped = [this](const std::string& path) { LoadLog(path); };
+  if (QMenu* recent = main_->Menu(MenuId::RecentLogs))
+    connect(recent, &QMenu::aboutToShow, this, [this] { FillRecentLogsMenu(); });
   main_->onResizeNormal = [this] { ResizeNormal(); };
   main_->onUnload = [this] { Unload(); };
   main_->onMinimizedChanged = [this](bool minimized) {
@@ -48,8 +56,8 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
 
 Application::~Application() = default;
 
-void Application::RegisterCommand(const std::string& name, std::function<void()> command) {
-  commands_[name] = std::move(command);
+void Application::RegisterCommand(MenuId id, std::function<void()> command) {
+  commands_[id] = std::move(command);
 }
 
 void Application::Timer1Elapsed() {
@@ -63,19 +71,72 @@ void Application::SyncLongWorkMenus() {
   if (grey == menusGreyed_) return;
   menusGreyed_ = grey;
   main_->SetLongWorkRunning(grey);
+  if (!grey && !waitingLog_.empty())
+    QMetaObject::invokeMethod(
+        this, [this] { LoadLog(std::exchange(waitingLog_, std::string())); }, Qt::QueuedConnection);
 }
 
-void Application::RunCommand(const std::string& name) {
-  const auto it = commands_.find(name);
+void Application::LoadLog(const std::string& path) {
+  if (path.empty()) return;
+  if (LongWorkRunning()) {
+    waitingLog_ = path;
+    return;
+  }
+  RunGuarded(true, [this, path] { LoadLogFile(session_, path); });
+}
+
+void Application::TakeHandOver(const std::string& log) {
+  if (main_->isMinimized()) main_->showNormal();
+  main_->raise();
+  main_->activateWindow();
+  LoadLog(log);
+}
+
+void Application::FillRecentLogsMenu() {
+  QMenu* menu = main_->Menu(MenuId::RecentLogs);
+  if (!menu) return;
+  menu->clear();
+  const std::vector<std::string> logs = ReadRecentLogs(session_);
+  bool anyMissing = false;
+  int number = 0;
+  for (const std::string& log : logs) {
+    ++number;
+    const bool exists = RecentLogExists(log);
+    anyMissing = anyMissing || !exists;
+    QString caption = QString::fromLocal8Bit(log.c_str());
+    caption.replace(u'&', QStringLiteral("&&"));
+    QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(caption));
+    entry->setObjectName(QStringLiteral("mnuRecentLog(%1)").arg(number - 1));
+    // A log that has gone is shown greyed until it is removed.
+    entry->setEnabled(exists && !LongWorkRunning());
+    connect(entry, &QAction::triggered, this, [this, log] { LoadLog(log); });
+  }
+  if (logs.empty()) {
+    QAction* none = menu->addAction(QStringLiteral("(none)"));
+    none->setObjectName(QStringLiteral("mnuRecentLogsNone"));
+    none->setEnabled(false);
+  }
+  menu->addSeparator();
+  QAction* remove = menu->addAction(QStringLiteral("Re&move Missing Logs"));
+  remove->setObjectName(QStringLiteral("mnuRemoveMissingLogs"));
+  remove->setEnabled(anyMissing);
+  connect(remove, &QAction::triggered, this, [this] { RemoveMissingRecentLogs(session_); });
+}
+
+void Application::RunCommand(MenuId id) {
+  const auto it = commands_.find(id);
   if (it == commands_.end()) return;
-  const bool exclusive = IsExclusiveCommand(name);
+  const auto command = it->second;  // a command may register others
+  RunGuarded(IsExclusiveCommand(id), command);
+}
+
+void Application::RunGuarded(bool exclusive, const std::function<void()>& command) {
   if (exclusive && LongWorkRunning()) return;
   if (exclusive && ++exclusiveDepth_ == 1) {
     menusGreyed_ = true;
     main_->SetLongWorkRunning(true);
   }
   try {
-    const auto command = it->second;  // a command may register others
     command();
   } catch (const ProgramEndRequested&) {
     if (exclusive) --exclusiveDepth_;
@@ -107,7 +168,7 @@ void Application::InstallHooks() {
     session_.MapReady = false;
     const int frameWidth = main_->frameGeometry().width() - main_->width();
     const int frameHeight = main_->frameGeometry().height() - main_->height();
-    if (session_.AzimuthalShown())
+    if (ShownProjection(session_).disc)
       ResizeAndSettle(std::max(1, main_->ClientSize().height() - frameWidth), main_->height());
     else
       ResizeAndSettle(main_->width(),
@@ -118,7 +179,7 @@ void Application::InstallHooks() {
   h.repaintMap = [this] { main_->Picture()->update(); };
   h.loadAdif = [this] {
     // A replot from inside another command: that command already holds the exclusive slot.
-    const auto it = commands_.find("mnuLoadADIF");
+    const auto it = commands_.find(MenuId::LoadADIF);
     if (it != commands_.end()) it->second();
   };
 }
@@ -141,7 +202,7 @@ void Application::ResizeNormal() {
   // manager that refuses the size cannot start a resize loop.
   const WindowSize now{main_->width(), main_->height()};
   const int chrome = main_->height() - main_->ClientSize().height();
-  const WindowSize wanted = ShapeForProjection(session_.AzimuthalShown(), lastSize_, now, chrome);
+  const WindowSize wanted = ShapeForProjection(ShownProjection(session_).disc, lastSize_, now, chrome);
   const bool userSized = session_.MapReady && main_->isVisible() && lastSize_.width > 0;
   if (userSized && !(wanted == now) && shapeTries_ < 2 && wanted.width > 0 && wanted.height > chrome) {
     ++shapeTries_;
@@ -155,7 +216,7 @@ void Application::ResizeNormal() {
   const QSize client = main_->ClientSize();
   if (client.width() <= 0 || client.height() <= 0) return;
   const int pictureWidth =
-      session_.AzimuthalShown() ? std::min(client.width(), client.height()) : client.width();
+      ShownProjection(session_).disc ? std::min(client.width(), client.height()) : client.width();
   const int pictureHeight = session_.MapReady ? client.height() : p2.PixelHeight();
   p2.SetSizePixels(pictureWidth, std::max(1, pictureHeight));
   RefreshVisibleMap(session_);
@@ -163,7 +224,7 @@ void Application::ResizeNormal() {
   SyncLongWorkMenus();
 }
 
-void Application::Start() {
+void Application::Start(const std::string& log) {
   StartUpWindows windows;
   windows.showHomeStationDialogModal = [this] {
     HomeStationWindow dialog(session_, nullptr);
@@ -176,6 +237,9 @@ void Application::Start() {
   };
   RunStartUp(session_, windows);
   SyncLongWorkMenus();  // a base map built at start-up may have greyed the menu
+  if (!log.empty())
+    QMetaObject::invokeMethod(
+        this, [this, log] { LoadLog(log); }, Qt::QueuedConnection);
 }
 
 void Application::Unload() {

@@ -28,11 +28,11 @@ class Application : public QObject {
   QtToolkit& Toolkit() { return toolkit_; }
   MainWindow& Main() { return *main_; }
 
-  // Commands by menu name. An exclusive command (shell/MenuTree.h) that arrives while another one runs is
+  // Commands by menu id. An exclusive command (shell/MenuTree.h) that arrives while another one runs is
   // refused.
-  void RegisterCommand(const std::string& name, std::function<void()> command);
-  void RunCommand(const std::string& name);
-  bool HasCommand(const std::string& name) const { return commands_.count(name) != 0; }
+  void RegisterCommand(MenuId id, std::function<void()> command);
+  void RunCommand(MenuId id);
+  bool HasCommand(MenuId id) const { return commands_.count(id) != 0; }
   // True while an exclusive command runs or the engine is in the middle of long work started elsewhere (a
   // timer tick that rebuilds a missing base map, a colour button that rebuilds the map, a resize that draws
   // meridians).
@@ -41,8 +41,14 @@ class Application : public QObject {
   // canvas a build draws on, and the next tick comes a minute later.
   void Timer1Elapsed();
 
-  // Runs the start-up sequence and shows the main window.
-  void Start();
+  // Runs the start-up sequence and shows the main window; a log named here (the command line) is loaded
+  // once the window shows.
+  void Start(const std::string& log = {});
+  // Makes the log current and plots it (shell's LoadLogFile): the command line, a drop, Recent Logs, a second
+  // start. A log that arrives while long work runs waits for the end of that work; a later one replaces it.
+  void LoadLog(const std::string& path);
+  // A second start handed this log over (empty: none): the main window comes to the front and loads it.
+  void TakeHandOver(const std::string& log);
 
   // The statistics window and the other companion windows hook in here (see CompanionWiring).
   std::function<bool()> statsVisible;
@@ -56,6 +62,9 @@ class Application : public QObject {
   void Unload();
   // Greys the exclusive menu items while long work runs, also long work that no exclusive command started.
   void SyncLongWorkMenus();
+  // Runs a command, one at a time when it is exclusive.
+  void RunGuarded(bool exclusive, const std::function<void()>& command);
+  void FillRecentLogsMenu();
 
   Session& session_;
   QtToolkit& toolkit_;
@@ -64,10 +73,11 @@ class Application : public QObject {
   QTimer timer1_;
   QTimer menuSync_;
   bool menusGreyed_ = false;
-  std::map<std::string, std::function<void()>> commands_;
+  std::map<MenuId, std::function<void()>> commands_;
   int exclusiveDepth_ = 0;
   WindowSize lastSize_{0, 0};
   int shapeTries_ = 0;
+  std::string waitingLog_;
 };
 
 // Registers the engine's menu commands (log, view, export, base map) and the companion windows' commands.

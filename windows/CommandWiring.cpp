@@ -9,30 +9,30 @@ namespace tolvane {
 
 void RegisterEngineCommands(Application& app) {
   Session& s = app.GetSession();
-  const auto add = [&app, &s](const char* name, void (*command)(Session&)) {
-    app.RegisterCommand(name, [&s, command] { command(s); });
+  const auto add = [&app, &s](MenuId id, void (*command)(Session&)) {
+    app.RegisterCommand(id, [&s, command] { command(s); });
   };
-  add("mnuOpenADIFFile", &mnuOpenADIFFile_Click);
-  add("mnuLoadADIF", &mnuLoadADIF_Click);
-  add("mnuClearMap", &mnuClearMap_Click);
-  add("mnuAbort", &mnuAbort_Click);
-  add("mnuGoogle", &mnuGoogle);
-  add("mnuGreatCircle", &mnuGreatCircle_Click);
-  add("mnuMiller", &mnuMiller_Click);
-  add("mnuRecreateMap", &mnuRecreateMap_Click);
-  add("mnuTopo", &mnuTopo_Click);
-  add("mnuChangeLandColor", &mnuChangeLandColor_Click);
-  add("mnuChangeWaterColor", &mnuChangeWaterColor_Click);
-  add("mnuResetBaseColors", &mnuResetBaseColors_Click);
-  add("mnuLoadCustomMap", &mnuLoadCustomMap_Click);
-  add("mnuShowMe", &mnuShowMe_Click);
-  add("mnuMeridian", &mnuMeridian_Click);
-  add("mnuShowCompass", &mnuShowCompass_Click);
-  add("mnuBoldCompass", &mnuBoldCompass_Click);
-  add("mnuLightCompass", &mnuLightCompass_Click);
-  add("mnu15Degrees", &mnu15Degrees_Click);
-  add("mnu45Degrees", &mnu45Degrees_Click);
-  app.RegisterCommand("mnuSaveMap", [&s] { mnuSaveMap_Click(s); });
+  add(MenuId::OpenADIFFile, &mnuOpenADIFFile_Click);
+  add(MenuId::LoadADIF, &mnuLoadADIF_Click);
+  add(MenuId::ClearMap, &mnuClearMap_Click);
+  add(MenuId::Abort, &mnuAbort_Click);
+  add(MenuId::Google, &mnuGoogle);
+  add(MenuId::GreatCircle, &mnuGreatCircle_Click);
+  add(MenuId::Miller, &mnuMiller_Click);
+  add(MenuId::RecreateMap, &mnuRecreateMap_Click);
+  add(MenuId::Topo, &mnuTopo_Click);
+  add(MenuId::ChangeLandColor, &mnuChangeLandColor_Click);
+  add(MenuId::ChangeWaterColor, &mnuChangeWaterColor_Click);
+  add(MenuId::ResetBaseColors, &mnuResetBaseColors_Click);
+  add(MenuId::LoadCustomMap, &mnuLoadCustomMap_Click);
+  add(MenuId::ShowMe, &mnuShowMe_Click);
+  add(MenuId::Meridian, &mnuMeridian_Click);
+  add(MenuId::ShowCompass, &mnuShowCompass_Click);
+  add(MenuId::BoldCompass, &mnuBoldCompass_Click);
+  add(MenuId::LightCompass, &mnuLightCompass_Click);
+  add(MenuId::Degrees15, &mnu15Degrees_Click);
+  add(MenuId::Degrees45, &mnu45Degrees_Click);
+  app.RegisterCommand(MenuId::SaveMap, [&s] { mnuSaveMap_Click(s); });
 }
 
 }  // namespace tolvane

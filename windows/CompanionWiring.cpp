@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <map>
 
 #include "map/PointerReadout.h"
+#include "map/ProjectionTable.h"
 #include "platform/Twips.h"
 #include "shell/CompanionCommands.h"
 #include "stats/MapStats.h"
@@ -59,11 +61,10 @@ class Companions : public QObject {
 
   // Plot Options: the dialog of the projection shown.
   void PlotOptions() {
-    const bool azimuthal = session_.AzimuthalShown();
-    QPointer<MapOptionsWindow>& slot = azimuthal ? gcOptions_ : mcOptions_;
+    const ProjectionFacts& shown = ShownProjection(session_);
+    QPointer<MapOptionsWindow>& slot = optionsWindows_[&shown];
     if (!slot) {
-      slot =
-          new MapOptionsWindow(session_, azimuthal ? session_.gcOptions : session_.mcOptions, &app_.Main());
+      slot = new MapOptionsWindow(session_, session_.*(shown.options), &app_.Main());
       QPointer<MapOptionsWindow>* where = &slot;
       slot->onClosed = [where] { *where = nullptr; };
     }
@@ -128,7 +129,7 @@ class Companions : public QObject {
   Application& app_;
   Session& session_;
   QPointer<StatsWindow> stats_;
-  QPointer<MapOptionsWindow> gcOptions_, mcOptions_;
+  std::map<const ProjectionFacts*, QPointer<MapOptionsWindow>> optionsWindows_;  // one per projection
   QPointer<GoogleOptionsWindow> googleOptions_;
   QPointer<HomeStationWindow> info_;
   QPointer<AboutWindow> about_;
@@ -141,13 +142,13 @@ void RegisterCompanionWindows(Application& app) {
   Session& s = app.GetSession();
   auto* c = new Companions(app);
 
-  app.RegisterCommand("mnuInfo", [c] { c->YourInformation(); });
-  app.RegisterCommand("mnuHidePlotLine", [&s] { mnuHidePlotLine_Click(s); });
-  app.RegisterCommand("mnuGoogleMapOptions", [c] { c->GoogleOptions(); });
-  app.RegisterCommand("mnuView_Stats", [c] { c->ViewStatistics(); });
-  app.RegisterCommand("mnuPlotOptions", [c] { c->PlotOptions(); });
-  app.RegisterCommand("mnuHelp", [&s] { mnuHelp_Click(s); });
-  app.RegisterCommand("mnuAbout", [c] { c->About(); });
+  app.RegisterCommand(MenuId::Info, [c] { c->YourInformation(); });
+  app.RegisterCommand(MenuId::HidePlotLine, [&s] { mnuHidePlotLine_Click(s); });
+  app.RegisterCommand(MenuId::GoogleMapOptions, [c] { c->GoogleOptions(); });
+  app.RegisterCommand(MenuId::ViewStats, [c] { c->ViewStatistics(); });
+  app.RegisterCommand(MenuId::PlotOptions, [c] { c->PlotOptions(); });
+  app.RegisterCommand(MenuId::Help, [&s] { mnuHelp_Click(s); });
+  app.RegisterCommand(MenuId::About, [c] { c->About(); });
 
   ShellHooks& h = s.hooks;
   h.statsWindowVisible = [c] { return c->StatsVisible(); };

@@ -51,6 +51,12 @@ HomeStationWindow::HomeStationWindow(Session& session, QWidget* parent) : QDialo
   auto* exitButton = new QPushButton(QStringLiteral("Exit"), this);
   exitButton->setObjectName(QStringLiteral("cmdInfoExit"));
 
+  // Each box is named by its label for assistive technology.
+  for (auto [label, edit] : {std::pair{lblCallSign, call_}, std::pair{lblLatitude, latitude_},
+                             std::pair{lblLongitude, longitude_}}) {
+    label->setBuddy(edit);
+    edit->setAccessibleName(label->text());
+  }
   grid->addWidget(lblCallSign, 0, 0);
   grid->addWidget(call_, 0, 1);
   grid->addWidget(desc, 1, 0, 1, 2);

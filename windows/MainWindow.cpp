@@ -2,14 +2,20 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 
 #include "platform/Twips.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/MenuTree.h"
+#include "shell/StartUp.h"
 #include "windows/Bindings.h"
 
 namespace tolvane {
@@ -19,34 +25,31 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   setWindowTitle(QString::fromLatin1(kProgramTitle));
   picture_ = new MapPicture(session_, this);
   setCentralWidget(picture_);
+  setAcceptDrops(true);
   BuildMenus();
 }
 
-MenuItem* MainWindow::ModelOf(const std::string& name) {
-  MainMenus& m = session_.menus;
-  for (MenuItem* item :
-       {&m.mnuGreatCircle, &m.mnuMiller, &m.mnuTopo, &m.mnuShowMe, &m.mnuMeridian, &m.mnuCompass,
-        &m.mnuShowCompass, &m.mnuBoldCompass, &m.mnuLightCompass, &m.mnu15Degrees, &m.mnu45Degrees})
-    if (item->Name() == name) return item;
-  return nullptr;
+MenuItem* MainWindow::StateOf(const MenuEntry& entry) {
+  return entry.state ? &(session_.menus.*entry.state) : nullptr;
 }
 
 void MainWindow::BuildMenus() {
   std::vector<QMenu*> parents;  // parents[level - 1] is the menu that holds items of level + 1
   for (const MenuEntry& e : MainMenuTree()) {
     parents.resize(static_cast<size_t>(e.level - 1));
-    const QString caption = ToQString(e.caption);
-    const std::string name = e.name;
+    const QString caption = ToQString(CaptionWithMnemonic(e));
+    const QString objectName = QString::fromLatin1(e.name);
+    MenuItem* state = StateOf(e);
     if (e.kind == MenuEntry::Kind::Submenu) {
       QMenu* menu = e.level == 1 ? menuBar()->addMenu(caption) : parents.back()->addMenu(caption);
-      menu->setObjectName(QString::fromLatin1(e.name));
-      menus_[name] = menu;
-      if (MenuItem* model = ModelOf(name)) {
+      menu->setObjectName(objectName);
+      menus_[e.id] = menu;
+      if (state) {
         QPointer<QMenu> guarded(menu);
-        auto show = [guarded, model] {
-          if (guarded) guarded->setEnabled(model->Enabled());
+        auto show = [guarded, state] {
+          if (guarded) guarded->setEnabled(state->Enabled());
         };
-        model->AddObserver(show);
+        state->AddObserver(show);
         show();
       }
       parents.push_back(menu);
@@ -54,45 +57,57 @@ void MainWindow::BuildMenus() {
     }
     if (e.kind == MenuEntry::Kind::Separator) {
       QAction* sep = parents.back()->addSeparator();
-      sep->setObjectName(QString::fromLatin1(e.name));
+      sep->setObjectName(objectName);
       continue;
     }
     QAction* action = e.level == 1 ? menuBar()->addAction(caption) : parents.back()->addAction(caption);
-    action->setObjectName(QString::fromLatin1(e.name));
-    actions_[name] = action;
+    action->setObjectName(objectName);
+    actions_[e.id] = action;
+    if (e.shortcut) {
+      const QKeySequence keys(QString::fromLatin1(e.shortcut), QKeySequence::PortableText);
+      action->setShortcut(keys);
+      // The menu bar shows no shortcuts beside its own items: their tip and status tip name the key.
+      if (e.level == 1) {
+        const QString tip =
+            ToQString(e.caption) + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')';
+        action->setToolTip(tip);
+        action->setStatusTip(tip);
+      }
+    }
     if (e.kind == MenuEntry::Kind::CheckItem) {
       action->setCheckable(true);
-      if (MenuItem* model = ModelOf(name)) {
-        Bind(action, *model);
+      if (state) {
+        Bind(action, *state);
         // The binding shows the item's own enabled state at every change of the item; long work greys the
         // exclusive ones on top of it.
-        if (IsExclusiveCommand(name)) {
+        if (e.exclusive) {
           QPointer<QAction> guarded(action);
-          const int id = model->AddObserver([this, guarded] {
+          const int observer = state->AddObserver([this, guarded] {
             if (guarded && longWork_) guarded->setEnabled(false);
           });
-          connect(action, &QObject::destroyed, [model, id] { model->RemoveObserver(id); });
+          connect(action, &QObject::destroyed, [state, observer] { state->RemoveObserver(observer); });
         }
       }
     }
-    connect(action, &QAction::triggered, this, [this, name, action] {
+    const MenuId id = e.id;
+    connect(action, &QAction::triggered, this, [this, id, state, action] {
       // The check mark is the engine's to set: undo Qt's own toggle before the command decides.
-      if (MenuItem* model = ModelOf(name)) {
+      if (state) {
         const QSignalBlocker block(action);
-        action->setChecked(model->Checked());
+        action->setChecked(state->Checked());
       }
-      if (onCommand) onCommand(name);
+      if (onCommand) onCommand(id);
     });
   }
 }
 
-QAction* MainWindow::Action(const std::string& name) const {
-  const auto it = actions_.find(name);
+QAction* MainWindow::Action(MenuId id) const {
+  const auto it = actions_.find(id);
   return it == actions_.end() ? nullptr : it->second;
 }
 
-QMenu* MainWindow::Menu(const std::string& name) const {
-  const auto it = menus_.find(name);
+QMenu* MainWindow::Menu(MenuId id) const {
+  const auto it = menus_.find(id);
   return it == menus_.end() ? nullptr : it->second;
 }
 
@@ -104,10 +119,11 @@ QSize MainWindow::ClientSize() const {
 
 void MainWindow::SetLongWorkRunning(bool running) {
   longWork_ = running;
-  for (const auto& [name, action] : actions_) {
-    if (!IsExclusiveCommand(name)) continue;
-    const MenuItem* model = ModelOf(name);
-    action->setEnabled(!running && (!model || model->Enabled()));
+  for (const auto& [id, action] : actions_) {
+    const MenuEntry& e = MenuEntryOf(id);
+    if (!e.exclusive) continue;
+    const MenuItem* state = StateOf(e);
+    action->setEnabled(!running && (!state || state->Enabled()));
   }
   // Submenus whose items are all exclusive stay open to look at; their items are greyed.
 }
@@ -136,6 +152,38 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   StoreFrame();
+}
+
+namespace {
+
+// The first local file of a drag that names a log; empty when there is none.
+std::string DroppedLog(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const std::string path = url.toLocalFile().toLocal8Bit().toStdString();
+    if (IsAdifLogName(path)) return path;
+  }
+  return {};
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedLog(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::string path = DroppedLog(event->mimeData());
+  if (path.empty()) return;
+  event->acceptProposedAction();
+  // The source of the drag waits for the drop to return: the log is loaded after it.
+  QMetaObject::invokeMethod(
+      this,
+      [this, path] {
+        if (onLogDropped) onLogDropped(path);
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

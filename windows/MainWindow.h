@@ -6,6 +6,7 @@
 #include <string>
 
 #include "map/Session.h"
+#include "shell/MenuTree.h"
 #include "windows/MapPicture.h"
 
 class QAction;
@@ -13,22 +14,24 @@ class QMenu;
 
 namespace tolvane {
 
-// frmMain: the menu bar and the visible map. Menu clicks go to `onCommand` with the item's name; check marks
-// and enabled states show the engine's MenuItem objects.
+// frmMain: the menu bar and the visible map, built from the menu table (shell/MenuTree.h). Menu clicks go to
+// `onCommand` with the item's id; check marks and enabled states show the engine's MenuItem objects.
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   explicit MainWindow(Session& session);
 
-  std::function<void(const std::string& name)> onCommand;
+  std::function<void(MenuId id)> onCommand;
+  // A log file dropped on the window (a name ending in .adi or .adif, any letter case).
+  std::function<void(const std::string& path)> onLogDropped;
   // The unload event; the window closes after it.
   std::function<void()> onUnload;
   // Window state changes (minimized / normal / maximized) and resizes in the normal state.
   std::function<void()> onResizeNormal;
   std::function<void(bool minimized)> onMinimizedChanged;
 
-  QAction* Action(const std::string& name) const;
-  QMenu* Menu(const std::string& name) const;
+  QAction* Action(MenuId id) const;
+  QMenu* Menu(MenuId id) const;
   MapPicture* Picture() const { return picture_; }
   // Client area below the menu bar, in pixels.
   QSize ClientSize() const;
@@ -42,15 +45,17 @@ class MainWindow : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
-  MenuItem* ModelOf(const std::string& name);
+  MenuItem* StateOf(const MenuEntry& entry);
 
   Session& session_;
   MapPicture* picture_;
-  std::map<std::string, QAction*> actions_;
-  std::map<std::string, QMenu*> menus_;
+  std::map<MenuId, QAction*> actions_;
+  std::map<MenuId, QMenu*> menus_;
   bool unloaded_ = false;
   bool longWork_ = false;
 };

@@ -20,6 +20,7 @@ ProgressDialog::ProgressDialog(Session& session, QWidget* owner)
   label_->setObjectName(QStringLiteral("Label1"));
   bar_ = new QProgressBar(this);
   bar_->setObjectName(QStringLiteral("ProgressBar1"));
+  bar_->setAccessibleName(QStringLiteral("Progress"));
   bar_->setRange(0, kBarSteps);
   bar_->setTextVisible(false);
   session_.progress.AddObserver([this] { Show(); });

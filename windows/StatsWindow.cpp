@@ -5,10 +5,13 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "platform/qt/QtToolkit.h"
 #include "stats/MapStats.h"
 #include "windows/Bindings.h"
+#include "windows/TabListAccessible.h"
 
 namespace tolvane {
 
@@ -94,14 +98,23 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
 
   tabStrip_ = new QWidget(this);
   tabStrip_->setObjectName(QStringLiteral("tabStats"));
+  // The tabs in a container of their own: to assistive technology it is the page tab list, whose children
+  // are the six tabs and nothing else.
+  // (Marked before anything else: a change of the widget may make its accessible interface.)
+  tabList_ = new QWidget(tabStrip_);
+  MarkAsPageTabList(tabList_);
+  tabList_->setObjectName(QStringLiteral("tabStatsTabs"));
+  tabList_->setAccessibleName(QStringLiteral("Pages"));
   tabGroup_ = new QButtonGroup(this);
   tabGroup_->setExclusive(true);
   for (int i = 0; i < 6; ++i) {
-    auto* tab = new QToolButton(tabStrip_);
+    auto* tab = new QToolButton(tabList_);
+    MarkAsPageTab(tab);
     tab->setObjectName(ArrayName("tab", i));
     tab->setText(QString::fromLatin1(kTabCaptions[i]));
     tab->setCheckable(true);
     tab->setFocusPolicy(Qt::TabFocus);
+    tab->installEventFilter(this);
     tabGroup_->addButton(tab, i);
     tabs_[static_cast<size_t>(i)] = tab;
     auto* page = new QFrame(tabStrip_);
@@ -110,12 +123,20 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
     page_[static_cast<size_t>(i)] = page;
   }
   connect(tabGroup_, &QButtonGroup::idClicked, this, [this](int id) { ShowPage(id); });
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from anywhere in the window.
+  for (const auto& [keys, step] :
+       {std::pair{QKeySequence::NextChild, 1}, std::pair{QKeySequence::PreviousChild, -1}}) {
+    auto* turn = new QShortcut(keys, this);
+    turn->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(turn, &QShortcut::activated, this, [this, step = step] { StepPage(step); });
+  }
 
   lstConfirmed_ = MakeList(w.lstConfirmed, page_[0], false);
   lstStats_ = MakeList(w.lstStats, page_[1], true);
   lblPfxNotPlotted_ = new QLabel(QStringLiteral("Unable to Plot"), page_[1]);
   lblPfxNotPlotted_->setObjectName(QStringLiteral("lblPfxNotPlotted"));
   lstPfxNotPlotted_ = MakeList(w.lstPfxNotPlotted, page_[1], false);
+  lblPfxNotPlotted_->setBuddy(lstPfxNotPlotted_);
   lstHeard_ = MakeList(w.lstHeard, page_[2], false);
   lstWorked_ = MakeList(w.lstWorked, page_[4], false);
 
@@ -127,6 +148,15 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
     (*edit)->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Bind(*edit, *control);
   }
+  // Names for assistive technology; the lists of the class pages are named after their tabs.
+  lstConfirmed_->setAccessibleName(QStringLiteral("Confirmed"));
+  lstWorked_->setAccessibleName(QStringLiteral("Worked"));
+  lstHeard_->setAccessibleName(QStringLiteral("Heard"));
+  lstStats_->setAccessibleName(QStringLiteral("Summary"));
+  lstPfxNotPlotted_->setAccessibleName(QStringLiteral("Unable to Plot"));
+  txtBand_->setAccessibleName(QStringLiteral("Band filter"));
+  txtMode_->setAccessibleName(QStringLiteral("Mode filter"));
+  txtIOTA_->setAccessibleName(QStringLiteral("IOTA filter"));
 
   // Key page: each colour button beside its label; the button's background is the colour.
   auto* key = new QGridLayout(page_[5]);
@@ -138,6 +168,7 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
     button->setObjectName(QString::fromLatin1(control->Name().c_str()));
     button->setFixedSize(24, 20);
     button->setToolTip(ToQString(control->Label()));
+    button->setAccessibleName(ToQString(control->Label()) + QStringLiteral(" colour"));
     Bind(button, *control);
     auto* label = new QLabel(ToQString(control->Label()), page_[5]);
     label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(control->Name().c_str() + 3));
@@ -206,6 +237,47 @@ void StatsWindow::ShowPage(int page) {
   for (int i = 0; i < 6; ++i) page_[static_cast<size_t>(i)]->setVisible(i == page);
 }
 
+void StatsWindow::StepPage(int step) {
+  const int page = ((CurrentPage() + step) % 6 + 6) % 6;
+  const bool tabFocused = std::find(tabs_.begin(), tabs_.end(), focusWidget()) != tabs_.end();
+  ShowPage(page);
+  if (tabFocused) tabs_[static_cast<size_t>(page)]->setFocus(Qt::TabFocusReason);
+}
+
+bool StatsWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The arrow keys on the focused tab go to the previous or next tab (in reading order, round the ends),
+  // Home and End to the first and the last; the page follows at once.
+  if (event->type() == QEvent::KeyPress && std::find(tabs_.begin(), tabs_.end(), watched) != tabs_.end()) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return QWidget::eventFilter(watched, event);
+    int target = -1;
+    switch (key->key()) {
+      case Qt::Key_Left:
+      case Qt::Key_Up:
+        target = (CurrentPage() + 5) % 6;
+        break;
+      case Qt::Key_Right:
+      case Qt::Key_Down:
+        target = (CurrentPage() + 1) % 6;
+        break;
+      case Qt::Key_Home:
+        target = 0;
+        break;
+      case Qt::Key_End:
+        target = 5;
+        break;
+      default:
+        break;
+    }
+    if (target >= 0) {
+      ShowPage(target);
+      tabs_[static_cast<size_t>(target)]->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void StatsWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayOut();
@@ -248,6 +320,7 @@ void StatsWindow::LayOut() {
     }
     y += height;
   }
+  tabList_->setGeometry(0, 0, strip.width(), y);
   const QRect client(0, y, strip.width(), std::max(0, strip.height() - y));
   for (QWidget* page : page_) page->setGeometry(client);
 

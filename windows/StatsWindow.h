@@ -40,8 +40,9 @@ class ListBoxModel : public QAbstractListModel {
 };
 
 // frmMapStats, "Tolvane Stats": six pages behind a tab strip whose tabs wrap onto as many rows as the narrow
-// window needs, the class lists, the summary and the calls without position, the filter summary, and the
-// seven colour buttons on the Key page. The state is the Session's; the window shows it.
+// window needs (a page tab list to assistive technology, turned with Ctrl+Tab, Ctrl+Shift+Tab and the arrow
+// keys on the focused tab), the class lists, the summary and the calls without position, the filter summary,
+// and the seven colour buttons on the Key page. The state is the Session's; the window shows it.
 class StatsWindow : public QWidget {
   Q_OBJECT
  public:
@@ -60,14 +61,18 @@ class StatsWindow : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QListView* MakeList(ListBox& control, QWidget* page, bool showWholeLines);
   void LayOut();
+  // The page `step` tabs on from the one in front, round the ends.
+  void StepPage(int step);
 
   Session& session_;
   std::function<bool()> longWorkRunning_;
   QWidget* tabStrip_;
+  QWidget* tabList_;
   std::array<QToolButton*, 6> tabs_{};
   QButtonGroup* tabGroup_;
   QStackedWidget* pages_;

@@ -5,8 +5,8 @@
 
 #include "export/KmlWriter.h"
 #include "export/tests/TestSupport.h"
+#include "loginput/AdifReader.h"
 #include "loginput/FieldTable.h"
-#include "map/PlotPass.h"
 #include "platform/headless/HeadlessToolkit.h"
 
 namespace tolvane {
@@ -53,26 +53,19 @@ TEST(MarkerScale, WordsAndTheNumberOne) {
   }
 }
 
-TEST(LongitudeText, FifteenSignificantDigitsInPlainDecimalForm) {
+TEST(CoordinateText, TheShortestDecimalThatIsTheMapsFloat) {
   struct Case {
-    double value;
+    float value;
     const char* text;
   } cases[] = {
-      {-71.0583, "-71.0583"},
-      {2.5, "2.5"},
-      {-12, "-12"},
-      {180, "180"},
-      {0.5, "0.5"},
-      {-0.1, "-0.1"},
-      {0.00001, "0.00001"},
-      {123.456789012345678, "123.456789012346"},
-      {1.0 / 3.0, "0.333333333333333"},
-      {99.9999999999999999, "100"},
-      {1e20, "100000000000000000000"},
+      {-71.0583f, "-71.0583"},     {42.3601f, "42.3601"}, {-100.0f, "-100"},
+      {0.00001f, "0.00001"},       {-0.0f, "0"},          {179.5f, "179.5"},
+      {1.0f / 3.0f, "0.33333334"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(KmlNumberText(c.value), c.text);
+    EXPECT_EQ(KmlCoordinateText(c.value), c.text);
+    EXPECT_EQ(std::stof(c.text), c.value) << "reads back as another float";
   }
 }
 
@@ -97,24 +90,28 @@ TEST(XmlSafety, EscapesConvertsAndSplits) {
   EXPECT_EQ(CdataText("x]]>y]]>"), "x]]]]><![CDATA[>y]]]]><![CDATA[>");
 }
 
-// A session with the default field list in its program folder and a document open in a temp folder.
+// The default field list in a program folder and a document open in a temp folder.
 class KmlFixture : public ::testing::Test {
  protected:
-  KmlFixture() : ini(dir.File("Tolvane.ini")), session(tk, ini, dir.Path()) {}
+  KmlFixture() : ini(dir.File("Tolvane.ini")) {}
 
   void SetUp() override {
     ASSERT_TRUE(WriteDefaultFieldList(dir.Path()));
-    ReadFieldList(exp.fields, dir.Path(), tk);
-    exp.fieldSlots = ResolveFieldSlots(exp.fields);
-    SetExportFieldNames();
-    session.AdifFileName = dir.File("log.adi");
+    ReadFieldList(fields, dir.Path(), tk);
+    slots = ResolveFieldSlots(fields);
+  }
+
+  // The record's QSO, as a pass gives it to the writer, and its placemark with Show Callsign as it stands.
+  void Write(std::string_view record) {
+    ParseRecord(record, fields);
+    WritePlacemark(exp, MakeQso(ReadQsoFieldValues(fields, slots), PositionResolver()), withCall);
   }
 
   // Writes the placemark of `record` in the pass of `exportClass` and returns the lines it added.
-  Lines Placemark(const std::string& record, const std::string& exportClass) {
+  Lines Placemark(const std::string& record, QsoClass exportClass) {
     exp.ExportClass = exportClass;
     EXPECT_TRUE(exp.document.Create(dir.File("part.kml")));
-    WritePlacemark(session, exp, record);
+    Write(record);
     EXPECT_TRUE(exp.document.Close());
     bool clean = false;
     Lines lines = SplitCrLf(ReadBytes(exp.document.Path()), &clean);
@@ -126,8 +123,11 @@ class KmlFixture : public ::testing::Test {
   TempDir dir;
   HeadlessToolkit tk;
   IniFile ini;
-  Session session;
+  std::string adifPath = dir.File("log.adi");
+  bool withCall = true;  // Show Callsign with Plot
   GoogleExport exp;
+  FieldTable fields;
+  FieldSlots slots;
 };
 
 Lines ExpectedPlacemark(const std::string& call, const std::string& style, const std::string& lon,
@@ -155,51 +155,54 @@ TEST_F(KmlFixture, RecordsGoToTheirOneClassOrNowhere) {
   struct Case {
     const char* what;
     std::string record;
-    const char* exportClass;  // the pass that writes it; "" for none
+    std::optional<QsoClass> exportClass;  // the pass that writes it; nothing for none
     Lines placemark;
   } cases[] = {
       {"confirmed through LoTW only",
        "<CALL:4>W1AW <QSL_RCVD:1>N <LOTW_QSL_RCVD:1>Y <APP_LOGGER32_LNG:7>71.0583 "
        "<APP_LOGGER32_LAT:7>42.3601 <EOR>",
-       "1", ExpectedPlacemark("W1AW", "#TolvaneConfirmed", "-71.0583", "42.3601")},
+       QsoClass::Confirmed, ExpectedPlacemark("W1AW", "#TolvaneConfirmed", "-71.0583", "42.3601")},
       {"confirmed through eQSL",
-       "<CALL:5>G3XYZ<EQSL_QSL_RCVD:1>Y<APP_LOGGER32_LNG:4>-2.5<APP_LOGGER32_LAT:2>52<EOR>", "1",
-       ExpectedPlacemark("G3XYZ", "#TolvaneConfirmed", "2.5", "52")},
+       "<CALL:5>G3XYZ<EQSL_QSL_RCVD:1>Y<APP_LOGGER32_LNG:4>-2.5<APP_LOGGER32_LAT:2>52<EOR>",
+       QsoClass::Confirmed, ExpectedPlacemark("G3XYZ", "#TolvaneConfirmed", "2.5", "52")},
       {"paper QSL", "<CALL:5>JA1AA<QSL_RCVD:1>Y<APP_LOGGER32_LNG:7>-139.69<APP_LOGGER32_LAT:5>35.68<EOR>",
-       "1", ExpectedPlacemark("JA1AA", "#TolvaneConfirmed", "139.69", "35.68")},
+       QsoClass::Confirmed, ExpectedPlacemark("JA1AA", "#TolvaneConfirmed", "139.69", "35.68")},
       {"worked, lower-case y is no confirmation",
-       "<CALL:5>VK2AB<QSL_RCVD:1>y<APP_LOGGER32_LNG:4>-151<APP_LOGGER32_LAT:6>-33.87<EOR>", "2",
+       "<CALL:5>VK2AB<QSL_RCVD:1>y<APP_LOGGER32_LNG:4>-151<APP_LOGGER32_LAT:6>-33.87<EOR>", QsoClass::Worked,
        ExpectedPlacemark("VK2AB", "#TolvaneWorked", "151", "-33.87")},
-      {"heard", "<CALL:6>K1ABC=<APP_LOGGER32_LNG:2>72<APP_LOGGER32_LAT:5>41.5 <EOR>", "3",
+      {"heard", "<CALL:6>K1ABC=<APP_LOGGER32_LNG:2>72<APP_LOGGER32_LAT:5>41.5 <EOR>", QsoClass::Heard,
        ExpectedPlacemark("K1ABC", "#TolvaneHeard", "-72", "41.5")},
       {"heard with a QSL belongs to no class",
        "<CALL:6>K1ABC=<QSL_RCVD:1>Y<APP_LOGGER32_LNG:2>72<APP_LOGGER32_LAT:4>41.5<EOR>",
-       "",
+       std::nullopt,
        {}},
-      {"longitude 0", "<CALL:4>G0AA<APP_LOGGER32_LNG:1>0<APP_LOGGER32_LAT:4>51.5<EOR>", "", {}},
-      {"longitude 0.000", "<CALL:4>G0AA<APP_LOGGER32_LNG:5>0.000<APP_LOGGER32_LAT:4>51.5<EOR>", "", {}},
-      {"longitude -0", "<CALL:4>G0AA<APP_LOGGER32_LNG:2>-0<APP_LOGGER32_LAT:4>51.5<EOR>", "", {}},
-      {"no longitude", "<CALL:4>G0AA<APP_LOGGER32_LAT:4>51.5<EOR>", "", {}},
+      {"longitude 0", "<CALL:4>G0AA<APP_LOGGER32_LNG:1>0<APP_LOGGER32_LAT:4>51.5<EOR>", std::nullopt, {}},
+      {"longitude 0.000",
+       "<CALL:4>G0AA<APP_LOGGER32_LNG:5>0.000<APP_LOGGER32_LAT:4>51.5<EOR>",
+       std::nullopt,
+       {}},
+      {"longitude -0", "<CALL:4>G0AA<APP_LOGGER32_LNG:2>-0<APP_LOGGER32_LAT:4>51.5<EOR>", std::nullopt, {}},
+      {"no longitude", "<CALL:4>G0AA<APP_LOGGER32_LAT:4>51.5<EOR>", std::nullopt, {}},
       {"longitude that is no number",
        "<CALL:4>G0AA<APP_LOGGER32_LNG:3>abc<APP_LOGGER32_LAT:4>51.5<EOR>",
-       "",
+       std::nullopt,
        {}},
-      {"no latitude", "<CALL:4>G0AA<APP_LOGGER32_LNG:3>1.5<EOR>", "", {}},
+      {"no latitude", "<CALL:4>G0AA<APP_LOGGER32_LNG:3>1.5<EOR>", std::nullopt, {}},
       {"blanks around the values are not part of them",
-       "<CALL:6>  DL1AB <APP_LOGGER32_LNG:8> -13.4 <APP_LOGGER32_LAT:7> 52.52 <EOR>", "2",
+       "<CALL:6>  DL1AB <APP_LOGGER32_LNG:8> -13.4 <APP_LOGGER32_LAT:7> 52.52 <EOR>", QsoClass::Worked,
        ExpectedPlacemark("DL1AB", "#TolvaneWorked", "13.4", "52.52")},
       {"a latitude the map cannot read is no position",
        "<CALL:4>W6XX<APP_LOGGER32_LNG:5>118.2<APP_LOGGER32_LAT:5>34,05<EOR>",
-       "",
+       std::nullopt,
        {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* pass : {"1", "2", "3"}) {
-      SCOPED_TRACE(pass);
+    for (QsoClass pass : {QsoClass::Confirmed, QsoClass::Worked, QsoClass::Heard}) {
+      SCOPED_TRACE(ClassLetter(pass));
       const long long before = exp.PlacemarkCount;
       const Lines got = Placemark(c.record, pass);
-      if (std::string(pass) == c.exportClass) {
+      if (pass == c.exportClass) {
         EXPECT_EQ(got, c.placemark);
         EXPECT_EQ(exp.PlacemarkCount, before + 1);
       } else {
@@ -213,8 +216,8 @@ TEST_F(KmlFixture, RecordsGoToTheirOneClassOrNowhere) {
   EXPECT_EQ(exp.HeardPlacemarks, 1);
 }
 
-// The export reads the coordinates as the map does: a placemark exactly where the map puts a marker, written
-// as numbers, and none where the map has no position.
+// The export places a QSO where the map puts its marker, written as a number, and none where the map has no
+// position.
 TEST_F(KmlFixture, PlacemarksAreWhereTheMapPutsItsMarkers) {
   struct Case {
     const char* lon;
@@ -231,42 +234,42 @@ TEST_F(KmlFixture, PlacemarksAreWhereTheMapPutsItsMarkers) {
       {"12abc", "10", ""},
       {"181", "10", ""},
       {"71", "nan", ""},
-      {"0x10", "10", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lon) + " / " + c.lat);
-    float lon = 0, lat = 0;
-    const bool mapPlaces = ParseCoordinate(c.lon, 180, lon) && ParseCoordinate(c.lat, 90, lat);
     const std::string record = "<CALL:4>W1AW<APP_LOGGER32_LNG:" + std::to_string(strlen(c.lon)) + ">" +
                                c.lon + "<APP_LOGGER32_LAT:" + std::to_string(strlen(c.lat)) + ">" + c.lat +
                                "<EOR>";
-    const Lines got = Placemark(record, "2");
-    EXPECT_EQ(!got.empty(), mapPlaces);
+    ParseRecord(record, fields);
+    const Qso qso = MakeQso(ReadQsoFieldValues(fields, slots), PositionResolver());
+    const Lines got = Placemark(record, QsoClass::Worked);
+    EXPECT_EQ(!got.empty(), qso.Position.has_value()) << "the map and the export disagree";
     if (*c.coordinates == '\0') {
       EXPECT_TRUE(got.empty());
       continue;
     }
     ASSERT_EQ(got.size(), 15u);
     EXPECT_EQ(got[12], "     <coordinates>" + std::string(c.coordinates) + "</coordinates>");
-    EXPECT_NEAR(std::stod(got[12].substr(18)), -static_cast<double>(lon), 1e-4);
+    EXPECT_EQ(std::stof(got[12].substr(18)), qso.Position->At.Longitude) << "not the map's longitude";
   }
 }
 
 TEST_F(KmlFixture, WithoutShowCallsignAPlacemarkHasFourteenLines) {
-  session.googleOptions.chkCall.SetValue(0);
-  const Lines got = Placemark("<CALL:4>W1AW<APP_LOGGER32_LNG:7>71.0583<APP_LOGGER32_LAT:7>42.3601<EOR>", "2");
+  withCall = false;
+  const Lines got =
+      Placemark("<CALL:4>W1AW<APP_LOGGER32_LNG:7>71.0583<APP_LOGGER32_LAT:7>42.3601<EOR>", QsoClass::Worked);
   EXPECT_EQ(got, ExpectedPlacemark("W1AW", "#TolvaneWorked", "-71.0583", "42.3601", false));
   EXPECT_EQ(got.size(), 14u);
 }
 
 TEST_F(KmlFixture, HeaderAndFolderLinesAreExact) {
   ini.WriteIniString("GoogleMapOptions", "Marker", "Small");
-  ASSERT_TRUE(WriteKmlHeader(session, exp));
+  ASSERT_TRUE(WriteKmlHeader(exp, adifPath, ini));
   exp.ExportOwnCall = "";
-  WriteKmlFolderStart(exp, KmlFolder::Confirmed);
+  WriteKmlFolderStart(exp, QsoClass::Confirmed);
   exp.ExportOwnCall = "W1XYZ";
-  WriteKmlFolderStart(exp, KmlFolder::Worked);
-  WriteKmlFolderStart(exp, KmlFolder::Heard);
+  WriteKmlFolderStart(exp, QsoClass::Worked);
+  WriteKmlFolderStart(exp, QsoClass::Heard);
   ASSERT_TRUE(exp.document.Finish());
   EXPECT_EQ(exp.KmlFilePath, dir.File("log.kml"));
   EXPECT_EQ(exp.MarkerScale, "0.33");
@@ -311,9 +314,9 @@ TEST_F(KmlFixture, SettingsChooseNamespaceAndLookupSiteWithoutBeingWritten) {
   ini.WriteIniString("GoogleMapOptions", "KmlNamespace", "http://www.opengis.net/kml/2.2");
   ini.WriteIniString("GoogleMapOptions", "CallLookupUrl", "https://lookup.example/call?c=");
   ini.WriteIniString("GoogleMapOptions", "CallLookupSiteName", "Example");
-  ASSERT_TRUE(WriteKmlHeader(session, exp));
-  exp.ExportClass = "2";
-  WritePlacemark(session, exp, "<CALL:4>W1AW<APP_LOGGER32_LNG:2>71<APP_LOGGER32_LAT:2>42<EOR>");
+  ASSERT_TRUE(WriteKmlHeader(exp, adifPath, ini));
+  exp.ExportClass = QsoClass::Worked;
+  Write("<CALL:4>W1AW<APP_LOGGER32_LNG:2>71<APP_LOGGER32_LAT:2>42<EOR>");
   ASSERT_TRUE(exp.document.Finish());
   const Lines lines = SplitCrLf(ReadBytes(exp.KmlFilePath));
   EXPECT_EQ(lines.at(1), "<kml xmlns=\"http://www.opengis.net/kml/2.2\">");
@@ -325,8 +328,7 @@ TEST_F(KmlFixture, SettingsChooseNamespaceAndLookupSiteWithoutBeingWritten) {
   // Missing keys read as the defaults and stay missing.
   TempDir other;
   IniFile fresh(other.File("Tolvane.ini"));
-  Session s2(tk, fresh, dir.Path());
-  const KmlSettings d = ReadKmlSettings(s2);
+  const KmlSettings d = ReadKmlSettings(fresh);
   EXPECT_EQ(d.Namespace, "http://earth.google.com/kml/2.0");
   EXPECT_EQ(d.CallLookupUrl, "https://www.qrz.com/db/");
   EXPECT_EQ(d.CallLookupSiteName, "QRZ.com");
@@ -338,11 +340,11 @@ TEST_F(KmlFixture, HostileTextStillGivesWellFormedXml) {
   ini.WriteIniString("Globals", "MyCall", "A&B<C>");
   ini.WriteIniString("GoogleMapOptions", "CallLookupUrl", "https://x.example/?q=\"a&b<");
   ini.WriteIniString("GoogleMapOptions", "CallLookupSiteName", "R&D ]]> <Site>");
-  ASSERT_TRUE(WriteKmlHeader(session, exp));
-  exp.ExportOwnCall = session.ReadIniString("Globals", "MyCall", "");
-  exp.ExportClass = "2";
-  WriteKmlFolderStart(exp, KmlFolder::Worked);
-  WritePlacemark(session, exp, "<CALL:7>F\xE9&]]>X <APP_LOGGER32_LNG:3>-2.3<APP_LOGGER32_LAT:4>48.8 <EOR>");
+  ASSERT_TRUE(WriteKmlHeader(exp, adifPath, ini));
+  exp.ExportOwnCall = ini.ReadIniString("Globals", "MyCall", "");
+  exp.ExportClass = QsoClass::Worked;
+  WriteKmlFolderStart(exp, QsoClass::Worked);
+  Write("<CALL:7>F\xE9&]]>X <APP_LOGGER32_LNG:3>-2.3<APP_LOGGER32_LAT:4>48.8 <EOR>");
   exp.document.WriteLine(kKmlFolderEnd);
   exp.document.WriteLine(kKmlDocumentEnd);
   exp.document.WriteLine(kKmlEnd);

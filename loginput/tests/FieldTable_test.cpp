@@ -291,16 +291,6 @@ TEST(FieldTable, SetValueKeepsItsOwnCopyAndNewNamesEmptyTheValues) {
   EXPECT_EQ(moved.FieldValue(1), "");
 }
 
-TEST(ExportFieldNames, FilledOnlyBySetExportFieldNames) {
-  // This is the only test of the program that touches the list, so its state before the call is the initial
-  // one.
-  for (const std::string& name : ExportFieldNames()) EXPECT_EQ(name, "");
-  SetExportFieldNames();
-  EXPECT_EQ(ExportFieldNames(),
-            (std::array<std::string, 6>{"CALL", "QSL_RCVD", "APP_LOGGER32_LNG", "APP_LOGGER32_LAT",
-                                        "eQSL_QSL_RCVD", "LOTW_QSL_RCVD"}));
-}
-
 TEST(TrimBlanks, RemovesSpacesOnly) {
   EXPECT_EQ(TrimBlanks("  20M  "), "20M");
   EXPECT_EQ(TrimBlanks("\t20M\t"), "\t20M\t");

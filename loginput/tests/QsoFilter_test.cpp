@@ -114,23 +114,6 @@ TEST(ModeClass, SsbIsPhoneCwIsCwEverythingElseDigital) {
   }
 }
 
-TEST(ClassifyQso, HeardBeforeConfirmedBeforeWorked) {
-  struct Case {
-    std::string call, qsl, eqsl, lotw;
-    char expected;
-  };
-  const Case cases[] = {
-      {"ABC1D=", "Y", "Y", "Y", 'H'}, {"ABC1D= ", "", "", "", 'H'},    {"ABC1D", "", "", "Y", 'C'},
-      {"ABC1D", "", "Y", "", 'C'},    {"ABC1D", "Y", "", "", 'C'},     {"ABC1D", " Y ", "", "", 'C'},
-      {"ABC1D", "y", "", "", 'W'},    {"ABC1D", "YES", "N", "R", 'W'}, {"=ABC1D", "", "", "", 'W'},
-      {"", "", "", "", 'W'},          {"", "Y", "", "", 'C'},          {"=", "", "", "", 'H'},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.call + "|" + c.qsl + "|" + c.eqsl + "|" + c.lotw);
-    EXPECT_EQ(ClassifyQso(c.call, c.qsl, c.eqsl, c.lotw), c.expected);
-  }
-}
-
 // ---- the group rule of the option sets
 
 TEST(FilterOptionSet, StartsWithOnlyTheOffBoxesTicked) {

@@ -7,6 +7,7 @@
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "map/tests/BaseMapFixture.h"
 
 namespace tolvane::basemaptest {
@@ -27,12 +28,11 @@ class BaseMapTest : public MapSessionTest {
   }
   // The position of a point on the map shown, as the coastline drawer places it.
   bool Position(double latitude, double longitude, double& x, double& y) {
-    if (session().AzimuthalShown()) {
-      MapGeometryState probe = session().geo;
-      if (!AzimuthalPosition(probe, static_cast<float>(latitude), static_cast<float>(longitude)))
-        return false;
-      x = probe.MapX;
-      y = probe.MapY;
+    if (ShownProjection(session()).disc) {
+      const auto p = AzimuthalProjection(session().geo).Forward(latitude, longitude);
+      if (!p) return false;
+      x = p->x;
+      y = p->y;
       return true;
     }
     x = longitude * 122;
@@ -62,7 +62,7 @@ TEST_F(BaseMapTest, MissingDataFilesGiveTheirMessagesAndTheBuildGoesOn) {
     }
     // Land fill and ice happened: the ice seed floods the one land region there is.
     EXPECT_EQ(CanvasAt(0, 0), kWhite);
-    EXPECT_TRUE(std::filesystem::exists(File(BaseMapFileName(azimuthal))));
+    EXPECT_TRUE(std::filesystem::exists(File((azimuthal ? AzimuthalMap() : MillerMap()).baseMapFile)));
   }
 }
 
@@ -169,7 +169,6 @@ TEST_F(BaseMapTest, MillerDateLineMemoryCarriesOverToTheNextBuild) {
   Build();
   ASSERT_EQ(session().geo.MillerPreviousX, 21350);
   WriteCoastlines({{1, 30 * 60, -175 * 60}, {1, 30 * 60, -170 * 60}});
-  session().geo.PenUp = false;
   Build();
   // The first point was replaced by the left edge point: the line comes from the edge.
   EXPECT_EQ(CanvasAt(-21900, 30 * 240), kBlack);
@@ -344,7 +343,7 @@ TEST_F(BaseMapTest, SavedBitmapHoldsTheCanvasAndCanBeLeftOut) {
   for (bool azimuthal : {true, false}) {
     SCOPED_TRACE(azimuthal ? "azimuthal" : "miller");
     azimuthal ? UseAzimuthal() : UseMiller();
-    const std::string path = File(BaseMapFileName(azimuthal));
+    const std::string path = File((azimuthal ? AzimuthalMap() : MillerMap()).baseMapFile);
     const QImage built = Build({.saveToProgramFolder = false});
     EXPECT_FALSE(std::filesystem::exists(path));
     Build();

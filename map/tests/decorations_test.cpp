@@ -5,6 +5,7 @@
 
 #include "map/Decorations.h"
 #include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "map/tests/BaseMapFixture.h"
 
 namespace tolvane::basemaptest {
@@ -131,8 +132,6 @@ TEST_F(DecorationsTest, MillerGraticuleEndsEachParallelBackAtTheWesternEdge) {
   UseMiller();
   session().stats.cmdMeridian.SetBackColour(255);
   DrawGraticule(session());
-  EXPECT_EQ(session().geo.MapX, -21918);  // longitude 181 of the last parallel
-  EXPECT_EQ(session().geo.MapY, 75 * 240);
   EXPECT_EQ(toolkit().eventCalls, 18);  // once after every meridian
   const Surface& s = session().picture2;
   // Meridians every 20 degrees, from 85 S to 85 N.
@@ -154,10 +153,10 @@ TEST_F(DecorationsTest, AzimuthalGraticuleNearThePoleStaysOutOfTheWiderCap) {
   const Surface& s = session().picture2;
   // Every meridian runs up to 85 N, round the pole a few pixels from home.
   for (int lon = -160; lon <= 180; lon += 20) {
-    MapGeometryState g = session().geo;
-    ASSERT_TRUE(AzimuthalPosition(g, 85, static_cast<float>(lon)));
-    EXPECT_EQ(s.ReadPixel(static_cast<int>(std::nearbyint(s.ToPixelX(g.MapX))),
-                          static_cast<int>(std::nearbyint(s.ToPixelY(g.MapY)))),
+    const auto g = AzimuthalProjection(session().geo).Forward(85, lon);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(s.ReadPixel(static_cast<int>(std::nearbyint(s.ToPixelX(g->x))),
+                          static_cast<int>(std::nearbyint(s.ToPixelY(g->y)))),
               meridian)
         << lon;
   }

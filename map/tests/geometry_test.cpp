@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/MapGeometry.h"
+#include "map/Projection.h"
 
 namespace tolvane {
 namespace {
@@ -53,6 +54,8 @@ bool ClassicArithmetic(float homeLat, float homeLon, float lat, float lon, doubl
   y = std::cos(a) * d;
   return true;
 }
+
+using Placement = AzimuthalProjection::Placement;
 
 MapGeometryState HomeAt(float lat, float lon) {
   MapGeometryState geo;
@@ -115,75 +118,60 @@ TEST(AzimuthalPosition, MatchesReferenceValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.homeLat << "," << c.homeLon << " -> " << c.lat << "," << c.lon);
-    MapGeometryState geo = HomeAt(c.homeLat, c.homeLon);
-    int selector = 0;
-    double distance = -1, bearing = -1;
-    ASSERT_TRUE(AzimuthalPosition(geo, c.lat, c.lon, selector, &distance, &bearing));
-    EXPECT_EQ(selector, 0);
-    EXPECT_NEAR(geo.MapX, c.x, 0.05);
-    EXPECT_NEAR(geo.MapY, c.y, 0.05);
-    EXPECT_NEAR(distance, c.distance, 0.05);
-    EXPECT_NEAR(bearing / kRad, c.bearing, 1e-3);
-    EXPECT_FALSE(geo.PenUp);
+    const AzimuthalProjection map(HomeAt(c.homeLat, c.homeLon));
+    const auto fix = map.Locate(c.lat, c.lon);
+    ASSERT_EQ(fix.placement, Placement::Placed);
+    EXPECT_NEAR(fix.point.x, c.x, 0.05);
+    EXPECT_NEAR(fix.point.y, c.y, 0.05);
+    EXPECT_NEAR(fix.distanceKm, c.distance, 0.05);
+    EXPECT_NEAR(fix.bearingRadians / kRad, c.bearing, 1e-3);
+    const auto forward = map.Forward(c.lat, c.lon);
+    ASSERT_TRUE(forward);
+    EXPECT_EQ(forward->x, fix.point.x);
+    EXPECT_EQ(forward->y, fix.point.y);
   }
 }
 
 TEST(AzimuthalPosition, EquatorQuarterIsTenThousandAndEightKilometres) {
-  MapGeometryState geo = HomeAt(0, 0);
-  ASSERT_TRUE(AzimuthalPosition(geo, 0, 90));
-  EXPECT_FLOAT_EQ(static_cast<float>(geo.MapX), static_cast<float>(kPi / 2 * kEarthRadiusKm));
-  EXPECT_NEAR(geo.MapY, 0, 1e-9);
+  const auto p = AzimuthalProjection(HomeAt(0, 0)).Forward(0, 90);
+  ASSERT_TRUE(p);
+  EXPECT_FLOAT_EQ(static_cast<float>(p->x), static_cast<float>(kPi / 2 * kEarthRadiusKm));
+  EXPECT_NEAR(p->y, 0, 1e-9);
 }
 
-TEST(AzimuthalPosition, RejectsTheAntipodalCapAndKeepsThePreviousPosition) {
-  MapGeometryState geo = HomeAt(0, 0);
-  ASSERT_TRUE(AzimuthalPosition(geo, 10, 20));
-  const double x = geo.MapX, y = geo.MapY;
-
-  int selector = 0;
-  EXPECT_FALSE(AzimuthalPosition(geo, 0, -179, selector));  // 179 degrees of arc
-  EXPECT_EQ(selector, kNotPlaced);
-  EXPECT_TRUE(geo.PenUp);
-  EXPECT_EQ(geo.MapX, x);
-  EXPECT_EQ(geo.MapY, y);
+TEST(AzimuthalPosition, RejectsTheAntipodalCap) {
+  const AzimuthalProjection map(HomeAt(0, 0));
+  EXPECT_EQ(map.Locate(0, -179).placement, Placement::InCap);  // 179 degrees of arc
+  EXPECT_FALSE(map.Forward(0, -179));
 
   // 171 degrees: inside the default limit, outside the meridian drawer's wider cap.
-  geo.PenUp = false;
-  selector = 0;
-  EXPECT_TRUE(AzimuthalPosition(geo, 0, 171, selector));
-  EXPECT_EQ(selector, 0);
-  selector = kLimitSelectorGraticule;
-  EXPECT_FALSE(AzimuthalPosition(geo, 0, 171, selector));
-  EXPECT_EQ(selector, kNotPlaced);
-  EXPECT_TRUE(geo.PenUp);
-  selector = kLimitSelectorGraticule;
-  EXPECT_TRUE(AzimuthalPosition(geo, 0, 169, selector));
-  EXPECT_EQ(selector, kLimitSelectorGraticule);
+  EXPECT_EQ(map.Locate(0, 171).placement, Placement::Placed);
+  EXPECT_EQ(map.Locate(0, 171, AzimuthalProjection::kGraticuleLimit).placement, Placement::InCap);
+  EXPECT_EQ(map.Locate(0, 169, AzimuthalProjection::kGraticuleLimit).placement, Placement::Placed);
 }
 
 TEST(AzimuthalPosition, HomeMapsToTheCentre) {
   for (const Point home : {Point{0, 0}, Point{42.3601f, -71.0589f}, Point{-33.8688f, 151.2093f},
                            Point{78.2232f, 15.6267f}, Point{90, 0}, Point{-90, 45}}) {
     SCOPED_TRACE(::testing::Message() << home.lat << "," << home.lon);
-    MapGeometryState geo = HomeAt(home.lat, home.lon);
-    geo.MapX = geo.MapY = 123;
-    int selector = 0;
-    const bool placed = AzimuthalPosition(geo, home.lat, home.lon, selector);
-    if (placed) {
-      EXPECT_EQ(geo.MapX, 0);
-      EXPECT_EQ(geo.MapY, 0);
+    const AzimuthalProjection map(HomeAt(home.lat, home.lon));
+    const auto fix = map.Locate(home.lat, home.lon);
+    if (fix.placement == Placement::Placed) {
+      EXPECT_EQ(fix.point.x, 0);
+      EXPECT_EQ(fix.point.y, 0);
     } else {
-      EXPECT_EQ(selector, kNotPlaced);
+      EXPECT_EQ(fix.placement, Placement::Rejected);
     }
+    EXPECT_EQ(map.Home().x, 0);
+    EXPECT_EQ(map.Home().y, 0);
   }
 }
 
 TEST(AzimuthalPosition, AbsurdInputIsNotPlaced) {
-  MapGeometryState geo = HomeAt(42, -71);
+  const AzimuthalProjection map(HomeAt(42, -71));
   for (const Point p : {Point{NAN, 0}, Point{0, NAN}, Point{INFINITY, 0}, Point{0, -INFINITY}}) {
-    int selector = 0;
-    EXPECT_FALSE(AzimuthalPosition(geo, p.lat, p.lon, selector));
-    EXPECT_EQ(selector, kNotPlaced);
+    EXPECT_EQ(map.Locate(p.lat, p.lon).placement, Placement::Rejected);
+    EXPECT_FALSE(map.Forward(p.lat, p.lon));
   }
 }
 
@@ -192,16 +180,17 @@ TEST(AzimuthalPosition, OutsideThePolarBandKeepsTheClassicArithmeticBitForBit) {
   for (const float homeLat : {0.0f, 42.3601f, -33.8688f, 60.0f, 74.99f, -74.99f}) {
     SCOPED_TRACE(homeLat);
     const float homeLon = -71.0589f;
-    MapGeometryState geo = HomeAt(homeLat, homeLon);
+    const MapGeometryState geo = HomeAt(homeLat, homeLon);
     ASSERT_FALSE(HomeInPolarBand(geo));
+    const AzimuthalProjection map(geo);
     for (const Point& p : SphereAndNearPoints(homeLat, homeLon, 2000, 7)) {
       double x = 0, y = 0;
       const bool expected = ClassicArithmetic(homeLat, homeLon, p.lat, p.lon, x, y);
-      int selector = 0;
-      ASSERT_EQ(AzimuthalPosition(geo, p.lat, p.lon, selector), expected);
+      const auto placed = map.Forward(p.lat, p.lon);
+      ASSERT_EQ(placed.has_value(), expected);
       if (!expected) continue;
-      ASSERT_EQ(geo.MapX, x) << p.lat << "," << p.lon;
-      ASSERT_EQ(geo.MapY, y) << p.lat << "," << p.lon;
+      ASSERT_EQ(placed->x, x) << p.lat << "," << p.lon;
+      ASSERT_EQ(placed->y, y) << p.lat << "," << p.lon;
     }
   }
 }
@@ -216,16 +205,16 @@ TEST(AzimuthalPosition, RandomPointsAgreeWithTheIndependentProjection) {
                          {-54.8f, -68.3f}, {64.1f, -21.9f},       {1.35f, 103.8f}};
   for (const Point home : homes) {
     SCOPED_TRACE(::testing::Message() << "home " << home.lat << "," << home.lon);
-    MapGeometryState geo = HomeAt(home.lat, home.lon);
+    const AzimuthalProjection map(HomeAt(home.lat, home.lon));
     const auto check = [&](const Point& p, double maxError, std::vector<double>& errors) {
-      double distance = 0, bearing = 0;
-      int selector = 0;
-      if (!AzimuthalPosition(geo, p.lat, p.lon, selector, &distance, &bearing)) return;
+      const auto fix = map.Locate(p.lat, p.lon);
+      if (fix.placement != Placement::Placed) return;
       const Projected r = Reference(home.lat, home.lon, p.lat, p.lon);
       if (r.distance <= 30) return;
-      EXPECT_NEAR(distance, r.distance, 0.05) << p.lat << "," << p.lon;
-      EXPECT_NEAR(std::remainder(bearing / kRad - r.bearingDeg, 360.0), 0, 5.0) << p.lat << "," << p.lon;
-      const double e = std::hypot(geo.MapX - r.x, geo.MapY - r.y);
+      EXPECT_NEAR(fix.distanceKm, r.distance, 0.05) << p.lat << "," << p.lon;
+      EXPECT_NEAR(std::remainder(fix.bearingRadians / kRad - r.bearingDeg, 360.0), 0, 5.0)
+          << p.lat << "," << p.lon;
+      const double e = std::hypot(fix.point.x - r.x, fix.point.y - r.y);
       EXPECT_LE(e, maxError) << p.lat << "," << p.lon;
       errors.push_back(e);
     };
@@ -244,14 +233,16 @@ TEST(AzimuthalPosition, PolarHomesAgreeWithTheIndependentProjectionEverywhere) {
                          {-89.5f, -100}, {75, 10}, {-75, 10}, {82.5f, -62.3f}, {-77.85f, 166.67f}};
   for (const Point home : homes) {
     SCOPED_TRACE(::testing::Message() << "home " << home.lat << "," << home.lon);
-    MapGeometryState geo = HomeAt(home.lat, home.lon);
+    const MapGeometryState geo = HomeAt(home.lat, home.lon);
     ASSERT_TRUE(HomeInPolarBand(geo));
+    const AzimuthalProjection map(geo);
     int checked = 0;
     for (const Point& p : SphereAndNearPoints(home.lat, home.lon, 2000, 3)) {
-      if (!AzimuthalPosition(geo, p.lat, p.lon)) continue;
+      const auto placed = map.Forward(p.lat, p.lon);
+      if (!placed) continue;
       const Projected r = Reference(home.lat, home.lon, p.lat, p.lon);
       if (r.distance <= 30) continue;
-      ASSERT_LE(std::hypot(geo.MapX - r.x, geo.MapY - r.y), 0.05) << p.lat << "," << p.lon;
+      ASSERT_LE(std::hypot(placed->x - r.x, placed->y - r.y), 0.05) << p.lat << "," << p.lon;
       ++checked;
     }
     EXPECT_GT(checked, 1900);
@@ -263,20 +254,19 @@ TEST(AzimuthalPosition, PolarHomesAgreeWithTheIndependentProjectionEverywhere) {
 TEST(AzimuthalPosition, MeridiansFromAPoleHaveTheirTrueBearings) {
   for (const float lon0 : {0.0f, -71.0589f, 139.27f}) {
     for (const float homeLat : {90.0f, -90.0f}) {
-      MapGeometryState geo = HomeAt(homeLat, lon0);
+      const AzimuthalProjection map(HomeAt(homeLat, lon0));
       for (float lon = -180; lon < 180; lon += 7.5f) {
         for (const float lat : {60.0f, 0.0f, -45.0f, homeLat > 0 ? -80.0f : 80.0f}) {
           SCOPED_TRACE(::testing::Message()
                        << "home " << homeLat << "," << lon0 << " point " << lat << "," << lon);
-          double distance = 0, bearing = 0;
-          int selector = 0;
-          ASSERT_TRUE(AzimuthalPosition(geo, lat, lon, selector, &distance, &bearing));
+          const auto fix = map.Locate(lat, lon);
+          ASSERT_EQ(fix.placement, Placement::Placed);
           const double expected =
               homeLat > 0 ? 180.0 - (static_cast<double>(lon) - lon0) : static_cast<double>(lon) - lon0;
-          const double diff = std::remainder(bearing / kRad - expected, 360.0);
+          const double diff = std::remainder(fix.bearingRadians / kRad - expected, 360.0);
           EXPECT_NEAR(diff, 0, 1e-9);
-          EXPECT_NEAR(std::remainder(std::atan2(geo.MapX, geo.MapY) / kRad - expected, 360.0), 0, 1e-9);
-          EXPECT_NEAR(distance, std::abs(homeLat - lat) * kRad * kEarthRadiusKm, 0.05);
+          EXPECT_NEAR(std::remainder(std::atan2(fix.point.x, fix.point.y) / kRad - expected, 360.0), 0, 1e-9);
+          EXPECT_NEAR(fix.distanceKm, std::abs(homeLat - lat) * kRad * kEarthRadiusKm, 0.05);
         }
       }
     }
@@ -286,16 +276,12 @@ TEST(AzimuthalPosition, MeridiansFromAPoleHaveTheirTrueBearings) {
 // The antipode rule is the same for polar homes: 285 km around the other pole by default, 1105 km for the
 // meridian drawer.
 TEST(AzimuthalPosition, PolarHomesKeepTheAntipodeRule) {
-  MapGeometryState geo = HomeAt(90, 0);
-  int selector = 0;
-  EXPECT_FALSE(AzimuthalPosition(geo, -88, 30, selector));
-  EXPECT_TRUE(geo.PenUp);
-  selector = 0;
-  EXPECT_TRUE(AzimuthalPosition(geo, -87, 30, selector));
-  selector = kLimitSelectorGraticule;
-  EXPECT_FALSE(AzimuthalPosition(geo, -81, 30, selector));
-  selector = kLimitSelectorGraticule;
-  EXPECT_TRUE(AzimuthalPosition(geo, -79, 30, selector));
+  const AzimuthalProjection map(HomeAt(90, 0));
+  constexpr double kWide = AzimuthalProjection::kGraticuleLimit;
+  EXPECT_EQ(map.Locate(-88, 30).placement, Placement::InCap);
+  EXPECT_EQ(map.Locate(-87, 30).placement, Placement::Placed);
+  EXPECT_EQ(map.Locate(-81, 30, kWide).placement, Placement::InCap);
+  EXPECT_EQ(map.Locate(-79, 30, kWide).placement, Placement::Placed);
 }
 
 TEST(PolarBand, StartsAtSeventyFiveDegrees) {
@@ -318,10 +304,10 @@ TEST(MillerPosition, ScalesAndCarriesPastTheDateLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lat << "," << c.lon);
-    MapGeometryState geo;
-    MillerPosition(geo, c.lat, c.lon);
-    EXPECT_DOUBLE_EQ(geo.MapX, c.x);
-    EXPECT_DOUBLE_EQ(geo.MapY, c.y);
+    const auto p = MillerProjection(MapGeometryState{}).Forward(c.lat, c.lon);
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->x, c.x);
+    EXPECT_DOUBLE_EQ(p->y, c.y);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "map/tests/BaseMapFixture.h"
 
 namespace tolvane::basemaptest {
@@ -186,9 +187,9 @@ TEST_F(LandWaterTest, FarFromTheCoastsTheMapsShowLandAndWaterAsThePolygonsDo) {
     for (const TestPoint& p : points) {
       double x, y;
       if (m.azimuthal) {
-        MapGeometryState g = session().geo;
-        if (!AzimuthalPosition(g, static_cast<float>(p.where.lat), static_cast<float>(p.where.lon))) continue;
-        x = g.MapX, y = g.MapY;
+        const auto g = AzimuthalProjection(session().geo).Forward(p.where.lat, p.where.lon);
+        if (!g) continue;
+        x = g->x, y = g->y;
       } else {
         x = p.where.lon * 122;
         if (x >= 22000) x -= 44000;

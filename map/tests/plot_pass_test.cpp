@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "loginput/FieldTable.h"
+#include "loginput/PositionResolver.h"
 #include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
 #include "map/PlotPass.h"
+#include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 #include "map/Session.h"
 #include "platform/IniFile.h"
@@ -194,10 +196,11 @@ TEST_F(PlotPassTest, PlotsClassesListsAndSummary) {
   // The entry holds the position the marker was drawn at.
   MapGeometryState geo;
   SetHomeReference(geo, 0, 0);
-  ASSERT_TRUE(AzimuthalPosition(geo, -22.9f, -43.2f));
-  EXPECT_EQ(session.stats.lstConfirmed.Item(1), FormatListEntry("PY1ZZ", geo.MapY, geo.MapX));
+  const auto placed = AzimuthalProjection(geo).Forward(-22.9f, -43.2f);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(session.stats.lstConfirmed.Item(1), FormatListEntry("PY1ZZ", placed->y, placed->x));
   EXPECT_EQ(session.CollectedQSOs[3].Longitude, -43.2f);
-  EXPECT_EQ(session.CollectedQSOs[3].Class, 'C');
+  EXPECT_EQ(session.CollectedQSOs[3].Class, QsoClass::Confirmed);
 
   EXPECT_TRUE(session.LogPlotted);
   EXPECT_FALSE(session.timer1.Enabled());
@@ -243,21 +246,23 @@ TEST_F(PlotPassTest, PlotPointsFollowTheLogOrderWhateverTheClass) {
   });
   ASSERT_EQ(session.PlotPoints.size(), 3u);
   EXPECT_EQ(session.PlotPoints[0].Call, "OH2ZZ");
-  EXPECT_EQ(session.PlotPoints[0].Class, 'C');
+  EXPECT_EQ(session.PlotPoints[0].Class, QsoClass::Confirmed);
   EXPECT_EQ(session.PlotPoints[0].Country, "Finland");
   EXPECT_EQ(session.PlotPoints[1].Call, "EA8ZZ=");
-  EXPECT_EQ(session.PlotPoints[1].Class, 'H');
+  EXPECT_EQ(session.PlotPoints[1].Class, QsoClass::Heard);
   EXPECT_DOUBLE_EQ(session.PlotPoints[1].Latitude, 28.1234);  // the float 28.12345 is 28.1234493...
   EXPECT_DOUBLE_EQ(session.PlotPoints[1].Longitude, -15.43);
   EXPECT_EQ(session.PlotPoints[2].Call, "W6ZZ");
   for (const PlotPoint& p : session.PlotPoints) {
     MapGeometryState geo;
     SetHomeReference(geo, 0, 0);
-    ASSERT_TRUE(AzimuthalPosition(geo, static_cast<float>(p.Latitude), static_cast<float>(p.Longitude)));
+    const auto placed =
+        AzimuthalProjection(geo).Forward(static_cast<float>(p.Latitude), static_cast<float>(p.Longitude));
+    ASSERT_TRUE(placed);
     EXPECT_TRUE(p.Placed);
     EXPECT_EQ(p.X, std::nearbyint(p.X));
-    EXPECT_NEAR(p.X, geo.MapX, 0.6);
-    EXPECT_NEAR(p.Y, geo.MapY, 0.6);
+    EXPECT_NEAR(p.X, placed->x, 0.6);
+    EXPECT_NEAR(p.Y, placed->y, 0.6);
   }
 }
 

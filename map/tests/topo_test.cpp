@@ -7,6 +7,7 @@
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "map/TopoOverlay.h"
 #include "map/tests/BaseMapFixture.h"
 
@@ -158,17 +159,17 @@ TEST_F(TopoTest, OtherLandColourLeavesOnlyTheIceToColour) {
   EXPECT_TRUE(session().menus.mnuTopo.Checked());
 }
 
-// The overlay as the steps read, with AzimuthalPosition for every relief pixel.
-void ReferenceOverlay(MapGeometryState& geo, const Surface& relief, Surface& canvas) {
+// The overlay as the steps read, with the projection's Forward for every relief pixel.
+void ReferenceOverlay(const MapGeometryState& geo, const Surface& relief, Surface& canvas) {
+  const AzimuthalProjection map(geo);
   const int w = relief.PixelWidth(), h = relief.PixelHeight();
   const double p = w / 360.0;
   for (int i = 0; i < w; ++i)
     for (int j = 0; j < h; ++j) {
-      int selector = 0;
-      if (!AzimuthalPosition(geo, static_cast<float>(90 - j / p), static_cast<float>(i / p - 180), selector))
-        continue;
-      const double px = (geo.MapX * 10000 / 44000.0 + 10000 / 2.0) / 15;
-      const double py = (geo.MapY * 10000 / -44000.0 + 10000 / 2.0) / 15;
+      const auto placed = map.Forward(static_cast<float>(90 - j / p), static_cast<float>(i / p - 180));
+      if (!placed) continue;
+      const double px = (placed->x * 10000 / 44000.0 + 10000 / 2.0) / 15;
+      const double py = (placed->y * 10000 / -44000.0 + 10000 / 2.0) / 15;
       const int x = static_cast<int>(std::nearbyint(px)), y = static_cast<int>(std::nearbyint(py));
       const Colour c = canvas.ReadPixel(x, y);
       if (c == kLand || c == kWhite) canvas.WritePixel(x, y, relief.ReadPixel(i, j));
@@ -186,13 +187,9 @@ TEST_F(TopoTest, AzimuthalSamplingMatchesTheConversionPixelForPixel) {
     SetHome(home.latitude, home.longitude);
     session().picture1.Clear();
     Surface reference = session().picture1;
-    MapGeometryState referenceGeo = session().geo;
-    ReferenceOverlay(referenceGeo, session().mapPix, reference);
+    ReferenceOverlay(session().geo, session().mapPix, reference);
     ASSERT_TRUE(ApplyTopoOverlay(session(), false));
     EXPECT_EQ(session().picture1.Image(), reference.Image());
-    EXPECT_EQ(session().geo.MapX, referenceGeo.MapX);
-    EXPECT_EQ(session().geo.MapY, referenceGeo.MapY);
-    EXPECT_EQ(session().geo.PenUp, referenceGeo.PenUp);
   }
 }
 
@@ -207,10 +204,10 @@ TEST_F(TopoTest, FirstReliefPixelToReachACanvasPixelKeepsIt) {
   int firstI = -1, firstJ = -1;
   for (int i = 1790; i <= 1810 && firstI < 0; ++i)
     for (int j = 890; j <= 910; ++j) {
-      MapGeometryState g = session().geo;
-      if (!AzimuthalPosition(g, static_cast<float>(90 - j / 10.0), static_cast<float>(i / 10.0 - 180)))
-        continue;
-      if (std::nearbyint(g.MapX / 66 + 333.33) == 333 && std::nearbyint(-g.MapY / 66 + 333.33) == 333) {
+      const auto g = AzimuthalProjection(session().geo)
+                         .Forward(static_cast<float>(90 - j / 10.0), static_cast<float>(i / 10.0 - 180));
+      if (!g) continue;
+      if (std::nearbyint(g->x / 66 + 333.33) == 333 && std::nearbyint(-g->y / 66 + 333.33) == 333) {
         firstI = i;
         firstJ = j;
         break;

@@ -58,7 +58,8 @@ class CliPlotTest : public ::testing::Test {
       saved.SetSizePixels(667, 667);
       saved.SetBackColour(kSavedMapColour);
       saved.Clear();
-      EXPECT_TRUE(saved.SaveImage((program.Path() / BaseMapFileName(azimuthal)).string()));
+      EXPECT_TRUE(saved.SaveImage(
+          (program.Path() / (azimuthal ? AzimuthalMap() : MillerMap()).baseMapFile).string()));
     }
     WriteSettings("");
     log = work.File("log.adi");

@@ -133,7 +133,7 @@ TEST(ColourButtons, AColourChosenOnTheMillerMapGoesToItsSectionOnly) {
 
 TEST(ColourButtons, TheMeridianColourRebuildsTheMapOnlyWhenItChanged) {
   Fixture f(Lines({"[GCMapOptions]", "MeridianColor=8421504"}));
-  const std::string baseMap = f.dir.File(BaseMapFileName(true));
+  const std::string baseMap = f.dir.File(AzimuthalMap().baseMapFile);
 
   f.toolkit.colourAnswers.push_back(8421504);  // the same grey again
   ASSERT_TRUE(ClickColourButton(f.session, f.session.stats.cmdMeridian));
@@ -216,8 +216,6 @@ TEST(PlotLine, APickDrawsFromHomeInTheLineColourAndWidth) {
   EXPECT_EQ(line.y2, -987.25);
   EXPECT_EQ(line.width, 3);
   EXPECT_EQ(line.colour, MakeColour(10, 20, 30));
-  EXPECT_EQ(f.session.geo.MapX, 1234.5678);
-  EXPECT_EQ(f.session.geo.MapY, -987.25);
 
   // A malformed entry draws nothing: the line stays where it was.
   list.Select(1);

@@ -302,7 +302,7 @@ TEST(StatsWindow, TheSameMeridianColourDoesNotRebuildAnotherOneDoes) {
   Fixture f;
   StatsWindow w(f.session, {}, nullptr);
   w.show();
-  const std::filesystem::path baseMap = f.dir.Path() / BaseMapFileName(true);
+  const std::filesystem::path baseMap = f.dir.Path() / AzimuthalMap().baseMapFile;
   f.toolkit.colours.push_back(8421504);
   Child<QPushButton>(&w, QStringLiteral("cmdMeridian"))->click();
   EXPECT_FALSE(std::filesystem::exists(baseMap));
@@ -447,7 +447,7 @@ struct AppFixture : Fixture {
 TEST(CompanionCommands, ViewStatisticsPlacesTheWindowOnceBesideTheMainWindow) {
   AppFixture f;
   const QRect before = f.app.Main().frameGeometry();
-  f.app.RunCommand("mnuView_Stats");
+  f.app.RunCommand(MenuId::ViewStats);
   QCoreApplication::processEvents();
   QWidget* stats = f.Window("frmMapStats");
   ASSERT_NE(stats, nullptr);
@@ -458,7 +458,7 @@ TEST(CompanionCommands, ViewStatisticsPlacesTheWindowOnceBesideTheMainWindow) {
   EXPECT_EQ(stats->frameGeometry().height(), main.height());
   EXPECT_TRUE(f.session.hooks.statsWindowVisible());
 
-  f.app.RunCommand("mnuView_Stats");
+  f.app.RunCommand(MenuId::ViewStats);
   QCoreApplication::processEvents();
   EXPECT_EQ(f.app.Main().frameGeometry().x(), main.x()) << "the second click changes nothing";
 
@@ -481,24 +481,24 @@ TEST(CompanionCommands, ViewStatisticsPlacesTheWindowOnceBesideTheMainWindow) {
 
 TEST(CompanionCommands, PlotOptionsOpensTheDialogOfTheProjectionShown) {
   AppFixture f;
-  f.app.RunCommand("mnuPlotOptions");
+  f.app.RunCommand(MenuId::PlotOptions);
   ASSERT_NE(f.Window("frmGCMapOptions"), nullptr);
   EXPECT_FALSE(f.Window("frmGCMapOptions")->isModal());
   EXPECT_EQ(f.Window("frmMCMapOptions"), nullptr);
   f.Window("frmGCMapOptions")->close();
   f.ShowMap(false);
-  f.app.RunCommand("mnuPlotOptions");
+  f.app.RunCommand(MenuId::PlotOptions);
   EXPECT_NE(f.Window("frmMCMapOptions"), nullptr);
-  f.app.RunCommand("mnuGoogleMapOptions");
+  f.app.RunCommand(MenuId::GoogleMapOptions);
   EXPECT_NE(f.Window("frmGoogleMapOptions"), nullptr);
-  f.app.RunCommand("mnuInfo");
+  f.app.RunCommand(MenuId::Info);
   ASSERT_NE(f.Window("frmInfoInput"), nullptr);
   EXPECT_FALSE(f.Window("frmInfoInput")->isModal());
 }
 
 TEST(CompanionCommands, AboutIsCentredHelpAndHidePlotLineDoTheirOneThing) {
   AppFixture f;
-  f.app.RunCommand("mnuAbout");
+  f.app.RunCommand(MenuId::About);
   QWidget* about = f.Window("frmAbout");
   ASSERT_NE(about, nullptr);
   const QRect screen = about->screen()->geometry();
@@ -507,14 +507,14 @@ TEST(CompanionCommands, AboutIsCentredHelpAndHidePlotLineDoTheirOneThing) {
   EXPECT_EQ(about->frameGeometry().topLeft(),
             screen.topLeft() + QPoint(static_cast<int>(centre.left), static_cast<int>(centre.top)));
 
-  f.app.RunCommand("mnuHelp");
+  f.app.RunCommand(MenuId::Help);
   EXPECT_TRUE(f.toolkit.documents.empty()) << "no help document: silently nothing";
   WriteFileBytes(f.dir.File("Tolvane-Help.pdf"), "%PDF-1.4\n");
-  f.app.RunCommand("mnuHelp");
+  f.app.RunCommand(MenuId::Help);
   EXPECT_EQ(f.toolkit.documents, std::vector<std::string>{f.dir.File("Tolvane-Help.pdf")});
 
   f.session.lneGCPlotLine.Show(0, 0, 100, 100, 1, 255);
-  f.app.RunCommand("mnuHidePlotLine");
+  f.app.RunCommand(MenuId::HidePlotLine);
   EXPECT_FALSE(f.session.lneGCPlotLine.visible);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QProcess>
 #include <QToolButton>
 #include <QWidget>
@@ -17,10 +18,12 @@
 
 #include "map/MapView.h"
 #include "platform/headless/HeadlessToolkit.h"
+#include "platform/qt/QtToolkit.h"
 #include "shell/Settings.h"
 #include "stats/MapStats.h"
 #include "testsupport/TempDir.h"
 #include "windows/AboutWindow.h"
+#include "windows/Application.h"
 #include "windows/GoogleOptionsWindow.h"
 #include "windows/MapOptionsWindow.h"
 #include "windows/StatsWindow.h"
@@ -116,6 +119,49 @@ TEST(Screenshots, CompanionWindows) {
     AboutWindow about(session, nullptr);
     Shoot(&about, "about");
   }
+}
+
+// The main window with a log from the command line and its File menu open at Recent Logs.
+TEST(Screenshots, MainWindowMenus) {
+  const char* bin = std::getenv("TOLVANE_BIN_DIR");
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  if (!std::getenv("TOLVANE_SHOTS_DIR") || !bin || !source) GTEST_SKIP() << "TOLVANE_SHOTS_DIR is not set";
+  testing::TempDir dir;
+  for (const char* name : {"Mapper.pnt", "paintma.txt"}) {
+    std::error_code ec;
+    std::filesystem::copy_file(std::filesystem::path(bin) / name, dir.Path() / name, ec);
+  }
+  const std::string log = dir.File("field day.adi");
+  std::filesystem::copy_file(std::filesystem::path(source) / "data/samples/sample.adi", log);
+  testing::WriteFileBytes(dir.File("Tolvane.ini"),
+                          "[Globals]\r\nMyCall=K1ABC\r\nLatitude=42.36\r\nLongitude=-71.06\r\n"
+                          "[RecentLogs]\r\nLog1=/home/op/logs/contest 2024.adi\r\n");
+  QtToolkit toolkit;
+  IniFile ini(dir.File("Tolvane.ini"));
+  Session session(toolkit, ini, dir.Path());
+  Application app(session, toolkit);
+  app.Start(log);
+  QElapsedTimer waited;
+  waited.start();
+  while ((session.stats.lstStats.Count() == 0 || app.LongWorkRunning()) && waited.elapsed() < 20000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  app.Main().move(40, 40);
+  Settle();
+  QMenu* file = app.Main().Menu(MenuId::File);
+  file->popup(app.Main().mapToGlobal(QPoint(0, 0)) + QPoint(0, 22));
+  Settle();
+  QMenu* recent = app.Main().Menu(MenuId::RecentLogs);
+  file->setActiveAction(recent->menuAction());
+  recent->popup(file->geometry().topRight() + QPoint(0, file->actionGeometry(recent->menuAction()).y()));
+  Settle();
+  const QString shot =
+      QString::fromLocal8Bit(std::getenv("TOLVANE_SHOTS_DIR")) + QStringLiteral("/main-menus.png");
+  EXPECT_EQ(
+      QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}),
+      0);
+  recent->hide();
+  file->hide();
+  app.Main().close();
 }
 
 }  // namespace

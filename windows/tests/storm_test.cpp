@@ -145,7 +145,7 @@ class SeedRun {
 
   // Runs one menu item from the menu, as the user would start it, with a storm of `events_` events in its
   // yields. Its abort and the close of the main window are planned by the seed.
-  void Run(const char* item) {
+  void Run(MenuId item) {
     eventsLeft_ = events_;
     eventIndex_ = 0;
     abortAt_ = rng_() % 3 == 0 ? 1 + static_cast<long long>(rng_() % static_cast<unsigned>(events_)) : -1;
@@ -156,9 +156,10 @@ class SeedRun {
     CopyFilterTicks(S().mcOptions.filter, filtersAtStart.mc);
     CopyFilterTicks(S().googleOptions.filter, filtersAtStart.google);
     topoAtStart = S().menus.mnuTopo.Checked();
+    const char* name = MenuEntryOf(item).name;
     QAction* action = app_->Main().Action(item);
-    ASSERT_NE(action, nullptr) << item;
-    ASSERT_TRUE(action->isEnabled()) << item << " is greyed with nothing running";
+    ASSERT_NE(action, nullptr) << name;
+    ASSERT_TRUE(action->isEnabled()) << name << " is greyed with nothing running";
     action->trigger();
     QCoreApplication::processEvents();
   }
@@ -183,8 +184,8 @@ class SeedRun {
     EXPECT_EQ(storm::FindVisibleWindow("frmGCMapCalculations"), nullptr) << "the progress window stays open";
     EXPECT_FALSE(app_->LongWorkRunning());
     for (const MenuEntry& e : MainMenuTree())
-      if (IsExclusiveCommand(e.name)) {
-        EXPECT_TRUE(app_->Main().Action(e.name)->isEnabled()) << e.name;
+      if (e.exclusive) {
+        EXPECT_TRUE(app_->Main().Action(e.id)->isEnabled()) << e.name;
       }
     EXPECT_EQ(dialogsInStorm_, 0) << "a file or colour dialog opened over long work";
     EXPECT_EQ(enabledWhileBusy_, 0) << "an exclusive menu item was enabled while long work ran";
@@ -214,7 +215,7 @@ class SeedRun {
     ++eventIndex_;
     if (eventIndex_ == abortAt_) {
       abortFired_ = abortFired_ || S().running == LongWork::PlotPass || S().running == LongWork::Export;
-      Trigger("mnuAbort");
+      Trigger(MenuId::Abort);
       return;
     }
     if (eventIndex_ == closeAt_) {
@@ -245,23 +246,23 @@ class SeedRun {
       CloseCompanion();
   }
 
-  void Trigger(const std::string& name) {
-    QAction* a = app_->Main().Action(name);
+  void Trigger(MenuId id) {
+    QAction* a = app_->Main().Action(id);
     if (!a) return;
-    if (IsExclusiveCommand(name) && app_->LongWorkRunning() && a->isEnabled()) ++enabledWhileBusy_;
+    if (IsExclusiveCommand(id) && app_->LongWorkRunning() && a->isEnabled()) ++enabledWhileBusy_;
     a->trigger();
   }
 
   void Menu() {
-    static const std::vector<std::string> names = [] {
-      std::vector<std::string> n;
+    static const std::vector<MenuId> ids = [] {
+      std::vector<MenuId> n;
       for (const MenuEntry& e : MainMenuTree())
         if ((e.kind == MenuEntry::Kind::Command || e.kind == MenuEntry::Kind::CheckItem) &&
-            std::string(e.name) != "mnuAbort")
-          n.emplace_back(e.name);
+            e.id != MenuId::Abort)
+          n.push_back(e.id);
       return n;
     }();
-    Trigger(names[rng_() % names.size()]);
+    Trigger(ids[rng_() % ids.size()]);
   }
 
   void Pointer(bool tooltip) {
@@ -438,7 +439,7 @@ void CheckExport(SeedRun& run, const std::string& settingsAtStart, const TempDir
 
 void CheckRebuild(SeedRun& run, const std::string& settingsAtStart) {
   Session& s = run.S();
-  const fs::path saved = run.ProgramFolder() / BaseMapFileName(s.AzimuthalShown());
+  const fs::path saved = run.ProgramFolder() / ShownProjection(s).baseMapFile;
   const QImage got(QString::fromStdString(saved.string()));
   ASSERT_FALSE(got.isNull()) << "no saved base map";
   Reference ref(run, settingsAtStart);
@@ -467,20 +468,21 @@ TEST(EventStorm, LongWorkEndsCleanlyAndGivesTheQuietResults) {
     TempDir scratch;
     SeedRun run(static_cast<std::uint32_t>(seed), events, log);
     struct Step {
-      const char* item;
+      MenuId item;
       void (*check)(SeedRun&, const std::string&, const TempDir&);
     };
     const Step steps[] = {
-        {"mnuLoadADIF", [](SeedRun& r, const std::string& at, const TempDir&) { CheckPlotPass(r, at); }},
-        {"mnuGoogle", [](SeedRun& r, const std::string& at, const TempDir& t) { CheckExport(r, at, t); }},
-        {"mnuRecreateMap", [](SeedRun& r, const std::string& at, const TempDir&) { CheckRebuild(r, at); }},
+        {MenuId::LoadADIF, [](SeedRun& r, const std::string& at, const TempDir&) { CheckPlotPass(r, at); }},
+        {MenuId::Google, [](SeedRun& r, const std::string& at, const TempDir& t) { CheckExport(r, at, t); }},
+        {MenuId::RecreateMap, [](SeedRun& r, const std::string& at, const TempDir&) { CheckRebuild(r, at); }},
     };
     for (const Step& step : steps) {
-      SCOPED_TRACE(step.item);
+      const char* name = MenuEntryOf(step.item).name;
+      SCOPED_TRACE(name);
       const std::string atStart = Snapshot(run, scratch, "start.ini");
       run.Run(step.item);
       aborts += run.AbortFired();
-      run.ExpectQuiet(step.item);
+      run.ExpectQuiet(name);
       if (!run.Closed()) step.check(run, atStart, scratch);
       if (run.Closed() || ::testing::Test::HasFatalFailure()) break;
     }
@@ -505,7 +507,7 @@ TEST(LongWorkCollisions, ClosingTheMainWindowDuringAPassAbortsItCleanly) {
   run.SetBurst([&] {
     if (run.S().running == LongWork::PlotPass && ++yields == 20) run.App().Main().close();
   });
-  run.App().Main().Action("mnuLoadADIF")->trigger();
+  run.App().Main().Action(MenuId::LoadADIF)->trigger();
   EXPECT_EQ(yields, 20) << "the pass went on reading behind the closed window";
   EXPECT_EQ(run.S().running, LongWork::None);
   EXPECT_FALSE(run.S().AbortRequested);
@@ -520,8 +522,8 @@ TEST(LongWorkCollisions, TimerTicksDuringLongWorkAreDropped) {
   int ticks = 0;
   run.S().timer1.SetTickHandler([&] { ++ticks; });
   run.SetBurst([&] { run.App().Timer1Elapsed(); });
-  for (const char* item : {"mnuLoadADIF", "mnuGoogle", "mnuRecreateMap"}) {
-    SCOPED_TRACE(item);
+  for (const MenuId item : {MenuId::LoadADIF, MenuId::Google, MenuId::RecreateMap}) {
+    SCOPED_TRACE(MenuEntryOf(item).name);
     run.App().Main().Action(item)->trigger();
     EXPECT_EQ(ticks, 0);
   }
@@ -532,7 +534,7 @@ TEST(LongWorkCollisions, TimerTicksDuringLongWorkAreDropped) {
 
 TEST(LongWorkCollisions, ARebuildFromTheMeridianColourButtonRefusesAndGreysTheExclusiveCommands) {
   SeedRun run(9, 0, MakeStormLog(50));
-  run.App().Main().Action("mnuView_Stats")->trigger();
+  run.App().Main().Action(MenuId::ViewStats)->trigger();
   QPushButton* button = storm::FindWindowChild<QPushButton>("frmMapStats", QStringLiteral("cmdMeridian"));
   ASSERT_NE(button, nullptr);
   run.Toolkit().colourAnswer = MakeColour(10, 200, 30);
@@ -541,11 +543,11 @@ TEST(LongWorkCollisions, ARebuildFromTheMeridianColourButtonRefusesAndGreysTheEx
   run.SetBurst([&] {
     if (++yields != 3) return;
     EXPECT_EQ(run.S().running, LongWork::BaseMapBuild);
-    run.App().Main().Action("mnuGoogle")->trigger();
-    run.App().RunCommand("mnuLoadADIF");
+    run.App().Main().Action(MenuId::Google)->trigger();
+    run.App().RunCommand(MenuId::LoadADIF);
     QTest::qWait(
         300);  // the menu follows long work that no menu command started within a fraction of a second
-    greyed = !run.App().Main().Action("mnuLoadADIF")->isEnabled();
+    greyed = !run.App().Main().Action(MenuId::LoadADIF)->isEnabled();
   });
   button->click();
   EXPECT_GT(yields, 3) << "the colour button did not rebuild the map";
@@ -554,30 +556,30 @@ TEST(LongWorkCollisions, ARebuildFromTheMeridianColourButtonRefusesAndGreysTheEx
   EXPECT_EQ(run.S().stats.lstStats.Count(), 0) << "the plot pass ran in the middle of the rebuild";
   run.SetBurst(nullptr);
   QTest::qWait(300);
-  EXPECT_TRUE(run.App().Main().Action("mnuLoadADIF")->isEnabled())
+  EXPECT_TRUE(run.App().Main().Action(MenuId::LoadADIF)->isEnabled())
       << "the menu stays greyed after the rebuild";
 }
 
 TEST(LongWorkCollisions, AFilterBoxClickedDuringAPassChangesOnlyTheNextPass) {
   SeedRun run(10, 0, MakeStormLog(300));
-  run.App().Main().Action("mnuLoadADIF")->trigger();
+  run.App().Main().Action(MenuId::LoadADIF)->trigger();
   const std::vector<std::string> quiet = run.S().stats.lstStats.Items();
   ASSERT_EQ(quiet.size(), 8u);
 
-  run.App().Main().Action("mnuPlotOptions")->trigger();
-  const char* dialog = run.S().AzimuthalShown() ? "frmGCMapOptions" : "frmMCMapOptions";
+  run.App().Main().Action(MenuId::PlotOptions)->trigger();
+  const char* dialog = ShownProjection(run.S()).disc ? "frmGCMapOptions" : "frmMCMapOptions";
   QCheckBox* band20 = storm::FindWindowChild<QCheckBox>(dialog, QStringLiteral("chkBand(7)"));
   ASSERT_NE(band20, nullptr);
   int yields = 0;
   run.SetBurst([&] {
     if (run.S().running == LongWork::PlotPass && ++yields == 10) band20->click();  // 20 m only
   });
-  run.App().Main().Action("mnuLoadADIF")->trigger();
+  run.App().Main().Action(MenuId::LoadADIF)->trigger();
   ASSERT_EQ(yields, 300);
   EXPECT_EQ(run.S().stats.lstStats.Items(), quiet) << "the pass changed its filter half-way";
 
   run.SetBurst(nullptr);
-  run.App().Main().Action("mnuLoadADIF")->trigger();
+  run.App().Main().Action(MenuId::LoadADIF)->trigger();
   EXPECT_NE(run.S().stats.lstStats.Items(), quiet) << "the click did not reach the next pass";
 }
 

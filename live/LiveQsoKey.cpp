@@ -1,0 +1,48 @@
+#include "live/LiveQsoKey.h"
+
+#include <charconv>
+
+#include "live/BandOfFrequency.h"
+#include "loginput/AdifReader.h"
+#include "loginput/FieldTable.h"
+
+namespace tolvane {
+
+namespace {
+
+enum Field { kCall = 1, kBand, kFreq, kMode, kSubmode, kDate, kTime };
+
+void AppendUpper(std::string& key, std::string_view value) {
+  for (char c : TrimBlanks(value)) key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  key += '\t';
+}
+
+}  // namespace
+
+std::string LiveQsoKey(std::string_view recordText) {
+  static thread_local FieldTable table = [] {
+    FieldTable t;
+    t.SetNames({"CALL", "BAND", "FREQ", "MODE", "SUBMODE", "QSO_DATE", "TIME_ON"});
+    return t;
+  }();
+  ParseRecord(recordText, table);
+  std::string key;
+  AppendUpper(key, table.FieldValue(kCall));
+  std::string_view band = TrimBlanks(table.FieldValue(kBand));
+  if (band.empty()) {
+    const std::string_view freq = TrimBlanks(table.FieldValue(kFreq));
+    double mhz = 0;
+    const auto r = std::from_chars(freq.data(), freq.data() + freq.size(), mhz);
+    if (r.ec == std::errc()) band = BandOfFrequency(mhz);
+  }
+  AppendUpper(key, band);
+  const std::string_view submode = TrimBlanks(table.FieldValue(kSubmode));
+  AppendUpper(key, submode.empty() ? table.FieldValue(kMode) : submode);
+  AppendUpper(key, table.FieldValue(kDate));
+  std::string_view time = TrimBlanks(table.FieldValue(kTime));
+  key += time;
+  if (time.size() == 4) key += "00";
+  return key;
+}
+
+}  // namespace tolvane

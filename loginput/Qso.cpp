@@ -1,0 +1,32 @@
+#include "loginput/Qso.h"
+
+namespace tolvane {
+
+namespace {
+
+bool IsYes(std::string_view trimmed) {
+  return trimmed.size() == 1 && trimmed[0] == 'Y';
+}
+
+}  // namespace
+
+Qso MakeQso(const QsoFieldValues& v, const PositionResolver& positions) {
+  Qso q;
+  q.Call = v.Call;
+  q.Band = v.Band;
+  q.Mode = v.Mode;
+  q.Iota = v.Iota;
+  q.Country = v.Country;
+  q.Logger32Latitude = v.Latitude;
+  q.Logger32Longitude = v.Longitude;
+  q.HeardCall = v.Call.ends_with('=');
+  q.QslReceived = IsYes(v.QslRcvd) || IsYes(v.EqslQslRcvd) || IsYes(v.LotwQslRcvd);
+  q.Class = ClassifyQso(q.HeardCall, q.QslReceived);
+  q.Position = positions.Resolve(v);
+  float longitude = 0;
+  q.GivesLongitude = (q.Position && q.Position->Source == PositionSource::Logger32) ||
+                     ParseCoordinate(v.Longitude, 180, longitude);
+  return q;
+}
+
+}  // namespace tolvane

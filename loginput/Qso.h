@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "loginput/FieldTable.h"
+#include "loginput/PositionResolver.h"
+#include "loginput/QsoClass.h"
+
+// One QSO of a log as the map and the export see it: the one step from a record's field values to what the
+// filters, the classes and the positions need.
+namespace tolvane {
+
+struct Qso {
+  // Field values without their leading and trailing blanks. They point into the record text (or whatever
+  // the values were taken from) and are valid as long as it is.
+  std::string_view Call, Band, Mode, Iota, Country;
+  // The Logger32 coordinate fields as written: the export writes the latitude text as it stands.
+  std::string_view Logger32Latitude, Logger32Longitude;
+
+  bool HeardCall = false;             // the call ends with "="
+  bool QslReceived = false;           // a paper, eQSL or LoTW QSL is marked "Y"
+  QsoClass Class = QsoClass::Worked;  // the map's class of these two
+
+  std::optional<ResolvedPosition> Position;
+  // The record gives a usable Logger32 longitude, whether or not it has a position: a log without one
+  // anywhere gets the message that it carries no coordinates.
+  bool GivesLongitude = false;
+};
+
+Qso MakeQso(const QsoFieldValues& fields, const PositionResolver& positions);
+
+}  // namespace tolvane

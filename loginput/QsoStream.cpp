@@ -1,0 +1,20 @@
+#include "loginput/QsoStream.h"
+
+namespace tolvane {
+
+QsoStream::QsoStream(std::filesystem::path programDir, Toolkit& toolkit, PositionResolver positions)
+    : programDir_(std::move(programDir)), toolkit_(toolkit), positions_(std::move(positions)) {
+  reader_.SetFirstRecordHandler([this] {
+    ReadFieldList(table_, programDir_, toolkit_);
+    slots_ = ResolveFieldSlots(table_);
+  });
+}
+
+bool QsoStream::Next(Qso& qso) {
+  if (!reader_.ReadNextRecord(record_)) return false;
+  ParseRecord(std::string_view(record_), table_);
+  qso = MakeQso(ReadQsoFieldValues(table_, slots_), positions_);
+  return true;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "loginput/AdifReader.h"
+#include "loginput/FieldTable.h"
+#include "loginput/Qso.h"
+#include "platform/Toolkit.h"
+
+namespace tolvane {
+
+// A log read as a sequence of QSOs: the reader's records, parsed through the field list of the program
+// folder (read again when the first record is found, as every pass does) and made into a Qso each. The plot
+// pass and the export read their logs through it; what they do between records (filters, progress, abort)
+// is theirs.
+class QsoStream {
+ public:
+  QsoStream(std::filesystem::path programDir, Toolkit& toolkit, PositionResolver positions = {});
+  QsoStream(const QsoStream&) = delete;
+  QsoStream& operator=(const QsoStream&) = delete;
+
+  // Opens the log (see AdifReader::Open).
+  bool Open(const std::string& path, std::string& error) { return reader_.Open(path, error); }
+  std::uint64_t FileLength() const { return reader_.FileLength(); }
+  // File bytes consumed so far (see AdifReader::BytesRead).
+  std::uint64_t BytesRead() const { return reader_.BytesRead(); }
+
+  // The next record as a QSO, or false at the end of the log or after a read error (Failed). The QSO's texts
+  // are valid until the next call. A missing field list shows its message and throws ProgramEndRequested.
+  bool Next(Qso& qso);
+  // Characters of the text of the record last returned.
+  std::size_t RecordLength() const { return record_.size(); }
+
+  bool Failed() const { return reader_.Failed(); }
+  const std::string& ErrorText() const { return reader_.ErrorText(); }
+  void Close() { reader_.Close(); }
+
+ private:
+  std::filesystem::path programDir_;
+  Toolkit& toolkit_;
+  PositionResolver positions_;
+  AdifReader reader_;
+  FieldTable table_;
+  FieldSlots slots_;
+  std::string record_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,413 @@
+#include "map/Projection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "map/MapGeometry.h"
+#include "map/MapInverse.h"
+#include "platform/Twips.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegToRad = kPi / 180.0;
+
+// Whole-number rounding of a map x, halves to even; saturated so that nothing can overflow.
+long long RoundMapUnits(double v) {
+  if (!(v > -1e15)) return -1000000000000000LL;
+  if (v > 1e15) return 1000000000000000LL;
+  return static_cast<long long>(std::nearbyint(v));
+}
+
+// Bearing of a point from home in radians, clockwise from north, in double precision (also where the 32-bit
+// conversion rejects the point).
+double BearingFromHome(const MapGeometryState& g, double latitude, double longitude) {
+  const double phi = latitude * kDegToRad, phi0 = static_cast<double>(g.HomeLatitude) * kDegToRad;
+  const double dl = (longitude - static_cast<double>(g.HomeLongitude)) * kDegToRad;
+  return std::atan2(std::cos(phi) * std::sin(dl),
+                    std::cos(phi0) * std::sin(phi) - std::sin(phi0) * std::cos(phi) * std::cos(dl));
+}
+
+// AzimuthalProjection::Locate for a whole grid of points, with the sines and cosines of each row's latitude
+// and each column's longitude difference worked out once. Every operation is the one Locate performs, in the
+// same order and with the same 32-bit roundings (the bearing of a home in the polar band included), so the
+// positions are bit for bit the same.
+class GridAzimuthal {
+ public:
+  GridAzimuthal(const MapGeometryState& geo, int width, int height, double pixelsPerDegree)
+      : sinPhi0_(std::sin(static_cast<double>(geo.HomeLatRad))),
+        cosPhi0_(std::cos(static_cast<double>(geo.HomeLatRad))),
+        limit_(static_cast<double>(geo.AntipodeLimit)),
+        polar_(HomeInPolarBand(geo)),
+        sinPhi_(static_cast<size_t>(height)),
+        cosPhi_(static_cast<size_t>(height)),
+        cosDl_(static_cast<size_t>(width)),
+        sinDl_(static_cast<size_t>(width)) {
+    const double p0 = static_cast<double>(geo.HomeLatitude) * kDegToRad;
+    sinP0_ = std::sin(p0);
+    cosP0_ = std::cos(p0);
+    if (polar_) {
+      sinP_.resize(static_cast<size_t>(height));
+      cosP_.resize(static_cast<size_t>(height));
+      sinDlDeg_.resize(static_cast<size_t>(width));
+      cosDlDeg_.resize(static_cast<size_t>(width));
+    }
+    for (int j = 0; j < height; ++j) {
+      const float latitude = static_cast<float>(90 - j / pixelsPerDegree);
+      const double phi = static_cast<float>(latitude * kDegToRad);
+      sinPhi_[j] = std::sin(phi);
+      cosPhi_[j] = std::cos(phi);
+      if (polar_) {
+        const double p = static_cast<double>(latitude) * kDegToRad;
+        sinP_[j] = std::sin(p);
+        cosP_[j] = std::cos(p);
+      }
+    }
+    for (int i = 0; i < width; ++i) {
+      const float longitude = static_cast<float>(i / pixelsPerDegree - 180);
+      const double lambda = static_cast<float>(longitude * kDegToRad);
+      const double dl = lambda - static_cast<double>(geo.HomeLonRad);
+      cosDl_[i] = std::cos(dl);
+      sinDl_[i] = std::sin(dl);
+      if (polar_) {
+        const double dlDeg =
+            (static_cast<double>(longitude) - static_cast<double>(geo.HomeLongitude)) * kDegToRad;
+        sinDlDeg_[i] = std::sin(dlDeg);
+        cosDlDeg_[i] = std::cos(dlDeg);
+      }
+    }
+  }
+
+  // The position of relief pixel (i, j); false when it is not placed.
+  bool Position(int i, int j, double& x, double& y) const {
+    const float cosC = static_cast<float>(sinPhi0_ * sinPhi_[j] + cosPhi0_ * cosPhi_[j] * cosDl_[i]);
+    if (!(cosC <= 1.0f)) return false;
+    if (cosC <= limit_) return false;
+    const double c = std::acos(static_cast<double>(cosC));
+    const double d = static_cast<float>(c * kEarthRadiusKm);
+    if (c == 0) {
+      x = 0;
+      y = 0;
+      return true;
+    }
+    double a;
+    if (polar_) {
+      a = std::atan2(cosP_[j] * sinDlDeg_[i], cosP0_ * sinP_[j] - sinP0_ * cosP_[j] * cosDlDeg_[i]);
+      if (a < 0) a += 2 * kPi;
+    } else {
+      const float cosA = static_cast<float>((sinPhi_[j] - sinPhi0_ * cosC) / (cosPhi0_ * std::sin(c)));
+      if (cosA > 0.999999f)
+        a = 0;
+      else if (cosA < -0.999999f)
+        a = kPi;
+      else
+        a = std::acos(static_cast<double>(cosA));
+      if (sinDl_[i] < 0) a = 2 * kPi - a;
+    }
+    x = std::sin(a) * d;
+    y = std::cos(a) * d;
+    return true;
+  }
+
+  // Compares the grid with Locate itself on a spread of pixels. Should the conversion ever take
+  // another road for some homes, the overlay then uses the conversion directly.
+  bool MatchesConversion(const AzimuthalProjection& projection, int width, int height,
+                         double pixelsPerDegree) const {
+    const long long pixels = static_cast<long long>(width) * height;
+    const long long step = pixels > 4096 ? pixels / 4096 : 1;
+    for (long long k = 0; k < pixels; k += step) {
+      // A prime stride over the columns, so the samples do not line up in a few rows.
+      const int i = static_cast<int>((k * 7919) % width);
+      const int j = static_cast<int>(k % height);
+      const auto fix = projection.Locate(static_cast<float>(90 - j / pixelsPerDegree),
+                                         static_cast<float>(i / pixelsPerDegree - 180));
+      const bool placed = fix.placement == AzimuthalProjection::Placement::Placed;
+      double x = 0, y = 0;
+      const bool fastPlaced = Position(i, j, x, y);
+      if (placed != fastPlaced) return false;
+      if (placed && (x != fix.point.x || y != fix.point.y)) return false;
+    }
+    return true;
+  }
+
+ private:
+  double sinPhi0_, cosPhi0_, limit_;
+  bool polar_;
+  double sinP0_ = 0, cosP0_ = 0;
+  std::vector<double> sinPhi_, cosPhi_, cosDl_, sinDl_;
+  // The polar band's bearing works from the degrees rather than the 32-bit radians.
+  std::vector<double> sinP_, cosP_, sinDlDeg_, cosDlDeg_;
+};
+
+// Coastlines on the azimuthal map: a point in the rejected cap around the antipode is carried out to the
+// cap's edge along its bearing, and consecutive such points are joined along that edge. Breaking the line
+// there instead would leave the land open to the ring at the rim, and the water seeds would flood whole
+// continents from some homes.
+class AzimuthalCoastline final : public LineTracer {
+ public:
+  AzimuthalCoastline(const AzimuthalProjection& projection, MapPolyline& line)
+      : projection_(projection), line_(line), capRadius_(projection.CapRadiusKm()) {}
+
+  void Add(double latitude, double longitude) override {
+    const auto fix = projection_.Locate(static_cast<float>(latitude), static_cast<float>(longitude));
+    if (fix.placement == AzimuthalProjection::Placement::Placed) {
+      line_.To(fix.point);
+      inCap_ = false;
+      return;
+    }
+    constexpr double kArcStep = kPi / 180;  // the cap's edge is drawn in one-degree chords
+    const double bearing = BearingFromHome(projection_.Geometry(), latitude, longitude);
+    if (inCap_ && !line_.Lifted()) {
+      double step = bearing - capBearing_;
+      while (step > kPi) step -= 2 * kPi;
+      while (step < -kPi) step += 2 * kPi;
+      const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(step) / kArcStep)));
+      for (int i = 1; i <= pieces; ++i) {
+        const double b = capBearing_ + step * i / pieces;
+        line_.To({capRadius_ * std::sin(b), capRadius_ * std::cos(b)});
+      }
+    } else {
+      line_.To({capRadius_ * std::sin(bearing), capRadius_ * std::cos(bearing)});
+    }
+    capBearing_ = bearing;
+    inCap_ = true;
+  }
+
+ private:
+  const AzimuthalProjection& projection_;
+  MapPolyline& line_;
+  const double capRadius_;
+  bool inCap_ = false;
+  double capBearing_ = 0;
+};
+
+// Meridians and parallels on the azimuthal map: broken around the wider cap, and a point rounding rejects is
+// left out without breaking the line.
+class AzimuthalGraticule final : public LineTracer {
+ public:
+  AzimuthalGraticule(const AzimuthalProjection& projection, MapPolyline& line)
+      : projection_(projection), line_(line) {}
+  void Add(double latitude, double longitude) override {
+    const auto fix = projection_.Locate(static_cast<float>(latitude), static_cast<float>(longitude),
+                                        AzimuthalProjection::kGraticuleLimit);
+    if (fix.placement == AzimuthalProjection::Placement::Placed)
+      line_.To(fix.point);
+    else if (fix.placement == AzimuthalProjection::Placement::InCap)
+      line_.Lift();
+  }
+
+ private:
+  const AzimuthalProjection& projection_;
+  MapPolyline& line_;
+};
+
+class AzimuthalRelief final : public ReliefPlacement {
+ public:
+  AzimuthalRelief(const AzimuthalProjection& projection, int width, int height, const Surface& canvas)
+      : projection_(projection),
+        pixelsPerDegree_(width / 360.0),
+        grid_(projection.Geometry(), width, height, pixelsPerDegree_),
+        exact_(!grid_.MatchesConversion(projection, width, height, pixelsPerDegree_)),
+        wt_(canvas.WidthTwips()),
+        ht_(canvas.HeightTwips()),
+        ws_(canvas.ScaleWidth()),
+        hs_(canvas.ScaleHeight()) {}
+
+  bool CanvasPixel(int i, int j, double& px, double& py) const override {
+    double x, y;
+    if (exact_) {
+      const auto fix = projection_.Locate(static_cast<float>(90 - j / pixelsPerDegree_),
+                                          static_cast<float>(i / pixelsPerDegree_ - 180));
+      if (fix.placement != AzimuthalProjection::Placement::Placed) return false;
+      x = fix.point.x;
+      y = fix.point.y;
+    } else if (!grid_.Position(i, j, x, y)) {
+      return false;
+    }
+    // The canvas's twips and scale, as the forward sampling has always used them.
+    px = (x * wt_ / ws_ + wt_ / 2) / kTwipsPerPixel;
+    py = (y * ht_ / hs_ + ht_ / 2) / kTwipsPerPixel;
+    return true;
+  }
+
+ private:
+  const AzimuthalProjection& projection_;
+  const double pixelsPerDegree_;
+  const GridAzimuthal grid_;
+  const bool exact_;
+  const double wt_, ht_, ws_, hs_;
+};
+
+// Coastlines on the Miller map. Date line: a jump of more than half the map from the previous point ends the
+// line at the map edge on the old side, and the polyline goes on from the edge on the new side, both at the
+// new point's latitude.
+class MillerCoastline final : public LineTracer {
+ public:
+  MillerCoastline(MapPolyline& line, long long& previousX) : line_(line), previousX_(previousX) {}
+  void Add(double latitude, double longitude) override {
+    MapPoint p{longitude * 122, latitude * 240};
+    if (p.x >= 22000) p.x -= 44000;
+    const long long previous = previousX_;
+    if (!line_.Lifted() &&
+        (p.x - static_cast<double>(previous) > 22000 || static_cast<double>(previous) - p.x > 22000)) {
+      const long long s = RoundMapUnits(p.x);
+      line_.To({previous > 0 ? 23000.0 : -23000.0, p.y});
+      line_.Lift();
+      p.x = s > 0 ? 23000 : -23000;
+    }
+    line_.To(p);
+    previousX_ = RoundMapUnits(p.x);
+  }
+
+ private:
+  MapPolyline& line_;
+  long long& previousX_;
+};
+
+class MillerGraticule final : public LineTracer {
+ public:
+  explicit MillerGraticule(MapPolyline& line) : line_(line) {}
+  void Add(double latitude, double longitude) override {
+    MapPoint p{longitude * 122.0, latitude * 240.0};
+    if (p.x >= 22000) p.x -= 44000;
+    line_.To(p);
+  }
+
+ private:
+  MapPolyline& line_;
+};
+
+// The relief picture is stretched over the whole canvas.
+class MillerRelief final : public ReliefPlacement {
+ public:
+  MillerRelief(int width, int height, const Surface& canvas)
+      : width_(width),
+        height_(height),
+        canvasWidth_(canvas.WidthTwips() / static_cast<double>(kTwipsPerPixel)),
+        canvasHeight_(canvas.HeightTwips() / static_cast<double>(kTwipsPerPixel)) {}
+  bool CanvasPixel(int i, int j, double& px, double& py) const override {
+    px = static_cast<double>(i) / width_ * canvasWidth_;
+    py = static_cast<double>(j) / height_ * canvasHeight_;
+    return true;
+  }
+
+ private:
+  const int width_, height_;
+  const double canvasWidth_, canvasHeight_;
+};
+
+}  // namespace
+
+AzimuthalProjection::AzimuthalProjection(const MapGeometryState& geo)
+    : geo_(geo), limit_(static_cast<double>(geo.AntipodeLimit)) {}
+
+AzimuthalProjection::Fix AzimuthalProjection::Locate(float latitude, float longitude,
+                                                     double antipodeLimit) const {
+  Fix fix;
+  const double phi = static_cast<float>(latitude * kDegToRad);
+  const double lambda = static_cast<float>(longitude * kDegToRad);
+  const double phi0 = geo_.HomeLatRad;
+  const double lambda0 = geo_.HomeLonRad;
+
+  // Each sine and cosine once: the library functions may set errno, so the compiler does not merge repeats.
+  const double sinPhi = std::sin(phi), sinPhi0 = std::sin(phi0), cosPhi0 = std::cos(phi0);
+  const float cosC =
+      static_cast<float>(sinPhi0 * sinPhi + cosPhi0 * std::cos(phi) * std::cos(lambda - lambda0));
+  if (!(cosC <= 1.0f)) return fix;  // also rejects NaN from absurd input
+  if (cosC <= antipodeLimit) {
+    fix.placement = Placement::InCap;
+    return fix;
+  }
+  fix.placement = Placement::Placed;
+  const double c = std::acos(static_cast<double>(cosC));
+  const double d = static_cast<float>(c * kEarthRadiusKm);
+  if (c == 0) return fix;
+  double a;
+  if (HomeInPolarBand(geo_)) {
+    // From the degrees, not the 32-bit radians: 90 degrees rounds to a float just past pi/2, whose cosine
+    // has the wrong sign.
+    const double p = static_cast<double>(latitude) * kDegToRad;
+    const double p0 = static_cast<double>(geo_.HomeLatitude) * kDegToRad;
+    const double dl = (static_cast<double>(longitude) - static_cast<double>(geo_.HomeLongitude)) * kDegToRad;
+    a = std::atan2(std::cos(p) * std::sin(dl),
+                   std::cos(p0) * std::sin(p) - std::sin(p0) * std::cos(p) * std::cos(dl));
+    if (a < 0) a += 2 * kPi;
+  } else {
+    const float cosA = static_cast<float>((sinPhi - sinPhi0 * cosC) / (cosPhi0 * std::sin(c)));
+    if (cosA > 0.999999f)
+      a = 0;
+    else if (cosA < -0.999999f)
+      a = kPi;
+    else
+      a = std::acos(static_cast<double>(cosA));
+    if (std::sin(lambda - lambda0) < 0) a = 2 * kPi - a;
+  }
+  fix.point = {std::sin(a) * d, std::cos(a) * d};
+  fix.distanceKm = d;
+  fix.bearingRadians = a >= 2 * kPi ? a - 2 * kPi : a;
+  return fix;
+}
+
+std::optional<MapPoint> AzimuthalProjection::Forward(double latitude, double longitude) const {
+  const Fix fix = Locate(static_cast<float>(latitude), static_cast<float>(longitude));
+  if (fix.placement != Placement::Placed) return std::nullopt;
+  return fix.point;
+}
+
+double AzimuthalProjection::CapRadiusKm() const {
+  return std::acos(limit_) * kEarthRadiusKm;
+}
+
+std::optional<GeoPoint> AzimuthalProjection::Inverse(MapPoint point) const {
+  return AzimuthalInverse(geo_, point.x, point.y);
+}
+
+std::unique_ptr<LineTracer> AzimuthalProjection::CoastlineTracer(MapPolyline& line, long long&) const {
+  return std::make_unique<AzimuthalCoastline>(*this, line);
+}
+
+std::unique_ptr<LineTracer> AzimuthalProjection::GraticuleTracer(MapPolyline& line) const {
+  return std::make_unique<AzimuthalGraticule>(*this, line);
+}
+
+std::unique_ptr<ReliefPlacement> AzimuthalProjection::PlaceRelief(int width, int height,
+                                                                  const Surface& canvas) const {
+  return std::make_unique<AzimuthalRelief>(*this, width, height, canvas);
+}
+
+MillerProjection::MillerProjection(const MapGeometryState& geo)
+    : homeLatitude_(geo.HomeLatitude), homeLongitude_(geo.HomeLongitude) {}
+
+std::optional<MapPoint> MillerProjection::Forward(double latitude, double longitude) const {
+  MapPoint p{longitude * 122, latitude * 240};
+  if (p.x > 22000) p.x -= 44000;
+  return p;
+}
+
+std::optional<GeoPoint> MillerProjection::Inverse(MapPoint point) const {
+  return MillerInverse(point.x, point.y);
+}
+
+MapPoint MillerProjection::Home() const {
+  return *Forward(homeLatitude_, homeLongitude_);
+}
+
+std::unique_ptr<LineTracer> MillerProjection::CoastlineTracer(MapPolyline& line,
+                                                              long long& dateLineMemory) const {
+  return std::make_unique<MillerCoastline>(line, dateLineMemory);
+}
+
+std::unique_ptr<LineTracer> MillerProjection::GraticuleTracer(MapPolyline& line) const {
+  return std::make_unique<MillerGraticule>(line);
+}
+
+std::unique_ptr<ReliefPlacement> MillerProjection::PlaceRelief(int width, int height,
+                                                               const Surface& canvas) const {
+  return std::make_unique<MillerRelief>(width, height, canvas);
+}
+
+}  // namespace tolvane

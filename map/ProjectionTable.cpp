@@ -1,0 +1,113 @@
+#include "map/ProjectionTable.h"
+
+#include "map/BaseMap.h"
+#include "map/MapGeometry.h"
+#include "map/MapView.h"
+
+namespace tolvane {
+
+namespace {
+
+const ProjectionFacts kAzimuthal{
+    .name = "azimuthal",
+    .displayValue = "Azimuthal",
+    .menu = &MainMenus::mnuGreatCircle,
+    .caption = "Tolvane - Azimuthal Equidistant Projection",
+    .section = "GCMapOptions",
+    .baseMapFile = "GCBaseMap.map",
+    .savedMapPrefix = "TolvaneAP_",
+    .customMapTitle = "Select Base Map for Azimuthal Equidistant Projection",
+    .windowSizeKey = "GCHeight",
+    .defaultWindowSizeTwips = 8000,
+    .options = &Session::gcOptions,
+    .loadViewOptions = &LoadGCViewOptions,
+    .saveViewOptions = &SaveGCViewOptions,
+    .disc = true,
+    .homeFromSettings = false,
+    .make = [](const MapGeometryState& geo) -> std::unique_ptr<Projection> {
+      return std::make_unique<AzimuthalProjection>(geo);
+    },
+    .waterSeed = &AzimuthalWaterSeed,
+    .iceSeed = &AzimuthalIceSeed,
+};
+
+const ProjectionFacts kMiller{
+    .name = "miller",
+    .displayValue = "Miller",
+    .menu = &MainMenus::mnuMiller,
+    .caption = "Tolvane - Miller Cylindrical Projection",
+    .section = "MCMapOptions",
+    .baseMapFile = "MillerBaseMap.map",
+    .savedMapPrefix = "TolvaneMP_",
+    .customMapTitle = "Select Base Map for Miller Projection",
+    .windowSizeKey = "MlWidth",
+    .defaultWindowSizeTwips = 7000,
+    .options = &Session::mcOptions,
+    .loadViewOptions = &LoadMCViewOptions,
+    .saveViewOptions = &SaveMCViewOptions,
+    .disc = false,
+    .homeFromSettings = true,
+    .make = [](const MapGeometryState& geo) -> std::unique_ptr<Projection> {
+      return std::make_unique<MillerProjection>(geo);
+    },
+    .waterSeed = &MillerWaterSeed,
+    .iceSeed = &MillerIceSeed,
+};
+
+constexpr const ProjectionFacts* kAll[] = {&kAzimuthal, &kMiller};
+
+}  // namespace
+
+const ProjectionFacts& AzimuthalMap() {
+  return kAzimuthal;
+}
+const ProjectionFacts& MillerMap() {
+  return kMiller;
+}
+
+std::span<const ProjectionFacts* const> AllProjections() {
+  return kAll;
+}
+
+const ProjectionFacts* ProjectionNamed(std::string_view name) {
+  for (const ProjectionFacts* p : kAll)
+    if (name == p->name) return p;
+  return nullptr;
+}
+
+const ProjectionFacts& ProjectionForDisplay(std::string_view displayValue) {
+  return displayValue.empty() || displayValue == kAzimuthal.displayValue ? kAzimuthal : kMiller;
+}
+
+const ProjectionFacts& ShownProjection(const Session& session) {
+  return (session.menus.*(kAzimuthal.menu)).Checked() ? kAzimuthal : kMiller;
+}
+
+void TickProjection(Session& session, const ProjectionFacts& facts) {
+  (session.menus.*(facts.menu)).SetChecked(true);
+  for (const ProjectionFacts* p : kAll)
+    if (p != &facts) (session.menus.*(p->menu)).SetChecked(false);
+}
+
+std::unique_ptr<Projection> MakeShownProjection(const Session& session) {
+  return ShownProjection(session).make(session.geo);
+}
+
+void RefreshHomeReference(Session& session) {
+  if (ShownProjection(session).homeFromSettings)
+    LoadHomeReference(session);
+  else
+    SetHomeReference(session.geo, session.geo.HomeLatitude, session.geo.HomeLongitude);
+}
+
+MapOptionsDialog& ShownOptions(Session& session) {
+  return session.*(ShownProjection(session).options);
+}
+const MapOptionsDialog& ShownOptions(const Session& session) {
+  return session.*(ShownProjection(session).options);
+}
+const char* ShownSection(const Session& session) {
+  return ShownProjection(session).section;
+}
+
+}  // namespace tolvane

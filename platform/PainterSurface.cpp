@@ -1,0 +1,85 @@
+#include "platform/PainterSurface.h"
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPen>
+#include <QString>
+#include <cmath>
+
+#include "platform/QtFont.h"
+#include "platform/Twips.h"
+
+namespace tolvane {
+
+namespace {
+QColor ToQColor(Colour c) {
+  return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+}  // namespace
+
+PainterSurface::PainterSurface(QPaintDevice& device) : width_(device.width()), height_(device.height()) {
+  widthTwips_ = PixelsToTwips(width_);
+  heightTwips_ = PixelsToTwips(height_);
+  SetScale(0, 0, widthTwips_ > 0 ? widthTwips_ : 1, heightTwips_ > 0 ? heightTwips_ : 1);
+  if (painter_.begin(&device)) painter_.setRenderHint(QPainter::Antialiasing, true);
+}
+
+PainterSurface::~PainterSurface() {
+  if (painter_.isActive()) painter_.end();
+}
+
+void PainterSurface::Clear() {
+  if (painter_.isActive()) painter_.fillRect(QRectF(0, 0, width_, height_), ToQColor(backColour_));
+  SetCurrentPosition(0, 0);
+}
+
+void PainterSurface::Point(double x, double y, Colour c) {
+  if (painter_.isActive()) {
+    // A dot as wide as the pen: a round dot, or a pixel square for the thinnest pen.
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(ToQColor(c));
+    const QPointF centre(ToPixelX(x), ToPixelY(y));
+    if (penWidth_ <= 1)
+      painter_.drawRect(QRectF(centre.x() - 0.5, centre.y() - 0.5, 1, 1));
+    else
+      painter_.drawEllipse(centre, penWidth_ / 2.0, penWidth_ / 2.0);
+  }
+  SetCurrentPosition(x, y);
+}
+
+void PainterSurface::Line(double x1, double y1, double x2, double y2, Colour c) {
+  if (!painter_.isActive()) return;
+  QPen pen(ToQColor(c));
+  pen.setWidthF(penWidth_);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter_.setPen(pen);
+  painter_.drawLine(QPointF(ToPixelX(x1), ToPixelY(y1)), QPointF(ToPixelX(x2), ToPixelY(y2)));
+}
+
+void PainterSurface::Circle(double cx, double cy, double radius) {
+  if (!painter_.isActive()) return;
+  QPen pen(ToQColor(foreColour_));
+  pen.setWidthF(1);
+  painter_.setPen(pen);
+  painter_.setBrush(Qt::NoBrush);
+  const double r = std::abs(radius * (static_cast<double>(widthTwips_) / kTwipsPerPixel) / scaleWidth_);
+  painter_.drawEllipse(QPointF(ToPixelX(cx), ToPixelY(cy)), r, r);
+}
+
+void PainterSurface::PrintText(const std::string& text, const FontSpec& font) {
+  if (!painter_.isActive()) return;
+  painter_.save();
+  const QFont qfont = MakeQFont(font);
+  painter_.setFont(qfont);
+  painter_.setPen(ToQColor(foreColour_));
+  painter_.translate(ToPixelX(currentX_), ToPixelY(currentY_));
+  painter_.rotate(-font.escapement / 10.0);
+  const QFontMetricsF metrics(qfont);
+  painter_.drawText(QPointF(0, metrics.ascent()),
+                    QString::fromLatin1(text.c_str(), static_cast<int>(text.size())));
+  painter_.restore();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,151 @@
+// What assistive technology reads from the windows: the statistics window's tabs as a page tab list, and a
+// name on every control of the dialogs and the statistics window.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <string>
+
+#include "map/MapView.h"
+#include "platform/qt/QtToolkit.h"
+#include "shell/Settings.h"
+#include "testsupport/SessionFolder.h"
+#include "windows/AboutWindow.h"
+#include "windows/GoogleOptionsWindow.h"
+#include "windows/HomeStationWindow.h"
+#include "windows/MapOptionsWindow.h"
+#include "windows/StatsWindow.h"
+
+namespace tolvane {
+namespace {
+
+struct Fixture : testing::SessionFolder<QtToolkit> {
+  Fixture() {
+    LoadSettings(session);
+    SetUpMapSurfaces(session);
+    session.menus.mnuGreatCircle.SetChecked(true);
+  }
+};
+
+QAccessibleInterface* Accessible(QObject* o) {
+  return QAccessible::queryAccessibleInterface(o);
+}
+
+// The six tab children of the list, in order, and which of them is marked selected.
+struct TabsSeen {
+  QAccessible::Role listRole = QAccessible::NoRole;
+  std::vector<std::string> names;
+  std::vector<QAccessible::Role> roles;
+  int selected = -1, selectedCount = 0;
+};
+
+TabsSeen ReadTabs(StatsWindow& w) {
+  TabsSeen seen;
+  QAccessibleInterface* tab = Accessible(w.Tab(0));
+  QAccessibleInterface* list = tab ? tab->parent() : nullptr;
+  if (!list) return seen;
+  seen.listRole = list->role();
+  for (int i = 0; i < list->childCount(); ++i) {
+    QAccessibleInterface* child = list->child(i);
+    seen.names.push_back(child->text(QAccessible::Name).toStdString());
+    seen.roles.push_back(child->role());
+    if (child->state().selected) {
+      seen.selected = i;
+      ++seen.selectedCount;
+    }
+  }
+  return seen;
+}
+
+TEST(StatsTabsAccessibility, APageTabListOfSixTabsTheFrontOneSelectedTurnedByTheKeyboard) {
+  Fixture f;
+  StatsWindow w(f.session, {}, nullptr);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+  TabsSeen seen = ReadTabs(w);
+  EXPECT_EQ(seen.listRole, QAccessible::PageTabList);
+  EXPECT_EQ(seen.names,
+            (std::vector<std::string>{"Confirmed", "Stats", "Heard", "Filters", "Worked", "Key"}));
+  EXPECT_EQ(seen.roles, std::vector<QAccessible::Role>(6, QAccessible::PageTab));
+  EXPECT_EQ(seen.selected, 0);
+  EXPECT_EQ(seen.selectedCount, 1);
+
+  // From a list on the page: Ctrl+Tab and Ctrl+Shift+Tab, round the ends.
+  QWidget* list = w.findChild<QWidget*>(QStringLiteral("lstConfirmed"));
+  list->setFocus();
+  struct Step {
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+    int page;
+  } const steps[] = {
+      {Qt::ControlModifier, Qt::Key_Tab, 1},
+      {Qt::ControlModifier, Qt::Key_Tab, 2},
+      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, 1},
+      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, 0},
+      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, 5},
+      {Qt::ControlModifier, Qt::Key_Tab, 0},
+  };
+  for (const Step& s : steps) {
+    QTest::keyClick(QApplication::focusWidget(), s.key, s.modifiers);
+    EXPECT_EQ(w.CurrentPage(), s.page);
+    EXPECT_EQ(ReadTabs(w).selected, s.page);
+  }
+
+  // The arrow keys on the focused tab; the focus goes with the tab.
+  w.Tab(0)->setFocus();
+  const std::pair<Qt::Key, int> arrows[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 2}, {Qt::Key_Left, 1},
+                                            {Qt::Key_Up, 0},    {Qt::Key_Left, 5}, {Qt::Key_Home, 0},
+                                            {Qt::Key_End, 5},   {Qt::Key_Right, 0}};
+  for (const auto& [key, page] : arrows) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(w.CurrentPage(), page);
+    EXPECT_EQ(QApplication::focusWidget(), w.Tab(page));
+    EXPECT_TRUE(w.findChild<QWidget*>(QStringLiteral("fraTab(%1)").arg(page))->isVisible());
+  }
+
+  // The press action of a tab brings its page to the front, as a click does.
+  QAccessibleInterface* heard = Accessible(w.Tab(2));
+  ASSERT_NE(heard->actionInterface(), nullptr);
+  heard->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(w.CurrentPage(), 2);
+  EXPECT_TRUE(heard->state().selected);
+}
+
+// Every control the keyboard can reach has a name that a screen reader can say.
+TEST(ControlsAccessibility, EveryControlOfTheDialogsAndTheStatisticsWindowHasAName) {
+  Fixture f;
+  std::vector<std::unique_ptr<QWidget>> windows;
+  windows.emplace_back(new StatsWindow(f.session, {}, nullptr));
+  windows.emplace_back(new HomeStationWindow(f.session, nullptr));
+  windows.emplace_back(new MapOptionsWindow(f.session, f.session.gcOptions, nullptr));
+  windows.emplace_back(new MapOptionsWindow(f.session, f.session.mcOptions, nullptr));
+  windows.emplace_back(new GoogleOptionsWindow(f.session, nullptr));
+  windows.emplace_back(new AboutWindow(f.session, nullptr));
+  for (auto& window : windows) {
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    SCOPED_TRACE(window->objectName().toStdString());
+    int controls = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (w->focusPolicy() == Qt::NoFocus || w->focusProxy() ||
+          qobject_cast<QWidget*>(w->parent()) == nullptr)
+        continue;
+      // The viewport of a list or a text box is a part of it, not a control of its own.
+      if (w->objectName() == QLatin1String("qt_scrollarea_viewport")) continue;
+      ++controls;
+      QAccessibleInterface* a = Accessible(w);
+      ASSERT_NE(a, nullptr);
+      EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty())
+          << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+    EXPECT_GT(controls, 1);
+  }
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,291 @@
+// The window program as a desktop program: a log from the command line, dropped on the map, picked from
+// File -> Recent Logs, or handed over by a second start.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+#include <QUrl>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "map/Session.h"
+#include "platform/qt/QtToolkit.h"
+#include "testsupport/TempDir.h"
+#include "windows/Application.h"
+#include "windows/SingleInstance.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+class RecordingToolkit : public QtToolkit {
+ public:
+  MessageAnswer ShowMessage(const std::string& text, MessageStyle style, const std::string&) override {
+    messages.push_back(text);
+    return style == MessageStyle::YesNoDefaultNo ? MessageAnswer::No : MessageAnswer::Ok;
+  }
+  std::optional<std::string> ChooseOpenFile(const OpenFileRequest&) override {
+    ++openDialogs;
+    return std::nullopt;
+  }
+  std::vector<std::string> messages;
+  int openDialogs = 0;
+};
+
+std::string SampleLog() {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  return source ? ReadFileBytes((fs::path(source) / "data/samples/sample.adi").string()) : std::string();
+}
+
+// A program folder that has run before (its settings name a home station) and a folder of logs.
+struct ProgramFolder {
+  ProgramFolder() {
+    if (const char* bin = std::getenv("TOLVANE_BIN_DIR"))
+      for (const char* name : {"Mapper.pnt", "paintma.txt"}) {
+        std::error_code ec;
+        fs::copy_file(fs::path(bin) / name, program.Path() / name, ec);
+      }
+    WriteFileBytes(Ini(), "[Globals]\r\nMyCall=K1ABC\r\nLatitude=42.36\r\nLongitude=-71.06\r\n");
+  }
+  std::string Ini() const { return program.File("Tolvane.ini"); }
+  std::string Log(const std::string& name) const {
+    const std::string path = logs.File(name);
+    if (!fs::exists(path)) WriteFileBytes(path, SampleLog());
+    return path;
+  }
+  TempDir program, logs;
+};
+
+// One run of the window program on the folder.
+struct WindowRun {
+  explicit WindowRun(const ProgramFolder& folder)
+      : ini(folder.Ini()), session(toolkit, ini, folder.program.Path()), app(session, toolkit) {}
+  ~WindowRun() { app.Main().close(); }
+  // Waits until a pass has plotted the log (the summary list fills at its end).
+  bool Plotted() {
+    return QTest::qWaitFor([this] { return session.stats.lstStats.Count() > 0 && !app.LongWorkRunning(); },
+                           20000);
+  }
+  std::vector<QAction*> RecentEntries() {
+    QMenu* menu = app.Main().Menu(MenuId::RecentLogs);
+    Q_EMIT menu->aboutToShow();
+    std::vector<QAction*> entries;
+    for (QAction* a : menu->actions())
+      if (a->objectName().startsWith(QStringLiteral("mnuRecentLog("))) entries.push_back(a);
+    return entries;
+  }
+  QAction* RecentAction(const char* name) {
+    return app.Main().Menu(MenuId::RecentLogs)->findChild<QAction*>(QString::fromLatin1(name));
+  }
+  RecordingToolkit toolkit;
+  IniFile ini;
+  Session session;
+  Application app;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(CommandLineLog, BecomesTheCurrentLogAndIsPlottedOnceTheWindowShows) {
+  ProgramFolder folder;
+  const std::string log = folder.Log("field day.ADIF");
+  WindowRun run(folder);
+  run.app.Start(log);
+  EXPECT_TRUE(run.app.Main().isVisible());
+  EXPECT_EQ(run.session.stats.lstStats.Count(), 0) << "plotted before the window showed";
+  ASSERT_TRUE(run.Plotted());
+  EXPECT_EQ(run.session.AdifFileName, log);
+  EXPECT_GT(run.session.PlotPoints.size(), 0u);
+  const std::string ini = ReadFileBytes(folder.Ini());
+  EXPECT_TRUE(Contains(ini, "\r\nADIFile=" + log + "\r\n")) << ini;
+  EXPECT_TRUE(Contains(ini, "[RecentLogs]\r\nLog1=" + log + "\r\n")) << ini;
+  EXPECT_TRUE(run.toolkit.messages.empty());
+}
+
+TEST(CommandLineLog, AMissingLogGetsTheOpenMessageNotTheFileDialogAndChangesNothing) {
+  ProgramFolder folder;
+  const std::string current = folder.Log("current.adi");
+  WriteFileBytes(folder.Ini(), "[Log]\r\nADIFile=" + current + "\r\n[Globals]\r\nLatitude=1\r\n");
+  WindowRun run(folder);
+  const std::string gone = folder.logs.File("gone.adi");
+  run.app.Start(gone);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !run.toolkit.messages.empty(); }, 5000));
+  EXPECT_TRUE(Contains(run.toolkit.messages[0], gone)) << run.toolkit.messages[0];
+  EXPECT_EQ(run.toolkit.openDialogs, 0);
+  EXPECT_EQ(run.session.AdifFileName, current);
+  EXPECT_FALSE(Contains(ReadFileBytes(folder.Ini()), "[RecentLogs]"));
+}
+
+// The keys of the four commands, pressed on the main window as a user would.
+TEST(MenuShortcuts, F5LoadsF9ShowsTheStatisticsAndEscAbortsAPass) {
+  ProgramFolder folder;
+  const std::string log = folder.Log("keys.adi");
+  WriteFileBytes(folder.Ini(),
+                 "[Log]\r\nADIFile=" + log + "\r\n[Globals]\r\nLatitude=42\r\nLongitude=-71\r\n");
+  WindowRun run(folder);
+  run.app.Start();
+  run.app.Main().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&run.app.Main()));
+  EXPECT_EQ(run.app.Main().Action(MenuId::SaveMap)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+  // Esc from inside the pass (its yields let the key through) stops it: no summary.
+  bool pressed = false;
+  run.session.progress.AddObserver([&] {
+    if (pressed || run.session.running != LongWork::PlotPass) return;
+    pressed = true;
+    QTest::keyClick(&run.app.Main(), Qt::Key_Escape);
+  });
+  QTest::keyClick(&run.app.Main(), Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !run.app.LongWorkRunning(); }, 20000));
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(run.session.stats.lstStats.Count(), 0) << "Esc did not abort the pass";
+
+  pressed = true;  // no more Esc
+  QTest::keyClick(&run.app.Main(), Qt::Key_F5);
+  ASSERT_TRUE(run.Plotted());
+  QTest::keyClick(&run.app.Main(), Qt::Key_F9);
+  QWidget* stats = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("frmMapStats") && w->isVisible()) stats = w;
+  EXPECT_NE(stats, nullptr) << "F9 did not open the statistics window";
+}
+
+QMimeData* UrlsOf(const std::vector<std::string>& paths) {
+  auto* data = new QMimeData;
+  QList<QUrl> urls;
+  for (const std::string& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+  data->setUrls(urls);
+  return data;
+}
+
+TEST(DropOnTheMap, ALogOfAnyLetterCaseIsLoadedAndOtherFilesAreRefused) {
+  ProgramFolder folder;
+  WindowRun run(folder);
+  run.app.Start();
+  QWidget* target = run.app.Main().Picture();
+  const QPoint at = target->rect().center();
+  struct Case {
+    std::vector<std::string> files;
+    bool accepted;
+  } cases[] = {
+      {{folder.Log("a.adi")}, true},
+      {{folder.Log("B.ADIF")}, true},
+      {{folder.logs.File("notes.txt"), folder.Log("c.Adi")}, true},  // the log among them
+      {{folder.logs.File("notes.txt")}, false},
+      {{folder.logs.File("adi")}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.back());
+    run.session.stats.ClearAllLists();
+    std::unique_ptr<QMimeData> data(UrlsOf(c.files));
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_EQ(enter.isAccepted(), c.accepted);
+    if (!c.accepted) continue;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    ASSERT_TRUE(run.Plotted());
+    EXPECT_EQ(run.session.AdifFileName, c.files.back());
+  }
+  EXPECT_TRUE(run.toolkit.messages.empty());
+}
+
+TEST(RecentLogs, KeptAcrossARestartMostRecentFirstMissingOnesGreyedAndRemovable) {
+  ProgramFolder folder;
+  const std::string first = folder.Log("first.adi"), second = folder.Log("second.adi");
+  {
+    WindowRun run(folder);
+    run.app.Start();
+    EXPECT_TRUE(run.RecentEntries().empty());
+    ASSERT_NE(run.RecentAction("mnuRecentLogsNone"), nullptr);
+    EXPECT_FALSE(run.RecentAction("mnuRecentLogsNone")->isEnabled());
+    for (const std::string& log : {first, second, first, second}) {
+      run.app.LoadLog(log);
+      ASSERT_TRUE(run.Plotted());
+      run.session.stats.ClearAllLists();
+    }
+  }
+  fs::remove(first);
+  WindowRun run(folder);
+  run.app.Start();
+  const std::vector<QAction*> entries = run.RecentEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]->text(), QStringLiteral("&1 ") + QString::fromStdString(second));
+  EXPECT_EQ(entries[1]->text(), QStringLiteral("&2 ") + QString::fromStdString(first));
+  EXPECT_TRUE(entries[0]->isEnabled());
+  EXPECT_FALSE(entries[1]->isEnabled()) << "a log that has gone is greyed";
+
+  QAction* remove = run.RecentAction("mnuRemoveMissingLogs");
+  ASSERT_NE(remove, nullptr);
+  ASSERT_TRUE(remove->isEnabled());
+  remove->trigger();
+  ASSERT_EQ(run.RecentEntries().size(), 1u);
+  EXPECT_FALSE(run.RecentAction("mnuRemoveMissingLogs")->isEnabled());
+  const std::string ini = ReadFileBytes(folder.Ini());
+  EXPECT_TRUE(Contains(ini, "[RecentLogs]\r\nLog1=" + second + "\r\nLog2=\r\n")) << ini;
+
+  run.RecentEntries()[0]->trigger();
+  ASSERT_TRUE(run.Plotted());
+  EXPECT_EQ(run.session.AdifFileName, second);
+}
+
+// A second `tolvane LOG` on the same program folder and settings file: the real program, as a second process,
+// finds the running one's socket in its runtime folder, hands the log over and ends without touching the
+// settings file.
+TEST(SingleInstance, ASecondStartHandsItsLogToTheRunningProgramAndEnds) {
+  const char* bin = std::getenv("TOLVANE_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  ProgramFolder folder;
+  TempDir runtime;
+  fs::permissions(runtime.Path(), fs::perms::owner_all, fs::perm_options::replace);
+  const fs::path binSettings = fs::path(bin) / "Tolvane.ini";
+  const bool hadSettings = fs::exists(binSettings);
+  const std::string settingsBefore = hadSettings ? ReadFileBytes(binSettings.string()) : "";
+
+  WindowRun run(folder);
+  run.app.Start();
+  InstanceServer server;
+  server.onHandOver = [&run](const std::string& log) { run.app.TakeHandOver(log); };
+  const QString socket = InstanceSocketPath(QString::fromStdString(runtime.Path().string()), binSettings);
+  ASSERT_TRUE(server.Listen(socket));
+
+  const std::string log = folder.Log("handed over.adi");
+  QProcess second;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.Path().string()));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  second.setProcessEnvironment(env);
+  second.start(QString::fromStdString((fs::path(bin) / "tolvane").string()), {QString::fromStdString(log)});
+  ASSERT_TRUE(second.waitForStarted(5000));
+  // The running program answers from its event loop: wait while it runs.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+  ASSERT_TRUE(run.Plotted());
+  EXPECT_EQ(run.session.AdifFileName, log);
+  EXPECT_EQ(fs::exists(binSettings), hadSettings);
+  if (hadSettings) {
+    EXPECT_EQ(ReadFileBytes(binSettings.string()), settingsBefore);
+  }
+
+  // A stale socket file (a program that crashed) is taken over by the next first start.
+  InstanceServer next;
+  EXPECT_TRUE(next.Listen(InstanceSocketPath(QString::fromStdString(runtime.Path().string()), "other.ini")));
+}
+
+}  // namespace
+}  // namespace tolvane
