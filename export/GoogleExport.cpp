@@ -331,10 +331,11 @@ ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions
     exp.ExportAborted = false;
     session.progress.Close();
     const bool inPass = exp.ExportClass.has_value();
-    session.toolkit.ShowMessage(
-        inPass ? NotEnoughMemoryText("export the log file", session.AdifFileName, exp.PassRecordsRead + 1)
-               : NotEnoughMemoryText("create the Google Earth file", exp.KmzFilePath, 0),
-        MessageStyle::OkExclamation);
+    session.toolkit.ShowMessage(inPass || exp.KmzFilePath.empty()
+                                    ? NotEnoughMemoryText("export the log file", session.AdifFileName,
+                                                          inPass ? exp.PassRecordsRead + 1 : 0)
+                                    : NotEnoughMemoryText("create the Google Earth file", exp.KmzFilePath, 0),
+                                MessageStyle::OkExclamation);
     exp.ExportClass.reset();
     return ExportOutcome::Failed;
   } catch (...) {

@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -262,16 +264,19 @@ bool Surface::SaveImage(const std::string& path) const {
 
 bool SaveImageFile(const QImage& image, const std::string& path, const char* format, std::string& reason) {
   QFile file(QString::fromLocal8Bit(path.c_str()));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  // Unbuffered, so that a failing write reports the system's reason where it happens.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
     reason = file.errorString().toStdString();
     return false;
   }
   QImageWriter writer(&file, format);
+  errno = 0;
   const bool written = writer.write(image);
   const bool flushed = written && file.flush();
   if (!written || !flushed) {
-    // A full disk shows as the file's error; anything else is the encoder's.
-    reason = (file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString()).toStdString();
+    // A full disk shows as the system's error of the failed write; anything else is the encoder's.
+    const int err = errno;
+    reason = err != 0 ? std::strerror(err) : writer.errorString().toStdString();
     return false;
   }
   file.close();

@@ -51,6 +51,20 @@ struct CliOptions {
   int signalAfterMs = 0;
 };
 
+// Address-space limits (ulimit -v) mean nothing to a program built with AddressSanitizer, which maps
+// terabytes of shadow memory: the limit is not set there, and the rows that need memory to run out skip.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMemoryLimitsWork = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kMemoryLimitsWork = false;
+#else
+inline constexpr bool kMemoryLimitsWork = true;
+#endif
+#else
+inline constexpr bool kMemoryLimitsWork = true;
+#endif
+
 inline CliOptions TimeLimit(int seconds) {
   CliOptions o;
   o.timeLimitSeconds = seconds;
@@ -94,7 +108,7 @@ inline CliResult RunCli(const std::vector<std::string>& args, const CliOptions& 
       close(fd);
     }
     if (options.closeStdout) close(1);
-    if (options.memoryLimit) {
+    if (options.memoryLimit && kMemoryLimitsWork) {
       const rlimit limit{*options.memoryLimit, *options.memoryLimit};
       setrlimit(RLIMIT_AS, &limit);
     }
@@ -167,8 +181,12 @@ inline Fingerprint FingerprintOf(const fs::path& folder) {
     const std::string name = fs::relative(it->path(), folder, ec).string();
     struct stat st {};
     if (lstat(it->path().c_str(), &st) != 0) continue;
-    std::string print = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
-                        std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    // A folder's own size and time change with any file made and removed in it again (a temporary file):
+    // what counts is what it holds, which has entries of its own.
+    std::string print = std::to_string(st.st_mode);
+    if (!S_ISDIR(st.st_mode))
+      print += " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+               std::to_string(st.st_mtim.tv_nsec);
     if (S_ISREG(st.st_mode) && st.st_size < (1 << 20))
       print += " " + testing::ReadFileBytes(it->path().string());
     f[name] = print;
@@ -189,6 +207,18 @@ inline std::string Changes(const Fingerprint& before, const Fingerprint& after) 
   for (const auto& [name, print] : after)
     if (!before.count(name)) changed += "+" + name + " ";
   return changed;
+}
+
+// The temporary files of tolvane-cli left in a folder (none, when every way out cleans up).
+inline std::string TempFilesIn(const fs::path& folder) {
+  std::string names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("tolvane-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+      names += name + " ";
+  }
+  return names;
 }
 
 inline std::string Field(const std::string& name, const std::string& value) {
