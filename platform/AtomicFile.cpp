@@ -99,14 +99,14 @@ bool WriteFileAtomically(const std::string& target, const std::string& contents)
 bool WriteFileSetAtomically(const std::vector<std::pair<std::string, std::string>>& files,
                             std::string& failedPath, std::string& reason) {
   std::vector<std::unique_ptr<TempFile>> temps;
-  for (const auto& [target, contents] : files) {
+  for (const auto& file : files) {
     temps.push_back(std::make_unique<TempFile>());
     const bool written = WriteTemp(
-        target, *temps.back(),
-        [&](const std::string& temp, std::string& why) { return WriteContents(temp, contents, why); },
+        file.first, *temps.back(),
+        [&](const std::string& temp, std::string& why) { return WriteContents(temp, file.second, why); },
         reason);
     if (!written) {
-      failedPath = target;
+      failedPath = file.first;
       return false;  // every temporary file goes with `temps`
     }
   }
