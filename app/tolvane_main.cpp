@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QStringList>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -34,7 +35,17 @@ int main(int argc, char** argv) {
     const std::filesystem::path absolute = std::filesystem::absolute(log, ec);
     if (!ec) log = absolute.string();
   }
-  if (tolvane::HandOverToRunningInstance(socket, log)) return 0;
+  switch (tolvane::HandOverToRunningInstance(socket, log)) {
+    case tolvane::HandOver::HandedOver:
+      return 0;
+    case tolvane::HandOver::NotAnswering:
+      // Two programs must not write one settings file: this one gives way.
+      std::fprintf(stderr, "tolvane: Tolvane runs already on %s but does not answer; try again later\n",
+                   settingsPath.string().c_str());
+      return 1;
+    case tolvane::HandOver::NoneRunning:
+      break;
+  }
 
   tolvane::IniFile settings(settingsPath.string());
   tolvane::QtToolkit toolkit;

@@ -94,7 +94,7 @@ class LogInputPass {
         benchmark::DoNotOptimize(call);
         continue;
       }
-      const char c =
+      const QsoClass c =
           ClassifyQso(call, value(slots.QslRcvd), value(slots.EqslQslRcvd), value(slots.LotwQslRcvd));
       ++counts.classes[c == QsoClass::Confirmed ? 0 : c == QsoClass::Worked ? 1 : 2];
       benchmark::DoNotOptimize(value(slots.Country));

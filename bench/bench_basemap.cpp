@@ -16,6 +16,7 @@
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
 #include "map/TopoOverlay.h"
+#include "map/WaterSeeds.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 
@@ -100,6 +101,70 @@ void BM_OverlayMiller(benchmark::State& state) {
   Overlay(state, false, 0);
 }
 
+// The polygons' own water seeds alone, on the canvas as the coastlines and the file's seeds leave it.
+void PolygonWater(benchmark::State& state, bool azimuthal) {
+  BenchSession b(azimuthal);
+  if (!FindProgramFile(b.session, kCoastlineFileName)) {
+    state.SkipWithError("the data files are missing from the program folder");
+    return;
+  }
+  Surface& canvas = b.session.picture1;
+  canvas.SetBackColour(colours::kWhite);
+  canvas.RemovePicture();
+  canvas.SetForeColour(colours::kBlack);
+  if (azimuthal) {
+    canvas.Circle(0, 0, b.session.geo.MapRadius * 1.02);
+    canvas.Circle(0, 0, b.session.geo.MapRadius);
+  }
+  FloodFillAt(333, 333, kDefaultLandColour, canvas);
+  DrawCoastlines(b.session);
+  PaintWater(b.session);
+  Surface before(canvas.WidthTwips(), canvas.HeightTwips());
+  before.CopyFrom(canvas);
+  for (auto _ : state) {
+    state.PauseTiming();
+    canvas.CopyFrom(before);
+    state.ResumeTiming();
+    PaintPolygonWater(b.session);
+    benchmark::DoNotOptimize(canvas.ReadPixel(333, 333));
+  }
+}
+
+// The polygon seeds with no file seeds at all, on larger canvases (state.range(0) pixels): the oceans are
+// theirs to find too.
+void BM_PolygonWaterAloneAzimuthal(benchmark::State& state) {
+  BenchSession b(true);
+  if (!FindProgramFile(b.session, kCoastlineFileName)) {
+    state.SkipWithError("the data files are missing from the program folder");
+    return;
+  }
+  Surface& canvas = b.session.picture1;
+  const int pixels = static_cast<int>(state.range(0));
+  canvas.SetSizePixels(pixels, pixels);
+  canvas.SetBackColour(colours::kWhite);
+  canvas.RemovePicture();
+  canvas.SetForeColour(colours::kBlack);
+  canvas.Circle(0, 0, b.session.geo.MapRadius);
+  FloodFillAt(canvas.ToPixelX(0), canvas.ToPixelY(0), kDefaultLandColour, canvas);
+  DrawCoastlines(b.session);
+  Surface before(canvas.WidthTwips(), canvas.HeightTwips());
+  before.CopyFrom(canvas);
+  for (auto _ : state) {
+    state.PauseTiming();
+    canvas.CopyFrom(before);
+    state.ResumeTiming();
+    PaintPolygonWater(b.session);
+    benchmark::DoNotOptimize(canvas.ReadPixel(pixels / 2, pixels / 2));
+  }
+}
+
+void BM_PolygonWaterAzimuthal(benchmark::State& state) {
+  PolygonWater(state, true);
+}
+void BM_PolygonWaterMiller(benchmark::State& state) {
+  PolygonWater(state, false);
+}
+
 // Floor of a base map: as many pixel writes as a build makes at most (clear, land, water or ice, grey: four
 // for every canvas pixel), in plain passes over the rows.
 void BM_FloorBaseMapWrites(benchmark::State& state) {
@@ -157,6 +222,9 @@ void BM_FloorOverlayWrites(benchmark::State& state) {
 
 BENCHMARK(BM_BaseMapAzimuthal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseMapMiller)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolygonWaterAzimuthal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolygonWaterMiller)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolygonWaterAloneAzimuthal)->Arg(667)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseMapAzimuthalWithRelief)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseMapMillerWithRelief)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayAzimuthal)->Unit(benchmark::kMillisecond);

@@ -72,6 +72,11 @@ rows.append(("ADIF reading, 1,000,000 records (read, parse, filter, classify)",
              f"{share['ours_MBps']:.0f} MB/s", f"{share['floor_MBps']:.0f} MB/s (1 MB reads, count \"<\")",
              f"{share['share_pct']:.0f}% of floor", ">= 40% of floor", share["share_pct"] >= 40))
 
+pos = load("bench_positions")["BM_Ratio_CountryOfDefaultInTurn"]
+rows.append(("reading 1,000,000 records, \"Standard fields and country\" against the default, in turn (median)",
+             f"{pos['country_ms']:.0f} ms", f"{pos['default_ms']:.0f} ms (Logger32 fields)", f"{pos['ratio']:.2f}x",
+             "<= 1.3x default", pos["ratio"] <= 1.3))
+
 plot = load("bench_plot_pass")
 plot_peak = peak_mb("bench_plot_pass")
 for name, label in (("BM_PlotPass/azimuthal", "azimuthal"), ("BM_PlotPass/miller", "Miller")):
@@ -105,6 +110,9 @@ for name, label in (("BM_BaseMapAzimuthal", "azimuthal"), ("BM_BaseMapMiller", "
     t = ms(base[name])
     rows.append((f"base map without overlay, {label}", f"{t:.1f} ms", f"{fb:.2f} ms (4 writes per pixel)",
                  f"{t / fb:.0f}x", "< 150 ms", t < 150))
+for name, label in (("BM_PolygonWaterAzimuthal", "azimuthal"), ("BM_PolygonWaterMiller", "Miller")):
+    rows.append((f"water seeds from the coastline polygons (part of the base map), {label}",
+                 f"{ms(base[name]):.1f} ms", "-", "-", "report", None))
 for name, label in (("BM_OverlayAzimuthal", "azimuthal"), ("BM_OverlayAzimuthalSouthPole", "azimuthal, home at the pole"),
                     ("BM_OverlayMiller", "Miller")):
     t = ms(base[name])

@@ -16,6 +16,7 @@
 #include "loginput/QsoStream.h"
 #include "map/LongWorkScope.h"
 #include "map/PlotPass.h"
+#include "map/PositionOption.h"
 #include "map/ProgressPlacement.h"
 
 namespace tolvane {
@@ -111,11 +112,11 @@ void AddSummary(Session& session, const GoogleExport& exp) {
 
 }  // namespace
 
-bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error) {
+bool ExportLogPass(const ExportPassInputs& in, GoogleExport& exp, std::string& error) {
   exp.BytesConsumed = 0;
   exp.PassRecordsRead = 0;
-  QsoStream log(session.programDir, session.toolkit);
-  if (!log.Open(session.AdifFileName, error)) return false;
+  QsoStream log(in.programDir, in.toolkit, exp.positions);
+  if (!log.Open(in.logPath, error)) return false;
   exp.LogFileLength = log.FileLength();
 
   double barBase = -1;
@@ -127,31 +128,32 @@ bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error) {
   while (log.Next(qso)) {
     ++exp.ExportRecordsRead;
     ++exp.PassRecordsRead;
-    if (QsoPassesFilter(qso.Band, qso.Mode, qso.Iota,
-                        exp.filter ? *exp.filter : session.googleOptions.filter))
-      WritePlacemark(exp, qso, session.googleOptions.chkCall.IsSet());
+    if (QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, in.filter))
+      WritePlacemark(exp, qso, in.chkCall.IsSet());
     exp.BytesConsumed += log.RecordLength();
     if (barBase >= 0 && exp.LogFileLength > 0)
-      session.progress.SetValue(barBase + 30.0 * static_cast<double>(exp.BytesConsumed) /
-                                              static_cast<double>(exp.LogFileLength));
+      in.progress.SetValue(barBase + 30.0 * static_cast<double>(exp.BytesConsumed) /
+                                         static_cast<double>(exp.LogFileLength));
     // A document that can no longer be written (a full disk) makes reading on pointless; the caller says so.
     if (exp.document.Failed()) break;
-    session.toolkit.ProcessEventsIfDue();
-    if (session.AbortRequested) {
+    in.toolkit.ProcessEventsIfDue();
+    if (in.abortRequested) {
       exp.ExportAborted = true;
-      session.AbortRequested = false;
+      in.abortRequested = false;
       log.Close();
       return true;
     }
   }
+  if (log.FieldListRead())
+    exp.missingPositionFields = MissingPositionFields(log.Fields(), exp.positionFields);
   bool failed = log.Failed();
   if (failed) error = log.ErrorText();
   // A log cut, replaced or rewritten under the export would give the passes different QSOs: counts that do
   // not add up and an archive of nobody's log.
   if (!failed && !exp.document.Failed() && exp.LogAtStart &&
-      (log.BytesRead() != log.FileLength() || LogStampOf(session.AdifFileName) != exp.LogAtStart)) {
+      (log.BytesRead() != log.FileLength() || LogStampOf(in.logPath) != exp.LogAtStart)) {
     failed = true;
-    error = FileErrorText("read", "log file", session.AdifFileName,
+    error = FileErrorText("read", "log file", in.logPath,
                           "it changed while it was exported; no Google file was made");
   }
   log.Close();
@@ -169,6 +171,8 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   exp.PassRecordsRead = 0;
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
   exp.ExportClass.reset();
+  exp.positionFields = SelectedPositionFields(session.googleOptions.positions);
+  exp.positions = MakePositionResolver(exp.positionFields, session.programDir);
   // An Abort Function chosen while nothing ran must not stop this export at its first record.
   session.AbortRequested = false;
 
@@ -220,11 +224,9 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
   FilterOptionSet filter;
   CopyFilterTicks(session.googleOptions.filter, filter);
-  exp.filter = &filter;
-  struct ForgetFilter {
-    GoogleExport& exp;
-    ~ForgetFilter() { exp.filter = nullptr; }
-  } forget{exp};
+  const ExportPassInputs passInputs{
+      session.AdifFileName,         session.programDir, tk, session.progress, session.AbortRequested, filter,
+      session.googleOptions.chkCall};
 
   struct Pass {
     QsoClass exportClass;
@@ -243,7 +245,7 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
     session.progress.SetLabelText(pass.label);
     WriteKmlFolderStart(exp, pass.exportClass);
     std::string error;
-    if (!ExportLogPass(session, exp, error)) {
+    if (!ExportLogPass(passInputs, exp, error)) {
       exp.document.Discard();
       session.progress.Close();
       tk.ShowMessage(error, MessageStyle::OkExclamation);

@@ -42,8 +42,19 @@ ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions
 // The menu command; its counters are not kept.
 void mnuGoogle(Session& session);
 
+// What one pass over the log works with, each piece from its owner.
+struct ExportPassInputs {
+  const std::string& logPath;
+  const std::filesystem::path& programDir;  // its field list
+  Toolkit& toolkit;
+  ProgressWindow& progress;
+  bool& abortRequested;           // Abort Function: the pass stops after the record it is on
+  const FilterOptionSet& filter;  // the export's copy of the Google Map Options filter
+  const CheckBox& chkCall;        // Show Callsign with Plot, as it stands at each placemark
+};
+
 // One pass over the log for exp.ExportClass. False when the log cannot be read (the reason is in `error`); an
 // abort is no failure: it sets exp.ExportAborted.
-bool ExportLogPass(Session& session, GoogleExport& exp, std::string& error);
+bool ExportLogPass(const ExportPassInputs& in, GoogleExport& exp, std::string& error);
 
 }  // namespace tolvane

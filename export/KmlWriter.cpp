@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 
@@ -166,11 +167,38 @@ std::string MarkerScaleFor(std::string_view marker) {
   return "";
 }
 
-std::string KmlCoordinateText(float value) {
+std::string KmlNumberText(double value) {
+  // The 15 significant digits in scientific form, then laid out in plain decimal form by hand.
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-  std::string text(buf, res.ptr);
-  return text == "-0" ? "0" : text;
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  const bool negative = sci.front() == '-';
+  const std::size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+    if (c != '.') digits += c;
+  int exponent = 0;
+  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (digits == "0") return "0";
+
+  std::string out = negative ? "-" : "";
+  if (exponent >= 0) {
+    const auto intDigits = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= intDigits) {
+      out += digits;
+      out.append(intDigits - digits.size(), '0');
+    } else {
+      out += digits.substr(0, intDigits);
+      out += '.';
+      out += digits.substr(intDigits);
+    }
+  } else {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digits;
+  }
+  return out;
 }
 
 std::string ToXmlUtf8(std::string_view text) {
@@ -372,16 +400,52 @@ void WriteKmlFolderStart(GoogleExport& exp, QsoClass folder) {
   exp.document.WriteLine("   <description>Stations " + std::string(verb) + " by " + call + "</description>");
 }
 
+std::string KmlCoordinateText(float value) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  std::string text(buf, res.ptr);
+  return text == "-0" ? "0" : text;
+}
+
 std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso) {
   // The map's own position: the export places the QSOs the map places, where it places them.
   if (!qso.Position) return std::nullopt;
-  return ExportCoordinates{qso.Position->At.Longitude, qso.Position->At.Latitude};
+  const GeoPosition& at = qso.Position->At;
+  if (qso.Position->Source == PositionSource::Logger32)
+    return ExportCoordinates{KmlCoordinateText(at.Longitude), KmlCoordinateText(at.Latitude)};
+  const auto degrees = [](float v) { return KmlNumberText(std::round(static_cast<double>(v) * 1e5) / 1e5); };
+  return ExportCoordinates{degrees(at.Longitude), degrees(at.Latitude)};
+}
+
+std::string PositionOriginText(const ResolvedPosition& position) {
+  std::string text = "Position from ";
+  switch (position.Source) {
+    case PositionSource::Logger32:
+      text += "the Logger32 fields";
+      break;
+    case PositionSource::LatLon:
+      text += "LAT/LON";
+      break;
+    case PositionSource::Grid:
+      text += "grid square " + position.Label;
+      break;
+    case PositionSource::Vucc:
+      text += "VUCC grid squares " + position.Label;
+      break;
+    case PositionSource::Country:
+      text += "the centre of the country";
+      break;
+  }
+  if (position.Approximate) text += " (approximate)";
+  return text;
 }
 
 void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
   if (!exp.ExportClass) return;
   const std::optional<ExportCoordinates> at = ExportCoordinatesOf(qso);
   if (!at) return;
+  // A position from the option's other sources says where it came from.
+  const ResolvedPosition* other = qso.Position->Source != PositionSource::Logger32 ? &*qso.Position : nullptr;
   const std::optional<QsoClass> cls = ExportClassOf(qso.HeardCall, qso.QslReceived);
   if (cls != exp.ExportClass) return;
 
@@ -406,8 +470,8 @@ void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
   ++*counter;
   ++exp.PlacemarkCount;
 
-  const std::string lon = KmlCoordinateText(at->Longitude);
-  const std::string lat = KmlCoordinateText(at->Latitude);
+  const std::string& lon = at->LongitudeText;
+  const std::string& lat = at->LatitudeText;
   std::string& html = exp.scratchHtml;
   html.assign("<a href=\"");
   AppendXml(html, exp.kml.CallLookupUrl, Escape::Attribute);
@@ -417,6 +481,10 @@ void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
   html += " lookup for ";
   AppendXml(html, call, Escape::Html);
   html += "</a>";
+  if (other) {
+    html += "<br>";
+    AppendXml(html, PositionOriginText(*other), Escape::Html);
+  }
 
   std::string& p = exp.scratchPlacemark;
   p.assign("   <Placemark>\r\n");

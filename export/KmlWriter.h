@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/StreamDeflater.h"
-#include "loginput/FilterOptions.h"
+#include "loginput/PositionSources.h"
 #include "loginput/Qso.h"
 #include "loginput/QsoClass.h"
 #include "platform/IniFile.h"
@@ -43,6 +44,8 @@ std::string KmzFilePathFor(std::string_view kmlPath);
 // empty.
 std::string MarkerScaleFor(std::string_view marker);
 
+// Decimal text with up to 15 significant digits, no exponent, no trailing zeros, "." as separator.
+std::string KmlNumberText(double value);
 // A coordinate of the map (a float) as the shortest plain decimal text that reads back as that very float:
 // 42.3601 stays "42.3601".
 std::string KmlCoordinateText(float value);
@@ -114,12 +117,19 @@ class KmlDocument {
   TempFile temp_;
 };
 
-// Where the export puts a QSO: the map's position of it (east and north positive), nothing where the map has
-// none.
+// A placemark's coordinates as the document writes them (before XML escaping).
 struct ExportCoordinates {
-  float Longitude = 0, Latitude = 0;
+  std::string LongitudeText, LatitudeText;
 };
+// Where the export puts a QSO: the map's position (Qso::Position), nothing where the map has none. A position
+// from the Logger32 fields is written as the shortest text of the map's float (KmlCoordinateText), one from
+// the other sources with five decimals (about a metre), which spell its float degrees without their binary
+// tail.
 std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso);
+
+// The line of a placemark's description that says where a position not from the Logger32 fields came
+// from: "Position from grid square FN20 (approximate)".
+std::string PositionOriginText(const ResolvedPosition& position);
 
 // State of one export, shared by the document writer and the export command.
 struct GoogleExport {
@@ -135,9 +145,6 @@ struct GoogleExport {
   long long PassRecordsRead = 0;    // non-empty records of the last pass
   bool ExportAborted = false;
   std::uint64_t BytesConsumed = 0, LogFileLength = 0;
-  // The option set the passes filter with: the export's own copy, taken when it starts, so that clicks in the
-  // Google Map Options dialog cannot give the three passes different rules. Null: the dialog's boxes.
-  const FilterOptionSet* filter = nullptr;
 
   // The log as it stood when the export started (device, file, size, modification time): each pass must read
   // those very bytes. Empty: not checked.
@@ -146,6 +153,12 @@ struct GoogleExport {
   std::string KmlFilePath, KmzFilePath;
   std::string MarkerScale;
   KmlSettings kml;
+  // The position-fields option of the export: a QSO without export coordinates is placed by the option's
+  // other sources.
+  PositionFields positionFields = PositionFields::Logger32;
+  PositionResolver positions;
+  // The fields of that option the field list lacks (see MissingPositionFields), found by each pass.
+  std::vector<std::string_view> missingPositionFields;
   // Reused by every placemark, so the passes do not allocate per record.
   std::string scratchPlacemark, scratchHtml;
   KmlDocument document;

@@ -1,10 +1,9 @@
 #include "live/LiveQsoKey.h"
 
-#include <charconv>
-
 #include "live/BandOfFrequency.h"
 #include "loginput/AdifReader.h"
 #include "loginput/FieldTable.h"
+#include "platform/DecimalText.h"
 
 namespace tolvane {
 
@@ -31,9 +30,8 @@ std::string LiveQsoKey(std::string_view recordText) {
   std::string_view band = TrimBlanks(table.FieldValue(kBand));
   if (band.empty()) {
     const std::string_view freq = TrimBlanks(table.FieldValue(kFreq));
-    double mhz = 0;
-    const auto r = std::from_chars(freq.data(), freq.data() + freq.size(), mhz);
-    if (r.ec == std::errc()) band = BandOfFrequency(mhz);
+    const auto mhz = ReadLeadingDecimal(freq, {.exponent = true, .plusSign = false});
+    if (mhz && !mhz->outOfRange) band = BandOfFrequency(mhz->value);
   }
   AppendUpper(key, band);
   const std::string_view submode = TrimBlanks(table.FieldValue(kSubmode));

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
+
+#include "platform/DecimalText.h"
 
 namespace tolvane {
 namespace {
@@ -32,12 +35,10 @@ bool ReadInt(std::string_view t, int& value) {
 }
 
 bool ReadDegrees(std::string_view t, double limit, double& value) {
-  const char* first = t.data();
-  const char* end = first + t.size();
-  if (first != end && *first == '+') return false;
-  const auto r = std::from_chars(first, end, value, std::chars_format::fixed);
-  return !t.empty() && r.ec == std::errc() && r.ptr == end && std::isfinite(value) &&
-         std::fabs(value) <= limit;
+  const std::optional<double> v = ParseDecimal(t, {.plusSign = false});
+  if (!v || std::fabs(*v) > limit) return false;
+  value = *v;
+  return true;
 }
 
 std::string UpperCall(std::string_view call) {

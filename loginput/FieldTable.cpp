@@ -37,8 +37,10 @@ const std::string kEmpty;
 
 }  // namespace
 
-const std::array<std::string_view, 24>& DefaultFieldNames() {
-  static const std::array<std::string_view, 24> names{"APP_LOGGER32_COUNTRY",
+const std::array<std::string_view, 30>& DefaultFieldNames() {
+  // The six position fields (DXCC, GRIDSQUARE, GRIDSQUARE_EXT, LAT, LON, VUCC_GRIDS) reach only a list
+  // written for the first time; an existing list is never changed.
+  static const std::array<std::string_view, 30> names{"APP_LOGGER32_COUNTRY",
                                                       "APP_LOGGER32_LAT",
                                                       "APP_LOGGER32_LNG",
                                                       "APP_LOGGER32_LOTW_RCVD",
@@ -51,17 +53,23 @@ const std::array<std::string_view, 24>& DefaultFieldNames() {
                                                       "BAND",
                                                       "CALL",
                                                       "COUNTRY",
+                                                      "DXCC",
                                                       "EQSL_QSL_RCVD",
                                                       "EQSL_QSL_SENT",
                                                       "FREQ",
+                                                      "GRIDSQUARE",
+                                                      "GRIDSQUARE_EXT",
                                                       "IOTA",
+                                                      "LAT",
+                                                      "LON",
                                                       "LOTW_QSL_RCVD",
                                                       "LOTW_QSL_SENT",
                                                       "MODE",
                                                       "QSL_RCVD",
                                                       "QSL_SENT",
                                                       "RST_RCVD",
-                                                      "RST_SENT"};
+                                                      "RST_SENT",
+                                                      "VUCC_GRIDS"};
   return names;
 }
 

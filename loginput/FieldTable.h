@@ -17,7 +17,7 @@ namespace tolvane {
 inline constexpr const char* kFieldListFileName = "TLADIF.txt";
 
 // The names written into a new field list, in file order, mixed case kept.
-const std::array<std::string_view, 24>& DefaultFieldNames();
+const std::array<std::string_view, 30>& DefaultFieldNames();
 
 // Removes leading and trailing space characters (only spaces: tabs and other bytes are kept).
 inline std::string_view TrimBlanks(std::string_view text) {

@@ -1,7 +1,9 @@
 #include "loginput/LocationFormat.h"
 
-#include <charconv>
 #include <cmath>
+#include <optional>
+
+#include "platform/DecimalText.h"
 
 namespace tolvane {
 namespace {
@@ -18,18 +20,8 @@ bool IsDigit(char c) {
 
 // digits ("." digits*)? with at least one digit before the point: the unsigned part of both forms.
 std::optional<double> UnsignedDecimal(std::string_view t) {
-  std::size_t i = 0;
-  while (i < t.size() && IsDigit(t[i])) ++i;
-  if (i == 0) return std::nullopt;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && IsDigit(t[i])) ++i;
-  }
-  if (i != t.size()) return std::nullopt;
-  double v = 0;
-  const auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
-  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
-  return v;
+  if (t.empty() || !IsDigit(t.front())) return std::nullopt;
+  return ParseDecimal(t, {});
 }
 
 char Upper(char c) {

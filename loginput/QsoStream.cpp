@@ -7,13 +7,15 @@ QsoStream::QsoStream(std::filesystem::path programDir, Toolkit& toolkit, Positio
   reader_.SetFirstRecordHandler([this] {
     ReadFieldList(table_, programDir_, toolkit_);
     slots_ = ResolveFieldSlots(table_);
+    fieldListRead_ = true;
   });
 }
 
 bool QsoStream::Next(Qso& qso) {
   if (!reader_.ReadNextRecord(record_)) return false;
   ParseRecord(std::string_view(record_), table_);
-  qso = MakeQso(ReadQsoFieldValues(table_, slots_), positions_);
+  values_ = ReadQsoFieldValues(table_, slots_);
+  qso = MakeQso(values_, positions_);
   return true;
 }
 

@@ -30,6 +30,11 @@ class QsoStream {
   // The next record as a QSO, or false at the end of the log or after a read error (Failed). The QSO's texts
   // are valid until the next call. A missing field list shows its message and throws ProgramEndRequested.
   bool Next(Qso& qso);
+  // The field values the QSO last returned was made from (valid until the next call), and the field list.
+  const QsoFieldValues& Values() const { return values_; }
+  const FieldTable& Fields() const { return table_; }
+  // Whether the first record has been found, and with it the field list read.
+  bool FieldListRead() const { return fieldListRead_; }
   // Characters of the text of the record last returned.
   std::size_t RecordLength() const { return record_.size(); }
 
@@ -44,6 +49,8 @@ class QsoStream {
   AdifReader reader_;
   FieldTable table_;
   FieldSlots slots_;
+  QsoFieldValues values_;
+  bool fieldListRead_ = false;
   std::string record_;
 };
 

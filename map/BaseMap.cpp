@@ -15,6 +15,7 @@
 #include "map/MapGeometry.h"
 #include "map/ProjectionTable.h"
 #include "map/TopoOverlay.h"
+#include "map/WaterSeeds.h"
 #include "platform/DecimalText.h"
 #include "platform/SettingsValues.h"
 
@@ -270,6 +271,9 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   FloodFillAt(333, 333, land, canvas);
   DrawCoastlines(session);
   PaintWater(session);
+  // The polygons' own seeds come in addition to the file's; with no seed file the map has no water, as
+  // before.
+  if (FindProgramFile(session, kWaterSeedFileName)) PaintPolygonWater(session);
 
   if (const auto ice = facts.iceSeed(*facts.make(session.geo)))
     FloodFillAt(ice->x, ice->y, kIceColour, canvas);

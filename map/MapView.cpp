@@ -8,6 +8,7 @@
 #include "map/Decorations.h"
 #include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
+#include "map/PositionOption.h"
 #include "map/ProjectionTable.h"
 #include "platform/SettingsValues.h"
 
@@ -112,6 +113,7 @@ void SaveViewOptions(Session& session, const ProjectionFacts& facts) {
   session.WriteIniString(section, "Call", std::to_string(dialog.chkCall.Value()));
   session.WriteIniString(section, "LatLong", std::to_string(dialog.chkLatLong.Value()));
   session.WriteIniString(section, "Country", std::to_string(dialog.chkCountry.Value()));
+  WritePositionsOption(session, section, dialog.positions);
   // With no option selected the stored choice stays as it is.
   if (const int i = dialog.marker.Selected(); i >= 0)
     session.WriteIniString(section, "Marker", kMarkerWords[i]);
@@ -192,6 +194,7 @@ void ReadMapOptionsDialog(Session& session, const char* section, MapOptionsDialo
   dialog.chkCall.SetValue(ParseCheckState(session.ReadIniString(section, "Call")));
   dialog.chkLatLong.SetValue(ParseCheckState(session.ReadIniString(section, "LatLong")));
   dialog.chkCountry.SetValue(ParseCheckState(session.ReadIniString(section, "Country")));
+  ReadPositionsOption(session, section, dialog.positions);
 }
 
 void LoadGCViewOptions(Session& session) {

@@ -8,6 +8,7 @@
 #include "map/HomeMarker.h"
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
+#include "map/PositionOption.h"
 #include "map/ProgressPlacement.h"
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
@@ -84,6 +85,34 @@ std::vector<std::string> SummaryLines(const PlotPassCounts& c) {
   };
 }
 
+std::vector<std::string> SourceSummaryLines(const PlotPassCounts& c) {
+  static constexpr std::pair<PositionSource, const char*> kLines[] = {
+      {PositionSource::Logger32, "   from Logger32 fields: "}, {PositionSource::LatLon, "   from LAT/LON: "},
+      {PositionSource::Grid, "   from grid squares: "},        {PositionSource::Vucc, "   from VUCC grids: "},
+      {PositionSource::Country, "   from countries: "},
+  };
+  std::vector<std::string> lines;
+  for (const auto& [source, text] : kLines) {
+    const std::int64_t n = c.FromSource[static_cast<std::size_t>(source)];
+    if (n == 0) continue;
+    std::string line(text);
+    line += std::to_string(n);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::string MissingPositionFieldsMessage(const std::vector<std::string_view>& missing) {
+  std::string text =
+      "The field list TLADIF.txt in the program folder lacks fields that the position option reads.\r\n"
+      "Add these lines to it to plot QSOs from them:\r\n";
+  for (std::string_view name : missing) {
+    text += "\r\n";
+    text += name;
+  }
+  return text;
+}
+
 namespace {
 
 // The pass itself; `reading` is the number of the record being read or kept (0 outside the reading).
@@ -113,11 +142,14 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
   FilterOptionSet filter;
   CopyFilterTicks(ShownOptions(session).filter, filter);
 
-  session.CollectedQSOs.clear();
-  session.PlotPoints.clear();
-  if (session.onPlotPointsChanged) session.onPlotPointsChanged();
+  session.plot.Clear();
+  std::vector<CollectedQso> collected;
 
-  QsoStream log(session.programDir, toolkit);
+  result.positions = ShownPositionFields(session);
+  QsoStream log(session.programDir, toolkit, MakePositionResolver(result.positions, session.programDir));
+  // With the Logger32 fields alone the pass counts what the standard fields would add, for the hint.
+  const bool countWiderOption = result.positions == PositionFields::Logger32;
+  const PositionResolver wider(PositionSourceOrder(PositionFields::Standard));
   std::string error;
   if (!log.Open(session.AdifFileName, error)) {
     session.LogPlotted = false;  // nothing was plotted, so nothing is to be plotted again
@@ -137,14 +169,10 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
       counts.AnyQsoPassedFilter = true;
       if (qso.Position) {
         ++counts.QsosPlotted;
-        CollectedQso q;
-        q.Latitude = qso.Position->At.Latitude;
-        q.Longitude = qso.Position->At.Longitude;
-        q.Call = std::string(qso.Call);
-        q.Class = qso.Class;
-        q.Country = std::string(qso.Country);
-        session.CollectedQSOs.push_back(std::move(q));
+        ++counts.FromSource[static_cast<std::size_t>(qso.Position->Source)];
+        collected.push_back(CollectQso(qso));
       } else {
+        if (countWiderOption && wider.Resolve(log.Values())) ++counts.StandardFieldsWouldPlace;
         ++counts.NotPlottedCount;
         session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
       }
@@ -167,6 +195,8 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
     toolkit.ProcessEventsIfDue();
     reading = counts.QsosRead + 1;
   }
+  if (log.FieldListRead())
+    result.missingPositionFields = MissingPositionFields(log.Fields(), result.positions);
   reading = 0;
   if (log.Failed()) {
     session.LogPlotted = false;
@@ -182,7 +212,8 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
       toolkit.ShowMessage(NothingPassedFilterMessage(), MessageStyle::Ok);
   } else {
     SetHomeReference(session.geo, homeLatitude, homeLongitude);
-    const ClassCounts classes = PlotCollectedQSOs(session);
+    ShownMapCanvas canvas(session);
+    const ClassCounts classes = session.plot.Plot(canvas, std::move(collected));
     counts.WorkedCount = classes.Worked;
     counts.ConfirmedCount = classes.Confirmed;
     counts.HeardCount = classes.Heard;
@@ -198,6 +229,8 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
   log.Close();
 
   for (std::string& line : SummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
+  if (result.positions != PositionFields::Logger32)
+    for (std::string& line : SourceSummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
 
   session.timer1.SetEnabled(false);
   session.AbortRequested = false;
@@ -224,11 +257,9 @@ PlotPassResult PlotADIFLog(Session& session) {
   try {
     RunPlotPass(session, result, reading);
   } catch (const std::bad_alloc&) {
-    // What the pass kept goes first: it is most of the memory, and the message needs some too. The pass
-    // ends as an abort does, with nothing drawn from the QSOs.
-    std::vector<CollectedQso>().swap(session.CollectedQSOs);
-    std::vector<PlotPoint>().swap(session.PlotPoints);
-    if (session.onPlotPointsChanged) session.onPlotPointsChanged();
+    // What the pass collected went with its frame; what the map kept goes too, since the message needs some
+    // memory. The pass ends as an abort does, with nothing drawn from the QSOs.
+    session.plot.Clear();
     session.stats.lstPfxNotPlotted.Clear();
     session.LogPlotted = false;
     session.AbortRequested = false;

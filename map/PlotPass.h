@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "loginput/PositionSources.h"
 #include "map/Session.h"
 
 namespace tolvane {
@@ -21,6 +23,11 @@ struct PlotPassCounts {
   bool AnyQsoPassedFilter = false;
   std::uint64_t LogFileLength = 0;
   std::uint64_t BytesConsumed = 0;  // characters of the record texts read so far
+  // Plotted QSOs by the source of their position, indexed by PositionSource.
+  std::array<std::int64_t, 5> FromSource{};
+  // With the Logger32 fields alone: QSOs that passed the filter without a position that the standard fields
+  // would have placed.
+  std::int64_t StandardFieldsWouldPlace = 0;
 };
 
 enum class PlotPassEnd {
@@ -34,7 +41,17 @@ enum class PlotPassEnd {
 struct PlotPassResult {
   PlotPassEnd end = PlotPassEnd::Completed;
   PlotPassCounts counts;
+  PositionFields positions = PositionFields::Logger32;  // the option the pass placed QSOs with
+  // The fields of that option that the field list lacks (see MissingPositionFields).
+  std::vector<std::string_view> missingPositionFields;
 };
+
+// The lines the statistics window's Stats page adds below the eight summary lines when the option is not the
+// Logger32 fields alone: one for each source that placed a QSO ("   from grid squares: 812").
+std::vector<std::string> SourceSummaryLines(const PlotPassCounts& counts);
+
+// The message that names the lines a field list lacks for an option (line breaks CR LF).
+std::string MissingPositionFieldsMessage(const std::vector<std::string_view>& missing);
 
 // The messages of a pass that collected nothing (line breaks CR LF).
 const std::string& NoCoordinatesMessage();

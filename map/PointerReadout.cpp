@@ -43,6 +43,12 @@ void AppendHit(std::string& text, bool& first, const PlotPoint& p, const Tooltip
   }
   if (c.call) {
     text += p.Call;
+    // Positions not from the Logger32 fields say where they came from: "DL1ABC (JO62)".
+    if (!p.SourceLabel.empty()) {
+      text += " (";
+      text += p.SourceLabel;
+      text += ')';
+    }
     text += "  ";
   }
 }
@@ -143,7 +149,7 @@ TooltipContents ShownTooltipContents(const Session& session) {
 }
 
 std::string Picture2_MouseMove(Session& session, PointerReadout& readout, float x, float y) {
-  return readout.Text(session.PlotPoints, x, y, ShownTooltipContents(session));
+  return readout.Text(session.plot.PlotPoints(), x, y, ShownTooltipContents(session));
 }
 
 }  // namespace tolvane

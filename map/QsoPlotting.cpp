@@ -7,6 +7,7 @@
 #include "loginput/QsoFilter.h"
 #include "map/ProjectionTable.h"
 #include "platform/DecimalText.h"
+#include "platform/Surface.h"
 
 namespace tolvane {
 
@@ -40,6 +41,43 @@ void DrawMarker(const Session& session, DrawingSurface& picture, double x, doubl
   picture.SetPenWidth(1);
 }
 
+void DrawHollowMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour) {
+  MarkerWidths w;
+  if (!MarkerWidthsFor(ShownOptions(session).marker.Selected(), w)) return;
+  const Colour outline = session.stats.cmdPlotOutline.BackColour();
+  auto* raster = dynamic_cast<Surface*>(&target);
+  if (raster == nullptr) {
+    // A vector picture keeps no pixels to show through: a ring of the class colour inside the outline.
+    const double unit = std::fabs(target.FromPixelX(1) - target.FromPixelX(0));
+    target.SetPenWidth(2);
+    target.SetForeColour(outline);
+    target.Circle(x, y, (w.outline / 2.0 - 1) * unit);
+    target.SetForeColour(colour);
+    target.Circle(x, y, (w.inner / 2.0 - 1) * unit);
+    target.SetPenWidth(1);
+    return;
+  }
+  // The pixels under the marker are kept; a dot of a colour of its own marks the middle, whose pixels then
+  // get their kept colour back.
+  Colour hole = MakeColour(1, 2, 3);
+  while (hole == outline || hole == colour) hole += 0x010101;
+  const int cx = static_cast<int>(std::nearbyint(raster->ToPixelX(x)));
+  const int cy = static_cast<int>(std::nearbyint(raster->ToPixelY(y)));
+  const int reach = w.outline;
+  std::vector<Colour> kept;
+  kept.reserve(static_cast<std::size_t>((2 * reach + 1) * (2 * reach + 1)));
+  for (int py = cy - reach; py <= cy + reach; ++py)
+    for (int px = cx - reach; px <= cx + reach; ++px) kept.push_back(raster->ReadPixel(px, py));
+  DrawMarker(session, target, x, y, colour);
+  raster->SetPenWidth(w.inner > 3 ? w.inner - 2 : 1);
+  raster->Point(x, y, hole);
+  raster->SetPenWidth(1);
+  std::size_t i = 0;
+  for (int py = cy - reach; py <= cy + reach; ++py)
+    for (int px = cx - reach; px <= cx + reach; ++px, ++i)
+      if (raster->ReadPixel(px, py) == hole) raster->WritePixel(px, py, kept[i]);
+}
+
 std::string FormatMapCoordinate(double value) {
   // to_chars rounds the exact binary value, halves to even, and ignores the locale.
   char buffer[64];
@@ -71,71 +109,28 @@ std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
   return entry;
 }
 
-namespace {
+ShownMapCanvas::ShownMapCanvas(Session& session) : ShownMapCanvas(session, session.picture2) {}
 
-struct MapPosition {
-  double x = 0, y = 0;  // rounded to 4 decimals
-  bool placed = false;
-};
+ShownMapCanvas::ShownMapCanvas(Session& session, DrawingSurface& target)
+    : session_(session), target_(target), projection_(MakeShownProjection(session)) {}
 
-}  // namespace
+ShownMapCanvas::~ShownMapCanvas() = default;
 
-ClassCounts PlotCollectedQSOs(Session& session) {
-  ClassCounts counts;
-  const std::vector<CollectedQso>& qsos = session.CollectedQSOs;
-  const auto projection = MakeShownProjection(session);
+std::optional<MapPoint> ShownMapCanvas::Place(float latitude, float longitude) {
+  const std::optional<MapPoint> at = projection_->Forward(latitude, longitude);
+  if (!at) return std::nullopt;
+  return MapPoint{RoundToFourDecimals(at->x), RoundToFourDecimals(at->y)};
+}
 
-  // Each run of the drawing converts the QSOs again and would get the same positions, so they are converted
-  // once. An unplaced QSO stands at the home position in its list entry and PlotPoints record.
-  std::vector<MapPosition> positions(qsos.size());
-  session.PlotPoints.clear();
-  session.PlotPoints.reserve(qsos.size());
-  for (std::size_t i = 0; i < qsos.size(); ++i) {
-    const CollectedQso& q = qsos[i];
-    MapPosition& pos = positions[i];
-    const auto p = projection->Forward(q.Latitude, q.Longitude);
-    pos.placed = p.has_value();
-    if (p) {
-      pos.x = RoundToFourDecimals(p->x);
-      pos.y = RoundToFourDecimals(p->y);
-    } else {
-      ++counts.NotPlaced;
-    }
-    PlotPoint point;
-    point.Y = std::nearbyint(pos.y);  // the default rounding mode takes halves to even
-    point.X = std::nearbyint(pos.x);
-    point.Call = q.Call;
-    point.Class = q.Class;
-    point.Country = q.Country;
-    point.Latitude = RoundToFourDecimals(q.Latitude);
-    point.Longitude = RoundToFourDecimals(q.Longitude);
-    point.Placed = pos.placed;
-    session.PlotPoints.push_back(std::move(point));
-  }
-  if (session.onPlotPointsChanged) session.onPlotPointsChanged();
-
-  struct Run {
-    QsoClass cls;
-    ListBox& list;
-    ColourButton& colour;
-    std::int64_t& count;
-  };
-  StatsWindowState& stats = session.stats;
-  const Run runs[] = {
-      {QsoClass::Heard, stats.lstHeard, stats.cmdHeard, counts.Heard},
-      {QsoClass::Worked, stats.lstWorked, stats.cmdWorked, counts.Worked},
-      {QsoClass::Confirmed, stats.lstConfirmed, stats.cmdConfirmed, counts.Confirmed},
-  };
-  for (const Run& run : runs) {
-    for (std::size_t i = 0; i < qsos.size(); ++i) {
-      if (qsos[i].Class != run.cls) continue;
-      ++run.count;
-      const MapPosition& pos = positions[i];
-      run.list.AddItem(FormatListEntry(qsos[i].Call, pos.y, pos.x));
-      if (pos.placed) DrawMarker(session, pos.x, pos.y, run.colour.BackColour());
-    }
-  }
-  return counts;
+void ShownMapCanvas::DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) {
+  StatsWindowState& stats = session_.stats;
+  const ColourButton& colour = cls == QsoClass::Confirmed ? stats.cmdConfirmed
+                               : cls == QsoClass::Worked  ? stats.cmdWorked
+                                                          : stats.cmdHeard;
+  if (approximate)
+    DrawHollowMarker(session_, target_, at.x, at.y, colour.BackColour());
+  else
+    DrawMarker(session_, target_, at.x, at.y, colour.BackColour());
 }
 
 }  // namespace tolvane

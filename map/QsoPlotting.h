@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "map/PlotModel.h"
 #include "map/Session.h"
 
 namespace tolvane {
@@ -21,6 +23,10 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths);
 // option selected nothing is drawn.
 void DrawMarker(Session& session, double x, double y, Colour colour);
 void DrawMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour);
+// The marker of an approximate position: on a raster picture the same marker with its middle left out, so
+// the map (or what was drawn there before) shows through a ring of the class colour; on a vector picture two
+// rings.
+void DrawHollowMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour);
 
 // A map coordinate as the class lists show it: rounded to 4 decimals (halves to even) and written as plain
 // decimal text with "." whatever the locale: no grouping, no trailing zeros, no "-0".
@@ -31,18 +37,23 @@ double RoundToFourDecimals(double value);
 // A class-list entry: the call, 60 blanks, "|", map y, "|", map x.
 std::string FormatListEntry(std::string_view call, double mapY, double mapX);
 
-struct ClassCounts {
-  std::int64_t Heard = 0, Worked = 0, Confirmed = 0;
-  // QSOs that the azimuthal map could not place (they lie in the cap around the antipode): no marker, but
-  // counted in their class and listed.
-  std::int64_t NotPlaced = 0;
-};
+class Projection;
 
-// The drawing half of the plot pass: converts every collected QSO to a map position of the projection shown,
-// fills PlotPoints, and draws and lists the QSOs class by class, Heard first and Confirmed last (so that
-// Confirmed markers lie on top). A QSO the azimuthal map cannot place gets no marker; its list entry and
-// PlotPoints record hold the home position (0, 0) and the record is marked Placed = false, so that neither
-// borrows the position of the QSO before it.
-ClassCounts PlotCollectedQSOs(Session& session);
+// The map shown as the plot model's canvas: positions by the projection shown around the home reference as
+// they stand when it is made, markers by DrawMarker in the colour of the class, on the visible map or on
+// another surface (a layer of QSO markers composed from the model).
+class ShownMapCanvas final : public PlotCanvas {
+ public:
+  explicit ShownMapCanvas(Session& session);
+  ShownMapCanvas(Session& session, DrawingSurface& target);
+  ~ShownMapCanvas() override;
+  std::optional<MapPoint> Place(float latitude, float longitude) override;
+  void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) override;
+
+ private:
+  Session& session_;
+  DrawingSurface& target_;
+  std::unique_ptr<Projection> projection_;
+};
 
 }  // namespace tolvane

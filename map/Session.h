@@ -8,6 +8,7 @@
 
 #include "loginput/FilterOptions.h"
 #include "loginput/QsoClass.h"
+#include "map/PlotModel.h"
 #include "platform/Colour.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
@@ -25,6 +26,7 @@ struct MapOptionsDialog {
   explicit MapOptionsDialog(std::string dialogTitle) : title(std::move(dialogTitle)) {
     marker.Select(0);
     line.Select(0);
+    positions.Select(0);
   }
   std::string title;
   FilterOptionSet filter;  // chkBand, chkMode, chkIOTA
@@ -33,6 +35,9 @@ struct MapOptionsDialog {
   CheckBox chkCall{"chkCall", "Callsign"};
   CheckBox chkLatLong{"chkLatLong", "Lat/Long"};
   CheckBox chkCountry{"chkCountry", "Country"};
+  // Which fields place a QSO, in the order of PositionFields.
+  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
+                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
 };
 
 // frmGoogleMapOptions: the option set of the Google Earth export. It is loaded at start-up and lives until
@@ -41,12 +46,15 @@ struct GoogleOptionsDialog {
   GoogleOptionsDialog() {
     marker.Select(2);
     chkCall.SetValue(1);
+    positions.Select(0);
   }
   std::string title = "Google Map Options";
   FilterOptionSet filter;
   OptionGroup marker{{"optSmallMarker", "optMediumMarker", "optLargeMarker"},
                      {"Small Marker", "Medium Marker", "Large Marker"}};
   CheckBox chkCall{"chkCall", "Show Callsign with Plot"};
+  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
+                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
 };
 
 // The check items and state-carrying items of the main window's menus.
@@ -118,25 +126,6 @@ struct MapGeometryState {
   long long MillerPreviousX = 0;  // the coastline drawer's date-line memory, kept from one build to the next
 };
 
-// One QSO collected by the plot pass.
-struct CollectedQso {
-  float Latitude = 0;   // degrees north
-  float Longitude = 0;  // degrees east
-  std::string Call;
-  QsoClass Class = QsoClass::Worked;
-  std::string Country;
-};
-
-// One plotted QSO, for the pointer readout.
-struct PlotPoint {
-  double Y = 0, X = 0;  // map position rounded to whole numbers
-  std::string Call;
-  QsoClass Class = QsoClass::Worked;
-  std::string Country;
-  double Latitude = 0, Longitude = 0;  // rounded to 4 decimals
-  bool Placed = true;                  // false when the azimuthal map could not place the QSO
-};
-
 // Window frame in twips, kept up to date by the window program (tolvane-cli keeps a fixed one).
 struct WindowFrame {
   int left = 0, top = 0, width = 10110, height = 8000;
@@ -144,6 +133,22 @@ struct WindowFrame {
 
 // What long operation is running, so that commands arriving in its middle can be refused or queued.
 enum class LongWork { None, PlotPass, Export, BaseMapBuild, Graticule };
+
+// The long work running, announcing every change: the window greys its menus while long work runs.
+class RunningWork : public Observable {
+ public:
+  RunningWork& operator=(LongWork work) {
+    if (work != work_) {
+      work_ = work;
+      Notify();
+    }
+    return *this;
+  }
+  operator LongWork() const { return work_; }
+
+ private:
+  LongWork work_ = LongWork::None;
+};
 
 // What the engine asks of the main window and the shell above it. The window program sets these; where one is
 // not set (tolvane-cli, engine tests) the caller does the headless equivalent or nothing, as each comment
@@ -215,14 +220,15 @@ struct Session {
   std::string AdifFileName;
   bool MapReady = false;
   bool LogPlotted = false;
+  // The log the window last offered to plot from its standard fields, and whether it has named the lines
+  // the field list lacks for a position option: each is asked or said once.
+  std::string PositionHintShownFor;
+  bool MissingPositionFieldsShown = false;
   bool AbortRequested = false;
-  LongWork running = LongWork::None;
+  RunningWork running;
 
-  // Results of the last plot pass.
-  std::vector<CollectedQso> CollectedQSOs;
-  std::vector<PlotPoint> PlotPoints;
-  // Called after every change of PlotPoints (the pointer readout rebuilds its index).
-  std::function<void()> onPlotPointsChanged;
+  // What the map shows of the plotted log: its QSOs, PlotPoints and class lists.
+  PlotModel plot{{stats.lstConfirmed, stats.lstWorked, stats.lstHeard}};
 
   ShellHooks hooks;
 };

@@ -6,6 +6,8 @@
 
 #include "export/GoogleExport.h"
 #include "loginput/AdifReader.h"
+#include "map/PlotPass.h"
+#include "map/PositionOption.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
 
@@ -14,7 +16,7 @@ namespace tolvane {
 namespace {
 
 const char kKmzUsage[] =
-    "Usage: tolvane-cli kmz LOG [--settings PATH] [--out FILE]\n"
+    "Usage: tolvane-cli kmz LOG [--settings PATH] [--out FILE] [--positions logger32|standard|country]\n"
     "\n"
     "Exports the ADIF log LOG as a Google Earth KMZ file, as \"Create Google File\" does, with the Google "
     "Earth\n"
@@ -24,6 +26,11 @@ const char kKmzUsage[] =
     "                   packed from there\n"
     "  --settings PATH  settings file to read (default: Tolvane.ini of the program folder); never written\n"
     "  --out FILE       where the KMZ file goes (default: next to LOG, named like it with .kmz)\n"
+    "  --positions logger32|standard|country\n"
+    "                   the fields that place a QSO: the Logger32 fields alone; then LAT/LON, GRIDSQUARE\n"
+    "                   and VUCC_GRIDS; then also the country of DXCC or the call (default: Positions of\n"
+    "                   [GoogleMapOptions], else logger32); fields the field list lacks are named on\n"
+    "                   standard error\n"
     "\n"
     "Prints the summary lines of the export. Nothing is opened afterwards.\n";
 
@@ -35,16 +42,16 @@ int Usage(std::ostream& err, const std::string& problem) {
 
 int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const std::filesystem::path& programDir) {
-  std::optional<std::string> log, settings, kmzOut;
+  std::optional<std::string> log, settings, kmzOut, positions;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       out << kKmzUsage;
       return 0;
     }
-    if (a == "--settings" || a == "--out") {
-      if (const auto problem =
-              TakeOptionValue(args, i, a == "--settings" ? settings : kmzOut, RepeatedOption::LastWins))
+    if (a == "--settings" || a == "--out" || a == "--positions") {
+      std::optional<std::string>& slot = a == "--settings" ? settings : a == "--out" ? kmzOut : positions;
+      if (const auto problem = TakeOptionValue(args, i, slot, RepeatedOption::LastWins))
         return Usage(err, *problem);
       continue;
     }
@@ -53,6 +60,9 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
     log = a;
   }
   if (!log || log->empty()) return Usage(err, "LOG is missing");
+  std::optional<PositionFields> positionFields;
+  if (positions && !(positionFields = ParsePositionFieldsName(*positions)))
+    return Usage(err, "--positions takes logger32, standard or country, not '" + *positions + "'");
   std::error_code ec;
   {
     // The reader's own refusal, in the words the plot command uses for the same file.
@@ -76,12 +86,15 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (RefuseOutputOverInput(err, "kmz", kmzPath, inputs)) return 1;
   auto cli = MakeCliSession(programDir, settings, std::nullopt, err);
   Session& s = cli->session;
+  if (positionFields) s.googleOptions.positions.Select(static_cast<int>(*positionFields));
   s.AdifFileName = absoluteLog;
   GoogleExport exp;
   ExportOptions options;
   if (kmzOut) options.kmzOut = kmzPath;
   const ExportOutcome outcome = mnuGoogle(s, exp, options);
   for (const std::string& line : s.stats.lstStats.Items()) out << line << '\n';
+  const auto& missing = exp.missingPositionFields;
+  if (!missing.empty()) err << "tolvane-cli kmz: " << CliMessageText(MissingPositionFieldsMessage(missing));
   switch (outcome) {
     case ExportOutcome::Created:
     case ExportOutcome::NoPlacemarks:

@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* kPlotUsage =
     "usage: tolvane-cli plot LOG [--settings PATH] [--projection azimuthal|miller] [--image OUT]\n"
-    "                        [--lists DIR] [--width PIXELS]\n"
+    "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -39,9 +39,16 @@ constexpr const char* kPlotUsage =
     "  --image OUT                    save the visible map after the pass (base map, decorations, markers,\n"
     "                                 home marker) as OUT, a .bmp or a .png file\n"
     "  --lists DIR                    write confirmed.txt, worked.txt, heard.txt and notplotted.txt into\n"
-    "                                 DIR (created when missing): the list entries, one a line\n"
+    "                                 DIR (created when missing): the list entries, one a line; and\n"
+    "                                 sources.txt: CALL<TAB>SOURCE for each plotted QSO in plotting order,\n"
+    "                                 SOURCE one of logger32, latlon, grid, vucc, country\n"
     "  --width PIXELS                 width of the visible map, 16 to 16000 (default 667); the height is\n"
     "                                 the same on the azimuthal map, half of it on the Miller map\n"
+    "  --positions logger32|standard|country\n"
+    "                                 the fields that place a QSO: the Logger32 fields alone; then LAT/LON,\n"
+    "                                 GRIDSQUARE and VUCC_GRIDS; then also the country of DXCC or the call\n"
+    "                                 (default: Positions of the projection's section, else logger32).\n"
+    "                                 Fields the field list lacks are named on standard error\n"
     "  --help                         show this text\n"
     "\n"
     "The base map is the saved one of the program folder, or one built in memory when there is none.\n"
@@ -96,7 +103,7 @@ std::optional<std::string> UnreadableReason(const std::string& path) {
 
 int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& programDir) {
-  std::optional<std::string> log, settings, projection, image, lists, width;
+  std::optional<std::string> log, settings, projection, image, lists, width, positions;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -108,6 +115,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                        : a == "--image"      ? &image
                                        : a == "--lists"      ? &lists
                                        : a == "--width"      ? &width
+                                       : a == "--positions"  ? &positions
                                                              : nullptr;
     if (slot) {
       if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused))
@@ -126,6 +134,10 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (image && !EndsWithNoCase(*image, ".bmp") && !EndsWithNoCase(*image, ".png"))
     return CliUsageError(err, "plot", kPlotUsage,
                          "--image takes a .bmp or .png file name, not '" + *image + "'");
+  std::optional<PositionFields> positionFields;
+  if (positions && !(positionFields = ParsePositionFieldsName(*positions)))
+    return CliUsageError(err, "plot", kPlotUsage,
+                         "--positions takes logger32, standard or country, not '" + *positions + "'");
   int pixels = 667;
   if (width) {
     const auto [end, ec] = std::from_chars(width->data(), width->data() + width->size(), pixels);
@@ -140,7 +152,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
   }
   const CliInputs inputs{log, settings ? *settings : (programDir / "Tolvane.ini").string(), programDir};
-  static constexpr const char* kListFiles[] = {"confirmed.txt", "worked.txt", "heard.txt", "notplotted.txt"};
+  static constexpr const char* kListFiles[] = {"confirmed.txt", "worked.txt", "heard.txt", "notplotted.txt",
+                                               "sources.txt"};
   if (image && RefuseOutputOverInput(err, "plot", *image, inputs)) return 1;
   if (lists)
     for (const char* name : kListFiles)
@@ -152,6 +165,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     Session& session = cli->session;
     if (RefuseUnusableHome(session, "plot", err)) return 2;
     const bool disc = ShownProjection(session).disc;
+    if (positionFields) ShownOptions(session).positions.Select(static_cast<int>(*positionFields));
     const int height = disc ? pixels : pixels / 2;
     session.picture2.SetSizePixels(pixels, height);
     const auto pictureLost = [&] {
@@ -176,6 +190,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // Their messages went to err.
     if (result.end == PlotPassEnd::LogUnreadable || result.end == PlotPassEnd::OutOfMemory) return 1;
     if (pictureLost()) return 1;
+    if (!result.missingPositionFields.empty())
+      err << "tolvane-cli plot: "
+          << CliMessageText(MissingPositionFieldsMessage(result.missingPositionFields));
 
     for (const std::string& line : session.stats.lstStats.Items()) out << line << "\n";
     out.flush();
@@ -183,13 +200,21 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (lists) {
       std::error_code ec;
       std::filesystem::create_directories(*lists, ec);
-      const ListBox* const sources[] = {&session.stats.lstConfirmed, &session.stats.lstWorked,
-                                        &session.stats.lstHeard, &session.stats.lstPfxNotPlotted};
-      // The four lists are one set: all of them replaced, or none.
+      const ListBox* const classLists[] = {&session.stats.lstConfirmed, &session.stats.lstWorked,
+                                           &session.stats.lstHeard, &session.stats.lstPfxNotPlotted};
+      std::string sources;
+      for (const CollectedQso& q : session.plot.Qsos()) {
+        sources += q.Call;
+        sources += '\t';
+        sources += PositionSourceName(q.Source);
+        sources += '\n';
+      }
+      // The lists are one set: all of them replaced, or none.
       std::vector<std::pair<std::string, std::string>> files;
       for (std::size_t i = 0; i < 4; ++i)
         files.emplace_back((std::filesystem::path(*lists) / kListFiles[i]).string(),
-                           ListFileText(*sources[i]));
+                           ListFileText(*classLists[i]));
+      files.emplace_back((std::filesystem::path(*lists) / kListFiles[4]).string(), std::move(sources));
       std::string failed, reason;
       if (!WriteFileSetAtomically(files, failed, reason)) {
         err << "tolvane-cli plot: cannot write \"" << failed << "\": " << reason << "\n";

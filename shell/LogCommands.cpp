@@ -6,6 +6,8 @@
 #include "loginput/AdifReader.h"
 #include "map/MapView.h"
 #include "map/PlotPass.h"
+#include "map/PositionOption.h"
+#include "map/ProjectionTable.h"
 #include "shell/RecentLogs.h"
 
 namespace tolvane {
@@ -75,7 +77,27 @@ void mnuLoadADIF_Click(Session& session) {
     session.toolkit.ShowMessage(NoLogChosenMessage(), MessageStyle::Ok);
     return;
   }
-  PlotADIFLog(session);
+  const PlotPassResult result = PlotADIFLog(session);
+  if (result.end != PlotPassEnd::Completed) return;
+  if (!result.missingPositionFields.empty() && !session.MissingPositionFieldsShown) {
+    session.MissingPositionFieldsShown = true;
+    session.toolkit.ShowMessage(MissingPositionFieldsMessage(result.missingPositionFields), MessageStyle::Ok);
+  }
+  if (result.counts.StandardFieldsWouldPlace > 0 && session.PositionHintShownFor != session.AdifFileName) {
+    session.PositionHintShownFor = session.AdifFileName;
+    if (session.toolkit.ShowMessage(PositionHintMessage(result.counts.StandardFieldsWouldPlace),
+                                    MessageStyle::YesNoDefaultNo) == MessageAnswer::Yes) {
+      MapOptionsDialog& options = ShownOptions(session);
+      options.positions.Select(static_cast<int>(PositionFields::Standard));
+      WritePositionsOption(session, ShownSection(session), options.positions);
+      mnuLoadADIF_Click(session);
+    }
+  }
+}
+
+std::string PositionHintMessage(std::int64_t qsos) {
+  return "This log has " + std::to_string(qsos) +
+         " QSOs with a grid square or position that Tolvane can plot. Plot them too?";
 }
 
 void mnuClearMap_Click(Session& session) {
@@ -83,8 +105,7 @@ void mnuClearMap_Click(Session& session) {
   Timer1_Timer(session);
   session.stats.ClearAllLists();
   session.LogPlotted = false;
-  session.PlotPoints.clear();
-  if (session.onPlotPointsChanged) session.onPlotPointsChanged();
+  session.plot.Clear();
 }
 
 void mnuAbort_Click(Session& session) {

@@ -1,6 +1,7 @@
 #include "shell/OptionsDialogs.h"
 
 #include "map/MapView.h"
+#include "map/PositionOption.h"
 #include "stats/MapStats.h"
 
 namespace tolvane {
@@ -69,6 +70,7 @@ MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog) {
   }
   s.marker = dialog.marker.Selected();
   s.line = dialog.line.Selected();
+  s.positions = dialog.positions.Selected();
   s.call = dialog.chkCall.Value();
   s.latLong = dialog.chkLatLong.Value();
   s.country = dialog.chkCountry.Value();
@@ -79,6 +81,7 @@ void DiscardMapOptionsDialog(Session& session, MapOptionsDialog& dialog, const M
   for (const Group& g : kGroups) SetGroup(dialog.filter.*(g.boxes), opened.*(g.values));
   dialog.marker.Select(opened.marker);
   dialog.line.Select(opened.line);
+  dialog.positions.Select(opened.positions);
   dialog.chkCall.SetValue(opened.call);
   dialog.chkLatLong.SetValue(opened.latLong);
   dialog.chkCountry.SetValue(opened.country);
@@ -103,6 +106,7 @@ void ApplyGoogleOptionsDialog(Session& session) {
                              std::to_string(boxes.Value(i)));
   }
   session.WriteIniString("GoogleMapOptions", "Call", std::to_string(d.chkCall.Value()));
+  WritePositionsOption(session, "GoogleMapOptions", d.positions);
 }
 
 }  // namespace tolvane

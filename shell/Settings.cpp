@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "map/PositionOption.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -100,6 +101,7 @@ void CompletionPass(Session& s) {
   if (marker == "Large") google.marker.Select(2);
   const std::string call = Complete(s, "GoogleMapOptions", "Call", "1");
   google.chkCall.SetValue(call.empty() ? 1 : ParseCheckState(call));
+  ReadPositionsOption(s, "GoogleMapOptions", google.positions);  // read, never completed
 
   CompleteFilterGroups(s, "GCMapOptions", s.gcOptions.filter);
   Complete(s, "GCMapOptions", "ShowComp", "True");

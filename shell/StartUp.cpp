@@ -73,8 +73,7 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
     if (!s.AdifFileName.empty() && !std::filesystem::is_regular_file(s.AdifFileName, ec))
       s.AdifFileName.clear();
 
-    s.PlotPoints.clear();
-    if (s.onPlotPointsChanged) s.onPlotPointsChanged();
+    s.plot.Clear();
     s.LogPlotted = false;
   }
   LoadHomeReference(s);

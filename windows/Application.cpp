@@ -12,11 +12,11 @@
 #include "platform/Twips.h"
 #include "shell/LogCommands.h"
 #include "shell/MenuTree.h"
-#include "shell/RecentLogs.h"
 #include "shell/StartUp.h"
 #include "shell/WindowShape.h"
 #include "windows/HomeStationWindow.h"
 #include "windows/ProgressDialog.h"
+#include "windows/RecentLogsMenu.h"
 
 namespace tolvane {
 
@@ -27,7 +27,10 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   main_->onCommand = [this](MenuId id) { RunCommand(id); };
   main_->onLogDropped = [this](const std::string& path) { LoadLog(path); };
   if (QMenu* recent = main_->Menu(MenuId::RecentLogs))
-    connect(recent, &QMenu::aboutToShow, this, [this] { FillRecentLogsMenu(); });
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+      FillRecentLogsMenu(recent, session_, LongWorkRunning(),
+                         [this](const std::string& log) { LoadLog(log); });
+    });
   main_->onResizeNormal = [this] { ResizeNormal(); };
   main_->onUnload = [this] { Unload(); };
   main_->onMinimizedChanged = [this](bool minimized) {
@@ -43,18 +46,18 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
       timer1_.stop();
   });
   connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Elapsed(); });
-  // Long work that no exclusive command started runs inside the handler that started it; its yields let this
-  // timer grey the menu, and the first tick after it has ended enables the menu again.
-  menuSync_.setInterval(200);
-  connect(&menuSync_, &QTimer::timeout, this, [this] { SyncLongWorkMenus(); });
-  menuSync_.start();
+  // Long work that no exclusive command started runs inside the handler that started it: the menu greys
+  // when it starts and is enabled again when it ends.
+  runningObserver_ = session_.running.AddObserver([this] { SyncLongWorkMenus(); });
   session_.timer1.SetTickHandler([this] { Timer1_Timer(session_); });
   InstallHooks();
   RegisterEngineCommands(*this);
   RegisterCompanionWindows(*this);
 }
 
-Application::~Application() = default;
+Application::~Application() {
+  session_.running.RemoveObserver(runningObserver_);
+}
 
 void Application::RegisterCommand(MenuId id, std::function<void()> command) {
   commands_[id] = std::move(command);
@@ -78,7 +81,8 @@ void Application::SyncLongWorkMenus() {
 
 void Application::LoadLog(const std::string& path) {
   if (path.empty()) return;
-  if (LongWorkRunning()) {
+  // Before start-up has ended (a second start while the first-run dialog is open) there is no map to plot on.
+  if (!started_ || LongWorkRunning()) {
     waitingLog_ = path;
     return;
   }
@@ -90,37 +94,6 @@ void Application::TakeHandOver(const std::string& log) {
   main_->raise();
   main_->activateWindow();
   LoadLog(log);
-}
-
-void Application::FillRecentLogsMenu() {
-  QMenu* menu = main_->Menu(MenuId::RecentLogs);
-  if (!menu) return;
-  menu->clear();
-  const std::vector<std::string> logs = ReadRecentLogs(session_);
-  bool anyMissing = false;
-  int number = 0;
-  for (const std::string& log : logs) {
-    ++number;
-    const bool exists = RecentLogExists(log);
-    anyMissing = anyMissing || !exists;
-    QString caption = QString::fromLocal8Bit(log.c_str());
-    caption.replace(u'&', QStringLiteral("&&"));
-    QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(caption));
-    entry->setObjectName(QStringLiteral("mnuRecentLog(%1)").arg(number - 1));
-    // A log that has gone is shown greyed until it is removed.
-    entry->setEnabled(exists && !LongWorkRunning());
-    connect(entry, &QAction::triggered, this, [this, log] { LoadLog(log); });
-  }
-  if (logs.empty()) {
-    QAction* none = menu->addAction(QStringLiteral("(none)"));
-    none->setObjectName(QStringLiteral("mnuRecentLogsNone"));
-    none->setEnabled(false);
-  }
-  menu->addSeparator();
-  QAction* remove = menu->addAction(QStringLiteral("Re&move Missing Logs"));
-  remove->setObjectName(QStringLiteral("mnuRemoveMissingLogs"));
-  remove->setEnabled(anyMissing);
-  connect(remove, &QAction::triggered, this, [this] { RemoveMissingRecentLogs(session_); });
 }
 
 void Application::RunCommand(MenuId id) {
@@ -237,9 +210,12 @@ void Application::Start(const std::string& log) {
   };
   RunStartUp(session_, windows);
   SyncLongWorkMenus();  // a base map built at start-up may have greyed the menu
-  if (!log.empty())
+  started_ = true;
+  // The command line's log, or one a second start handed over during start-up.
+  std::string first = log.empty() ? std::exchange(waitingLog_, std::string()) : log;
+  if (!first.empty())
     QMetaObject::invokeMethod(
-        this, [this, log] { LoadLog(log); }, Qt::QueuedConnection);
+        this, [this, first] { LoadLog(first); }, Qt::QueuedConnection);
 }
 
 void Application::Unload() {

@@ -64,20 +64,20 @@ class Application : public QObject {
   void SyncLongWorkMenus();
   // Runs a command, one at a time when it is exclusive.
   void RunGuarded(bool exclusive, const std::function<void()>& command);
-  void FillRecentLogsMenu();
 
   Session& session_;
   QtToolkit& toolkit_;
   std::unique_ptr<MainWindow> main_;
   ProgressDialog* progress_ = nullptr;
   QTimer timer1_;
-  QTimer menuSync_;
   bool menusGreyed_ = false;
+  int runningObserver_ = 0;  // greys the menus while long work runs
   std::map<MenuId, std::function<void()>> commands_;
   int exclusiveDepth_ = 0;
   WindowSize lastSize_{0, 0};
   int shapeTries_ = 0;
   std::string waitingLog_;
+  bool started_ = false;
 };
 
 // Registers the engine's menu commands (log, view, export, base map) and the companion windows' commands.

@@ -167,10 +167,7 @@ void RegisterCompanionWindows(Application& app) {
     return Picture2_MouseMove(s, c->readout, static_cast<float>(x), static_cast<float>(y));
   };
   // The readout's index follows every change of PlotPoints (after a pass, Clear Map).
-  s.onPlotPointsChanged = [c, &s, previous = s.onPlotPointsChanged] {
-    c->readout.Rebuild(s.PlotPoints);
-    if (previous) previous();
-  };
+  s.plot.AddObserver([c, &s] { c->readout.Rebuild(s.plot.PlotPoints()); });
 }
 
 }  // namespace tolvane

@@ -45,6 +45,10 @@ HomeStationWindow::HomeStationWindow(Session& session, QWidget* parent) : QDialo
   auto* lblLongitude = new QLabel(QStringLiteral("Longitude"), this);
   lblLongitude->setObjectName(QStringLiteral("lblLongitude"));
   longitude_ = BoundEdit(dialog_.txtLongitude, this);
+  auto* lblLocator = new QLabel(QStringLiteral("or Locator"), this);
+  lblLocator->setObjectName(QStringLiteral("lblLocator"));
+  QLineEdit* locator = BoundEdit(dialog_.txtLocator, this);
+  locator->setPlaceholderText(QStringLiteral("FN42li"));
   auto* apply = new QPushButton(QStringLiteral("Apply"), this);
   apply->setObjectName(QStringLiteral("cmdInfoApply"));
   apply->setDefault(true);
@@ -53,7 +57,7 @@ HomeStationWindow::HomeStationWindow(Session& session, QWidget* parent) : QDialo
 
   // Each box is named by its label for assistive technology.
   for (auto [label, edit] : {std::pair{lblCallSign, call_}, std::pair{lblLatitude, latitude_},
-                             std::pair{lblLongitude, longitude_}}) {
+                             std::pair{lblLongitude, longitude_}, std::pair{lblLocator, locator}}) {
     label->setBuddy(edit);
     edit->setAccessibleName(label->text());
   }
@@ -64,11 +68,13 @@ HomeStationWindow::HomeStationWindow(Session& session, QWidget* parent) : QDialo
   grid->addWidget(latitude_, 2, 1);
   grid->addWidget(lblLongitude, 3, 0);
   grid->addWidget(longitude_, 3, 1);
+  grid->addWidget(lblLocator, 4, 0);
+  grid->addWidget(locator, 4, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(apply);
   buttons->addWidget(exitButton);
-  grid->addLayout(buttons, 4, 0, 1, 2);
+  grid->addLayout(buttons, 5, 0, 1, 2);
   setMinimumWidth(380);
 
   connect(apply, &QPushButton::clicked, this, [this] {

@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
@@ -27,6 +29,8 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   setCentralWidget(picture_);
   setAcceptDrops(true);
   BuildMenus();
+  // The menu bar shows no shortcut beside its own commands and no tips of its own: the tip names the key.
+  menuBar()->installEventFilter(this);
 }
 
 MenuItem* MainWindow::StateOf(const MenuEntry& entry) {
@@ -66,7 +70,6 @@ void MainWindow::BuildMenus() {
     if (e.shortcut) {
       const QKeySequence keys(QString::fromLatin1(e.shortcut), QKeySequence::PortableText);
       action->setShortcut(keys);
-      // The menu bar shows no shortcuts beside its own items: their tip and status tip name the key.
       if (e.level == 1) {
         const QString tip =
             ToQString(e.caption) + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')';
@@ -168,6 +171,18 @@ std::string DroppedLog(const QMimeData* data) {
 }
 
 }  // namespace
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == menuBar() && event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QAction* action = menuBar()->actionAt(help->pos());
+    if (action && !action->menu() && !action->shortcut().isEmpty()) {
+      QToolTip::showText(help->globalPos(), action->toolTip(), menuBar(), menuBar()->actionGeometry(action));
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!DroppedLog(event->mimeData()).empty()) event->acceptProposedAction();

@@ -175,6 +175,7 @@ MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, Q
   optionsColumn->addWidget(BoundBox(dialog_.chkCall, options));
   optionsColumn->addWidget(BoundBox(dialog_.chkLatLong, options));
   optionsColumn->addWidget(BoundBox(dialog_.chkCountry, options));
+  optionsColumn->addWidget(OptionFrame("Positions from", dialog_.positions, options));
   optionsColumn->addStretch();
   grid->addWidget(options, 0, 3, 2, 1, Qt::AlignTop);
 

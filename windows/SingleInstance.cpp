@@ -30,18 +30,19 @@ QString InstanceSocketPath(const std::filesystem::path& settingsPath) {
   return InstanceSocketPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), settingsPath);
 }
 
-bool HandOverToRunningInstance(const QString& socketPath, const std::string& log, int timeoutMs) {
+HandOver HandOverToRunningInstance(const QString& socketPath, const std::string& log, int timeoutMs) {
   QLocalSocket socket;
   socket.connectToServer(socketPath);
-  if (!socket.waitForConnected(timeoutMs)) return false;
+  // A refused connection is a socket file that nobody listens on any more.
+  if (!socket.waitForConnected(timeoutMs)) return HandOver::NoneRunning;
   socket.write("LOG " + QByteArray::fromStdString(log) + '\n');
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
+  if (!socket.waitForBytesWritten(timeoutMs)) return HandOver::NotAnswering;
   QByteArray reply;
   while (!reply.contains('\n')) {
-    if (!socket.waitForReadyRead(timeoutMs)) return false;
+    if (!socket.waitForReadyRead(timeoutMs)) return HandOver::NotAnswering;
     reply += socket.readAll();
   }
-  return reply.startsWith("OK\n");
+  return reply.startsWith("OK\n") ? HandOver::HandedOver : HandOver::NotAnswering;
 }
 
 InstanceServer::InstanceServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {

@@ -19,9 +19,9 @@ namespace tolvane {
 QString InstanceSocketPath(const std::filesystem::path& settingsPath);
 QString InstanceSocketPath(const QString& runtimeFolder, const std::filesystem::path& settingsPath);
 
-// Connects to a running program and hands it the log (empty: it only comes to the front). True when one runs
-// and has taken the log.
-bool HandOverToRunningInstance(const QString& socketPath, const std::string& log, int timeoutMs = 5000);
+// Connects to a running program and hands it the log (empty: it only comes to the front).
+enum class HandOver { NoneRunning, HandedOver, NotAnswering };
+HandOver HandOverToRunningInstance(const QString& socketPath, const std::string& log, int timeoutMs = 10000);
 
 class InstanceServer : public QObject {
   Q_OBJECT

@@ -596,3 +596,53 @@ TEST_F(ExportClientTest, GdalReadsThreeFoldersWithTheirPlacemarks) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// A LoTW download: calls, DXCC numbers and one 6-character square, no Logger32 fields.
+class ExportPositionsTest : public ExportTest {
+ protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+    const std::filesystem::path root = source ? source : ".";
+    std::filesystem::copy_file(root / "data/Countries.txt", program / "Countries.txt");
+    WriteBytes(Log(), ReadBytes((root / "shell/tests/logs/lotw.adi").string()));
+  }
+  Lines Placemark(const Lines& kml, const std::string& call) {
+    const auto at = std::find(kml.begin(), kml.end(), "    <name>" + call + "</name>");
+    if (at == kml.end()) return {};
+    return Lines(at, std::min(at + 12, kml.end()));
+  }
+};
+
+TEST_F(ExportPositionsTest, TheDefaultOptionPlacesNothingWithoutLogger32Fields) {
+  EXPECT_EQ(Run(), ExportOutcome::NoPlacemarks);
+  EXPECT_EQ(MessageTexts(), Lines{"There were no QSOs matching your filter selections."});
+}
+
+TEST_F(ExportPositionsTest, TheWiderOptionsPlaceAndSayWhereFrom) {
+  session.googleOptions.positions.Select(2);  // Standard fields and country
+  ASSERT_EQ(Run(), ExportOutcome::Created);
+  const Lines kml = KmlOf(Kmz());
+  const Lines grid = Placemark(kml, "DL1ABC");
+  ASSERT_FALSE(grid.empty());
+  EXPECT_NE(grid[1].find("lookup for DL1ABC</a><br>Position from grid square JO62qm]]>"), std::string::npos)
+      << grid[1];
+  EXPECT_EQ(grid[11], "     <coordinates>13.375,52.52083</coordinates>");
+  const Lines country = Placemark(kml, "KH6/W1AW");
+  ASSERT_FALSE(country.empty());
+  EXPECT_NE(country[1].find("<br>Position from the centre of the country (approximate)]]>"),
+            std::string::npos);
+  EXPECT_EQ(country[11], "     <coordinates>-157.48,21.12</coordinates>");
+  EXPECT_EQ(Count(kml, "   <Placemark>"), 6);
+
+  // Without the country only the square places a QSO.
+  session.googleOptions.positions.Select(1);
+  ASSERT_EQ(Run(), ExportOutcome::Created);
+  EXPECT_EQ(Count(KmlOf(Kmz()), "   <Placemark>"), 1);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -407,3 +407,44 @@ TEST_F(KmlFixture, UnfinishedOrFailedDocumentLeavesTheEarlierFile) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// The export's coordinates are the map's position of the same fields: none where the map has none (a
+// hemisphere letter, a comma, a latitude beyond the pole), the map's number where it has one (2e1 is 20).
+TEST(ExportCoordinates, AreTheMapsPosition) {
+  struct Case {
+    const char* lat;
+    const char* lng;
+    std::optional<std::pair<std::string, std::string>> exported;  // longitude, latitude texts
+    bool mapPlaced;
+  } cases[] = {
+      {"42.3601", "71.0583", std::pair<std::string, std::string>{"-71.0583", "42.3601"}, true},
+      {"-33.87", "-151", std::pair<std::string, std::string>{"151", "-33.87"}, true},
+      {"34,05", "118.2", std::nullopt, false},
+      {"51.5", "0.12W", std::nullopt, false},
+      {"95", "10", std::nullopt, false},
+      {"1e1", "2e1", std::pair<std::string, std::string>{"-20", "10"}, true},
+      {"51.5", "0", std::nullopt, false},
+      {"", "10", std::nullopt, false},
+      {"10", "abc", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lat) + " / " + c.lng);
+    QsoFieldValues v;
+    v.Latitude = c.lat;
+    v.Longitude = c.lng;
+    const Qso q = MakeQso(v, PositionResolver());
+    const auto at = ExportCoordinatesOf(q);
+    ASSERT_EQ(at.has_value(), c.exported.has_value());
+    if (at) {
+      EXPECT_EQ(at->LongitudeText, c.exported->first);
+      EXPECT_EQ(at->LatitudeText, c.exported->second);
+    }
+    EXPECT_EQ(q.Position.has_value(), c.mapPlaced);
+  }
+}
+
+}  // namespace
+}  // namespace tolvane

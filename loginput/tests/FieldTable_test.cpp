@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 const std::string kDefaultListBytes =
     "APP_LOGGER32_COUNTRY\r\nAPP_LOGGER32_LAT\r\nAPP_LOGGER32_LNG\r\nAPP_LOGGER32_LOTW_RCVD\r\n"
     "APP_LOGGER32_LOTW_SENT\r\nAPP_LOGGER32_LoTW\r\nAPP_LOGGER32_QSL\r\nAPP_LOGGER32_eQSL\r\n"
-    "APP_LOGGER32_eQSL_RCVD\r\nAPP_LOGGER32_eQSL_SENT\r\nBAND\r\nCALL\r\nCOUNTRY\r\nEQSL_QSL_RCVD\r\n"
-    "EQSL_QSL_SENT\r\nFREQ\r\nIOTA\r\nLOTW_QSL_RCVD\r\nLOTW_QSL_SENT\r\nMODE\r\nQSL_RCVD\r\nQSL_SENT\r\n"
-    "RST_RCVD\r\nRST_SENT\r\n";
+    "APP_LOGGER32_eQSL_RCVD\r\nAPP_LOGGER32_eQSL_SENT\r\nBAND\r\nCALL\r\nCOUNTRY\r\nDXCC\r\nEQSL_QSL_RCVD\r\n"
+    "EQSL_QSL_SENT\r\nFREQ\r\nGRIDSQUARE\r\nGRIDSQUARE_EXT\r\nIOTA\r\nLAT\r\nLON\r\nLOTW_QSL_RCVD\r\n"
+    "LOTW_QSL_SENT\r\nMODE\r\nQSL_RCVD\r\nQSL_SENT\r\nRST_RCVD\r\nRST_SENT\r\nVUCC_GRIDS\r\n";
 
 FieldTable ReadList(const TempDir& dir, const std::string& bytes) {
   WriteFileBytes(dir.File("TLADIF.txt"), bytes);
@@ -41,7 +41,7 @@ std::vector<std::string> Names(const FieldTable& table) {
   return out;
 }
 
-TEST(WriteDefaultFieldList, CreatesTheTwentyFourNamesWithCrLfAndMixedCase) {
+TEST(WriteDefaultFieldList, CreatesTheThirtyNamesWithCrLfAndMixedCase) {
   TempDir dir;
   EXPECT_TRUE(WriteDefaultFieldList(dir.Path()));
   EXPECT_EQ(ReadFileBytes(dir.File("TLADIF.txt")), kDefaultListBytes);
@@ -50,18 +50,24 @@ TEST(WriteDefaultFieldList, CreatesTheTwentyFourNamesWithCrLfAndMixedCase) {
   HeadlessToolkit toolkit;
   FieldTable table;
   ReadFieldList(table, dir.Path(), toolkit);
-  ASSERT_EQ(table.FieldCount(), 24);
+  ASSERT_EQ(table.FieldCount(), 30);
   const FieldSlots s = ResolveFieldSlots(table);
   EXPECT_EQ(s.Latitude, 2);
   EXPECT_EQ(s.Longitude, 3);
   EXPECT_EQ(s.Band, 11);
   EXPECT_EQ(s.Call, 12);
   EXPECT_EQ(s.Country, 13);
-  EXPECT_EQ(s.EqslQslRcvd, 14);
-  EXPECT_EQ(s.Iota, 17);
-  EXPECT_EQ(s.LotwQslRcvd, 18);
-  EXPECT_EQ(s.Mode, 20);
-  EXPECT_EQ(s.QslRcvd, 21);
+  EXPECT_EQ(s.Dxcc, 14);
+  EXPECT_EQ(s.EqslQslRcvd, 15);
+  EXPECT_EQ(s.GridSquare, 18);
+  EXPECT_EQ(s.GridSquareExt, 19);
+  EXPECT_EQ(s.Iota, 20);
+  EXPECT_EQ(s.Lat, 21);
+  EXPECT_EQ(s.Lon, 22);
+  EXPECT_EQ(s.LotwQslRcvd, 23);
+  EXPECT_EQ(s.Mode, 25);
+  EXPECT_EQ(s.QslRcvd, 26);
+  EXPECT_EQ(s.VuccGrids, 30);
 }
 
 TEST(WriteDefaultFieldList, LeavesAnExistingFileAloneWhateverItHolds) {

@@ -218,8 +218,9 @@ TEST_F(BaseMapTest, AzimuthalSeedsNextToACoastlineOrNearTheCapAreLeftOut) {
   WriteSeeds("0,30\r\n");
   Build();
   EXPECT_EQ(At(0, 30), kDefaultLandColour) << "a seed beside a coastline is not used";
-  // A seed 174 degrees of arc from home: outside the rejected cap, but close enough to it to be left out.
-  WriteCoastlines(BoxCoastline(-85, 30, -75, 50));  // an island for the ice seed at 80 S 40 E
+  // A seed 174 degrees of arc from home: outside the rejected cap, but close enough to it to be left out. It
+  // lies on land here, which a seed that is used floods and the polygons' own seeds leave alone.
+  WriteCoastlines(BoxCoastline(-30, 60, 30, 176));
   WriteSeeds("0,174\r\n");
   Build();
   EXPECT_EQ(At(0, 90), kDefaultLandColour);

@@ -199,8 +199,8 @@ TEST_F(PlotPassTest, PlotsClassesListsAndSummary) {
   const auto placed = AzimuthalProjection(geo).Forward(-22.9f, -43.2f);
   ASSERT_TRUE(placed);
   EXPECT_EQ(session.stats.lstConfirmed.Item(1), FormatListEntry("PY1ZZ", placed->y, placed->x));
-  EXPECT_EQ(session.CollectedQSOs[3].Longitude, -43.2f);
-  EXPECT_EQ(session.CollectedQSOs[3].Class, QsoClass::Confirmed);
+  EXPECT_EQ(session.plot.Qsos()[3].Longitude, -43.2f);
+  EXPECT_EQ(session.plot.Qsos()[3].Class, QsoClass::Confirmed);
 
   EXPECT_TRUE(session.LogPlotted);
   EXPECT_FALSE(session.timer1.Enabled());
@@ -244,16 +244,16 @@ TEST_F(PlotPassTest, PlotPointsFollowTheLogOrderWhateverTheClass) {
       {.call = "EA8ZZ=", .lat = "28.12345", .lng = "15.43"},
       {.call = "W6ZZ", .lat = "37.7749", .lng = "122.4194", .country = "United States"},
   });
-  ASSERT_EQ(session.PlotPoints.size(), 3u);
-  EXPECT_EQ(session.PlotPoints[0].Call, "OH2ZZ");
-  EXPECT_EQ(session.PlotPoints[0].Class, QsoClass::Confirmed);
-  EXPECT_EQ(session.PlotPoints[0].Country, "Finland");
-  EXPECT_EQ(session.PlotPoints[1].Call, "EA8ZZ=");
-  EXPECT_EQ(session.PlotPoints[1].Class, QsoClass::Heard);
-  EXPECT_DOUBLE_EQ(session.PlotPoints[1].Latitude, 28.1234);  // the float 28.12345 is 28.1234493...
-  EXPECT_DOUBLE_EQ(session.PlotPoints[1].Longitude, -15.43);
-  EXPECT_EQ(session.PlotPoints[2].Call, "W6ZZ");
-  for (const PlotPoint& p : session.PlotPoints) {
+  ASSERT_EQ(session.plot.PlotPoints().size(), 3u);
+  EXPECT_EQ(session.plot.PlotPoints()[0].Call, "OH2ZZ");
+  EXPECT_EQ(session.plot.PlotPoints()[0].Class, QsoClass::Confirmed);
+  EXPECT_EQ(session.plot.PlotPoints()[0].Country, "Finland");
+  EXPECT_EQ(session.plot.PlotPoints()[1].Call, "EA8ZZ=");
+  EXPECT_EQ(session.plot.PlotPoints()[1].Class, QsoClass::Heard);
+  EXPECT_DOUBLE_EQ(session.plot.PlotPoints()[1].Latitude, 28.1234);  // the float 28.12345 is 28.1234493...
+  EXPECT_DOUBLE_EQ(session.plot.PlotPoints()[1].Longitude, -15.43);
+  EXPECT_EQ(session.plot.PlotPoints()[2].Call, "W6ZZ");
+  for (const PlotPoint& p : session.plot.PlotPoints()) {
     MapGeometryState geo;
     SetHomeReference(geo, 0, 0);
     const auto placed =
@@ -273,13 +273,13 @@ TEST_F(PlotPassTest, PlotPointsRoundHalvesToEven) {
   session.menus.mnuMiller.SetChecked(true);
   Plot({{.call = "5H3ZZ", .lat = "0.09375", .lng = "-0.25"},
         {.call = "5H3ZY", .lat = "0.03125", .lng = "-0.75"}});
-  ASSERT_EQ(session.PlotPoints.size(), 2u);
+  ASSERT_EQ(session.plot.PlotPoints().size(), 2u);
   EXPECT_EQ(session.stats.lstWorked.Item(0), "5H3ZZ" + std::string(60, ' ') + "|22.5|30.5");
-  EXPECT_EQ(session.PlotPoints[0].Y, 22);
-  EXPECT_EQ(session.PlotPoints[0].X, 30);
+  EXPECT_EQ(session.plot.PlotPoints()[0].Y, 22);
+  EXPECT_EQ(session.plot.PlotPoints()[0].X, 30);
   EXPECT_EQ(session.stats.lstWorked.Item(1), "5H3ZY" + std::string(60, ' ') + "|7.5|91.5");
-  EXPECT_EQ(session.PlotPoints[1].Y, 8);
-  EXPECT_EQ(session.PlotPoints[1].X, 92);
+  EXPECT_EQ(session.plot.PlotPoints()[1].Y, 8);
+  EXPECT_EQ(session.plot.PlotPoints()[1].X, 92);
 }
 
 TEST_F(PlotPassTest, NoLongitudeAnywhereGivesTheCoordinatesMessage) {
@@ -340,7 +340,7 @@ TEST_F(PlotPassTest, ConfirmedLiesOnTopAndTheLargeMarkerIsNineAndSevenPixels) {
         {.call = "K1ZZ=", .lat = "20", .lng = "-30"},
         {.call = "W1ZZ", .lat = "20", .lng = "-30"}});
   EXPECT_EQ(Summary(), SummaryOf(3, 3, 1, 1, 1, 0));
-  const PlotPoint& p = session.PlotPoints[0];
+  const PlotPoint& p = session.plot.PlotPoints()[0];
   const Surface& pic = session.picture2;
   const int cx = static_cast<int>(std::nearbyint(pic.ToPixelX(p.X))),
             cy = static_cast<int>(std::nearbyint(pic.ToPixelY(p.Y)));
@@ -407,7 +407,7 @@ TEST_F(PlotPassTest, AbortDuringReadingDrawsNothingAndWritesNoSummary) {
   EXPECT_TRUE(Summary().empty());
   EXPECT_EQ(session.stats.lstPfxNotPlotted.Items(), (std::vector<std::string>{"K1ZZ"}));
   EXPECT_EQ(session.stats.lstWorked.Count(), 0);
-  EXPECT_TRUE(session.PlotPoints.empty());
+  EXPECT_TRUE(session.plot.PlotPoints().empty());
   EXPECT_EQ(PixelsNotWhite(), 0);
 }
 
@@ -458,7 +458,7 @@ TEST_F(PlotPassTest, AbsurdCoordinatesAreAbsentAndNothingLandsOffTheMap) {
   EXPECT_EQ(Summary(), SummaryOf(9, 1, 1, 0, 0, 8));
   EXPECT_EQ(session.stats.lstPfxNotPlotted.Count(), 8);
   EXPECT_EQ(PixelsNotWhite(), 69);  // one marker
-  EXPECT_EQ(PixelAt(session.PlotPoints[0].X, session.PlotPoints[0].Y), worked);
+  EXPECT_EQ(PixelAt(session.plot.PlotPoints()[0].X, session.plot.PlotPoints()[0].Y), worked);
 }
 
 // The cap around the antipode cannot be placed: the QSO is counted and listed at home, not at the position
@@ -468,11 +468,11 @@ TEST_F(PlotPassTest, AQsoAtTheAntipodeIsListedWithoutBorrowingAPosition) {
   EXPECT_EQ(Summary(), SummaryOf(2, 2, 2, 0, 0, 0));
   ASSERT_EQ(session.stats.lstWorked.Count(), 2);
   EXPECT_EQ(session.stats.lstWorked.Item(1), "ZL9ZZ" + std::string(60, ' ') + "|0|0");
-  ASSERT_EQ(session.PlotPoints.size(), 2u);
-  EXPECT_FALSE(session.PlotPoints[1].Placed);
-  EXPECT_EQ(session.PlotPoints[1].X, 0);
-  EXPECT_EQ(session.PlotPoints[1].Y, 0);
-  EXPECT_DOUBLE_EQ(session.PlotPoints[1].Latitude, 0.5);
+  ASSERT_EQ(session.plot.PlotPoints().size(), 2u);
+  EXPECT_FALSE(session.plot.PlotPoints()[1].Placed);
+  EXPECT_EQ(session.plot.PlotPoints()[1].X, 0);
+  EXPECT_EQ(session.plot.PlotPoints()[1].Y, 0);
+  EXPECT_DOUBLE_EQ(session.plot.PlotPoints()[1].Latitude, 0.5);
   EXPECT_EQ(PixelsNotWhite(), 69);
 }
 

@@ -6,6 +6,7 @@
 
 #include "map/PointerReadout.h"
 #include "platform/headless/HeadlessToolkit.h"
+#include "testsupport/ScriptedPlotCanvas.h"
 
 namespace tolvane {
 namespace {
@@ -85,6 +86,14 @@ TEST(PointerReadout, FirstHitGivesPositionAndCountryAndEveryHitItsCall) {
 TEST(PointerReadout, TwoQsosInOnePlaceGiveBothCalls) {
   const std::vector<PlotPoint> points{At(-987, 1235, "DL1ZZ"), At(-987, 1235, "DL2ZZ")};
   EXPECT_EQ(Both(points, 1235, -987, kCallsOnly), "DL1ZZ  DL2ZZ  ");
+}
+
+TEST(PointerReadout, PositionsNotFromTheLogger32FieldsNameTheirSourceAfterTheCall) {
+  std::vector<PlotPoint> points{At(0, 0, "DL1ABC"), At(0, 0, "JA1XYZ"), At(0, 0, "W1AW")};
+  points[0].SourceLabel = "JO62";
+  points[1].SourceLabel = "country";
+  EXPECT_EQ(Both(points, 0, 0, kCallsOnly), "DL1ABC (JO62)  JA1XYZ (country)  W1AW  ");
+  EXPECT_EQ(Both(points, 0, 0, TooltipContents{false, true, false, '.'}), "[0, 0] ") << "only with the calls";
 }
 
 TEST(PointerReadout, QsosWithoutMarkerAreNotHit) {
@@ -202,7 +211,9 @@ TEST(PointerReadout, MouseMoveReadsTheBoxesOfTheProjectionShown) {
   HeadlessToolkit toolkit;
   IniFile ini("", IniFile::Mode::MemoryOnly);
   Session session(toolkit, ini, "");
-  session.PlotPoints = {At(0, 0, "K1ZZ", "United States", 42.5, -71.25)};
+  ScriptedPlotCanvas canvas;
+  session.plot.AddQso(canvas.Then(MapPoint{0, 0}),
+                      QsoAt("K1ZZ", QsoClass::Worked, 42.5f, -71.25f, "United States"));
   PointerReadout readout;
 
   session.menus.mnuGreatCircle.SetChecked(true);

@@ -154,15 +154,15 @@ TEST_F(LogCommandsTest, LoadAdifRefreshesTheMapBeforePlotting) {
 TEST_F(LogCommandsTest, ClearMapEmptiesListsAndPlotPoints) {
   session.AdifFileName = WriteLog("log.adi", "K1ZZ");
   mnuLoadADIF_Click(session);
-  ASSERT_EQ(session.PlotPoints.size(), 1u);
+  ASSERT_EQ(session.plot.PlotPoints().size(), 1u);
   int notified = 0;
-  session.onPlotPointsChanged = [&] { ++notified; };
+  session.plot.AddObserver([&] { ++notified; });
   FillAllLists();
   mnuClearMap_Click(session);
   for (const ListBox* l : {&session.stats.lstStats, &session.stats.lstPfxNotPlotted,
                            &session.stats.lstConfirmed, &session.stats.lstWorked, &session.stats.lstHeard})
     EXPECT_EQ(l->Count(), 0) << l->Name();
-  EXPECT_TRUE(session.PlotPoints.empty());
+  EXPECT_TRUE(session.plot.PlotPoints().empty());
   EXPECT_EQ(notified, 1);
   EXPECT_FALSE(session.LogPlotted);
   EXPECT_EQ(MarkerPixels(), 0);
@@ -185,7 +185,7 @@ TEST_F(LogCommandsTest, LoadAdifAndClearMapWaitForNoRunningPass) {
   mnuLoadADIF_Click(session);
   EXPECT_EQ(session.stats.lstStats.Item(0), " 3 QSOs Read");
   EXPECT_EQ(session.stats.lstWorked.Count(), 3);
-  EXPECT_EQ(session.PlotPoints.size(), 3u);
+  EXPECT_EQ(session.plot.PlotPoints().size(), 3u);
   EXPECT_TRUE(session.LogPlotted);
   EXPECT_TRUE(toolkit.openFileRequests.empty());
 }
@@ -211,6 +211,65 @@ TEST_F(LogCommandsTest, AbortStopsARunningPassAndOtherwiseWaitsForTheNext) {
   EXPECT_EQ(session.stats.lstStats.Count(), 0);
   EXPECT_EQ(MarkerPixels(), 0);
   EXPECT_FALSE(session.AbortRequested);
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// A log of four QSOs: one with the Logger32 fields, two with squares only, one with nothing.
+std::string GridLog() {
+  return "header\r\n<EOH>\r\n" + OneQsoLog("K1AB").substr(15) + tag("CALL", "DL1ABC") +
+         tag("GRIDSQUARE", "JO62") + "<EOR>\r\n" + tag("CALL", "G4ABC") + tag("GRIDSQUARE", "IO91wm") +
+         "<EOR>\r\n" + tag("CALL", "ZS6AB") + "<EOR>\r\n";
+}
+
+TEST_F(LogCommandsTest, OffersTheStandardFieldsOncePerLogAndPlotsThemOnYes) {
+  session.AdifFileName = dir.File("grid.adi");
+  WriteFileBytes(session.AdifFileName, GridLog());
+  const std::string question =
+      "This log has 2 QSOs with a grid square or position that Tolvane can plot. Plot them too?";
+
+  mnuLoadADIF_Click(session);  // No (the headless answer without a queued one)
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].text, question);
+  EXPECT_EQ(toolkit.messages[0].style, MessageStyle::YesNoDefaultNo);
+  EXPECT_EQ(session.plot.Qsos().size(), 1u);
+  EXPECT_EQ(settings.ReadIniString("GCMapOptions", "Positions", "(none)"), "(none)");
+
+  mnuLoadADIF_Click(session);  // the same log: not asked again
+  EXPECT_EQ(toolkit.messages.size(), 1u);
+
+  session.PositionHintShownFor.clear();
+  toolkit.answers.push_back(MessageAnswer::Yes);
+  mnuLoadADIF_Click(session);
+  ASSERT_EQ(toolkit.messages.size(), 2u);
+  EXPECT_EQ(session.plot.Qsos().size(), 3u);
+  EXPECT_EQ(session.gcOptions.positions.Selected(), 1);
+  EXPECT_EQ(settings.ReadIniString("GCMapOptions", "Positions", ""), "standard");
+  EXPECT_EQ(settings.ReadIniString("MCMapOptions", "Positions", "(none)"), "(none)");
+  EXPECT_EQ(session.stats.lstStats.Items().back(), "   from grid squares: 2");
+}
+
+TEST_F(LogCommandsTest, ALogWithoutStandardPositionsIsNotAskedAbout) {
+  session.AdifFileName = WriteLog("one.adi", "K1AB");
+  mnuLoadADIF_Click(session);
+  EXPECT_TRUE(toolkit.messages.empty());
+}
+
+TEST_F(LogCommandsTest, NamesTheLinesAnOlderFieldListLacksOnce) {
+  WriteFileBytes(dir.File("TLADIF.txt"), "CALL\r\nAPP_LOGGER32_LAT\r\nAPP_LOGGER32_LNG\r\n");
+  session.gcOptions.positions.Select(1);
+  session.AdifFileName = dir.File("grid.adi");
+  WriteFileBytes(session.AdifFileName, GridLog());
+  mnuLoadADIF_Click(session);
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_NE(toolkit.messages[0].text.find("\r\nLAT\r\nLON\r\nGRIDSQUARE\r\nGRIDSQUARE_EXT\r\nVUCC_GRIDS"),
+            std::string::npos);
+  mnuLoadADIF_Click(session);
+  EXPECT_EQ(toolkit.messages.size(), 1u);
 }
 
 }  // namespace

@@ -135,5 +135,41 @@ TEST(HomeStationDialog, ApplyStoresTrimmedValuesInPlace) {
   EXPECT_EQ(text.substr(0, 58), "[Globals]\r\nMyCall=K1ABC\r\nLatitude=42.3601\r\nLongitude=\r\nGCH");
 }
 
+TEST(HomeStationDialog, ALocatorFillsTheCoordinatesWithItsCentre) {
+  const struct {
+    const char* locator;
+    bool ok;
+    const char* latitude;
+    const char* longitude;
+  } cases[] = {
+      {"FN42", true, "42.5", "-71"},
+      {" fn42li ", true, "42.354167", "-71.041667"},
+      {"FN42LI55XX", true, "42.358247", "-71.033507"},
+      {"FN", false, "", ""},  // a field alone is too coarse for a home
+      {"FN4", false, "", ""},
+      {"ZZ99", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locator);
+    Fixture f;
+    LoadSettings(f.session);
+    const std::string before = ReadFileBytes(f.dir.File("Tolvane.ini"));
+    HomeStationDialog d;
+    d.Load(f.session);
+    d.txtLocator.SetText(c.locator);
+    EXPECT_EQ(d.Apply(f.session), c.ok);
+    if (!c.ok) {
+      ASSERT_EQ(f.toolkit.messages.size(), 1u);
+      EXPECT_EQ(f.toolkit.messages[0].text, LocatorErrorMessage());
+      EXPECT_EQ(ReadFileBytes(f.dir.File("Tolvane.ini")), before) << "nothing written";
+      continue;
+    }
+    EXPECT_TRUE(f.toolkit.messages.empty());
+    EXPECT_EQ(d.txtLatitude.Text(), c.latitude);
+    EXPECT_EQ(f.session.ReadIniString("Globals", "Latitude", ""), c.latitude);
+    EXPECT_EQ(f.session.ReadIniString("Globals", "Longitude", ""), c.longitude);
+  }
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -440,7 +440,7 @@ TEST_F(GoldenTest, LocateOnBothProjections) {
 std::string PlotPointsText(const Session& session) {
   std::string text;
   char line[256];
-  for (const PlotPoint& p : session.PlotPoints) {
+  for (const PlotPoint& p : session.plot.PlotPoints()) {
     std::snprintf(line, sizeof line, "%.6f %.6f %c %.6f %.6f %d ", p.Y, p.X, ClassLetter(p.Class), p.Latitude,
                   p.Longitude, p.Placed ? 1 : 0);
     text += line + p.Call + "|" + p.Country + "\n";

@@ -23,6 +23,7 @@
 #include "shell/OptionsDialogs.h"
 #include "shell/Settings.h"
 #include "stats/MapStats.h"
+#include "testsupport/ScriptedPlotCanvas.h"
 #include "testsupport/SessionFolder.h"
 #include "testsupport/TempDir.h"
 #include "windows/AboutWindow.h"
@@ -180,6 +181,37 @@ TEST(MapOptionsWindow, ApplyWritesTheFilterSummaryIntoTheStatisticsWindow) {
   EXPECT_EQ(f.session.stats.txtMode.Text(), "MODE\r\n--------\r\nPhone\r\nDigital\r\n");
   EXPECT_EQ(f.session.ReadIniString("MCMapOptions", "Mode0"), "0");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(MapOptionsWindow, PositionsFromIsStoredOnlyOnceChanged) {
+  Fixture f;
+  {
+    auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
+    dialog->show();
+    EXPECT_TRUE(Child<QRadioButton>(dialog, QStringLiteral("optPositions0"))->isChecked());
+    EXPECT_EQ(Child<QRadioButton>(dialog, QStringLiteral("optPositions2"))->text(),
+              QStringLiteral("Standard fields and country"));
+    Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Positions", "(none)"), "(none)")
+      << "the default is not written";
+  {
+    auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
+    dialog->show();
+    Child<QRadioButton>(dialog, QStringLiteral("optPositions2"))->click();
+    Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Positions", ""), "country");
+  EXPECT_EQ(f.session.ReadIniString("MCMapOptions", "Positions", "(none)"), "(none)");
+
+  GoogleOptionsWindow google(f.session, nullptr);
+  google.show();
+  Child<QRadioButton>(&google, QStringLiteral("optPositions1"))->click();
+  EXPECT_EQ(f.session.googleOptions.positions.Selected(), 1);
+  Child<QPushButton>(&google, QStringLiteral("cmdApply"))->click();
+  EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "Positions", ""), "standard");
 }
 
 TEST(MapOptionsWindow, OffBoxesFollowTheGroupRuleThroughTheRealCheckBoxes) {
@@ -522,18 +554,18 @@ TEST(CompanionCommands, ThePointerOverTheMapShowsTheCallsUnderIt) {
   AppFixture f;
   f.session.gcOptions.chkCall.SetValue(1);
   f.session.gcOptions.chkCountry.SetValue(1);
-  PlotPoint far, near1, near2;
-  far.X = 5000, far.Y = 5000, far.Call = "FAR", far.Country = "Elsewhere";
-  near1.X = 0, near1.Y = 0, near1.Call = "W1ZZ", near1.Country = "United States";
-  near2.X = 0, near2.Y = 449, near2.Call = "VE1ZZ", near2.Country = "Canada";
-  f.session.PlotPoints = {far, near1, near2};
-  f.session.onPlotPointsChanged();
+  // Added one by one, as the live map adds them: the readout follows every addition.
+  ScriptedPlotCanvas canvas;
+  canvas.Then(MapPoint{5000, 5000}).Then(MapPoint{0, 0}).Then(MapPoint{0, 449});
+  f.session.plot.AddQso(canvas, QsoAt("FAR", QsoClass::Worked, 0, 0, "Elsewhere"));
+  f.session.plot.AddQso(canvas, QsoAt("W1ZZ", QsoClass::Worked, 0, 0, "United States"));
+  f.session.plot.AddQso(canvas, QsoAt("VE1ZZ", QsoClass::Worked, 0, 0, "Canada"));
   const auto& move = f.app.Main().Picture()->onPointerMove;
   ASSERT_TRUE(move);
   EXPECT_EQ(move(0, 449), "United States: W1ZZ  VE1ZZ  ");
   EXPECT_EQ(move(0, 451), "Canada: VE1ZZ  ") << "451 is one cell too far from W1ZZ";
   EXPECT_EQ(move(-10000, 0), "");
-  f.session.PlotPoints.clear();  // Clear Map
+  f.session.plot.Clear();  // Clear Map
   EXPECT_EQ(move(0, 0), "");
 }
 

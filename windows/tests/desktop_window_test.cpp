@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeySequence>
+#include <QLocalServer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
@@ -109,7 +113,7 @@ TEST(CommandLineLog, BecomesTheCurrentLogAndIsPlottedOnceTheWindowShows) {
   EXPECT_EQ(run.session.stats.lstStats.Count(), 0) << "plotted before the window showed";
   ASSERT_TRUE(run.Plotted());
   EXPECT_EQ(run.session.AdifFileName, log);
-  EXPECT_GT(run.session.PlotPoints.size(), 0u);
+  EXPECT_GT(run.session.plot.PlotPoints().size(), 0u);
   const std::string ini = ReadFileBytes(folder.Ini());
   EXPECT_TRUE(Contains(ini, "\r\nADIFile=" + log + "\r\n")) << ini;
   EXPECT_TRUE(Contains(ini, "[RecentLogs]\r\nLog1=" + log + "\r\n")) << ini;
@@ -141,20 +145,42 @@ TEST(MenuShortcuts, F5LoadsF9ShowsTheStatisticsAndEscAbortsAPass) {
   run.app.Main().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&run.app.Main()));
   EXPECT_EQ(run.app.Main().Action(MenuId::SaveMap)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  // The menu bar's own commands name their key in a tip, as the menu bar shows no shortcuts.
+  for (const auto& [id, tip] :
+       {std::pair{MenuId::LoadADIF, "Load ADIF (F5)"}, std::pair{MenuId::ViewStats, "View Statistics (F9)"},
+        std::pair{MenuId::Abort, "Abort Function (Esc)"}}) {
+    QMenuBar* bar = run.app.Main().menuBar();
+    const QPoint at = bar->actionGeometry(run.app.Main().Action(id)).center();
+    QHelpEvent hover(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &hover);
+    EXPECT_EQ(QToolTip::text(), QString::fromLatin1(tip));
+  }
+  QToolTip::hideText();
 
-  // Esc from inside the pass (its yields let the key through) stops it: no summary.
-  bool pressed = false;
+  // Esc from inside the pass (its yields let the key through) stops it, pressed on the main window or on the
+  // progress window when that has the focus (a tool window shares its main window's shortcuts): no summary.
+  QString escTo;
   run.session.progress.AddObserver([&] {
-    if (pressed || run.session.running != LongWork::PlotPass) return;
-    pressed = true;
-    QTest::keyClick(&run.app.Main(), Qt::Key_Escape);
+    if (escTo.isEmpty() || run.session.running != LongWork::PlotPass) return;
+    QWidget* target = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == escTo && w->isVisible()) target = w;
+    if (!target) return;
+    escTo.clear();
+    // The key goes to the window that has the focus, as a window manager gives it.
+    target->activateWindow();
+    QApplication::setActiveWindow(target);
+    QTest::keyClick(target, Qt::Key_Escape);
   });
-  QTest::keyClick(&run.app.Main(), Qt::Key_F5);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !run.app.LongWorkRunning(); }, 20000));
-  EXPECT_TRUE(pressed);
-  EXPECT_EQ(run.session.stats.lstStats.Count(), 0) << "Esc did not abort the pass";
+  for (const char* window : {"frmMain", "frmGCMapCalculations"}) {
+    SCOPED_TRACE(window);
+    escTo = QString::fromLatin1(window);
+    QTest::keyClick(&run.app.Main(), Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.app.LongWorkRunning(); }, 20000));
+    EXPECT_TRUE(escTo.isEmpty()) << "Esc was not pressed during the pass";
+    EXPECT_EQ(run.session.stats.lstStats.Count(), 0) << "Esc did not abort the pass";
+  }
 
-  pressed = true;  // no more Esc
   QTest::keyClick(&run.app.Main(), Qt::Key_F5);
   ASSERT_TRUE(run.Plotted());
   QTest::keyClick(&run.app.Main(), Qt::Key_F9);
@@ -162,6 +188,32 @@ TEST(MenuShortcuts, F5LoadsF9ShowsTheStatisticsAndEscAbortsAPass) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == QLatin1String("frmMapStats") && w->isVisible()) stats = w;
   EXPECT_NE(stats, nullptr) << "F9 did not open the statistics window";
+}
+
+// A program that holds the socket but does not answer is not taken for gone: the second start gives way
+// instead of writing the same settings file.
+TEST(SingleInstance, ARunningProgramThatDoesNotAnswerIsToldApartFromNone) {
+  TempDir runtime;
+  const QString path = InstanceSocketPath(QString::fromStdString(runtime.Path().string()), "Tolvane.ini");
+  EXPECT_EQ(HandOverToRunningInstance(path, "/logs/a.adi", 300), HandOver::NoneRunning);
+  QLocalServer silent;  // listens, never reads
+  ASSERT_TRUE(silent.listen(path));
+  EXPECT_EQ(HandOverToRunningInstance(path, "/logs/a.adi", 300), HandOver::NotAnswering);
+  silent.close();
+  EXPECT_EQ(HandOverToRunningInstance(path, "/logs/a.adi", 300), HandOver::NoneRunning);
+}
+
+// A second start while the first one still shows its first-run dialog: the log waits for the map.
+TEST(SingleInstance, ALogHandedOverDuringStartUpIsLoadedWhenStartUpEnds) {
+  ProgramFolder folder;
+  const std::string log = folder.Log("early.adi");
+  WindowRun run(folder);
+  run.app.TakeHandOver(log);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(run.session.AdifFileName, "");
+  run.app.Start();
+  ASSERT_TRUE(run.Plotted());
+  EXPECT_EQ(run.session.AdifFileName, log);
 }
 
 QMimeData* UrlsOf(const std::vector<std::string>& paths) {

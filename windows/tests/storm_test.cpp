@@ -270,7 +270,7 @@ class SeedRun {
     QPointF at(rng_() % static_cast<unsigned>(std::max(1, p->width())),
                rng_() % static_cast<unsigned>(std::max(1, p->height())));
     // Half of the moves go to a plotted QSO, where the readout has something to say.
-    const auto& points = S().PlotPoints;
+    const auto& points = S().plot.PlotPoints();
     if (!points.empty() && rng_() % 2 == 0) {
       const PlotPoint& q = points[rng_() % points.size()];
       at = QPointF(S().picture2.ToPixelX(q.X), S().picture2.ToPixelY(q.Y));
@@ -395,7 +395,7 @@ void CheckPlotPass(SeedRun& run, const std::string& settingsAtStart) {
         << "the pass stopped without being aborted; messages:" << run.Messages();
     EXPECT_EQ(s.stats.lstStats.Count(), 0);
     EXPECT_EQ(s.stats.lstConfirmed.Count() + s.stats.lstWorked.Count() + s.stats.lstHeard.Count(), 0);
-    EXPECT_TRUE(s.PlotPoints.empty());
+    EXPECT_TRUE(s.plot.PlotPoints().empty());
     return;
   }
   Reference ref(run, settingsAtStart);
@@ -408,7 +408,7 @@ void CheckPlotPass(SeedRun& run, const std::string& settingsAtStart) {
   ExpectSameList(s.stats.lstWorked, r.stats.lstWorked);
   ExpectSameList(s.stats.lstHeard, r.stats.lstHeard);
   ExpectSameList(s.stats.lstPfxNotPlotted, r.stats.lstPfxNotPlotted);
-  ExpectSamePlotPoints(s.PlotPoints, r.PlotPoints);
+  ExpectSamePlotPoints(s.plot.PlotPoints(), r.plot.PlotPoints());
 }
 
 void CheckExport(SeedRun& run, const std::string& settingsAtStart, const TempDir& scratch) {
@@ -513,7 +513,7 @@ TEST(LongWorkCollisions, ClosingTheMainWindowDuringAPassAbortsItCleanly) {
   EXPECT_FALSE(run.S().AbortRequested);
   EXPECT_FALSE(run.S().progress.Visible());
   EXPECT_EQ(run.S().stats.lstStats.Count(), 0) << "an aborted pass has no summary";
-  EXPECT_TRUE(run.S().PlotPoints.empty());
+  EXPECT_TRUE(run.S().plot.PlotPoints().empty());
   EXPECT_EQ(storm::SettingsFileProblem(run.settingsPath()), "");
 }
 
@@ -545,8 +545,7 @@ TEST(LongWorkCollisions, ARebuildFromTheMeridianColourButtonRefusesAndGreysTheEx
     EXPECT_EQ(run.S().running, LongWork::BaseMapBuild);
     run.App().Main().Action(MenuId::Google)->trigger();
     run.App().RunCommand(MenuId::LoadADIF);
-    QTest::qWait(
-        300);  // the menu follows long work that no menu command started within a fraction of a second
+    // Long work that no menu command started greys the menu as it starts: no timer has to come round first.
     greyed = !run.App().Main().Action(MenuId::LoadADIF)->isEnabled();
   });
   button->click();
@@ -555,7 +554,6 @@ TEST(LongWorkCollisions, ARebuildFromTheMeridianColourButtonRefusesAndGreysTheEx
   EXPECT_FALSE(fs::exists(run.LogFolder() / "storm.kml")) << "the export ran in the middle of the rebuild";
   EXPECT_EQ(run.S().stats.lstStats.Count(), 0) << "the plot pass ran in the middle of the rebuild";
   run.SetBurst(nullptr);
-  QTest::qWait(300);
   EXPECT_TRUE(run.App().Main().Action(MenuId::LoadADIF)->isEnabled())
       << "the menu stays greyed after the rebuild";
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "map/Session.h"
+
+class QMenu;
+
+namespace tolvane {
+
+// Fills File -> Recent Logs from the settings as it opens: the logs numbered, most recent first, those whose
+// file has gone greyed (all of them while long work runs), and Remove Missing Logs. A chosen log goes to
+// `open`.
+void FillRecentLogsMenu(QMenu* menu, Session& session, bool longWorkRunning,
+                        const std::function<void(const std::string& log)>& open);
+
+}  // namespace tolvane
