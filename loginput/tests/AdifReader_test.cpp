@@ -91,6 +91,9 @@ TEST(ReadNextRecord, SplitsLogsIntoRecordTexts) {
       {"a header on the records' line",
        "<ADIF_VER:1>3<EOH><CALL:3>AAA<EOR><CALL:3>BBB<EOR>\r\n",
        {"<ADIF_VER:1>3<EOH><CALL:3>AAA<EOR>", "<CALL:3>BBB<EOR>"}},
+      {"a UTF-8 byte-order mark is no text of the log",
+       "\xEF\xBB\xBF<CALL:3>AAA<EOR>\r\n",
+       {"<CALL:3>AAA<EOR>"}},
       {"an unfinished tag is no end", "<CALL:3>AAA<EOR\r\n<EOR>\r\n", {"<CALL:3>AAA<EOR <EOR>"}},
       {"no header", "<CALL:3>AAA<EOR>\r\n<CALL:3>BBB<EOR>\r\n", {"<CALL:3>AAA<EOR>", "<CALL:3>BBB<EOR>"}},
       {"free-text header",
@@ -142,6 +145,17 @@ TEST(ReadNextRecord, SplitsLogsIntoRecordTexts) {
     const reference::Records ref = reference::ReadRecords(c.file);
     EXPECT_EQ(ref.texts, c.records);
     EXPECT_EQ(pass.handlerCalls, ref.fieldListRead ? 1 : 0);
+  }
+}
+
+TEST(AdifReaderOpen, AUtf16LogIsRefusedWithItsReason) {
+  TempDir dir;
+  for (const std::string bom : {"\xFF\xFE", "\xFE\xFF"}) {
+    WriteFileBytes(dir.File("wide.adi"), bom + std::string("<\0C\0A\0", 6));
+    AdifReader reader;
+    std::string error;
+    EXPECT_FALSE(reader.Open(dir.File("wide.adi"), error));
+    EXPECT_NE(error.find("wide.adi\": it is UTF-16 text"), std::string::npos) << error;
   }
 }
 

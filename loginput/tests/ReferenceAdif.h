@@ -113,6 +113,7 @@ inline std::vector<Piece> SplitPieces(const std::vector<std::string>& lines) {
 
 inline Records ReadRecords(std::string_view bytes) {
   Records out;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);  // a UTF-8 byte-order mark is no text
   const std::vector<Piece> pieces = SplitPieces(SplitLines(bytes));
   std::size_t next = 0;
   bool headerPending = true;
