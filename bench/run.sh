@@ -126,6 +126,13 @@ rows.append(("pointer move over 1,000,000 plotted QSOs", f"{anywhere * 1000:.2f}
              f"{anywhere / scan:.4f}x", "< 0.1 ms (well under 1 ms)", anywhere < 0.1))
 rows.append(("pointer move, most crowded cell (thousands of calls)", f"{crowded:.3f} ms", "-", "-", "< 1 ms", crowded < 1))
 
+gray = load("bench_grayline")
+floor_rw = ms(gray["BM_FloorReadWriteEveryPixel"])
+for name, label in (("BM_GrayLineAzimuthal", "azimuthal"), ("BM_GrayLineMiller", "Miller")):
+    t = ms(gray[name])
+    rows.append((f"gray line over the 667-pixel map, {label}", f"{t:.1f} ms",
+                 f"{floor_rw:.2f} ms (read and write every pixel)", f"{t / floor_rw:.0f}x", "report", None))
+
 with open(os.path.join(results, "processes.json")) as f:
     processes = json.load(f)
 for p in processes:

@@ -8,6 +8,7 @@
 #include "map/Decorations.h"
 #include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
+#include "map/OperatingAids.h"
 #include "map/PositionOption.h"
 #include "map/ProjectionTable.h"
 #include "platform/SettingsValues.h"
@@ -86,6 +87,7 @@ void LoadViewOptions(Session& session, const ProjectionFacts& facts) {
   if (!anyTicked) (session.menus.*(facts.menu)).SetChecked(true);
 
   ReadMapOptionsDialog(session, section, session.*(facts.options));
+  LoadOperatingAids(session, section);
 }
 
 void SaveViewOptions(Session& session, const ProjectionFacts& facts) {
@@ -260,6 +262,7 @@ void RefreshVisibleMap(Session& session) {
   Surface& visible = session.picture2;
   visible.StretchFrom(session.picture1);
   visible.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
+  DrawOperatingAids(session, visible);
   Repaint(session);
   const MainMenus& m = session.menus;
   // The compass goes on the canvas, which a running build owns until it has saved it.

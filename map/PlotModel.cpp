@@ -34,9 +34,11 @@ CollectedQso CollectQso(const Qso& qso) {
 }
 
 void PlotModel::Clear() {
-  qsos_.clear();
-  points_.clear();
-  positions_.clear();
+  // The memory goes too: a pass collects its QSOs beside the model and hands them over at the end, and
+  // the old ones' room would be held twice meanwhile.
+  std::vector<CollectedQso>().swap(qsos_);
+  std::vector<PlotPoint>().swap(points_);
+  std::vector<MapPoint>().swap(positions_);
   counts_ = {};
   Notify();
 }

@@ -8,6 +8,7 @@
 
 #include "loginput/FilterOptions.h"
 #include "loginput/QsoClass.h"
+#include "map/OperatingAidsState.h"
 #include "map/PlotModel.h"
 #include "platform/Colour.h"
 #include "platform/Controls.h"
@@ -70,6 +71,12 @@ struct MainMenus {
   MenuItem mnuLightCompass{"mnuLightCompass", "Normal characters"};
   MenuItem mnu15Degrees{"mnu15Degrees", "Show every 15\xB0"};
   MenuItem mnu45Degrees{"mnu45Degrees", "Show every 45\xB0"};
+  // The operating aids (map/OperatingAids.h).
+  MenuItem mnuGrayLine{"mnuGrayLine", "Show Gray Line"};
+  MenuItem mnuLongPath{"mnuLongPath", "Long Path"};
+  MenuItem mnuDistanceRings{"mnuDistanceRings", "Distance Rings"};
+  MenuItem mnuGridSquares{"mnuGridSquares", "Grid Squares"};
+  MenuItem mnuMiles{"mnuMiles", "Distances in Miles"};
 };
 
 // The lists, filter texts and display colours of the statistics window (frmMapStats). They exist from
@@ -100,14 +107,24 @@ struct StatsWindowState {
   }
 };
 
-// lneGCPlotLine: the line from home to a picked QSO, drawn over the visible map in map units.
+// lneGCPlotLine: the line from home to a picked QSO, drawn over the visible map in map units. When
+// `shortPath` holds runs, they are drawn instead of the straight line (the great circle on the world map);
+// `longPath` runs are drawn dashed.
 struct PlotLine : Observable {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int width = 1;
   Colour colour = 255;
   bool visible = false;
+  std::vector<MapRun> shortPath, longPath;
   void Show(double fromX, double fromY, double toX, double toY, int w, Colour c) {
     x1 = fromX, y1 = fromY, x2 = toX, y2 = toY, width = w, colour = c, visible = true;
+    shortPath.clear();
+    longPath.clear();
+    Notify();
+  }
+  void SetPaths(std::vector<MapRun> shortRuns, std::vector<MapRun> longRuns) {
+    shortPath = std::move(shortRuns);
+    longPath = std::move(longRuns);
     Notify();
   }
   void Hide() {
@@ -203,6 +220,7 @@ struct Session {
   ProgressWindow progress;  // frmGCMapCalculations
   Timer timer1{60000};      // Timer1
   PlotLine lneGCPlotLine;
+  OperatingAidsState aids;
   WindowFrame mainFrame;
 
   // The projection shown, its options and settings section: map/ProjectionTable.h.

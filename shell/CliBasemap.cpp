@@ -6,6 +6,7 @@
 
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
+#include "map/OperatingAids.h"
 #include "platform/AtomicFile.h"
 #include "platform/Surface.h"
 #include "shell/CliSession.h"
@@ -17,11 +18,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tolvane-cli basemap --out FILE [--settings PATH] [--projection azimuthal|miller]\n"
-    "                           [--home LAT,LON] [--topo]\n"
+    "                           [--home LAT,LON] [--topo] [--grayline ISO8601] [--rings] [--grid]\n"
     "\n"
     "Builds the base map of the projection as the window program does (coastlines, water, ice, the disc\n"
     "and, with --topo, the coloured relief, without asking) and writes it as a Windows bitmap at FILE.\n"
-    "No file of the program folder is written.\n"
+    "No file of the program folder is written. The gray line, rings and grid are drawn over the bitmap when\n"
+    "their switches are given; the saved base maps never hold them.\n"
     "\n"
     "  --out FILE                     the bitmap to write\n"
     "  --settings PATH                settings file to read, never written (default: Tolvane.ini of the\n"
@@ -30,10 +32,20 @@ constexpr const char* kUsage =
     "  --home LAT,LON                 home position in decimal degrees, north and east positive, \".\" as\n"
     "                                 the decimal point (default: Latitude and Longitude of [Globals])\n"
     "  --topo                         colour the land from the relief picture\n"
+    "%AIDS%"
     "  --help                         show this text\n";
 
+const std::string& Usage() {
+  static const std::string text = [] {
+    std::string t = kUsage;
+    t.replace(t.find("%AIDS%"), 6, kCliAidsUsage);
+    return t;
+  }();
+  return text;
+}
+
 int Usage(std::ostream& err, const std::string& problem) {
-  return CliUsageError(err, "basemap", kUsage, problem);
+  return CliUsageError(err, "basemap", Usage().c_str(), problem);
 }
 
 }  // namespace
@@ -42,11 +54,17 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
                       const std::filesystem::path& programDir) {
   std::optional<std::string> outFile, settings, projection, home;
   bool topo = false;
+  CliAidSwitches aids;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
-      out << kUsage;
+      out << Usage();
       return 0;
+    }
+    std::optional<std::string> aidProblem;
+    if (aids.Take(args, i, aidProblem)) {
+      if (aidProblem) return Usage(err, *aidProblem);
+      continue;
     }
     if (a == "--topo") {
       topo = true;
@@ -64,6 +82,8 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
   if (!outFile || outFile->empty()) return Usage(err, "--out FILE is required");
   if (projection && *projection != "azimuthal" && *projection != "miller")
     return Usage(err, "--projection takes azimuthal or miller, not '" + *projection + "'");
+  std::optional<double> grayLineTime;
+  if (const auto problem = aids.Check(grayLineTime)) return Usage(err, *problem);
   std::optional<LatLon> homePoint;
   if (home) {
     homePoint = ParseLatLon(*home);
@@ -89,9 +109,13 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
       SetHomeReference(session.geo, static_cast<float>(homePoint->lat), static_cast<float>(homePoint->lon));
     }
     session.menus.mnuTopo.SetChecked(topo);
+    ApplyCliAids(session, aids, grayLineTime);
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
+    // The aids go over a copy: the canvas itself is the base map, which never holds them.
+    Surface withAids = session.picture1;
+    DrawOperatingAids(session, withAids);
     // Always a bitmap, whatever the name's extension.
-    const QImage& image = session.picture1.Image();
+    const QImage& image = withAids.Image();
     std::string reason;
     const bool written = WriteFileAtomically(
         *outFile,

@@ -16,6 +16,7 @@
 #include "map/Decorations.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/OperatingAids.h"
 #include "map/PlotPass.h"
 #include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
@@ -29,9 +30,11 @@ namespace {
 constexpr const char* kPlotUsage =
     "usage: tolvane-cli plot LOG [--settings PATH] [--projection azimuthal|miller] [--image OUT]\n"
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
+    "                        [--grayline ISO8601] [--rings] [--grid]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
+    "The gray line, rings and grid are drawn when their switches are given, whatever the settings say.\n"
     "\n"
     "  --settings PATH                settings file to read, never written (default: Tolvane.ini of the\n"
     "                                 program folder)\n"
@@ -49,6 +52,7 @@ constexpr const char* kPlotUsage =
     "                                 GRIDSQUARE and VUCC_GRIDS; then also the country of DXCC or the call\n"
     "                                 (default: Positions of the projection's section, else logger32).\n"
     "                                 Fields the field list lacks are named on standard error\n"
+    "%AIDS%"
     "  --help                         show this text\n"
     "\n"
     "The base map is the saved one of the program folder, or one built in memory when there is none.\n"
@@ -87,6 +91,12 @@ std::string ListFileText(const ListBox& list) {
   return text;
 }
 
+std::string PlotUsage() {
+  std::string text = kPlotUsage;
+  text.replace(text.find("%AIDS%"), 6, kCliAidsUsage);
+  return text;
+}
+
 // The reason a file cannot be read, or nothing when it can.
 std::optional<std::string> UnreadableReason(const std::string& path) {
   std::error_code ec;
@@ -104,11 +114,18 @@ std::optional<std::string> UnreadableReason(const std::string& path) {
 int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& programDir) {
   std::optional<std::string> log, settings, projection, image, lists, width, positions;
+  CliAidSwitches aids;
+  const std::string usage = PlotUsage();
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
-      out << kPlotUsage;
+      out << usage;
       return 0;
+    }
+    std::optional<std::string> aidProblem;
+    if (aids.Take(args, i, aidProblem)) {
+      if (aidProblem) return CliUsageError(err, "plot", usage.c_str(), *aidProblem);
+      continue;
     }
     std::optional<std::string>* slot = a == "--settings"     ? &settings
                                        : a == "--projection" ? &projection
@@ -119,32 +136,35 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                                              : nullptr;
     if (slot) {
       if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused))
-        return CliUsageError(err, "plot", kPlotUsage, *problem);
+        return CliUsageError(err, "plot", usage.c_str(), *problem);
       continue;
     }
     if (a.size() > 1 && a[0] == '-')
-      return CliUsageError(err, "plot", kPlotUsage, "unknown option '" + a + "'");
-    if (log) return CliUsageError(err, "plot", kPlotUsage, "one LOG only, not also '" + a + "'");
+      return CliUsageError(err, "plot", usage.c_str(), "unknown option '" + a + "'");
+    if (log) return CliUsageError(err, "plot", usage.c_str(), "one LOG only, not also '" + a + "'");
     log = a;
   }
-  if (!log || log->empty()) return CliUsageError(err, "plot", kPlotUsage, "the LOG to plot is missing");
+  if (!log || log->empty()) return CliUsageError(err, "plot", usage.c_str(), "the LOG to plot is missing");
   if (projection && *projection != "azimuthal" && *projection != "miller")
-    return CliUsageError(err, "plot", kPlotUsage,
+    return CliUsageError(err, "plot", usage.c_str(),
                          "--projection takes azimuthal or miller, not '" + *projection + "'");
   if (image && !EndsWithNoCase(*image, ".bmp") && !EndsWithNoCase(*image, ".png"))
-    return CliUsageError(err, "plot", kPlotUsage,
+    return CliUsageError(err, "plot", usage.c_str(),
                          "--image takes a .bmp or .png file name, not '" + *image + "'");
   std::optional<PositionFields> positionFields;
   if (positions && !(positionFields = ParsePositionFieldsName(*positions)))
-    return CliUsageError(err, "plot", kPlotUsage,
+    return CliUsageError(err, "plot", usage.c_str(),
                          "--positions takes logger32, standard or country, not '" + *positions + "'");
   int pixels = 667;
   if (width) {
     const auto [end, ec] = std::from_chars(width->data(), width->data() + width->size(), pixels);
     if (ec != std::errc() || end != width->data() + width->size() || pixels < 16 || pixels > 16000)
-      return CliUsageError(err, "plot", kPlotUsage,
+      return CliUsageError(err, "plot", usage.c_str(),
                            "--width takes a whole number of pixels from 16 to 16000");
   }
+  std::optional<double> grayLineTime;
+  if (const auto problem = aids.Check(grayLineTime))
+    return CliUsageError(err, "plot", usage.c_str(), *problem);
   if (settings) {
     if (const auto reason = UnreadableReason(*settings)) {
       err << "tolvane-cli plot: cannot read the settings file \"" << *settings << "\": " << *reason << "\n";
@@ -175,6 +195,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return true;
     };
     if (pictureLost()) return 1;
+    ApplyCliAids(session, aids, grayLineTime);
 
     // Load ADIF's map refresh, except that a missing saved base map is built in memory and not saved.
     session.lneGCPlotLine.Hide();

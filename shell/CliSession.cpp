@@ -53,4 +53,13 @@ bool RefuseUnusableHome(const Session& session, const char* command, std::ostrea
   return true;
 }
 
+void ApplyCliAids(Session& session, const CliAidSwitches& switches, std::optional<double> grayLineTime) {
+  OperatingAidsState& aids = session.aids;
+  session.menus.mnuGrayLine.SetChecked(switches.grayline.has_value());
+  aids.grayLineTime = grayLineTime;
+  session.menus.mnuDistanceRings.SetChecked(switches.rings);
+  session.menus.mnuGridSquares.SetChecked(switches.grid);
+  aids.grayLineTimer.SetEnabled(false);
+}
+
 }  // namespace tolvane

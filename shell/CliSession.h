@@ -9,6 +9,7 @@
 #include "map/Session.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
+#include "shell/CliSupport.h"
 
 namespace tolvane {
 
@@ -33,6 +34,10 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
 // When the home position of the settings is no place on the earth (HomeInSettingsIsUsable), prints so for
 // `command` and returns true: the command then ends with the usage status 2.
 bool RefuseUnusableHome(const Session& session, const char* command, std::ostream& err);
+
+// The operating aids as the switches of plot and basemap set them: drawn exactly when given, whatever the
+// settings say (the gray line at its fixed instant, never the clock's).
+void ApplyCliAids(Session& session, const CliAidSwitches& switches, std::optional<double> grayLineTime);
 
 // Message text as tolvane-cli prints it: CR LF turned into LF, followed by one LF.
 std::string CliMessageText(const std::string& text);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <ostream>
 #include <system_error>
+#include <variant>
 
+#include "map/UtcTime.h"
 #include "platform/DecimalText.h"
 
 namespace tolvane {
@@ -27,6 +29,32 @@ std::optional<std::string> TakeOptionValue(const std::vector<std::string>& args,
 
 std::optional<double> ParseFixedNumber(std::string_view text) {
   return ParseDecimal(text, {});
+}
+
+bool CliAidSwitches::Take(const std::vector<std::string>& args, std::size_t& i,
+                          std::optional<std::string>& problem) {
+  const std::string& a = args[i];
+  if (a == "--rings") {
+    rings = true;
+    return true;
+  }
+  if (a == "--grid") {
+    grid = true;
+    return true;
+  }
+  if (a != "--grayline") return false;
+  problem = TakeOptionValue(args, i, grayline, RepeatedOption::Refused);
+  return true;
+}
+
+std::optional<std::string> CliAidSwitches::Check(std::optional<double>& instant) const {
+  instant.reset();
+  if (!grayline) return std::nullopt;
+  const auto parsed = ParseUtcTime(*grayline);
+  if (const auto* problem = std::get_if<std::string>(&parsed))
+    return "--grayline '" + *grayline + "': " + *problem;
+  instant = std::get<double>(parsed);
+  return std::nullopt;
 }
 
 std::string Fixed4(double v) {

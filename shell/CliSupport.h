@@ -31,6 +31,24 @@ std::string Fixed4(double v);
 // A bearing in degrees with 4 decimals, 0.0000 up to 359.9999: a hair short of north prints as north.
 std::string Bearing4(double degrees);
 
+// The operating-aid switches of plot and basemap: --grayline ISO8601 (a UTC time), --rings, --grid.
+struct CliAidSwitches {
+  std::optional<std::string> grayline;
+  bool rings = false, grid = false;
+  // Takes args[i] when it is one of the switches (its value too); returns whether it was, or the usage
+  // problem in `problem`.
+  bool Take(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& problem);
+  // The gray line's instant, or the usage problem; nothing without --grayline.
+  std::optional<std::string> Check(std::optional<double>& instant) const;
+};
+inline constexpr const char* kCliAidsUsage =
+    "  --grayline ISO8601             draw the gray line (night shade, twilight band and terminator) for\n"
+    "                                 that UTC time, YYYY-MM-DDTHH:MM[:SS]Z\n"
+    "  --rings                        draw distance rings around home (azimuthal map only; every 2,500 km,\n"
+    "                                 or 1,000 miles when Miles of [Globals] is on)\n"
+    "  --grid                         draw the Maidenhead fields and, where they are 12 pixels wide, "
+    "squares\n";
+
 struct LatLon {
   double lat, lon;
 };

@@ -6,6 +6,7 @@
 
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
 #include "platform/DecimalText.h"
 #include "platform/SettingsValues.h"
@@ -87,6 +88,7 @@ bool PickClassListEntry(Session& session, const std::string& entry) {
   const MapPoint from = MakeShownProjection(session)->Home();
   session.lneGCPlotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
                              session.stats.cmdLine.BackColour());
+  SetPickedPaths(session, position->x, position->y);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "map/MapView.h"
+#include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
 #include "platform/Twips.h"
 #include "shell/LogCommands.h"
@@ -46,6 +47,20 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
       timer1_.stop();
   });
   connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Elapsed(); });
+  // The gray line's own minute; a tick during long work waits for the next one, like Timer1's.
+  grayLineTimer_.setInterval(session_.aids.grayLineTimer.IntervalMs());
+  const auto syncGrayLine = [this] {
+    if (session_.aids.grayLineTimer.Enabled())
+      grayLineTimer_.start();
+    else
+      grayLineTimer_.stop();
+  };
+  session_.aids.grayLineTimer.AddObserver(syncGrayLine);
+  syncGrayLine();
+  connect(&grayLineTimer_, &QTimer::timeout, this, [this] {
+    if (!LongWorkRunning()) session_.aids.grayLineTimer.Tick();
+  });
+  session_.aids.grayLineTimer.SetTickHandler([this] { GrayLineTimer_Tick(session_); });
   // Long work that no exclusive command started runs inside the handler that started it: the menu greys
   // when it starts and is enabled again when it ends.
   runningObserver_ = session_.running.AddObserver([this] { SyncLongWorkMenus(); });

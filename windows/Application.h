@@ -70,6 +70,7 @@ class Application : public QObject {
   std::unique_ptr<MainWindow> main_;
   ProgressDialog* progress_ = nullptr;
   QTimer timer1_;
+  QTimer grayLineTimer_;
   bool menusGreyed_ = false;
   int runningObserver_ = 0;  // greys the menus while long work runs
   std::map<MenuId, std::function<void()>> commands_;

@@ -1,5 +1,6 @@
 #include "export/GoogleExport.h"
 #include "map/MapView.h"
+#include "shell/AidsCommands.h"
 #include "shell/LogCommands.h"
 #include "shell/SaveMap.h"
 #include "shell/ViewCommands.h"
@@ -32,6 +33,11 @@ void RegisterEngineCommands(Application& app) {
   add(MenuId::LightCompass, &mnuLightCompass_Click);
   add(MenuId::Degrees15, &mnu15Degrees_Click);
   add(MenuId::Degrees45, &mnu45Degrees_Click);
+  add(MenuId::GrayLine, &mnuGrayLine_Click);
+  add(MenuId::LongPath, &mnuLongPath_Click);
+  add(MenuId::DistanceRings, &mnuDistanceRings_Click);
+  add(MenuId::GridSquares, &mnuGridSquares_Click);
+  add(MenuId::Miles, &mnuMiles_Click);
   app.RegisterCommand(MenuId::SaveMap, [&s] { mnuSaveMap_Click(s); });
 }
 

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <map>
 
+#include "map/PointerPosition.h"
 #include "map/PointerReadout.h"
 #include "map/ProjectionTable.h"
 #include "platform/Twips.h"
@@ -165,6 +166,10 @@ void RegisterCompanionWindows(Application& app) {
   InstallClassListPickHandlers(s);
   app.Main().Picture()->onPointerMove = [c, &s](double x, double y) {
     return Picture2_MouseMove(s, c->readout, static_cast<float>(x), static_cast<float>(y));
+  };
+  MainWindow& main = app.Main();
+  main.Picture()->onPointerAt = [&main, &s](double x, double y, bool inside) {
+    main.ShowPointerPosition(inside ? PointerPositionText(s, x, y) : std::string());
   };
   // The readout's index follows every change of PlotPoints (after a pass, Clear Map).
   s.plot.AddObserver([c, &s] { c->readout.Rebuild(s.plot.PlotPoints()); });

@@ -6,9 +6,11 @@
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QToolTip>
 #include <QUrl>
 #include <QWindowStateChangeEvent>
@@ -27,6 +29,10 @@ MainWindow::MainWindow(Session& session) : session_(session) {
   setWindowTitle(QString::fromLatin1(kProgramTitle));
   picture_ = new MapPicture(session_, this);
   setCentralWidget(picture_);
+  pointerLine_ = new QLabel(this);
+  pointerLine_->setObjectName(QStringLiteral("lblPointerPosition"));
+  statusBar()->addWidget(pointerLine_, 1);
+  statusBar()->setSizeGripEnabled(false);
   setAcceptDrops(true);
   BuildMenus();
   // The menu bar shows no shortcut beside its own commands and no tips of its own: the tip names the key.
@@ -117,7 +123,12 @@ QMenu* MainWindow::Menu(MenuId id) const {
 QSize MainWindow::ClientSize() const {
   // From the window's own size rather than the central widget's, which is laid out only once the window
   // shows.
-  return QSize(width(), std::max(0, height() - menuBar()->sizeHint().height()));
+  return QSize(width(),
+               std::max(0, height() - menuBar()->sizeHint().height() - statusBar()->sizeHint().height()));
+}
+
+void MainWindow::ShowPointerPosition(const std::string& text) {
+  pointerLine_->setText(ToQString(text));
 }
 
 void MainWindow::SetLongWorkRunning(bool running) {

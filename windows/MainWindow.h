@@ -10,6 +10,7 @@
 #include "windows/MapPicture.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace tolvane {
@@ -33,8 +34,11 @@ class MainWindow : public QMainWindow {
   QAction* Action(MenuId id) const;
   QMenu* Menu(MenuId id) const;
   MapPicture* Picture() const { return picture_; }
-  // Client area below the menu bar, in pixels.
+  // Client area between the menu bar and the status line, in pixels.
   QSize ClientSize() const;
+  // The status line under the map (where the pointer is); empty text clears it.
+  void ShowPointerPosition(const std::string& text);
+  QLabel* PointerLine() const { return pointerLine_; }
   // Disables or enables the exclusive commands while long work runs.
   void SetLongWorkRunning(bool running);
   // Copies the window's frame into the session (twips).
@@ -55,6 +59,7 @@ class MainWindow : public QMainWindow {
 
   Session& session_;
   MapPicture* picture_;
+  QLabel* pointerLine_;
   std::map<MenuId, QAction*> actions_;
   std::map<MenuId, QMenu*> menus_;
   bool unloaded_ = false;

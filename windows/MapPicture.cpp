@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QToolTip>
 
 #include "platform/qt/QtToolkit.h"
@@ -25,21 +26,40 @@ void MapPicture::paintEvent(QPaintEvent*) {
   if (line.visible) {
     QPen pen(QColor(RedOf(line.colour), GreenOf(line.colour), BlueOf(line.colour)));
     pen.setWidth(line.width);
+    const auto drawRuns = [&](const std::vector<MapRun>& runs) {
+      for (const MapRun& run : runs) {
+        QPolygonF polyline;
+        for (const MapPoint& p : run) polyline << QPointF(s.ToPixelX(p.x), s.ToPixelY(p.y));
+        painter.drawPolyline(polyline);
+      }
+    };
     painter.setPen(pen);
-    painter.drawLine(QPointF(s.ToPixelX(line.x1), s.ToPixelY(line.y1)),
-                     QPointF(s.ToPixelX(line.x2), s.ToPixelY(line.y2)));
+    if (line.shortPath.empty())
+      painter.drawLine(QPointF(s.ToPixelX(line.x1), s.ToPixelY(line.y1)),
+                       QPointF(s.ToPixelX(line.x2), s.ToPixelY(line.y2)));
+    else
+      drawRuns(line.shortPath);
+    pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    drawRuns(line.longPath);
   }
 }
 
 void MapPicture::mouseMoveEvent(QMouseEvent* event) {
-  if (!onPointerMove) return;
   const Surface& s = session_.picture2;
   const QPointF p = event->position();
+  if (onPointerAt) onPointerAt(s.FromPixelX(p.x()), s.FromPixelY(p.y()), true);
+  if (!onPointerMove) return;
   tooltip_ = ToQString(onPointerMove(s.FromPixelX(p.x()), s.FromPixelY(p.y())));
   if (tooltip_.isEmpty())
     QToolTip::hideText();
   else
     QToolTip::showText(event->globalPosition().toPoint(), tooltip_, this);
+}
+
+void MapPicture::leaveEvent(QEvent* event) {
+  if (onPointerAt) onPointerAt(0, 0, false);
+  QWidget::leaveEvent(event);
 }
 
 bool MapPicture::event(QEvent* event) {

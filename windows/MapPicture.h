@@ -7,7 +7,8 @@
 
 namespace tolvane {
 
-// Picture2: shows the visible map surface and, over it, the plot line lneGCPlotLine. Pointer moves are
+// Picture2: shows the visible map surface and, over it, the plot line lneGCPlotLine (its great-circle runs
+// when it has them, the long path dashed). Pointer moves are
 // delivered in the map units of the surface's scale.
 class MapPicture : public QWidget {
   Q_OBJECT
@@ -15,10 +16,13 @@ class MapPicture : public QWidget {
   MapPicture(Session& session, QWidget* parent);
   // Receives pointer moves in map units and returns the tooltip text (empty: no tooltip).
   std::function<std::string(double x, double y)> onPointerMove;
+  // Receives every pointer position in map units, and `inside` false when the pointer leaves the map.
+  std::function<void(double x, double y, bool inside)> onPointerAt;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   bool event(QEvent* event) override;
 
  private:

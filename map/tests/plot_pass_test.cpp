@@ -567,3 +567,44 @@ TEST_F(PlotPassTest, MoreThan32767UnplacedQsosAreCountedInFull) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// The markers a pass drew come back from the plot model alone: drawn again on a fresh picture of the same
+// size, with the log gone, they give the visible map's pixels exactly (overlapping markers in the same
+// order, Confirmed on top).
+TEST_F(PlotPassTest, TheModelRedrawsThePassMarkersWithoutTheLog) {
+  ASSERT_EQ(Plot({
+                     {.call = "W1ZZ", .lat = "42.36", .lng = "71.06"},
+                     {.call = "W1ZY", .lat = "42.37", .lng = "71.05", .qsl = "Y"},
+                     {.call = "VE1ZZ=", .lat = "44.65", .lng = "63.57"},
+                     {.call = "JA1ZZ", .lat = "35.68", .lng = "-139.69", .lotw = "Y"},
+                     {.call = "NOPOS"},
+                 })
+                .end,
+            PlotPassEnd::Completed);
+  std::filesystem::remove(session.AdifFileName);
+
+  Surface redrawn;
+  redrawn.SetSizeTwips(10000, 10000);
+  redrawn.SetScale(-22000, 22000, 44000, -44000);
+  redrawn.SetBackColour(colours::kWhite);
+  redrawn.Clear();
+  ShownMapCanvas canvas(session, redrawn);
+  session.plot.DrawMarkers(canvas);
+
+  const Surface& visible = session.picture2;
+  ASSERT_EQ(redrawn.PixelWidth(), visible.PixelWidth());
+  int differing = 0, marked = 0;
+  for (int y = 0; y < visible.PixelHeight(); ++y)
+    for (int x = 0; x < visible.PixelWidth(); ++x) {
+      differing += redrawn.ReadPixel(x, y) != visible.ReadPixel(x, y);
+      marked += redrawn.ReadPixel(x, y) != colours::kWhite;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(marked, 4 * 37);  // four large markers, two of them overlapping
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -158,7 +158,7 @@ struct Shown {
 };
 
 struct Home {
-  const char* name;
+  std::string name;
   float lat, lon;
   std::vector<Shown> beside;
 };
@@ -210,8 +210,9 @@ std::vector<Home> Homes() {
   // The antipodes of the homes beside the waters: the waters lie next to the rejected cap there.
   for (const char* name : {"Chicago", "Helsinki", "Baku", "Kampala", "Irkutsk", "Doha", "Churchill"})
     for (const Home& h : std::vector<Home>(homes))
-      if (std::string(h.name) == name)
-        homes.push_back({name, -h.lat, h.lon > 0 ? h.lon - 180 : h.lon + 180, {}});
+      if (h.name == name)
+        homes.push_back(
+            {std::string("antipode of ") + name, -h.lat, h.lon > 0 ? h.lon - 180 : h.lon + 180, {}});
   return homes;
 }
 
@@ -333,7 +334,7 @@ void WaterBodiesTest::CheckEveryMap(const std::function<void()>& build,
       }
     EXPECT_EQ(wrong, 0) << "pixels showing the wrong class:" << examples;
     EXPECT_GT(compared, static_cast<long long>(s.PixelWidth() / step) * (s.PixelHeight() / step) / 2);
-    std::printf("  %4d %-16s %6lld pixels agree; named waters shown: %s\n", pixels, m.name.c_str(),
+    std::printf("  %4d %-22s %6lld pixels agree; named waters shown: %s\n", pixels, m.name.c_str(),
                 compared - wrong, shown.c_str());
   }
 }

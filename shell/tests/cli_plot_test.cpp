@@ -14,6 +14,7 @@
 
 #include "loginput/FieldTable.h"
 #include "map/BaseMap.h"
+#include "map/GridOverlay.h"
 #include "shell/CliPlot.h"
 #include "testsupport/TempDir.h"
 
@@ -294,6 +295,45 @@ TEST_F(CliPlotTest, LocateUsageErrors) {
     SCOPED_TRACE(::testing::PrintToString(args));
     EXPECT_EQ(Locate(args), 2);
     EXPECT_NE(err.str().find("usage: tolvane-cli locate"), std::string::npos);
+  }
+}
+
+// The aids are drawn exactly when their switches are given: the settings' own switches would bring the
+// clock's time into a scripted picture.
+TEST_F(CliPlotTest, GrayLineRingsAndGridComeWithTheirSwitchesOnly) {
+  WriteSettings(
+      "[Globals]\r\nLongPath=True\r\n[GCMapOptions]\r\nGrayLine=True\r\nGrid=True\r\nRings=True\r\n");
+  const auto count = [](const std::string& png, Colour c) {
+    const QImage image(QString::fromStdString(png));
+    long long n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        n += MakeColour(qRed(p), qGreen(p), qBlue(p)) == c;
+      }
+    return n;
+  };
+  const std::string plain = work.File("plain.png"), aids = work.File("aids.png");
+  ASSERT_EQ(Plot({log, "--image", plain}), 0) << err.str();
+  EXPECT_EQ(count(plain, kGridColour) + count(plain, kRingColour), 0);
+  ASSERT_EQ(Plot({log, "--image", aids, "--grayline", "2024-06-20T20:51:03Z", "--rings", "--grid"}), 0)
+      << err.str();
+  EXPECT_GT(count(aids, kGridColour), 1000);
+  EXPECT_GT(count(aids, kRingColour), 1000);
+  // Home (0 N 0 E) is 52 degrees into the night: a good part of the disc is shaded.
+  EXPECT_LT(count(aids, kSavedMapColour), count(plain, kSavedMapColour) - 60000);
+
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } refused[] = {
+      {{log, "--grayline", "2024-06-20T20:51:03"}, "no zone"},
+      {{log, "--grayline", "2024-06-20T22:51:03+02:00"}, "+02:00"},
+      {{log, "--grayline"}, "needs a value"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(Plot(r.args), 2) << r.says;
+    EXPECT_NE(err.str().find(r.says), std::string::npos) << err.str();
   }
 }
 

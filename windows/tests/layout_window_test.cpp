@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -8,6 +12,7 @@
 #include "map/Session.h"
 #include "platform/SettingsValues.h"
 #include "platform/qt/QtToolkit.h"
+#include "shell/MenuTree.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
 
@@ -126,6 +131,47 @@ TEST_F(LayoutTest, ShutdownStoresTheSizeOfTheProjectionShown) {
   Main().close();
   EXPECT_EQ(ParseWholeNumber(S().ReadIniString("Globals", "GCHeight")).value_or(0), height * 15);
   EXPECT_EQ(S().ReadIniString("Globals", "MlWidth"), "7000");
+}
+
+// The operating aids through the real menu and the status line under the map.
+TEST_F(LayoutTest, AidsItemsTickAndSaveAndThePointerLineFollowsThePointer) {
+  Start();
+  for (const MenuId id :
+       {MenuId::GrayLine, MenuId::LongPath, MenuId::DistanceRings, MenuId::GridSquares, MenuId::Miles}) {
+    QAction* action = Main().Action(id);
+    ASSERT_NE(action, nullptr) << MenuEntryOf(id).name;
+    EXPECT_TRUE(action->isCheckable());
+    EXPECT_FALSE(action->isChecked()) << MenuEntryOf(id).name;
+    EXPECT_TRUE(Main().Menu(MenuId::Appearance)->actions().contains(action)) << MenuEntryOf(id).name;
+  }
+  EXPECT_EQ(S().ReadIniString("GCMapOptions", "GrayLine"), "") << "nothing written before a change";
+  Main().Action(MenuId::GrayLine)->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Main().Action(MenuId::GrayLine)->isChecked());
+  EXPECT_TRUE(S().aids.grayLineTimer.Enabled());
+  EXPECT_EQ(S().ReadIniString("GCMapOptions", "GrayLine"), "True");
+  Main().Action(MenuId::GrayLine)->trigger();
+  EXPECT_FALSE(S().aids.grayLineTimer.Enabled());
+  EXPECT_EQ(S().ReadIniString("GCMapOptions", "GrayLine"), "False");
+
+  // The map's centre is home; a corner of the square window is off the disc.
+  MapPicture* picture = Main().Picture();
+  const auto moveTo = [picture](QPointF at) {
+    QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(picture, &move);
+  };
+  const Surface& p2 = S().picture2;
+  moveTo(QPointF(p2.ToPixelX(0), p2.ToPixelY(0)));
+  const QString home = Main().PointerLine()->text();
+  EXPECT_TRUE(home.startsWith(QString::fromLatin1("42.36\xB0 N  71.06\xB0 W   FN42li   0 km")))
+      << home.toStdString();
+  moveTo(QPointF(1, 1));
+  EXPECT_EQ(Main().PointerLine()->text(), QString());
+  moveTo(QPointF(p2.ToPixelX(0), p2.ToPixelY(0)));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(picture, &leave);
+  EXPECT_EQ(Main().PointerLine()->text(), QString());
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "map/Session.h"
+#include "map/SolarPosition.h"
+#include "platform/Surface.h"
+
+// The day/night terminator over a map picture: a translucent night shade that deepens through civil twilight
+// (the sun from 0 to 6 degrees below the horizon) and a line where the sun's centre is on the horizon.
+namespace tolvane {
+
+// The share of the night colour laid over a place where the sun stands at `altitudeDegrees`: 0 by day, rising
+// evenly through civil twilight to kNightShade from -6 degrees down.
+constexpr double kNightShade = 0.5;
+double NightShadeAt(double altitudeDegrees);
+
+// Shades `surface` (in the map units of its scale; `azimuthal` selects the projection, around the home of
+// `geo`) for the sun at `sun`. Pixels off the azimuthal disc are left alone.
+void DrawGrayLine(Surface& surface, const MapGeometryState& geo, bool azimuthal, const SunPosition& sun);
+
+}  // namespace tolvane

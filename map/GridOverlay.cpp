@@ -1,0 +1,145 @@
+#include "map/GridOverlay.h"
+
+#include <QLocale>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
+
+#include "map/GreatCircle.h"
+#include "map/MapGeometry.h"
+#include "map/Projection.h"
+#include "platform/Twips.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr double kKmPerMile = 1.609344;
+constexpr double kKmPerDegree = kEarthRadiusKm * std::numbers::pi / 180.0;
+
+FontSpec LabelFont() {
+  FontSpec font;
+  font.heightPixels = 11;
+  return font;
+}
+
+// A line of constant latitude or longitude, sampled every `step` degrees: broken where the azimuthal map does
+// not place a sample, and where two neighbours land far apart (around the antipodal cap, where one step of
+// the sphere crosses the disc).
+void DrawGeoLine(DrawingSurface& s, const Projection& projection, bool azimuthal, bool meridian, double fixed,
+                 double from, double to, double step) {
+  std::optional<MapPoint> last;
+  const int n = static_cast<int>(std::ceil((to - from) / step));
+  for (int i = 0; i <= n; ++i) {
+    const double v = i == n ? to : from + i * step;
+    const std::optional<MapPoint> p = meridian ? projection.Forward(v, fixed) : projection.Forward(fixed, v);
+    if (p && last && (!azimuthal || std::hypot(p->x - last->x, p->y - last->y) < 3000))
+      s.Line(last->x, last->y, p->x, p->y, kGridColour);
+    last = p;
+  }
+}
+
+void DrawLines(DrawingSurface& s, const Projection& projection, bool azimuthal, double lonStep,
+               double latStep) {
+  // Fine samples on the azimuthal map, where the lines are curves; the Miller map's are straight.
+  const double sample = azimuthal ? 0.5 : 90.0;
+  for (double lon = -180; lon < 180; lon += lonStep)
+    DrawGeoLine(s, projection, azimuthal, true, lon, -90, 90, sample);
+  for (double lat = -90 + latStep; lat < 90; lat += latStep)
+    DrawGeoLine(s, projection, azimuthal, false, lat, -180, 180, azimuthal ? sample : 360.0);
+}
+
+// A whole number in the user's locale, in the 8-bit text the surfaces print: a separator outside Latin-1
+// (a narrow no-break space) becomes a no-break space.
+std::string LocaleNumber(long long value) {
+  std::string text;
+  for (const QChar c : QLocale::system().toString(value))
+    text += c.unicode() < 256 ? static_cast<char>(c.unicode()) : '\xA0';
+  return text;
+}
+
+}  // namespace
+
+std::string MaidenheadField(double latitude, double longitude) {
+  int col = static_cast<int>(std::floor((longitude + 180.0) / 20.0));
+  int row = static_cast<int>(std::floor((latitude + 90.0) / 10.0));
+  col = ((col % 18) + 18) % 18;
+  row = row < 0 ? 0 : row > 17 ? 17 : row;
+  return {static_cast<char>('A' + col), static_cast<char>('A' + row)};
+}
+
+bool GridSquaresVisible(const DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal) {
+  const double pixelsPerUnit = surface.PixelWidth() / std::fabs(surface.ScaleWidth());
+  const double squareUnits =
+      azimuthal ? 2 * kKmPerDegree * std::cos(geo.HomeLatitude * std::numbers::pi / 180.0) : 2 * 122.0;
+  return squareUnits * pixelsPerUnit >= 12.0;
+}
+
+void DrawGridSquares(DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal) {
+  const int pen = surface.PenWidth();
+  surface.SetPenWidth(1);
+  std::unique_ptr<Projection> projection;
+  if (azimuthal)
+    projection = std::make_unique<AzimuthalProjection>(geo);
+  else
+    projection = std::make_unique<MillerProjection>(geo);
+  if (GridSquaresVisible(surface, geo, azimuthal)) DrawLines(surface, *projection, azimuthal, 2, 1);
+  DrawLines(surface, *projection, azimuthal, 20, 10);
+
+  // Labels at the field centres; on the azimuthal map not beyond 14,000 km, where the fields crowd together
+  // towards the rim.
+  const Colour fore = surface.ForeColour();
+  surface.SetForeColour(kGridColour);
+  const FontSpec font = LabelFont();
+  const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
+  const double pixelsPerUnit = surface.PixelWidth() / std::fabs(surface.ScaleWidth());
+  for (int row = 0; row < 18; ++row) {
+    for (int col = 0; col < 18; ++col) {
+      const double lat = -85.0 + 10.0 * row, lon = -170.0 + 20.0 * col;
+      if (azimuthal && GreatCircleDistanceKm(home, {lat, lon}) > 14000) continue;
+      // Near the poles the labels of one row would run into each other: each needs twice its width.
+      const std::string label = MaidenheadField(lat, lon);
+      const double labelPixels = DrawingSurface::TextWidthTwips(label, font) / kTwipsPerPixel;
+      if (azimuthal &&
+          20 * kKmPerDegree * std::cos(lat * std::numbers::pi / 180) * pixelsPerUnit < 2 * labelPixels)
+        continue;
+      const std::optional<MapPoint> at = projection->Forward(lat, lon);
+      if (!at) continue;
+      const double halfWidth =
+          DrawingSurface::TextWidthTwips(label, font) / 2 / surface.WidthTwips() * surface.ScaleWidth();
+      const double halfHeight = font.heightPixels / 2.0 / surface.PixelHeight() * surface.ScaleHeight();
+      surface.SetCurrentPosition(at->x - halfWidth, at->y - halfHeight);
+      surface.PrintText(label, font);
+    }
+  }
+  surface.SetForeColour(fore);
+  surface.SetPenWidth(pen);
+}
+
+double RingSpacingKm(bool miles) {
+  return miles ? 1000 * kKmPerMile : 2500;
+}
+
+void DrawDistanceRings(DrawingSurface& surface, const MapGeometryState& geo, bool miles) {
+  const Colour fore = surface.ForeColour();
+  const int pen = surface.PenWidth();
+  surface.SetPenWidth(1);
+  surface.SetForeColour(kRingColour);
+  const double spacing = RingSpacingKm(miles);
+  const FontSpec font = LabelFont();
+  // Just right of north, inside each ring.
+  const double inset = 4.0 / surface.PixelHeight() * std::fabs(surface.ScaleHeight());
+  for (int k = 1; k * spacing <= geo.MapRadius; ++k) {
+    const double r = k * spacing;
+    surface.Circle(0, 0, r);
+    const std::string label =
+        LocaleNumber(static_cast<long long>(k) * (miles ? 1000 : 2500)) + (miles ? " mi" : " km");
+    surface.SetCurrentPosition(inset, r - inset);
+    surface.PrintText(label, font);
+  }
+  surface.SetForeColour(fore);
+  surface.SetPenWidth(pen);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "map/Session.h"
+#include "platform/DrawingSurface.h"
+
+// Maidenhead grid lines and distance rings over a map picture, in the map units of the surface's scale.
+namespace tolvane {
+
+constexpr Colour kGridColour = MakeColour(150, 60, 150);
+constexpr Colour kRingColour = MakeColour(40, 110, 40);
+
+// The two-letter field that holds a place ("FN" for Boston).
+std::string MaidenheadField(double latitude, double longitude);
+
+// Whether the 2 x 1 degree squares are drawn: when one is at least 12 pixels wide on the map as drawn (on the
+// azimuthal map, at home, where the scale is true).
+bool GridSquaresVisible(const DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal);
+
+// Field lines every 20 degrees of longitude and 10 of latitude with their labels, and square lines when
+// GridSquaresVisible; on the azimuthal map as curves around the home of `geo`.
+void DrawGridSquares(DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal);
+
+// The spacing of the distance rings in kilometres: 2,500 km, or 1,000 miles.
+double RingSpacingKm(bool miles);
+// Circles around home on the azimuthal map out to its rim, each labelled with its distance ("5000 km",
+// "2000 mi"; the number in the user's locale).
+void DrawDistanceRings(DrawingSurface& surface, const MapGeometryState& geo, bool miles);
+
+}  // namespace tolvane

@@ -1,0 +1,122 @@
+#include "map/OperatingAids.h"
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+#include "map/GrayLineOverlay.h"
+#include "map/GreatCircle.h"
+#include "map/GridOverlay.h"
+#include "map/HomeMarker.h"
+#include "map/MapView.h"
+#include "map/ProjectionTable.h"
+#include "map/QsoPlotting.h"
+#include "map/SolarPosition.h"
+#include "platform/SettingsValues.h"
+
+namespace tolvane {
+
+namespace {
+
+struct AidKey {
+  MenuItem MainMenus::*item;
+  const char* key;
+  bool perMap;
+};
+constexpr AidKey kAidKeys[] = {
+    {&MainMenus::mnuGrayLine, "GrayLine", true}, {&MainMenus::mnuDistanceRings, "Rings", true},
+    {&MainMenus::mnuGridSquares, "Grid", true},  {&MainMenus::mnuLongPath, "LongPath", false},
+    {&MainMenus::mnuMiles, "Miles", false},
+};
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::vector<MapRun> MillerRuns(const std::vector<GeoPoint>& points) {
+  std::vector<MapRun> runs;
+  for (const auto& run : SplitAtDateLine(points)) {
+    MapRun r;
+    r.reserve(run.size());
+    for (const GeoPoint& p : run) r.push_back({p.longitude * 122.0, p.latitude * 240.0});
+    runs.push_back(std::move(r));
+  }
+  return runs;
+}
+
+}  // namespace
+
+void LoadOperatingAids(Session& session, const char* section) {
+  for (const AidKey& k : kAidKeys) {
+    const auto flag = ParseFlag(session.ReadIniString(k.perMap ? section : "Globals", k.key));
+    (session.menus.*(k.item)).SetChecked(flag.value_or(false));
+  }
+  UpdateGrayLineTimer(session);
+}
+
+void SaveOperatingAid(Session& session, const MenuItem& item) {
+  for (const AidKey& k : kAidKeys)
+    if (&(session.menus.*(k.item)) == &item)
+      session.WriteIniString(k.perMap ? ShownSection(session) : "Globals", k.key, FlagText(item.Checked()));
+}
+
+void DrawOperatingAids(Session& session, Surface& surface) {
+  const OperatingAidsState& aids = session.aids;
+  const bool azimuthal = ShownProjection(session).disc;
+  if (session.menus.mnuGrayLine.Checked())
+    DrawGrayLine(surface, session.geo, azimuthal, SunPositionAt(aids.grayLineTime.value_or(Now())));
+  if (session.menus.mnuGridSquares.Checked()) DrawGridSquares(surface, session.geo, azimuthal);
+  if (azimuthal && session.menus.mnuDistanceRings.Checked())
+    DrawDistanceRings(surface, session.geo, session.menus.mnuMiles.Checked());
+}
+
+void RefreshMapWithAids(Session& session) {
+  if (session.running != LongWork::None) return;
+  PlotLine& line = session.lneGCPlotLine;
+  const bool shown = line.visible;
+  const PlotLine kept = line;
+  RefreshVisibleMap(session);
+  if (session.LogPlotted) {
+    ShownMapCanvas canvas(session);
+    session.plot.DrawMarkers(canvas);
+    if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
+  }
+  if (shown) {
+    line.Show(kept.x1, kept.y1, kept.x2, kept.y2, kept.width, kept.colour);
+    line.SetPaths(kept.shortPath, kept.longPath);
+  }
+  if (session.hooks.repaintMap) session.hooks.repaintMap();
+}
+
+void GrayLineTimer_Tick(Session& session) {
+  if (session.menus.mnuGrayLine.Checked()) RefreshMapWithAids(session);
+}
+
+void UpdateGrayLineTimer(Session& session) {
+  session.aids.grayLineTimer.SetEnabled(session.menus.mnuGrayLine.Checked());
+}
+
+void SetPickedPaths(Session& session, double x, double y) {
+  const MapGeometryState& geo = session.geo;
+  const bool longPath = session.menus.mnuLongPath.Checked();
+  if (ShownProjection(session).disc) {
+    if (!longPath) {
+      session.lneGCPlotLine.SetPaths({}, {});
+      return;
+    }
+    // The long path leaves home the opposite way and comes back in along the short path's bearing.
+    const double r = std::hypot(x, y), rim = geo.MapRadius;
+    const double ux = r > 0 ? x / r : 0, uy = r > 0 ? y / r : 1;
+    std::vector<MapRun> longRuns{{{0, 0}, {-ux * rim, -uy * rim}}, {{ux * rim, uy * rim}, {x, y}}};
+    session.lneGCPlotLine.SetPaths({}, std::move(longRuns));
+    return;
+  }
+  const auto to = MakeShownProjection(session)->Inverse({x, y});
+  if (!to) return;
+  const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
+  std::vector<MapRun> longRuns;
+  if (longPath) longRuns = MillerRuns(GreatCirclePoints(home, *to, true));
+  session.lneGCPlotLine.SetPaths(MillerRuns(GreatCirclePoints(home, *to, false)), std::move(longRuns));
+}
+
+}  // namespace tolvane

@@ -1,0 +1,52 @@
+#include "map/PointerPosition.h"
+
+#include <QLocale>
+#include <QString>
+#include <cmath>
+#include <optional>
+
+#include "loginput/Maidenhead.h"
+#include "map/GreatCircle.h"
+#include "map/ProjectionTable.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr double kKmPerMile = 1.609344;
+
+// Locale text in the 8-bit form the engine keeps: a character outside Latin-1 (a narrow no-break space as
+// group separator) becomes a no-break space.
+std::string Latin1(const QString& text) {
+  std::string out;
+  for (const QChar c : text) out += c.unicode() < 256 ? static_cast<char>(c.unicode()) : '\xA0';
+  return out;
+}
+
+std::string Degrees(double value, int decimals) {
+  return Latin1(QLocale::system().toString(value, 'f', decimals)) + "\xB0";
+}
+
+}  // namespace
+
+std::string PointerPositionText(const Session& session, double x, double y) {
+  const MapGeometryState& geo = session.geo;
+  const std::optional<GeoPoint> place = MakeShownProjection(session)->Inverse({x, y});
+  if (!place) return {};
+  const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
+  const PathFigures paths = PathsBetween(home, *place);
+  const bool miles = session.menus.mnuMiles.Checked();
+  const double distance = miles ? paths.shortKm / kKmPerMile : paths.shortKm;
+  // Whole degrees of bearing: 359.6 reads as 0, not 360.
+  const auto bearing = [](double b) {
+    const long long whole = std::llround(b) % 360;
+    return Latin1(QLocale::system().toString(whole)) + "\xB0";
+  };
+  return Degrees(std::fabs(place->latitude), 2) + (place->latitude < 0 ? " S  " : " N  ") +
+         Degrees(std::fabs(place->longitude), 2) + (place->longitude < 0 ? " W   " : " E   ") +
+         MaidenheadLocator(place->latitude, place->longitude, 6) + "   " +
+         Latin1(QLocale::system().toString(std::llround(distance))) + (miles ? " mi" : " km") +
+         "   short path " + bearing(paths.shortBearing) + "   long path " + bearing(paths.longBearing);
+}
+
+}  // namespace tolvane

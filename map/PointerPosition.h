@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "map/Session.h"
+
+// The status line under the map: where the pointer is and how it lies from home.
+namespace tolvane {
+
+// For a pointer at map position (x, y) of the projection shown: latitude and longitude, the 6-character
+// Maidenhead square, the great-circle distance from home in km (miles with "Distances in Miles") and the
+// short- and long-path bearings, e.g. "51.51° N  0.13° W   IO91wm   5,264 km   short path 51°   long path
+// 231°"; numbers in the user's locale. Empty off the azimuthal disc and beyond the Miller map's poles.
+std::string PointerPositionText(const Session& session, double x, double y);
+
+}  // namespace tolvane

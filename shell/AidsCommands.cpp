@@ -1,0 +1,44 @@
+#include "shell/AidsCommands.h"
+
+#include "map/OperatingAids.h"
+#include "map/ProjectionTable.h"
+
+namespace tolvane {
+
+namespace {
+
+void Toggle(Session& session, MenuItem& item) {
+  item.SetChecked(!item.Checked());
+  SaveOperatingAid(session, item);
+}
+
+}  // namespace
+
+void mnuGrayLine_Click(Session& session) {
+  Toggle(session, session.menus.mnuGrayLine);
+  UpdateGrayLineTimer(session);
+  RefreshMapWithAids(session);
+}
+
+void mnuDistanceRings_Click(Session& session) {
+  Toggle(session, session.menus.mnuDistanceRings);
+  if (ShownProjection(session).disc) RefreshMapWithAids(session);
+}
+
+void mnuGridSquares_Click(Session& session) {
+  Toggle(session, session.menus.mnuGridSquares);
+  RefreshMapWithAids(session);
+}
+
+void mnuLongPath_Click(Session& session) {
+  Toggle(session, session.menus.mnuLongPath);
+  const PlotLine& line = session.lneGCPlotLine;
+  if (line.visible) SetPickedPaths(session, line.x2, line.y2);
+}
+
+void mnuMiles_Click(Session& session) {
+  Toggle(session, session.menus.mnuMiles);
+  if (ShownProjection(session).disc && session.menus.mnuDistanceRings.Checked()) RefreshMapWithAids(session);
+}
+
+}  // namespace tolvane
