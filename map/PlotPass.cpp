@@ -113,6 +113,13 @@ std::string MissingPositionFieldsMessage(const std::vector<std::string_view>& mi
   return text;
 }
 
+const std::string& CountryTableMissingMessage() {
+  static const std::string text =
+      "The country table Countries.txt in the program folder cannot be read.\r\n"
+      "No QSO is placed by its country until it is there again.";
+  return text;
+}
+
 namespace {
 
 // The pass itself; `reading` is the number of the record being read or kept (0 outside the reading).
@@ -146,7 +153,10 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
   std::vector<CollectedQso> collected;
 
   result.positions = ShownPositionFields(session);
-  QsoStream log(session.programDir, toolkit, MakePositionResolver(result.positions, session.programDir));
+  PositionResolver resolver = MakePositionResolver(result.positions, session.programDir);
+  result.countryTableMissing =
+      result.positions == PositionFields::StandardAndCountry && !resolver.HasCountries();
+  QsoStream log(session.programDir, toolkit, std::move(resolver));
   // With the Logger32 fields alone the pass counts what the standard fields would add, for the hint.
   const bool countWiderOption = result.positions == PositionFields::Logger32;
   const PositionResolver wider(PositionSourceOrder(PositionFields::Standard));

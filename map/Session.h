@@ -242,6 +242,7 @@ struct Session {
   // the field list lacks for a position option: each is asked or said once.
   std::string PositionHintShownFor;
   bool MissingPositionFieldsShown = false;
+  bool CountryTableMissingShown = false;
   bool AbortRequested = false;
   RunningWork running;
 

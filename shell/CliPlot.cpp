@@ -211,6 +211,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // Their messages went to err.
     if (result.end == PlotPassEnd::LogUnreadable || result.end == PlotPassEnd::OutOfMemory) return 1;
     if (pictureLost()) return 1;
+    if (result.countryTableMissing)
+      err << "tolvane-cli plot: " << CliMessageText(CountryTableMissingMessage());
     if (!result.missingPositionFields.empty())
       err << "tolvane-cli plot: "
           << CliMessageText(MissingPositionFieldsMessage(result.missingPositionFields));

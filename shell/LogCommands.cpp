@@ -83,6 +83,10 @@ void mnuLoadADIF_Click(Session& session) {
     session.MissingPositionFieldsShown = true;
     session.toolkit.ShowMessage(MissingPositionFieldsMessage(result.missingPositionFields), MessageStyle::Ok);
   }
+  if (result.countryTableMissing && !session.CountryTableMissingShown) {
+    session.CountryTableMissingShown = true;
+    session.toolkit.ShowMessage(CountryTableMissingMessage(), MessageStyle::OkExclamation);
+  }
   if (result.counts.StandardFieldsWouldPlace > 0 && session.PositionHintShownFor != session.AdifFileName) {
     session.PositionHintShownFor = session.AdifFileName;
     if (session.toolkit.ShowMessage(PositionHintMessage(result.counts.StandardFieldsWouldPlace),
