@@ -8,6 +8,7 @@
 #include "map/HomeMarker.h"
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
+#include "map/MapLayers.h"
 #include "map/PositionOption.h"
 #include "map/ProgressPlacement.h"
 #include "map/ProjectionTable.h"
@@ -150,6 +151,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
   CopyFilterTicks(ShownOptions(session).filter, filter);
 
   session.plot.Clear();
+  session.layers.markers.Clear();
   std::vector<CollectedQso> collected;
 
   result.positions = ShownPositionFields(session);
@@ -224,6 +226,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
     SetHomeReference(session.geo, homeLatitude, homeLongitude);
     ShownMapCanvas canvas(session);
     const ClassCounts classes = session.plot.Plot(canvas, std::move(collected));
+    MarkQsoMarkersPlaced(session);
     counts.WorkedCount = classes.Worked;
     counts.ConfirmedCount = classes.Confirmed;
     counts.HeardCount = classes.Heard;

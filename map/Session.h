@@ -8,6 +8,7 @@
 
 #include "loginput/FilterOptions.h"
 #include "loginput/QsoClass.h"
+#include "map/MapLayers.h"
 #include "map/OperatingAidsState.h"
 #include "map/PlotModel.h"
 #include "platform/Colour.h"
@@ -231,6 +232,8 @@ struct Session {
   Surface mapPix;
   bool mapPixLoaded = false;
   std::string mapPixProblem;  // why the built-in relief picture is not loaded ("the file ... is missing")
+  // What the visible map is composed of above the base map (map/MapLayers.h).
+  MapLayers layers;
 
   MapGeometryState geo;
 

@@ -70,6 +70,8 @@ void LoadLogFile(Session& session, const std::string& path) {
 
 void mnuLoadADIF_Click(Session& session) {
   if (session.running != LongWork::None) return;
+  // The log is plotted again: the markers of the last plot go with the refresh.
+  session.layers.markers.Clear();
   Timer1_Timer(session);
   session.stats.ClearAllLists();
   if (!NamesExistingFile(session.AdifFileName)) mnuOpenADIFFile_Click(session);
@@ -106,6 +108,7 @@ std::string PositionHintMessage(std::int64_t qsos) {
 
 void mnuClearMap_Click(Session& session) {
   if (session.running != LongWork::None) return;
+  session.layers.markers.Clear();
   Timer1_Timer(session);
   session.stats.ClearAllLists();
   session.LogPlotted = false;
