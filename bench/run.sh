@@ -126,6 +126,11 @@ rows.append(("pointer move over 1,000,000 plotted QSOs", f"{anywhere * 1000:.2f}
              f"{anywhere / scan:.4f}x", "< 0.1 ms (well under 1 ms)", anywhere < 0.1))
 rows.append(("pointer move, most crowded cell (thousands of calls)", f"{crowded:.3f} ms", "-", "-", "< 1 ms", crowded < 1))
 
+live = load("bench_live_map")
+flood, reads = live["BM_LiveMapFlood"], live["BM_FloorReadDatagrams"]
+rows.append(("live map flood, 100,000 ADIF datagrams, all placed", f"{flood['QSOs_per_s']:,.0f} QSOs/s",
+             f"{reads['QSOs_per_s']:,.0f} QSOs/s (the datagram reader alone)",
+             f"{flood['QSOs_per_s'] / reads['QSOs_per_s']:.2f}x", ">= 50,000 QSOs/s", flood["QSOs_per_s"] >= 50000))
 gray = load("bench_grayline")
 floor_rw = ms(gray["BM_FloorReadWriteEveryPixel"])
 for name, label in (("BM_GrayLineAzimuthal", "azimuthal"), ("BM_GrayLineMiller", "Miller")):

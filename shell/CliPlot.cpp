@@ -85,28 +85,10 @@ bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
   return true;
 }
 
-std::string ListFileText(const ListBox& list) {
-  std::string text;
-  for (const std::string& entry : list.Items()) text += entry + "\n";
-  return text;
-}
-
 std::string PlotUsage() {
   std::string text = kPlotUsage;
   text.replace(text.find("%AIDS%"), 6, kCliAidsUsage);
   return text;
-}
-
-// The reason a file cannot be read, or nothing when it can.
-std::optional<std::string> UnreadableReason(const std::string& path) {
-  std::error_code ec;
-  // A named file that does not exist yet reads as the settings a first start would write, as for the other
-  // commands; one that exists but cannot be read is an error.
-  if (!std::filesystem::exists(path, ec)) return std::nullopt;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::string("not a regular file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string(std::strerror(errno));
-  return std::nullopt;
 }
 
 }  // namespace
@@ -166,7 +148,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (const auto problem = aids.Check(grayLineTime))
     return CliUsageError(err, "plot", usage.c_str(), *problem);
   if (settings) {
-    if (const auto reason = UnreadableReason(*settings)) {
+    if (const auto reason = UnreadableSettingsReason(*settings)) {
       err << "tolvane-cli plot: cannot read the settings file \"" << *settings << "\": " << *reason << "\n";
       return 1;
     }
@@ -197,14 +179,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (pictureLost()) return 1;
     ApplyCliAids(session, aids, grayLineTime);
 
-    // Load ADIF's map refresh, except that a missing saved base map is built in memory and not saved.
-    session.lneGCPlotLine.Hide();
-    session.picture1.Clear();
-    if (!LoadSavedBaseMap(session))
-      BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
-    if (disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
-    RefreshVisibleMap(session);
-    session.stats.ClearAllLists();
+    PrepareCliMap(session);
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
@@ -221,10 +196,6 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     out.flush();
 
     if (lists) {
-      std::error_code ec;
-      std::filesystem::create_directories(*lists, ec);
-      const ListBox* const classLists[] = {&session.stats.lstConfirmed, &session.stats.lstWorked,
-                                           &session.stats.lstHeard, &session.stats.lstPfxNotPlotted};
       std::string sources;
       for (const CollectedQso& q : session.plot.Qsos()) {
         sources += q.Call;
@@ -232,17 +203,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
         sources += PositionSourceName(q.Source);
         sources += '\n';
       }
-      // The lists are one set: all of them replaced, or none.
-      std::vector<std::pair<std::string, std::string>> files;
-      for (std::size_t i = 0; i < 4; ++i)
-        files.emplace_back((std::filesystem::path(*lists) / kListFiles[i]).string(),
-                           ListFileText(*classLists[i]));
-      files.emplace_back((std::filesystem::path(*lists) / kListFiles[4]).string(), std::move(sources));
-      std::string failed, reason;
-      if (!WriteFileSetAtomically(files, failed, reason)) {
-        err << "tolvane-cli plot: cannot write \"" << failed << "\": " << reason << "\n";
-        return 1;
-      }
+      if (!WriteCliLists(session, *lists, err, "plot", {{"sources.txt", std::move(sources)}})) return 1;
     }
     std::string reason;
     if (image && !session.picture2.SaveImage(*image, reason)) {

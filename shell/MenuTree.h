@@ -47,6 +47,7 @@ enum class MenuId {
   Google,
   GoogleMapOptions,
   RecreateMap,
+  LiveMap,
   ViewStats,
   PlotOptions,
   Abort,
