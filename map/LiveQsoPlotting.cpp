@@ -1,6 +1,7 @@
 #include "map/LiveQsoPlotting.h"
 
 #include "loginput/QsoFilter.h"
+#include "map/MapLayers.h"
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 
@@ -31,9 +32,13 @@ void PlotLiveQsos(Session& session, std::vector<CollectedQso>& toPlot, PlotPassC
   if (toPlot.empty()) return;
   RefreshHomeReference(session);
   ShownMapCanvas canvas(session);
+  // The marker layer draws the model's markers again with the map when they all stand on the map shown;
+  // QSOs of another map or home (no replot since a switch) keep them off it, and the new ones are only drawn.
+  const bool sameMap = session.plot.Qsos().empty() || QsoMarkersShown(session);
   const std::int64_t notPlacedBefore = session.plot.Counts().NotPlaced;
   session.plot.AddQsos(canvas, std::move(toPlot));
   toPlot.clear();
+  if (sameMap) MarkQsoMarkersPlaced(session);
   counts.NotPlacedCount += session.plot.Counts().NotPlaced - notPlacedBefore;
 }
 

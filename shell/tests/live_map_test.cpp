@@ -104,6 +104,11 @@ TEST(LiveMap, PutsEachQsoWhereAPassOfTheSameRecordsPutsIt) {
   // Both drew the same markers (Heard, Worked and Confirmed do not overlap here).
   EXPECT_TRUE(live.session.picture2.Image() == pass.session.picture2.Image());
 
+  // A refresh of the visible map composes the live markers again, as it does a log's.
+  const QImage drawn = live.session.picture2.Image().copy();
+  RefreshVisibleMap(live.session);
+  EXPECT_TRUE(live.session.picture2.Image() == drawn);
+
   map.End();
   EXPECT_EQ(live.titles.back(), "Tolvane - Azimuthal Equidistant Projection");
 }
