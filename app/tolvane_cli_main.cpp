@@ -1,13 +1,17 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/TempFiles.h"
 #include "platform/Toolkit.h"
 #include "shell/CliCommands.h"
+#include "shell/CliOutput.h"
 
 namespace {
 
@@ -21,9 +25,21 @@ std::filesystem::path ProgramFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tolvane::FillClosedStandardDescriptors();
   // A file-size limit (ulimit -f) then fails the write, which removes its temporary file, instead of killing
-  // the program with a half-written one left behind.
+  // the program with a half-written one left behind; a closed pipe fails the write the same way.
   std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  tolvane::RemoveTempFilesOnStoppingSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
-  return tolvane::RunCli(args, std::cout, std::cerr, ProgramFolder(argv[0]), argc, argv);
+  tolvane::DescriptorOutput standardOutput(STDOUT_FILENO);
+  std::ostream out(&standardOutput);
+  int status = tolvane::RunCli(args, out, std::cerr, ProgramFolder(argv[0]), argc, argv);
+  out.flush();
+  if (standardOutput.ErrorNumber() != 0) {
+    std::cerr << "tolvane-cli: cannot write the standard output: "
+              << std::strerror(standardOutput.ErrorNumber()) << "\n";
+    if (status == 0) status = 1;
+  }
+  return status;
 }

@@ -1,10 +1,13 @@
 #include "export/GoogleExport.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "export/ZipArchive.h"
@@ -12,6 +15,7 @@
 #include "loginput/QsoFilter.h"
 #include "loginput/QsoStream.h"
 #include "map/LongWorkScope.h"
+#include "map/PlotPass.h"
 #include "map/PositionOption.h"
 #include "map/ProgressPlacement.h"
 
@@ -46,6 +50,16 @@ bool SameFile(const std::string& a, const std::string& b) {
   return ec ? a == b : ca == cb;
 }
 
+// Why no new file can be made in the folder of `path`; empty when it can.
+std::string FolderObstacle(const std::string& path) {
+  std::error_code ec;
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) return "its folder does not exist";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return "";
+}
+
 // Why `path` cannot receive a new file, before any pass runs; empty when nothing stands in the way.
 std::string OutputObstacle(const std::string& path, const std::string& logPath, bool mustBeWritable) {
   if (SameFile(path, logPath)) return "it is the log file itself";
@@ -57,11 +71,26 @@ std::string OutputObstacle(const std::string& path, const std::string& logPath, 
            fs::perms::none ||
        ::access(path.c_str(), W_OK) != 0))
     return "the existing file is read-only";
-  fs::path folder = fs::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  if (!fs::is_directory(folder, ec)) return "its folder does not exist";
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
-  return "";
+  return FolderObstacle(path);
+}
+
+// Leaves the closed document beside the log as LOG.kml, or under a free name of its own when a file of that
+// name is there (which the export did not write and does not replace); the user is told where it went then.
+void KeepDocument(Session& session, GoogleExport& exp) {
+  std::string keptAs;
+  if (exp.document.Keep(keptAs) && keptAs == exp.KmlFilePath) return;
+  session.toolkit.ShowMessage("The KML document was saved as \"" + keptAs + "\"\r\nbecause \"" +
+                                  exp.KmlFilePath + "\" is another file.",
+                              MessageStyle::Ok);
+}
+
+std::optional<std::array<long long, 5>> LogStampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::array<long long, 5>{static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                                  static_cast<long long>(st.st_size),
+                                  static_cast<long long>(st.st_mtim.tv_sec),
+                                  static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 
 void AddSummary(Session& session, const GoogleExport& exp) {
@@ -117,8 +146,16 @@ bool ExportLogPass(const ExportPassInputs& in, GoogleExport& exp, std::string& e
   }
   if (log.FieldListRead())
     exp.missingPositionFields = MissingPositionFields(log.Fields(), exp.positionFields);
-  const bool failed = log.Failed();
+  bool failed = log.Failed();
   if (failed) error = log.ErrorText();
+  // A log cut, replaced or rewritten under the export would give the passes different QSOs: counts that do
+  // not add up and an archive of nobody's log.
+  if (!failed && !exp.document.Failed() && exp.LogAtStart &&
+      (log.BytesRead() != log.FileLength() || LogStampOf(in.logPath) != exp.LogAtStart)) {
+    failed = true;
+    error = FileErrorText("read", "log file", in.logPath,
+                          "it changed while it was exported; no Google file was made");
+  }
   log.Close();
   return !failed;
 }
@@ -154,6 +191,7 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
       return ExportOutcome::NoLog;
     }
   }
+  exp.LogAtStart = LogStampOf(session.AdifFileName);
   exp.KmlFilePath = KmlFilePathFor(session.AdifFileName);
   exp.KmzFilePath = options.kmzOut ? *options.kmzOut : KmzFilePathFor(exp.KmlFilePath);
   const auto refuse = [&](const std::string& verb, const std::string& what, const std::string& path,
@@ -163,10 +201,9 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
     tk.ShowMessage(FileErrorText(verb, what, path, reason), MessageStyle::OkExclamation);
     return ExportOutcome::Failed;
   };
-  if (const std::string why = OutputObstacle(exp.KmlFilePath, session.AdifFileName, false); !why.empty())
+  // The document is written under a temporary name and replaces nothing, so only its folder matters.
+  if (const std::string why = FolderObstacle(exp.KmlFilePath); !why.empty())
     return refuse("create", "KML document", exp.KmlFilePath, why);
-  if (SameFile(exp.KmzFilePath, exp.KmlFilePath))
-    return refuse("create", "KMZ file", exp.KmzFilePath, "it is the name of the KML document");
   if (const std::string why = OutputObstacle(exp.KmzFilePath, session.AdifFileName, true); !why.empty())
     return refuse("create", "KMZ file", exp.KmzFilePath, why);
 
@@ -223,8 +260,9 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
     // The partial document stays beside the log, as far as it got.
     exp.ExportAborted = false;
     exp.document.StopDeflating();
-    if (!exp.document.Finish())
+    if (!exp.document.Close())
       return refuse("write", "KML document", exp.KmlFilePath, exp.document.ErrorText());
+    KeepDocument(session, exp);
     return ExportOutcome::Aborted;
   }
 
@@ -232,12 +270,13 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   exp.document.WriteLine(kKmlDocumentEnd);
   exp.document.WriteLine(kKmlEnd);
   exp.ExportClass.reset();
-  if (!exp.document.Finish())
+  if (!exp.document.Close())
     return refuse("write", "KML document", exp.KmlFilePath, exp.document.ErrorText());
 
   if (exp.PlacemarkCount == 0) {
     tk.ShowMessage(exp.ExportRecordsRead > 0 ? kNoMatchingQsosMessage : kNoCoordinatesMessage,
                    MessageStyle::Ok);
+    KeepDocument(session, exp);
     return ExportOutcome::NoPlacemarks;
   }
 
@@ -248,9 +287,11 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
     // Should the compression made while writing be unusable, the file is read and compressed again.
     DeflatedData kml;
     std::string unused;
-    const bool added =
-        (exp.document.TakeDeflated(kml, unused) && zip.AddDeflatedFile(exp.KmlFilePath, std::move(kml))) ||
-        zip.AddFile(exp.KmlFilePath);
+    // Packed from its temporary file, under the name it would have beside the log.
+    const std::string stored = BaseFileName(exp.KmlFilePath);
+    const bool added = (exp.document.TakeDeflated(kml, unused) &&
+                        zip.AddDeflatedFile(exp.document.Path(), std::move(kml), stored)) ||
+                       zip.AddFile(exp.document.Path(), stored);
     if (!added) {
       zipFailure = FileErrorText("read", "KML document", exp.KmlFilePath, zip.LastError());
     } else {
@@ -261,7 +302,7 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
         zipFailure = FileErrorText("write", "KMZ file", exp.KmzFilePath, zip.LastError());
     }
     session.progress.SetValue(99);
-    fs::remove(exp.KmlFilePath, ec);
+    exp.document.Discard();
   }
   session.progress.SetLabelText("Deleting Temp File");
   session.progress.SetValue(100);
@@ -286,6 +327,19 @@ ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions
   ExportRun run(session);
   try {
     return RunExport(session, exp, options);
+  } catch (const std::bad_alloc&) {
+    // Ends as an abort would, but with nothing left behind: a document cut short by a failure is no use.
+    exp.document.Discard();
+    exp.ExportAborted = false;
+    session.progress.Close();
+    const bool inPass = exp.ExportClass.has_value();
+    session.toolkit.ShowMessage(inPass || exp.KmzFilePath.empty()
+                                    ? NotEnoughMemoryText("export the log file", session.AdifFileName,
+                                                          inPass ? exp.PassRecordsRead + 1 : 0)
+                                    : NotEnoughMemoryText("create the Google Earth file", exp.KmzFilePath, 0),
+                                MessageStyle::OkExclamation);
+    exp.ExportClass.reset();
+    return ExportOutcome::Failed;
   } catch (...) {
     // The program is ending (or something failed badly): no half-written document is left behind.
     exp.document.Discard();

@@ -7,10 +7,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <system_error>
 
 #include "loginput/AdifReader.h"
+#include "platform/AtomicFile.h"
 #include "platform/DecimalText.h"
 
 namespace tolvane {
@@ -167,12 +167,6 @@ std::string MarkerScaleFor(std::string_view marker) {
   return "";
 }
 
-std::optional<double> LeadingNumber(std::string_view text) {
-  const auto reading = ReadLeadingDecimal(text, {});
-  if (!reading || reading->outOfRange) return std::nullopt;
-  return reading->value;
-}
-
 std::string KmlNumberText(double value) {
   // The 15 significant digits in scientific form, then laid out in plain decimal form by hand.
   char buf[64];
@@ -237,21 +231,12 @@ bool KmlDocument::Create(const std::string& path) {
   Discard();
   error_.clear();
   target_ = path;
-  static std::mt19937_64 generator{std::random_device{}()};
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".tmp%08llx",
-                  static_cast<unsigned long long>(generator() & 0xFFFFFFFFu));
-    temp_ = path + suffix;
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) break;
-    if (errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    error_ = std::strerror(errno);
-    temp_.clear();
+  std::string reason;
+  if (!temp_.Create(FolderOf(path), reason)) {
+    error_ = reason;
     return false;
   }
+  fd_ = temp_.Descriptor();
   buffer_.reserve(kFlushSize + 4096);
   if (deflateWhileWriting_) {
     try {
@@ -300,35 +285,59 @@ void KmlDocument::WriteLine(std::string_view line) {
   if (buffer_.size() >= kFlushSize) Flush();
 }
 
-bool KmlDocument::Finish() {
+bool KmlDocument::Close() {
   if (fd_ < 0) {
     if (error_.empty()) error_ = "the document is not open";
     return false;
   }
   if (!Failed()) Flush();
-  if (::close(fd_) != 0) Fail(errno);
   fd_ = -1;
-  if (!Failed() && std::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+  std::string reason;
+  if (!temp_.CloseDescriptor(reason) && error_.empty()) error_ = reason;
   if (Failed()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
+    temp_.Remove();
     return false;
   }
-  temp_.clear();
   deflaterComplete_ = deflater_ != nullptr;
   return true;
 }
 
+bool KmlDocument::Finish() {
+  if (!Close()) return false;
+  std::string reason;
+  if (!MoveWithoutReplacing(temp_.Path(), target_, reason)) {
+    error_ = reason;
+    temp_.Remove();
+    return false;
+  }
+  temp_.Release();
+  return true;
+}
+
+bool KmlDocument::Keep(std::string& keptAs) {
+  if (!temp_.Exists() || fd_ >= 0) return false;
+  const std::size_t dot = target_.rfind('.');
+  const std::string stem = dot == std::string::npos ? target_ : target_.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : target_.substr(dot);
+  std::string reason;
+  for (int n = 1; n <= 99; ++n) {
+    const std::string name = n == 1 ? target_ : stem + " (" + std::to_string(n) + ")" + extension;
+    if (MoveWithoutReplacing(temp_.Path(), name, reason)) {
+      temp_.Release();
+      keptAs = name;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  keptAs = temp_.Path();
+  temp_.Release();
+  return false;
+}
+
 void KmlDocument::Discard() {
   StopDeflating();
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-  }
+  fd_ = -1;
+  temp_.Remove();  // closes the descriptor too
   buffer_.clear();
 }
 
@@ -391,13 +400,21 @@ void WriteKmlFolderStart(GoogleExport& exp, QsoClass folder) {
   exp.document.WriteLine("   <description>Stations " + std::string(verb) + " by " + call + "</description>");
 }
 
+std::string KmlCoordinateText(float value) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  std::string text(buf, res.ptr);
+  return text == "-0" ? "0" : text;
+}
+
 std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso) {
-  // Text that is no number at all is treated like a missing longitude rather than placed on the meridian 0.
-  const std::optional<double> longitude = LeadingNumber(qso.Logger32Longitude);
-  if (!longitude || *longitude == 0) return std::nullopt;
-  // The plot pass needs both coordinates too; a placemark without a latitude would have no position.
-  if (qso.Logger32Latitude.empty()) return std::nullopt;
-  return ExportCoordinates{KmlNumberText(-*longitude), std::string(qso.Logger32Latitude)};
+  // The map's own position: the export places the QSOs the map places, where it places them.
+  if (!qso.Position) return std::nullopt;
+  const GeoPosition& at = qso.Position->At;
+  if (qso.Position->Source == PositionSource::Logger32)
+    return ExportCoordinates{KmlCoordinateText(at.Longitude), KmlCoordinateText(at.Latitude)};
+  const auto degrees = [](float v) { return KmlNumberText(std::round(static_cast<double>(v) * 1e5) / 1e5); };
+  return ExportCoordinates{degrees(at.Longitude), degrees(at.Latitude)};
 }
 
 std::string PositionOriginText(const ResolvedPosition& position) {
@@ -425,18 +442,10 @@ std::string PositionOriginText(const ResolvedPosition& position) {
 
 void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
   if (!exp.ExportClass) return;
-  std::optional<ExportCoordinates> at = ExportCoordinatesOf(qso);
-  // Without export coordinates a position from the option's other sources still makes a placemark; five
-  // decimals (about a metre) spell its float degrees without their binary tail.
-  const ResolvedPosition* other =
-      !at && qso.Position && qso.Position->Source != PositionSource::Logger32 ? &*qso.Position : nullptr;
-  if (other) {
-    const auto degrees = [](float v) {
-      return KmlNumberText(std::round(static_cast<double>(v) * 1e5) / 1e5);
-    };
-    at = ExportCoordinates{degrees(other->At.Longitude), degrees(other->At.Latitude)};
-  }
+  const std::optional<ExportCoordinates> at = ExportCoordinatesOf(qso);
   if (!at) return;
+  // A position from the option's other sources says where it came from.
+  const ResolvedPosition* other = qso.Position->Source != PositionSource::Logger32 ? &*qso.Position : nullptr;
   const std::optional<QsoClass> cls = ExportClassOf(qso.HeardCall, qso.QslReceived);
   if (cls != exp.ExportClass) return;
 
@@ -462,9 +471,7 @@ void WritePlacemark(GoogleExport& exp, const Qso& qso, bool withCall) {
   ++exp.PlacemarkCount;
 
   const std::string& lon = at->LongitudeText;
-  std::string& lat = exp.scratchLatitude;
-  lat.clear();
-  AppendXml(lat, at->LatitudeText, Escape::Text);
+  const std::string& lat = at->LatitudeText;
   std::string& html = exp.scratchHtml;
   html.assign("<a href=\"");
   AppendXml(html, exp.kml.CallLookupUrl, Escape::Attribute);

@@ -13,6 +13,7 @@
 #include "loginput/Qso.h"
 #include "loginput/QsoClass.h"
 #include "platform/IniFile.h"
+#include "platform/TempFiles.h"
 
 // The KML document of the Google Earth export: one folder per confirmation class, one placemark per QSO.
 namespace tolvane {
@@ -43,11 +44,11 @@ std::string KmzFilePathFor(std::string_view kmlPath);
 // empty.
 std::string MarkerScaleFor(std::string_view marker);
 
-// The number at the start of the text: optional sign, digits, optional "." and digits; nothing when the text
-// does not start with one.
-std::optional<double> LeadingNumber(std::string_view text);
 // Decimal text with up to 15 significant digits, no exponent, no trailing zeros, "." as separator.
 std::string KmlNumberText(double value);
+// A coordinate of the map (a float) as the shortest plain decimal text that reads back as that very float:
+// 42.3601 stays "42.3601".
+std::string KmlCoordinateText(float value);
 
 // Turns log text into UTF-8 that XML accepts: valid UTF-8 passes, any other 8-bit text is read as Latin-1,
 // and characters XML forbids (control characters other than tab, LF, CR) become U+FFFD.
@@ -58,9 +59,9 @@ std::string XmlAttribute(std::string_view text);
 // Text for a CDATA section: any "]]>" is split across two sections so it cannot end the first one early.
 std::string CdataText(std::string_view text);
 
-// The document file while it is written. Lines go to a temporary file beside the target, which replaces the
-// target only when Finish succeeds; a failure or an unfinished document leaves any earlier file of that name
-// as it was.
+// The document file while it is written. Lines go to a temporary file (see TempFile: a stopping signal
+// removes it) in the folder of the target. The document never replaces a file: it is packed from its
+// temporary name, or placed under the target name only while no file has that name.
 class KmlDocument {
  public:
   KmlDocument() = default;
@@ -81,11 +82,20 @@ class KmlDocument {
   bool Failed() const { return !error_.empty(); }
   // The system's reason for the first failure.
   const std::string& ErrorText() const { return error_; }
-  // Closes the file and moves it to the target name.
+  // Writes out the rest and closes the file, which stays under its temporary name (Path) until it is
+  // discarded or kept. False with ErrorText (and the file removed) when the writing failed.
+  bool Close();
+  // The temporary file while the document is open or closed; empty once discarded or kept.
+  const std::string& Path() const { return temp_.Path(); }
+  // Close, then the file moves to the target name; false when a file of that name is there already.
   bool Finish();
+  // After Close: the file moves to the target name, or, when a file of that name is there, to the first
+  // free "NAME (2).kml", "NAME (3).kml"...; `keptAs` tells where it went. False when it cannot be moved: it
+  // then stays under its temporary name, which `keptAs` gives.
+  bool Keep(std::string& keptAs);
   // Closes and removes the temporary file; the target is untouched.
   void Discard();
-  // After a successful Finish of a document deflated while it was written: its compressed contents, as
+  // After a successful Close of a document deflated while it was written: its compressed contents, as
   // DeflateFileData would give them for the finished file. False when there are none or zlib failed.
   bool TakeDeflated(DeflatedData& out, std::string& error);
   // Ends the compression of the current document (its result is not wanted).
@@ -103,16 +113,18 @@ class KmlDocument {
   bool deflaterComplete_ = false;  // every byte of the finished document went to the deflater
   int fd_ = -1;
   std::string buffer_;
-  std::string target_, temp_, error_;
+  std::string target_, error_;
+  TempFile temp_;
 };
 
 // A placemark's coordinates as the document writes them (before XML escaping).
 struct ExportCoordinates {
   std::string LongitudeText, LatitudeText;
 };
-// Where the export puts a QSO today: the number at the start of its Logger32 longitude (not zero), turned
-// around to count east as positive (KmlNumberText), and its Logger32 latitude text as it is written. Nothing
-// without both. This is the export's own rule, not the map's position (Qso::Position).
+// Where the export puts a QSO: the map's position (Qso::Position), nothing where the map has none. A position
+// from the Logger32 fields is written as the shortest text of the map's float (KmlCoordinateText), one from
+// the other sources with five decimals (about a metre), which spell its float degrees without their binary
+// tail.
 std::optional<ExportCoordinates> ExportCoordinatesOf(const Qso& qso);
 
 // The line of a placemark's description that says where a position not from the Logger32 fields came
@@ -134,6 +146,10 @@ struct GoogleExport {
   bool ExportAborted = false;
   std::uint64_t BytesConsumed = 0, LogFileLength = 0;
 
+  // The log as it stood when the export started (device, file, size, modification time): each pass must read
+  // those very bytes. Empty: not checked.
+  std::optional<std::array<long long, 5>> LogAtStart;
+
   std::string KmlFilePath, KmzFilePath;
   std::string MarkerScale;
   KmlSettings kml;
@@ -144,7 +160,7 @@ struct GoogleExport {
   // The fields of that option the field list lacks (see MissingPositionFields), found by each pass.
   std::vector<std::string_view> missingPositionFields;
   // Reused by every placemark, so the passes do not allocate per record.
-  std::string scratchPlacemark, scratchHtml, scratchLatitude;
+  std::string scratchPlacemark, scratchHtml;
   KmlDocument document;
 };
 

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <new>
 
 namespace tolvane {
 
@@ -92,41 +93,48 @@ void StreamDeflater::Work() {
     }
   };
 
-  for (;;) {
-    std::string chunk;
-    bool last = false;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return !queue_.empty() || finishing_ || cancelled_; });
-      if (cancelled_) break;
-      if (queue_.empty()) {
-        last = true;
-      } else {
-        chunk = std::move(queue_.front());
-        queue_.pop_front();
+  // Memory that runs out here is this document's failure, reported by Finish, not the program's end.
+  try {
+    for (;;) {
+      std::string chunk;
+      bool last = false;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !queue_.empty() || finishing_ || cancelled_; });
+        if (cancelled_) break;
+        if (queue_.empty()) {
+          last = true;
+        } else {
+          chunk = std::move(queue_.front());
+          queue_.pop_front();
+        }
       }
+      changed_.notify_all();  // room in the queue
+      if (last) {
+        ok = ok && feed(nullptr, 0, Z_FINISH);
+        break;
+      }
+      total += chunk.size();
+      if (total > kMaxMemberSize) {
+        error_ = kMemberTooLargeText;
+        break;
+      }
+      // zlib counts in uInt: a chunk is fed in pieces it can describe.
+      const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
+      for (std::size_t at = 0; ok && at < chunk.size(); at += kMaxPiece) {
+        const std::size_t piece = std::min(kMaxPiece, chunk.size() - at);
+        crc = crc32(crc, bytes + at, static_cast<uInt>(piece));
+        ok = feed(bytes + at, piece, Z_NO_FLUSH);
+      }
+      if (!ok) break;
+      chunk.clear();
+      std::lock_guard<std::mutex> lock(mutex_);
+      spare_.push_back(std::move(chunk));
     }
-    changed_.notify_all();  // room in the queue
-    if (last) {
-      ok = ok && feed(nullptr, 0, Z_FINISH);
-      break;
-    }
-    total += chunk.size();
-    if (total > kMaxMemberSize) {
-      error_ = kMemberTooLargeText;
-      break;
-    }
-    // zlib counts in uInt: a chunk is fed in pieces it can describe.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
-    for (std::size_t at = 0; ok && at < chunk.size(); at += kMaxPiece) {
-      const std::size_t piece = std::min(kMaxPiece, chunk.size() - at);
-      crc = crc32(crc, bytes + at, static_cast<uInt>(piece));
-      ok = feed(bytes + at, piece, Z_NO_FLUSH);
-    }
-    if (!ok) break;
-    chunk.clear();
-    std::lock_guard<std::mutex> lock(mutex_);
-    spare_.push_back(std::move(chunk));
+  } catch (const std::bad_alloc&) {
+    ok = false;
+    error_ = "not enough memory to compress the document";
+    produced = 0;
   }
   if (!ok && error_.empty()) error_ = "zlib could not compress the data (code " + std::to_string(rc) + ")";
   deflateEnd(&z);

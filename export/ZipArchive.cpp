@@ -195,8 +195,8 @@ bool ZipClass::AddFile(const std::string& filePath, const std::string& fileName,
   return Add(filePath, nullptr, fileName, comment);
 }
 
-bool ZipClass::AddDeflatedFile(const std::string& filePath, DeflatedData data) {
-  return Add(filePath, &data, "", "");
+bool ZipClass::AddDeflatedFile(const std::string& filePath, DeflatedData data, const std::string& fileName) {
+  return Add(filePath, &data, fileName, "");
 }
 
 bool ZipClass::Add(const std::string& filePath, DeflatedData* data, const std::string& fileName,

@@ -88,7 +88,7 @@ class ZipClass {
                const std::string& comment = "");
   // AddFile for a file whose contents were compressed while it was written: the member is what AddFile
   // would have made of the same bytes. False as AddFile, and also when the file's size does not match.
-  bool AddDeflatedFile(const std::string& filePath, DeflatedData data);
+  bool AddDeflatedFile(const std::string& filePath, DeflatedData data, const std::string& fileName = "");
 
   // Writes the whole archive. False when a file exists at `filePath` and `overwrite` is false (that file is
   // left as it is), and false with LastError on any failure: a read-only existing archive, a folder that

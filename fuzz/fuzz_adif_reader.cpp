@@ -68,7 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) Fail("memfd write");
   static AdifReader reader;  // reopened for every input, as one reader serves pass after pass
   std::string error;
-  if (!reader.Open(path, error)) Fail(error.c_str());
+  if (!reader.Open(path, error)) {
+    // Only a UTF-16 log is refused.
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return 0;
+    Fail(error.c_str());
+  }
   if (reader.FileLength() != size) Fail("FileLength");
   int handlerCalls = 0;
   reader.SetFirstRecordHandler([&] { ++handlerCalls; });

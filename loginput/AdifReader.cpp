@@ -13,6 +13,8 @@ namespace tolvane {
 
 namespace {
 
+// No real record comes near this; a longer one is refused rather than held in memory.
+constexpr std::size_t kMaxRecordSize = std::size_t{64} << 20;
 // A record buffer grown by one huge record is given back instead of being kept for the rest of the pass.
 constexpr std::size_t kKeptRecordCapacity = std::size_t{64} << 20;
 // Records up to this size are scanned with a list of their "<" (up to 4 bytes of scratch per byte).
@@ -72,6 +74,14 @@ bool AdifReader::Open(const std::string& path, std::string& error) {
     error = FileErrorText("open", "log file", path, reason);
     return false;
   }
+  const std::string start = lines_.FirstBytes(3);
+  if (start.rfind("\xFF\xFE", 0) == 0 || start.rfind("\xFE\xFF", 0) == 0) {
+    lines_.Close();
+    error = FileErrorText("read", "log file", path,
+                          "it is UTF-16 text; save the log as 8-bit text (ANSI or UTF-8) and load it again");
+    return false;
+  }
+  if (start == "\xEF\xBB\xBF") lines_.StartAt(3);  // the UTF-8 byte-order mark is no text of the log
   return true;
 }
 
@@ -79,11 +89,32 @@ void AdifReader::Close() {
   lines_.Close();
 }
 
+bool AdifReader::TooLong(std::uint64_t start) {
+  error_ = FileErrorText("read", "log file", path_,
+                         "the record at byte offset " + std::to_string(start) + " is longer than 64 MB");
+  return false;
+}
+
 bool AdifReader::SkipHeader(std::string& line) {
   for (;;) {
     line.clear();
-    if (!lines_.AppendLine(line)) return false;
-    if (!IsHeaderLine(line)) return true;
+    const std::uint64_t start = lines_.BytesRead();
+    const bool got = lines_.AppendLine(line, kMaxRecordSize, true);
+    const LineReader::Stop stop = lines_.LastStop();
+    if (!got && stop != LineReader::Stop::TooLong) return false;
+    if (stop == LineReader::Stop::LineEnd) {
+      if (!IsHeaderLine(line)) return true;
+      continue;
+    }
+    // Only a part of the line was read: up to its first "<EOR>", or its first 64 MB. A line that does not
+    // start with a tag is header text however it goes on.
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos || line[first] != '<') {
+      lines_.SkipLine();
+      continue;
+    }
+    if (stop == LineReader::Stop::TooLong) return TooLong(start);
+    return true;
   }
 }
 
@@ -98,20 +129,25 @@ bool AdifReader::ReadNextRecord(std::string& t) {
   if (!lines_.IsOpen() || Failed()) return finish();
   for (;;) {
     t.clear();
+    const std::uint64_t start = lines_.BytesRead();
     if (headerPending_) {
       if (!SkipHeader(t)) return finish();
       if (onFirstRecord_) onFirstRecord_();
       headerPending_ = false;
-    } else if (!lines_.AppendLine(t)) {
+    } else if (!lines_.AppendLine(t, kMaxRecordSize, true)) {
+      if (lines_.LastStop() == LineReader::Stop::TooLong) TooLong(start);
       return finish();
     }
     // Each join is T = Trim(T + " " + N). The lines are appended in place, so a record is copied once
     // whatever its number of lines; after the first join T starts with a non-blank, so only its end needs
-    // trimming later on.
+    // trimming later on. An "<EOR>" ends the record wherever it stands in its line.
     bool joined = false;
-    while (!t.empty() && !EndsWithEndTag(t, 'R')) {
+    while (!t.empty() && lines_.LastStop() != LineReader::Stop::RecordEnd) {
       t.push_back(' ');
-      if (!lines_.AppendLine(t)) return finish();  // the unfinished last record is dropped
+      if (!lines_.AppendLine(t, kMaxRecordSize, true)) {  // the unfinished last record is dropped
+        if (lines_.LastStop() == LineReader::Stop::TooLong) TooLong(start);
+        return finish();
+      }
       std::size_t n = t.size();
       while (n > 0 && t[n - 1] == ' ') --n;
       t.resize(n);

@@ -11,8 +11,10 @@
 namespace tolvane {
 
 // Reads an ADIF log as a sequence of record texts. The reading is line-oriented and tag-scanning: a record is
-// everything up to a line that ends with "<EOR>" (any case, trailing blanks ignored), its lines joined by one
-// blank and trimmed. Tag lengths are never used. One reader serves one pass.
+// everything up to the next "<EOR>" (any case, wherever it stands in its line), its lines joined by one blank
+// and trimmed. Tag lengths are never used. One reader serves one pass. A UTF-8 byte-order mark at the start
+// is skipped; a UTF-16 log is refused. A record longer than 64 MB ends the reading with an error naming
+// where it starts.
 class AdifReader {
  public:
   // Opens the log read-only and starts a pass (HeaderPending is true). False with a one-line reason naming
@@ -40,6 +42,8 @@ class AdifReader {
 
  private:
   bool SkipHeader(std::string& line);
+  // Sets the error of a record longer than 64 MB that starts at file byte `start`; false.
+  bool TooLong(std::uint64_t start);
 
   LineReader lines_;
   std::string path_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tolvane {
 
@@ -32,9 +33,31 @@ class LineReader {
   // File bytes consumed so far, line ends included.
   std::uint64_t BytesRead() const { return filled_ - (end_ - pos_); }
 
+  // How the last AppendLine ended.
+  enum class Stop {
+    LineEnd,    // at a line end, or at the end of the file after a last line without one
+    RecordEnd,  // just after an "<EOR>" (stopAfterRecordEnd)
+    TooLong,    // `out` reached the limit first; the rest of the line is unread
+    FileEnd,    // nothing was left to read (or a read error)
+  };
+
   // Appends the next line to `out`. False at the end of the file or after a read error. A read error in the
   // middle of a line still delivers the part that was read; check Failed() before trusting it.
-  bool AppendLine(std::string& out);
+  //
+  // `out` grows to `limit` bytes at most: beyond it the call stops (Stop::TooLong) and returns false, so one
+  // absurd line cannot take all memory. With `stopAfterRecordEnd` the line is also cut just after its first
+  // "<EOR>" (any case): the rest of the line is delivered by the next call, unless it is nothing but blanks,
+  // which go with the line end.
+  bool AppendLine(std::string& out, std::size_t limit = std::string::npos, bool stopAfterRecordEnd = false);
+  Stop LastStop() const { return stop_; }
+  // Reads past the rest of the line that the last AppendLine stopped in, without keeping it (nothing when it
+  // read to the line's end). False at the end of the file.
+  bool SkipLine();
+
+  // The first bytes of the file (up to `n`), read without moving on; and the file read from byte `n` on as
+  // if it started there (before the first line only).
+  std::string FirstBytes(std::size_t n) const;
+  void StartAt(std::uint64_t n);
 
   bool Failed() const { return errorNumber_ != 0; }
   // The system's text for the read error; empty when there was none.
@@ -44,6 +67,10 @@ class LineReader {
   bool Available();
   bool Fill();
   std::size_t NextLineEnd();
+  // Consumes the line end at `stop` (the CR or LF NextLineEnd found), CR LF across a refill included.
+  void ConsumeLineEnd(std::size_t stop);
+  // After an "<EOR>": the blanks that follow, and the line end when nothing else does.
+  void SkipBlanksAndLineEnd(std::string& out);
 
   std::size_t bufferSize_;
   std::unique_ptr<char[]> buffer_;
@@ -55,7 +82,12 @@ class LineReader {
   bool skipLf_ =
       false;  // the last line ended with a CR at the buffer's end: an LF that follows belongs to it
   int errorNumber_ = 0;
+  Stop stop_ = Stop::FileEnd;
+  bool midLine_ = false;  // the last AppendLine stopped before the end of its line
 };
+
+// Where the first "<EOR>" (any case) of `text` starts at or after `from`; npos when there is none.
+std::size_t FindEndOfRecordTag(std::string_view text, std::size_t from);
 
 // "Cannot <verb> the <what> "<path>": <reason>", on one line whatever the path holds.
 std::string FileErrorText(const std::string& verb, const std::string& what, const std::string& path,

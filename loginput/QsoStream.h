@@ -24,6 +24,8 @@ class QsoStream {
   // Opens the log (see AdifReader::Open).
   bool Open(const std::string& path, std::string& error) { return reader_.Open(path, error); }
   std::uint64_t FileLength() const { return reader_.FileLength(); }
+  // File bytes consumed so far (see AdifReader::BytesRead).
+  std::uint64_t BytesRead() const { return reader_.BytesRead(); }
 
   // The next record as a QSO, or false at the end of the log or after a read error (Failed). The QSO's texts
   // are valid until the next call. A missing field list shows its message and throws ProgramEndRequested.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "platform/DecimalText.h"
@@ -30,7 +31,32 @@ float ParseSettingsNumber(const std::string& text) {
   return static_cast<float>(reading->value);
 }
 
+namespace {
+
+// The number a settings value starts with ("," read as "."), when it is finite and within +-limit.
+std::optional<double> SettingsCoordinate(const std::string& text, double limit) {
+  std::string t;
+  for (char c : text) t += (c == ',') ? '.' : c;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end == t.c_str() || !std::isfinite(v) || std::fabs(v) > limit) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+bool HomeInSettingsIsUsable(const Session& session) {
+  return SettingsCoordinate(session.ReadIniString("Globals", "Latitude"), 90) &&
+         SettingsCoordinate(session.ReadIniString("Globals", "Longitude"), 180);
+}
+
 void LoadHomeReference(Session& session) {
+  // A home that is no position on the earth is no home: the map is drawn around the first start's 0, 0
+  // rather than from nonsense.
+  if (!HomeInSettingsIsUsable(session)) {
+    SetHomeReference(session.geo, 0, 0);
+    return;
+  }
   SetHomeReference(session.geo, ParseSettingsNumber(session.ReadIniString("Globals", "Latitude")),
                    ParseSettingsNumber(session.ReadIniString("Globals", "Longitude")));
 }

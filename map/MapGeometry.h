@@ -31,6 +31,9 @@ void SetHomeReference(MapGeometryState& geo, float latitude, float longitude);
 // Reloads the home degrees from [Globals] Latitude / Longitude (an empty or unreadable value gives 0) and
 // recomputes the radians.
 void LoadHomeReference(Session& session);
+// Latitude and Longitude of [Globals] are numbers of a place: finite, within +-90 and +-180. When they are
+// not, the home counts as missing (LoadHomeReference takes 0, 0).
+bool HomeInSettingsIsUsable(const Session& session);
 // A decimal number of the settings file ("." or "," as separator); 0 when empty or not a number.
 float ParseSettingsNumber(const std::string& text);
 

@@ -348,7 +348,17 @@ void mnuLoadCustomMap_Click(Session& session) {
 
 bool LoadBuiltInReliefPicture(Session& session) {
   const auto path = FindProgramFile(session, kReliefPictureFileName);
-  if (!path || !session.mapPix.LoadPicture(path->string())) return false;
+  const std::string name = std::string("the file '") + kReliefPictureFileName + "'";
+  std::string reason;
+  if (!path) {
+    session.mapPixProblem = name + " is missing";
+    return false;
+  }
+  if (!session.mapPix.LoadPicture(path->string(), reason)) {
+    session.mapPixProblem = name + " cannot be used: " + reason;
+    return false;
+  }
+  session.mapPixProblem.clear();
   session.mapPixLoaded = true;
   return true;
 }

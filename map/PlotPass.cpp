@@ -1,6 +1,6 @@
 #include "map/PlotPass.h"
 
-#include <algorithm>
+#include <new>
 #include <string>
 
 #include "loginput/QsoFilter.h"
@@ -121,14 +121,10 @@ const std::string& CountryTableMissingMessage() {
   return text;
 }
 
-PlotPassResult PlotADIFLog(Session& session) {
-  PlotPassResult result;
-  // A pass started from the events of another long operation (or of itself) would pull the pictures, the
-  // lists or the open log from under it.
-  if (session.running != LongWork::None) {
-    result.end = PlotPassEnd::Refused;
-    return result;
-  }
+namespace {
+
+// The pass itself; `reading` is the number of the record being read or kept (0 outside the reading).
+void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading) {
   PassScope scope(session);
   PlotPassCounts& counts = result.counts;
   Toolkit& toolkit = session.toolkit;
@@ -171,12 +167,9 @@ PlotPassResult PlotADIFLog(Session& session) {
     session.LogPlotted = false;  // nothing was plotted, so nothing is to be plotted again
     toolkit.ShowMessage(error, MessageStyle::OkExclamation);
     result.end = PlotPassEnd::LogUnreadable;
-    return result;
+    return;
   }
   counts.LogFileLength = log.FileLength();
-  // Room for as many QSOs as the file could plausibly hold, so a big log is not moved QSO by QSO each time
-  // the list doubles; the pages of the room never filled are never touched, so they cost no memory.
-  collected.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(counts.LogFileLength / 256, 4'000'000)));
 
   int shownPercent = 0;
   Qso qso;
@@ -200,7 +193,7 @@ PlotPassResult PlotADIFLog(Session& session) {
     if (session.AbortRequested) {
       session.AbortRequested = false;
       result.end = PlotPassEnd::Aborted;
-      return result;
+      return;
     }
 
     counts.BytesConsumed += log.RecordLength();
@@ -212,14 +205,16 @@ PlotPassResult PlotADIFLog(Session& session) {
       session.progress.SetValue(percent);
     }
     toolkit.ProcessEventsIfDue();
+    reading = counts.QsosRead + 1;
   }
   if (log.FieldListRead())
     result.missingPositionFields = MissingPositionFields(log.Fields(), result.positions);
+  reading = 0;
   if (log.Failed()) {
     session.LogPlotted = false;
     toolkit.ShowMessage(log.ErrorText(), MessageStyle::OkExclamation);
     result.end = PlotPassEnd::LogUnreadable;
-    return result;
+    return;
   }
 
   if (counts.QsosPlotted == 0) {
@@ -253,6 +248,38 @@ PlotPassResult PlotADIFLog(Session& session) {
   session.timer1.SetEnabled(false);
   session.AbortRequested = false;
   if (session.hooks.repaintMap) session.hooks.repaintMap();
+}
+
+}  // namespace
+
+std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path, std::int64_t record) {
+  std::string text = "Not enough memory to " + toDo + " \"" + path + "\"";
+  if (record > 0) text += " (record " + std::to_string(record) + ")";
+  return text + ".";
+}
+
+PlotPassResult PlotADIFLog(Session& session) {
+  PlotPassResult result;
+  // A pass started from the events of another long operation (or of itself) would pull the pictures, the
+  // lists or the open log from under it.
+  if (session.running != LongWork::None) {
+    result.end = PlotPassEnd::Refused;
+    return result;
+  }
+  std::int64_t reading = 1;
+  try {
+    RunPlotPass(session, result, reading);
+  } catch (const std::bad_alloc&) {
+    // What the pass collected went with its frame; what the map kept goes too, since the message needs some
+    // memory. The pass ends as an abort does, with nothing drawn from the QSOs.
+    session.plot.Clear();
+    session.stats.lstPfxNotPlotted.Clear();
+    session.LogPlotted = false;
+    session.AbortRequested = false;
+    result.end = PlotPassEnd::OutOfMemory;
+    session.toolkit.ShowMessage(NotEnoughMemoryText("plot the log file", session.AdifFileName, reading),
+                                MessageStyle::OkExclamation);
+  }
   return result;
 }
 

@@ -35,6 +35,7 @@ enum class PlotPassEnd {
   Aborted,        // Abort Function stopped the reading
   LogUnreadable,  // the log could not be opened or read: one message, nothing plotted
   Refused,        // another long operation was running
+  OutOfMemory,    // memory ran out: one message, nothing plotted, the collected QSOs given back
 };
 
 struct PlotPassResult {
@@ -68,6 +69,9 @@ const std::string& NothingPassedFilterMessage();
 // refuse to run meanwhile (session.running is LongWork::PlotPass). ProgramEndRequested from a missing field
 // list leaves it after the progress window has been closed.
 PlotPassResult PlotADIFLog(Session& session);
+
+// "Not enough memory to TODO "PATH" (record N)." (without the record when `record` is 0).
+std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path, std::int64_t record);
 
 // The eight summary lines of a pass.
 std::vector<std::string> SummaryLines(const PlotPassCounts& counts);

@@ -235,6 +235,7 @@ struct Session {
   Surface picture2{10000, 10000};
   Surface mapPix;
   bool mapPixLoaded = false;
+  std::string mapPixProblem;  // why the built-in relief picture is not loaded ("the file ... is missing")
   // What the visible map is composed of above the base map (map/MapLayers.h).
   MapLayers layers;
 

@@ -49,10 +49,11 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
   const int width = session.mapPix.PixelWidth();
   const int height = session.mapPix.PixelHeight();
   if (width <= 0 || height <= 0) {
-    toolkit.ShowMessage(
-        "There is no relief picture to colour the map with (the file 'Relief.jpg' is missing), so the map is "
-        "drawn without the topographic overlay.",
-        MessageStyle::OkExclamation);
+    const std::string problem =
+        session.mapPixProblem.empty() ? "the file 'Relief.jpg' is missing" : session.mapPixProblem;
+    toolkit.ShowMessage("There is no relief picture to colour the map with (" + problem +
+                            "), so the map is drawn without the topographic overlay.",
+                        MessageStyle::OkExclamation);
     session.menus.mnuTopo.SetChecked(false);
     return false;
   }

@@ -1,57 +1,137 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <random>
-#include <system_error>
+#include <cstring>
+#include <memory>
+
+#include "platform/TempFiles.h"
 
 namespace tolvane {
 
 namespace {
 
-std::string TempNameFor(const std::string& target) {
-  static std::mt19937_64 generator{std::random_device{}()};
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".tmp%08llx",
-                static_cast<unsigned long long>(generator() & 0xFFFFFFFFu));
-  return target + suffix;
+std::string SystemText(int err) {
+  return std::strerror(err != 0 ? err : EIO);
 }
 
 // Pushes the data to the disk before the rename, so a crash cannot leave an empty file under the real name.
-bool SyncFile(const std::string& path) {
+bool SyncFile(const std::string& path, std::string& reason) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
+  if (fd < 0 || ::fsync(fd) != 0) {
+    reason = SystemText(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
   ::close(fd);
-  return ok;
+  return true;
+}
+
+bool WriteContents(const std::string& path, const std::string& contents, std::string& reason) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    reason = SystemText(errno);
+    return false;
+  }
+  errno = 0;
+  const bool written = std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
+  const int writeErr = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    reason = SystemText(!written ? writeErr : errno);
+    return false;
+  }
+  return true;
+}
+
+// Writes into a registered temporary file beside `target`; the file stays registered until it is renamed.
+bool WriteTemp(const std::string& target, TempFile& temp, const FileWriter& writer, std::string& reason) {
+  if (!temp.Create(FolderOf(target), reason)) return false;
+  std::string closeReason;
+  temp.CloseDescriptor(closeReason);
+  errno = 0;
+  std::string writerReason;
+  if (!writer(temp.Path(), writerReason)) {
+    reason = !writerReason.empty() ? writerReason : SystemText(errno);
+    return false;
+  }
+  return SyncFile(temp.Path(), reason);
+}
+
+bool RenameOver(TempFile& temp, const std::string& target, std::string& reason) {
+  if (std::rename(temp.Path().c_str(), target.c_str()) != 0) {
+    reason = SystemText(errno);
+    return false;
+  }
+  temp.Release();
+  return true;
 }
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& target, const std::function<bool(const std::string&)>& writer) {
-  const std::string temp = TempNameFor(target);
-  std::error_code ec;
-  bool ok = writer(temp) && SyncFile(temp);
-  if (ok) {
-    std::filesystem::rename(temp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) std::filesystem::remove(temp, ec);
-  return ok;
+bool WriteFileAtomically(const std::string& target, const FileWriter& writer, std::string& reason) {
+  TempFile temp;  // removed on every way out but the rename, exceptions included
+  return WriteTemp(target, temp, writer, reason) && RenameOver(temp, target, reason);
+}
+
+bool WriteFileAtomically(const std::string& target,
+                         const std::function<bool(const std::string& tempPath)>& writer) {
+  std::string reason;
+  return WriteFileAtomically(
+      target, [&](const std::string& temp, std::string&) { return writer(temp); }, reason);
+}
+
+bool WriteFileAtomically(const std::string& target, const std::string& contents, std::string& reason) {
+  return WriteFileAtomically(
+      target, [&](const std::string& temp, std::string& why) { return WriteContents(temp, contents, why); },
+      reason);
 }
 
 bool WriteFileAtomically(const std::string& target, const std::string& contents) {
-  return WriteFileAtomically(target, [&](const std::string& temp) {
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
-    const bool closed = std::fclose(f) == 0;
-    return written && closed;
-  });
+  std::string reason;
+  return WriteFileAtomically(target, contents, reason);
+}
+
+bool WriteFileSetAtomically(const std::vector<std::pair<std::string, std::string>>& files,
+                            std::string& failedPath, std::string& reason) {
+  std::vector<std::unique_ptr<TempFile>> temps;
+  for (const auto& file : files) {
+    temps.push_back(std::make_unique<TempFile>());
+    const bool written = WriteTemp(
+        file.first, *temps.back(),
+        [&](const std::string& temp, std::string& why) { return WriteContents(temp, file.second, why); },
+        reason);
+    if (!written) {
+      failedPath = file.first;
+      return false;  // every temporary file goes with `temps`
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!RenameOver(*temps[i], files[i].first, reason)) {
+      failedPath = files[i].first;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MoveWithoutReplacing(const std::string& from, const std::string& to, std::string& reason) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) {
+    reason = SystemText(errno);
+    return false;
+  }
+  // A file system without that kind of rename: a hard link cannot replace a file either.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    reason = SystemText(errno);
+    return false;
+  }
+  ::unlink(from.c_str());
+  return true;
 }
 
 }  // namespace tolvane

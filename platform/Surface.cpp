@@ -1,12 +1,16 @@
 #include "platform/Surface.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -281,13 +285,26 @@ void Surface::CopyFrom(const Surface& source) {
 }
 
 bool Surface::LoadPicture(const std::string& path, long long maxPixels) {
+  std::string reason;
+  return LoadPicture(path, reason, maxPixels);
+}
+
+bool Surface::LoadPicture(const std::string& path, std::string& reason, long long maxPixels) {
   QImageReader reader(QString::fromLocal8Bit(path.c_str()));
   reader.setAutoTransform(false);
   const QSize size = reader.size();
-  if (size.isValid() && static_cast<long long>(size.width()) * size.height() > maxPixels) return false;
+  const auto tooLarge = [&](QSize s) {
+    if (static_cast<long long>(s.width()) * s.height() <= maxPixels) return false;
+    reason = "it has more than " + std::to_string(maxPixels) + " pixels";
+    return true;
+  };
+  if (size.isValid() && tooLarge(size)) return false;
   QImage loaded;
-  if (!reader.read(&loaded) || loaded.isNull()) return false;
-  if (static_cast<long long>(loaded.width()) * loaded.height() > maxPixels) return false;
+  if (!reader.read(&loaded) || loaded.isNull()) {
+    reason = reader.errorString().toStdString();
+    return false;
+  }
+  if (tooLarge(loaded.size())) return false;
   image_ = loaded.convertToFormat(QImage::Format_RGB32);
   widthTwips_ = PixelsToTwips(image_.width());
   heightTwips_ = PixelsToTwips(image_.height());
@@ -295,14 +312,50 @@ bool Surface::LoadPicture(const std::string& path, long long maxPixels) {
 }
 
 bool Surface::SaveImage(const std::string& path) const {
-  if (image_.isNull()) return false;
+  std::string reason;
+  return SaveImage(path, reason);
+}
+
+bool SaveImageFile(const QImage& image, const std::string& path, const char* format, std::string& reason) {
+  QFile file(QString::fromLocal8Bit(path.c_str()));
+  // Unbuffered, so that a failing write reports the system's reason where it happens.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    reason = file.errorString().toStdString();
+    return false;
+  }
+  QImageWriter writer(&file, format);
+  errno = 0;
+  const bool written = writer.write(image);
+  const bool flushed = written && file.flush();
+  if (!written || !flushed) {
+    // A full disk shows as the system's error of the failed write; anything else is the encoder's.
+    const int err = errno;
+    reason = err != 0 ? std::strerror(err) : writer.errorString().toStdString();
+    return false;
+  }
+  file.close();
+  if (file.error() != QFileDevice::NoError) {
+    reason = file.errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
+bool Surface::SaveImage(const std::string& path, std::string& reason) const {
+  if (image_.isNull()) {
+    reason = "there is no picture to save";
+    return false;
+  }
   // The extension in any case: tolvane-cli takes "map.Png" as a PNG name.
   bool png = path.size() >= 4;
   for (std::size_t i = 0; png && i < 4; ++i)
     png = (path[path.size() - 4 + i] | (i == 0 ? 0 : 0x20)) == ".png"[i];
-  return WriteFileAtomically(path, [&](const std::string& temp) {
-    return image_.save(QString::fromLocal8Bit(temp.c_str()), png ? "PNG" : "BMP");
-  });
+  return WriteFileAtomically(
+      path,
+      [&](const std::string& temp, std::string& why) {
+        return SaveImageFile(image_, temp, png ? "PNG" : "BMP", why);
+      },
+      reason);
 }
 
 }  // namespace tolvane

@@ -75,12 +75,15 @@ class Surface : public DrawingSurface {
   // Loads a JPEG, BMP or PNG picture; the picture takes the file's pixel size. False (picture unchanged) when
   // the file cannot be read or decoded, or is larger than maxPixels.
   bool LoadPicture(const std::string& path, long long maxPixels = 100'000'000);
+  // The same, with the reason a picture cannot be used.
+  bool LoadPicture(const std::string& path, std::string& reason, long long maxPixels = 100'000'000);
   // Empties the picture to the back colour ("no picture").
   void RemovePicture() { Clear(); }
 
   // Writes the picture as a Windows bitmap (24-bit) or, for a path ending in ".png", as PNG. The file is
   // written under a temporary name in the same folder and renamed over the target, so a failed save never
-  // leaves a partial file.
+  // leaves a partial file. `reason` says why a save failed.
+  bool SaveImage(const std::string& path, std::string& reason) const;
   bool SaveImage(const std::string& path) const;
 
   // The picture as it stands, for painting it on screen and comparing it.
@@ -98,5 +101,9 @@ class Surface : public DrawingSurface {
 
   QImage image_;
 };
+
+// Writes `image` to the file at `path` in `format` ("PNG", "BMP"); false with the file's or the encoder's
+// reason.
+bool SaveImageFile(const QImage& image, const std::string& path, const char* format, std::string& reason);
 
 }  // namespace tolvane

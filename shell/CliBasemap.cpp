@@ -1,7 +1,6 @@
 #include "shell/CliBasemap.h"
 
 #include <QImage>
-#include <QString>
 #include <optional>
 #include <ostream>
 
@@ -9,6 +8,7 @@
 #include "map/MapGeometry.h"
 #include "map/OperatingAids.h"
 #include "platform/AtomicFile.h"
+#include "platform/Surface.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
 
@@ -91,6 +91,10 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
       return Usage(err, "--home takes LAT,LON in degrees (-90..90, -180..180), not '" + *home + "'");
   }
 
+  const CliInputs inputs{std::nullopt, settings ? *settings : (programDir / "Tolvane.ini").string(),
+                         programDir};
+  if (RefuseOutputOverInput(err, "basemap", *outFile, inputs)) return 1;
+
   try {
     auto cli = MakeCliSession(programDir, settings, projection, err);
     if (!cli) {
@@ -98,6 +102,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
       return 1;
     }
     Session& session = cli->session;
+    if (!home && RefuseUnusableHome(session, "basemap", err)) return 2;
     if (home) {
       session.WriteIniString("Globals", "Latitude", home->substr(0, home->find(',')));
       session.WriteIniString("Globals", "Longitude", home->substr(home->find(',') + 1));
@@ -111,11 +116,13 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     DrawOperatingAids(session, withAids);
     // Always a bitmap, whatever the name's extension.
     const QImage& image = withAids.Image();
-    const bool written = WriteFileAtomically(*outFile, [&](const std::string& temp) {
-      return image.save(QString::fromLocal8Bit(temp.c_str()), "BMP");
-    });
+    std::string reason;
+    const bool written = WriteFileAtomically(
+        *outFile,
+        [&](const std::string& temp, std::string& why) { return SaveImageFile(image, temp, "BMP", why); },
+        reason);
     if (!written) {
-      err << "tolvane-cli basemap: cannot write '" << *outFile << "'\n";
+      err << "tolvane-cli basemap: cannot write '" << *outFile << "': " << reason << "\n";
       return 1;
     }
   } catch (const ProgramEndRequested&) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <ostream>
 
 #include "platform/Toolkit.h"
@@ -70,6 +71,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return it->second(std::vector<std::string>(args.begin() + 1, args.end()), out, err, programDir);
   } catch (const ProgramEndRequested&) {
     return 3;
+  } catch (const std::bad_alloc&) {
+    // Whatever was being written went with its temporary file on the way out.
+    err << "tolvane-cli " << args[0] << ": Not enough memory to finish the command\n";
+    return 1;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "export/GoogleExport.h"
+#include "loginput/AdifReader.h"
 #include "map/PlotPass.h"
 #include "map/PositionOption.h"
 #include "shell/CliSession.h"
@@ -21,7 +22,8 @@ const char kKmzUsage[] =
     "Earth\n"
     "filter, marker size and call-sign option of the settings file.\n"
     "\n"
-    "  LOG              the ADIF log; the KML document is written next to it and deleted after packing\n"
+    "  LOG              the ADIF log; the KML document is written next to it under a temporary name and\n"
+    "                   packed from there\n"
     "  --settings PATH  settings file to read (default: Tolvane.ini of the program folder); never written\n"
     "  --out FILE       where the KMZ file goes (default: next to LOG, named like it with .kmz)\n"
     "  --positions logger32|standard|country\n"
@@ -57,27 +59,38 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (log) return Usage(err, "only one LOG may be given");
     log = a;
   }
-  if (!log) return Usage(err, "LOG is missing");
+  if (!log || log->empty()) return Usage(err, "LOG is missing");
   std::optional<PositionFields> positionFields;
   if (positions && !(positionFields = ParsePositionFieldsName(*positions)))
     return Usage(err, "--positions takes logger32, standard or country, not '" + *positions + "'");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(*log, ec)) {
-    err << "tolvane-cli kmz: cannot read " << *log << ": no such file\n";
-    return 1;
+  {
+    // The reader's own refusal, in the words the plot command uses for the same file.
+    AdifReader probe;
+    std::string error;
+    if (!probe.Open(*log, error)) {
+      err << CliMessageText(error);
+      return 1;
+    }
   }
   if (settings && std::filesystem::exists(*settings, ec) &&
       !std::filesystem::is_regular_file(*settings, ec)) {
     err << "tolvane-cli kmz: cannot read " << *settings << ": not a file\n";
     return 1;
   }
+  const std::string absoluteLog = std::filesystem::absolute(*log, ec).string();
+  const CliInputs inputs{absoluteLog, settings ? *settings : (programDir / "Tolvane.ini").string(),
+                         programDir};
+  const std::string kmzPath =
+      kmzOut ? std::filesystem::absolute(*kmzOut, ec).string() : KmzFilePathFor(KmlFilePathFor(absoluteLog));
+  if (RefuseOutputOverInput(err, "kmz", kmzPath, inputs)) return 1;
   auto cli = MakeCliSession(programDir, settings, std::nullopt, err);
   Session& s = cli->session;
   if (positionFields) s.googleOptions.positions.Select(static_cast<int>(*positionFields));
-  s.AdifFileName = std::filesystem::absolute(*log, ec).string();
+  s.AdifFileName = absoluteLog;
   GoogleExport exp;
   ExportOptions options;
-  if (kmzOut) options.kmzOut = std::filesystem::absolute(*kmzOut, ec).string();
+  if (kmzOut) options.kmzOut = kmzPath;
   const ExportOutcome outcome = mnuGoogle(s, exp, options);
   for (const std::string& line : s.stats.lstStats.Items()) out << line << '\n';
   if (exp.positionFields == PositionFields::StandardAndCountry && !exp.positions.HasCountries())

@@ -9,6 +9,8 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
@@ -151,20 +153,39 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return 1;
     }
   }
+  const CliInputs inputs{log, settings ? *settings : (programDir / "Tolvane.ini").string(), programDir};
+  static constexpr const char* kListFiles[] = {"confirmed.txt", "worked.txt", "heard.txt", "notplotted.txt",
+                                               "sources.txt"};
+  if (image && RefuseOutputOverInput(err, "plot", *image, inputs)) return 1;
+  if (lists)
+    for (const char* name : kListFiles)
+      if (RefuseOutputOverInput(err, "plot", (std::filesystem::path(*lists) / name).string(), inputs))
+        return 1;
 
   try {
     auto cli = MakeCliSession(programDir, settings, projection, err);
     Session& session = cli->session;
+    if (RefuseUnusableHome(session, "plot", err)) return 2;
     const bool disc = ShownProjection(session).disc;
     if (positionFields) ShownOptions(session).positions.Select(static_cast<int>(*positionFields));
-    session.picture2.SetSizePixels(pixels, disc ? pixels : pixels / 2);
+    const int height = disc ? pixels : pixels / 2;
+    session.picture2.SetSizePixels(pixels, height);
+    const auto pictureLost = [&] {
+      if (!session.picture2.Image().isNull()) return false;
+      err << "tolvane-cli plot: Not enough memory to draw the map of " << pixels << " x " << height
+          << " pixels\n";
+      return true;
+    };
+    if (pictureLost()) return 1;
     ApplyCliAids(session, aids, grayLineTime);
 
     PrepareCliMap(session);
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
-    if (result.end == PlotPassEnd::LogUnreadable) return 1;  // its message went to err
+    // Their messages went to err.
+    if (result.end == PlotPassEnd::LogUnreadable || result.end == PlotPassEnd::OutOfMemory) return 1;
+    if (pictureLost()) return 1;
     if (result.countryTableMissing)
       err << "tolvane-cli plot: " << CliMessageText(CountryTableMissingMessage());
     if (!result.missingPositionFields.empty())
@@ -174,7 +195,6 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     for (const std::string& line : session.stats.lstStats.Items()) out << line << "\n";
     out.flush();
 
-    if (lists && !WriteCliLists(session, *lists, err, "plot")) return 1;
     if (lists) {
       std::string sources;
       for (const CollectedQso& q : session.plot.Qsos()) {
@@ -183,14 +203,11 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
         sources += PositionSourceName(q.Source);
         sources += '\n';
       }
-      const std::string path = (std::filesystem::path(*lists) / "sources.txt").string();
-      if (!WriteFileAtomically(path, sources)) {
-        err << "tolvane-cli plot: cannot write \"" << path << "\"\n";
-        return 1;
-      }
+      if (!WriteCliLists(session, *lists, err, "plot", {{"sources.txt", std::move(sources)}})) return 1;
     }
-    if (image && !session.picture2.SaveImage(*image)) {
-      err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
+    std::string reason;
+    if (image && !session.picture2.SaveImage(*image, reason)) {
+      err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
       return 1;
     }
   } catch (const ProgramEndRequested&) {

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <system_error>
 
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
+#include "map/MapGeometry.h"
 #include "map/MapView.h"
 #include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
@@ -43,23 +45,29 @@ void PrepareCliMap(Session& session) {
   session.stats.ClearAllLists();
 }
 
-bool WriteCliLists(const Session& session, const std::string& dir, std::ostream& err, const char* command) {
+bool WriteCliLists(const Session& session, const std::string& dir, std::ostream& err, const char* command,
+                   std::vector<std::pair<std::string, std::string>> more) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const std::pair<const char*, const ListBox*> files[] = {
+  const std::pair<const char*, const ListBox*> lists[] = {
       {"confirmed.txt", &session.stats.lstConfirmed},
       {"worked.txt", &session.stats.lstWorked},
       {"heard.txt", &session.stats.lstHeard},
       {"notplotted.txt", &session.stats.lstPfxNotPlotted},
   };
-  for (const auto& [name, list] : files) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [name, list] : lists) {
     std::string text;
     for (const std::string& entry : list->Items()) text += entry + "\n";
-    const std::string path = (std::filesystem::path(dir) / name).string();
-    if (!WriteFileAtomically(path, text)) {
-      err << "tolvane-cli " << command << ": cannot write \"" << path << "\"\n";
-      return false;
-    }
+    files.emplace_back((std::filesystem::path(dir) / name).string(), std::move(text));
+  }
+  for (auto& [name, text] : more)
+    files.emplace_back((std::filesystem::path(dir) / name).string(), std::move(text));
+  // One set: all of them replaced, or none.
+  std::string failed, reason;
+  if (!WriteFileSetAtomically(files, failed, reason)) {
+    err << "tolvane-cli " << command << ": cannot write \"" << failed << "\": " << reason << "\n";
+    return false;
   }
   return true;
 }
@@ -68,6 +76,9 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
                                            const std::optional<std::string>& settingsPath,
                                            const std::optional<std::string>& projection, std::ostream& err) {
   const std::string path = settingsPath ? *settingsPath : (programDir / "Tolvane.ini").string();
+  std::error_code ec;
+  if (settingsPath && !std::filesystem::exists(*settingsPath, ec))
+    err << "tolvane-cli: no settings file \"" << *settingsPath << "\": using the settings of a first start\n";
   auto cli = std::make_unique<CliSession>(programDir, path);
   // Messages with an OK button are printed; questions are neither asked nor printed.
   cli->toolkit.onMessage = [&err](const HeadlessToolkit::Message& m) {
@@ -84,6 +95,16 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   // the plot of tolvane-cli draws with those.
   LoadButtonColours(s, ShownSection(s), true);
   return cli;
+}
+
+bool RefuseUnusableHome(const Session& session, const char* command, std::ostream& err) {
+  if (HomeInSettingsIsUsable(session)) return false;
+  err << "tolvane-cli " << command
+      << ": the home position of the settings is missing: Latitude and Longitude of [Globals] must be "
+         "numbers within -90..90 and -180..180, not \""
+      << session.ReadIniString("Globals", "Latitude") << "\" and \""
+      << session.ReadIniString("Globals", "Longitude") << "\"\n";
+  return true;
 }
 
 void ApplyCliAids(Session& session, const CliAidSwitches& switches, std::optional<double> grayLineTime) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "map/Session.h"
 #include "platform/IniFile.h"
@@ -31,6 +33,10 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
                                            const std::optional<std::string>& settingsPath,
                                            const std::optional<std::string>& projection, std::ostream& err);
 
+// When the home position of the settings is no place on the earth (HomeInSettingsIsUsable), prints so for
+// `command` and returns true: the command then ends with the usage status 2.
+bool RefuseUnusableHome(const Session& session, const char* command, std::ostream& err);
+
 // The reason a named settings file cannot be read, or nothing when it can (also when it does not exist: it
 // then reads as a first start's).
 std::optional<std::string> UnreadableSettingsReason(const std::string& path);
@@ -41,8 +47,10 @@ std::optional<std::string> UnreadableSettingsReason(const std::string& path);
 void PrepareCliMap(Session& session);
 
 // Writes confirmed.txt, worked.txt, heard.txt and notplotted.txt into `dir` (created when missing): one list
-// entry a line, LF line ends. False with a line on `err` when one cannot be written.
-bool WriteCliLists(const Session& session, const std::string& dir, std::ostream& err, const char* command);
+// entry a line, LF line ends. False with a line on `err` (the file and the reason) when one cannot be
+// written. The files of `more` (name, text) go into `dir` with them; all are replaced together, or none.
+bool WriteCliLists(const Session& session, const std::string& dir, std::ostream& err, const char* command,
+                   std::vector<std::pair<std::string, std::string>> more = {});
 // The operating aids as the switches of plot and basemap set them: drawn exactly when given, whatever the
 // settings say (the gray line at its fixed instant, never the clock's).
 void ApplyCliAids(Session& session, const CliAidSwitches& switches, std::optional<double> grayLineTime);

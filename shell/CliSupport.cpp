@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <ostream>
+#include <system_error>
 #include <variant>
 
 #include "map/UtcTime.h"
@@ -20,6 +22,7 @@ std::optional<std::string> TakeOptionValue(const std::vector<std::string>& args,
   const std::string& option = args[i];
   if (i + 1 >= args.size()) return option + " needs a value";
   if (value && repeated == RepeatedOption::Refused) return option + " is given twice";
+  if (args[i + 1].empty()) return option + " needs a value, not an empty one";
   value = args[++i];
   return std::nullopt;
 }
@@ -74,6 +77,31 @@ std::optional<LatLon> ParseLatLon(const std::string& text) {
   const auto lon = ParseFixedNumber(std::string_view(text).substr(comma + 1));
   if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) return std::nullopt;
   return LatLon{*lat, *lon};
+}
+
+std::optional<std::string> OutputReplacesInput(const std::string& output, const CliInputs& inputs) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(output, ec)) return std::nullopt;
+  const auto same = [&](const std::string& input) {
+    std::error_code e;
+    return !input.empty() && fs::equivalent(output, input, e);
+  };
+  if (inputs.log && same(*inputs.log)) return "it is the log file";
+  if (same(inputs.settings)) return "it is the settings file";
+  const fs::path folder = fs::weakly_canonical(fs::absolute(output, ec), ec).parent_path();
+  std::error_code e;
+  if (!inputs.programDir.empty() && fs::equivalent(folder, inputs.programDir, e))
+    return "it is a file of the program folder";
+  return std::nullopt;
+}
+
+bool RefuseOutputOverInput(std::ostream& err, const char* command, const std::string& output,
+                           const CliInputs& inputs) {
+  const auto reason = OutputReplacesInput(output, inputs);
+  if (!reason) return false;
+  err << "tolvane-cli " << command << ": refusing to write \"" << output << "\": " << *reason << "\n";
+  return true;
 }
 
 }  // namespace tolvane

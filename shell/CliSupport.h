@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,7 +18,7 @@ int CliUsageError(std::ostream& err, const char* command, const char* usage, con
 enum class RepeatedOption { LastWins, Refused };
 
 // Takes the value that follows the option args[i] into `value` and steps i over it. Returns the usage problem
-// when there is no value, or when the option was given before and `repeated` refuses that.
+// when there is no value, an empty one, or when the option was given before and `repeated` refuses that.
 std::optional<std::string> TakeOptionValue(const std::vector<std::string>& args, std::size_t& i,
                                            std::optional<std::string>& value, RepeatedOption repeated);
 
@@ -54,5 +55,20 @@ struct LatLon {
 
 // LAT,LON in decimal degrees within -90..90 and -180..180.
 std::optional<LatLon> ParseLatLon(const std::string& text);
+
+// The inputs of a command, which no output may replace.
+struct CliInputs {
+  std::optional<std::string> log;
+  std::string settings;  // the settings file read (the named one, or Tolvane.ini of the program folder)
+  std::filesystem::path programDir;
+};
+// Why `output` may not be written: it is the log, the settings file or a file of the program folder; nothing
+// when it may.
+std::optional<std::string> OutputReplacesInput(const std::string& output, const CliInputs& inputs);
+
+// Prints "tolvane-cli COMMAND: refusing to write "PATH": REASON" when `output` would replace an input, and
+// returns true then.
+bool RefuseOutputOverInput(std::ostream& err, const char* command, const std::string& output,
+                           const CliInputs& inputs);
 
 }  // namespace tolvane

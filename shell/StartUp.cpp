@@ -60,7 +60,9 @@ void LoadButtonColours(Session& session, const char* section, bool includeMeridi
 bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions& options) {
   const bool firstRun = !s.settings.Exists();
   LoadSettings(s);
-  if (firstRun && windows.showHomeStationDialogModal) windows.showHomeStationDialogModal();
+  // A home that is no place on the earth is asked for as at a first start.
+  if ((firstRun || !HomeInSettingsIsUsable(s)) && windows.showHomeStationDialogModal)
+    windows.showHomeStationDialogModal();
   WriteDefaultFieldList(s.programDir);
   if (options.withWindow) {
     s.WriteIniString("Globals", "Version", VersionString());

@@ -308,7 +308,33 @@ TEST_F(ExportTest, NothingToPlaceLeavesTheDocumentAndGivesItsMessage) {
     EXPECT_EQ(kml.back(), "</kml>");
     EXPECT_TRUE(session.stats.lstStats.Items().empty());
     EXPECT_FALSE(session.progress.Visible());
+    std::filesystem::remove(Kml());
   }
+}
+
+// A document left beside the log never takes the place of a file the export did not write: it goes under a
+// free name of its own, and the user is told where.
+TEST_F(ExportTest, ALeftDocumentNeverReplacesAFileOfItsName) {
+  WriteLog({Unplaced(1)});
+  WriteBytes(Kml(), "the user's own document");
+  WriteBytes((radio / "log (2).kml").string(), "another one");
+  EXPECT_EQ(Run(), ExportOutcome::NoPlacemarks);
+  EXPECT_EQ(ReadBytes(Kml()), "the user's own document");
+  EXPECT_EQ(ReadBytes((radio / "log (2).kml").string()), "another one");
+  const std::string kept = (radio / "log (3).kml").string();
+  EXPECT_EQ(SplitCrLf(ReadBytes(kept)).back(), "</kml>");
+  EXPECT_EQ(MessageTexts(), (Lines{"There were no QSOs matching your filter selections.",
+                                   "The KML document was saved as \"" + kept + "\"\r\nbecause \"" + Kml() +
+                                       "\" is another file."}));
+  EXPECT_EQ(RadioEntries(), (std::vector<std::string>{"log (2).kml", "log (3).kml", "log.adi", "log.kml"}));
+
+  // A finished export packs its document and leaves the file of that name alone.
+  tk.messages.clear();
+  WriteLog(Mix(1, 1, 1, 0));
+  EXPECT_EQ(Run(), ExportOutcome::Created);
+  EXPECT_EQ(ReadBytes(Kml()), "the user's own document");
+  EXPECT_EQ(RadioEntries(),
+            (std::vector<std::string>{"log (2).kml", "log (3).kml", "log.adi", "log.kml", "log.kmz"}));
 }
 
 TEST_F(ExportTest, AbortInTheWorkedPassKeepsThePartialDocumentOnly) {
@@ -438,17 +464,20 @@ TEST_F(ExportFailureTest, ReadOnlyLogFolder) {
   EXPECT_EQ(RadioEntries(), (std::vector<std::string>{"log.adi"}));
 }
 
-TEST_F(ExportFailureTest, FolderInTheWayOfTheDocumentOrTheArchive) {
+TEST_F(ExportFailureTest, FolderInTheWayOfTheArchive) {
   WriteLog(Mix(1, 1, 1, 0));
-  for (const std::string& inTheWay : {Kml(), Kmz()}) {
-    SCOPED_TRACE(inTheWay);
-    tk.messages.clear();
-    std::filesystem::create_directory(inTheWay);
-    EXPECT_EQ(Run(), ExportOutcome::Failed);
-    ExpectOneFailure(inTheWay);
-    EXPECT_EQ(RadioEntries().size(), 2u);
-    std::filesystem::remove(inTheWay);
-  }
+  std::filesystem::create_directory(Kmz());
+  EXPECT_EQ(Run(), ExportOutcome::Failed);
+  ExpectOneFailure(Kmz());
+  EXPECT_EQ(RadioEntries().size(), 2u);
+  std::filesystem::remove(Kmz());
+
+  // The document is packed from a name of its own: a folder named like it is in nobody's way.
+  tk.messages.clear();
+  std::filesystem::create_directory(Kml());
+  EXPECT_EQ(Run(), ExportOutcome::Created);
+  EXPECT_TRUE(std::filesystem::is_directory(Kml()));
+  EXPECT_EQ(RadioEntries(), (std::vector<std::string>{"log.adi", "log.kml", "log.kmz"}));
 }
 
 TEST_F(ExportFailureTest, ReadOnlyKmzIsKept) {
@@ -489,21 +518,21 @@ TEST_F(ExportFailureTest, DiskFullWhileWritingTheArchiveKeepsTheEarlierOne) {
 }
 
 TEST_F(ExportFailureTest, OutputsNeverReplaceTheLog) {
-  // A log named like the document would be replaced by it and then deleted.
+  // A log named like the document: the document has a name of its own, so the log stays as it is.
   const std::string kmlLog = (radio / "contest.kml").string();
   WriteLog(Mix(1, 1, 1, 0), kmlLog);
   const std::string before = ReadBytes(kmlLog);
   session.AdifFileName = kmlLog;
-  EXPECT_EQ(Run(), ExportOutcome::Failed);
-  ExpectOneFailure(kmlLog);
+  EXPECT_EQ(Run(), ExportOutcome::Created);
   EXPECT_EQ(ReadBytes(kmlLog), before);
+  std::filesystem::remove(radio / "contest.kmz");
 
   tk.messages.clear();
+  session.stats.lstStats.Clear();
   session.AdifFileName = Log();
   WriteLog(Mix(1, 1, 1, 0));
   EXPECT_EQ(Run({Log()}), ExportOutcome::Failed);
   ExpectOneFailure(Log());
-  EXPECT_EQ(Run({Kml()}), ExportOutcome::Failed);
   EXPECT_EQ(RadioEntries(), (std::vector<std::string>{"contest.kml", "log.adi"}));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QString>
 #include <QXmlStreamReader>
+#include <cstring>
 
 #include "export/KmlWriter.h"
 #include "export/tests/TestSupport.h"
@@ -52,42 +53,19 @@ TEST(MarkerScale, WordsAndTheNumberOne) {
   }
 }
 
-TEST(LongitudeText, LeadingNumberIsReadUpToTheFirstOtherCharacter) {
+TEST(CoordinateText, TheShortestDecimalThatIsTheMapsFloat) {
   struct Case {
+    float value;
     const char* text;
-    std::optional<double> value;
   } cases[] = {
-      {"71.0583", 71.0583},  {"-2.5", -2.5},      {"+3", 3.0},         {"12abc", 12.0},
-      {".5", 0.5},           {"5.", 5.0},         {"1,5", 1.0},        {"-0", -0.0},
-      {"abc", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {"", std::nullopt},
-      {"--5", std::nullopt},
+      {-71.0583f, "-71.0583"},     {42.3601f, "42.3601"}, {-100.0f, "-100"},
+      {0.00001f, "0.00001"},       {-0.0f, "0"},          {179.5f, "179.5"},
+      {1.0f / 3.0f, "0.33333334"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(LeadingNumber(c.text), c.value);
-  }
-}
-
-TEST(LongitudeText, FifteenSignificantDigitsInPlainDecimalForm) {
-  struct Case {
-    double value;
-    const char* text;
-  } cases[] = {
-      {-71.0583, "-71.0583"},
-      {2.5, "2.5"},
-      {-12, "-12"},
-      {180, "180"},
-      {0.5, "0.5"},
-      {-0.1, "-0.1"},
-      {0.00001, "0.00001"},
-      {123.456789012345678, "123.456789012346"},
-      {1.0 / 3.0, "0.333333333333333"},
-      {99.9999999999999999, "100"},
-      {1e20, "100000000000000000000"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(KmlNumberText(c.value), c.text);
+    EXPECT_EQ(KmlCoordinateText(c.value), c.text);
+    EXPECT_EQ(std::stof(c.text), c.value) << "reads back as another float";
   }
 }
 
@@ -134,9 +112,10 @@ class KmlFixture : public ::testing::Test {
     exp.ExportClass = exportClass;
     EXPECT_TRUE(exp.document.Create(dir.File("part.kml")));
     Write(record);
-    EXPECT_TRUE(exp.document.Finish());
+    EXPECT_TRUE(exp.document.Close());
     bool clean = false;
-    Lines lines = SplitCrLf(ReadBytes(dir.File("part.kml")), &clean);
+    Lines lines = SplitCrLf(ReadBytes(exp.document.Path()), &clean);
+    exp.document.Discard();
     EXPECT_TRUE(clean);
     return lines;
   }
@@ -212,9 +191,10 @@ TEST_F(KmlFixture, RecordsGoToTheirOneClassOrNowhere) {
       {"blanks around the values are not part of them",
        "<CALL:6>  DL1AB <APP_LOGGER32_LNG:8> -13.4 <APP_LOGGER32_LAT:7> 52.52 <EOR>", QsoClass::Worked,
        ExpectedPlacemark("DL1AB", "#TolvaneWorked", "13.4", "52.52")},
-      {"latitude text is kept as written",
-       "<CALL:4>W6XX<APP_LOGGER32_LNG:5>118.2<APP_LOGGER32_LAT:5>34,05<EOR>", QsoClass::Worked,
-       ExpectedPlacemark("W6XX", "#TolvaneWorked", "-118.2", "34,05")},
+      {"a latitude the map cannot read is no position",
+       "<CALL:4>W6XX<APP_LOGGER32_LNG:5>118.2<APP_LOGGER32_LAT:5>34,05<EOR>",
+       std::nullopt,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -232,8 +212,46 @@ TEST_F(KmlFixture, RecordsGoToTheirOneClassOrNowhere) {
     }
   }
   EXPECT_EQ(exp.ConfirmedPlacemarks, 3);
-  EXPECT_EQ(exp.WorkedPlacemarks, 3);
+  EXPECT_EQ(exp.WorkedPlacemarks, 2);
   EXPECT_EQ(exp.HeardPlacemarks, 1);
+}
+
+// The export places a QSO where the map puts its marker, written as a number, and none where the map has no
+// position.
+TEST_F(KmlFixture, PlacemarksAreWhereTheMapPutsItsMarkers) {
+  struct Case {
+    const char* lon;
+    const char* lat;
+    const char* coordinates;  // "" for no placemark
+  } cases[] = {
+      {"71.0583", "42.3601", "-71.0583,42.3601"},
+      {"1e2", "10", "-100,10"},
+      {" +71.50 ", "+42.50", "-71.5,42.5"},
+      {"-179.5", "-90", "179.5,-90"},
+      {"-1e30", "10", ""},
+      {"71", "45N", ""},
+      {"71", "0.0", ""},
+      {"12abc", "10", ""},
+      {"181", "10", ""},
+      {"71", "nan", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lon) + " / " + c.lat);
+    const std::string record = "<CALL:4>W1AW<APP_LOGGER32_LNG:" + std::to_string(strlen(c.lon)) + ">" +
+                               c.lon + "<APP_LOGGER32_LAT:" + std::to_string(strlen(c.lat)) + ">" + c.lat +
+                               "<EOR>";
+    ParseRecord(record, fields);
+    const Qso qso = MakeQso(ReadQsoFieldValues(fields, slots), PositionResolver());
+    const Lines got = Placemark(record, QsoClass::Worked);
+    EXPECT_EQ(!got.empty(), qso.Position.has_value()) << "the map and the export disagree";
+    if (*c.coordinates == '\0') {
+      EXPECT_TRUE(got.empty());
+      continue;
+    }
+    ASSERT_EQ(got.size(), 15u);
+    EXPECT_EQ(got[12], "     <coordinates>" + std::string(c.coordinates) + "</coordinates>");
+    EXPECT_EQ(std::stof(got[12].substr(18)), qso.Position->At.Longitude) << "not the map's longitude";
+  }
 }
 
 TEST_F(KmlFixture, WithoutShowCallsignAPlacemarkHasFourteenLines) {
@@ -326,7 +344,7 @@ TEST_F(KmlFixture, HostileTextStillGivesWellFormedXml) {
   exp.ExportOwnCall = ini.ReadIniString("Globals", "MyCall", "");
   exp.ExportClass = QsoClass::Worked;
   WriteKmlFolderStart(exp, QsoClass::Worked);
-  Write("<CALL:7>F\xE9&]]>X <APP_LOGGER32_LNG:3>-2.3<APP_LOGGER32_LAT:7>48.8&\x01 <EOR>");
+  Write("<CALL:7>F\xE9&]]>X <APP_LOGGER32_LNG:3>-2.3<APP_LOGGER32_LAT:4>48.8 <EOR>");
   exp.document.WriteLine(kKmlFolderEnd);
   exp.document.WriteLine(kKmlDocumentEnd);
   exp.document.WriteLine(kKmlEnd);
@@ -355,8 +373,8 @@ TEST_F(KmlFixture, HostileTextStillGivesWellFormedXml) {
       {"description",
        "<a href=\"https://x.example/?q=&quot;a&amp;b&lt;F\xC3\xA9&amp;]]>X\">R&amp;D ]]> &lt;Site> "
        "lookup for F\xC3\xA9&amp;]]>X</a>"},
-      {"latitude", "48.8&\xEF\xBF\xBD"},
-      {"coordinates", "2.3,48.8&\xEF\xBF\xBD"},
+      {"latitude", "48.8"},
+      {"coordinates", "2.3,48.8"},
   };
   EXPECT_EQ(texts, expected);
 }
@@ -393,10 +411,9 @@ TEST_F(KmlFixture, UnfinishedOrFailedDocumentLeavesTheEarlierFile) {
 namespace tolvane {
 namespace {
 
-// The export's coordinate rule beside the map's position of the same fields: today they part on texts the
-// map refuses (a hemisphere letter, a comma, a latitude beyond the pole) and on an exponent, which the
-// export's longitude does not read (2e1 is 2 there, 20 on the map); they agree on plain numbers.
-TEST(ExportCoordinates, TheExportsRuleBesideTheMapsPosition) {
+// The export's coordinates are the map's position of the same fields: none where the map has none (a
+// hemisphere letter, a comma, a latitude beyond the pole), the map's number where it has one (2e1 is 20).
+TEST(ExportCoordinates, AreTheMapsPosition) {
   struct Case {
     const char* lat;
     const char* lng;
@@ -405,10 +422,10 @@ TEST(ExportCoordinates, TheExportsRuleBesideTheMapsPosition) {
   } cases[] = {
       {"42.3601", "71.0583", std::pair<std::string, std::string>{"-71.0583", "42.3601"}, true},
       {"-33.87", "-151", std::pair<std::string, std::string>{"151", "-33.87"}, true},
-      {"34,05", "118.2", std::pair<std::string, std::string>{"-118.2", "34,05"}, false},
-      {"51.5", "0.12W", std::pair<std::string, std::string>{"-0.12", "51.5"}, false},
-      {"95", "10", std::pair<std::string, std::string>{"-10", "95"}, false},
-      {"1e1", "2e1", std::pair<std::string, std::string>{"-2", "1e1"}, true},
+      {"34,05", "118.2", std::nullopt, false},
+      {"51.5", "0.12W", std::nullopt, false},
+      {"95", "10", std::nullopt, false},
+      {"1e1", "2e1", std::pair<std::string, std::string>{"-20", "10"}, true},
       {"51.5", "0", std::nullopt, false},
       {"", "10", std::nullopt, false},
       {"10", "abc", std::nullopt, false},

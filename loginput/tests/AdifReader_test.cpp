@@ -78,10 +78,23 @@ TEST(ReadNextRecord, SplitsLogsIntoRecordTexts) {
       {"value over two lines", "<COMMENT:7>abc\r\ndef<EOR>\r\n", {"<COMMENT:7>abc def<EOR>"}},
       {"several records on one line",
        "<CALL:5>ABCDE<EOR><CALL:5>FGHIJ<EOR>\r\n",
-       {"<CALL:5>ABCDE<EOR><CALL:5>FGHIJ<EOR>"}},
-      {"<EOR> with more text after it ends nothing",
+       {"<CALL:5>ABCDE<EOR>", "<CALL:5>FGHIJ<EOR>"}},
+      {"<EOR> ends the record in the middle of a line, the rest starts the next one",
        "<CALL:3>AAA<EOR> x\r\n<CALL:3>BBB<EOR>\r\n",
-       {"<CALL:3>AAA<EOR> x <CALL:3>BBB<EOR>"}},
+       {"<CALL:3>AAA<EOR>", "x <CALL:3>BBB<EOR>"}},
+      {"records on one line after a header line",
+       "Web export\r\n<EOH>\r\n<CALL:3>AAA<eor>  <CALL:3>BBB<EoR><CALL:3>CCC <EOR>",
+       {"<CALL:3>AAA<eor>", "<CALL:3>BBB<EoR>", "<CALL:3>CCC <EOR>"}},
+      {"header text with <EOR> in it is still header",
+       "Export of <EOR> tags\r\n<CALL:3>AAA<EOR>\r\n",
+       {"<CALL:3>AAA<EOR>"}},
+      {"a header on the records' line",
+       "<ADIF_VER:1>3<EOH><CALL:3>AAA<EOR><CALL:3>BBB<EOR>\r\n",
+       {"<ADIF_VER:1>3<EOH><CALL:3>AAA<EOR>", "<CALL:3>BBB<EOR>"}},
+      {"a UTF-8 byte-order mark is no text of the log",
+       "\xEF\xBB\xBF<CALL:3>AAA<EOR>\r\n",
+       {"<CALL:3>AAA<EOR>"}},
+      {"an unfinished tag is no end", "<CALL:3>AAA<EOR\r\n<EOR>\r\n", {"<CALL:3>AAA<EOR <EOR>"}},
       {"no header", "<CALL:3>AAA<EOR>\r\n<CALL:3>BBB<EOR>\r\n", {"<CALL:3>AAA<EOR>", "<CALL:3>BBB<EOR>"}},
       {"free-text header",
        "Logger32 export\r\nwith <CALL> in the text\r\n\r\n<EOH>\r\n<CALL:3>AAA<EOR>\r\n",
@@ -120,7 +133,7 @@ TEST(ReadNextRecord, SplitsLogsIntoRecordTexts) {
       {"joined record trimmed at both ends only",
        "  <CALL:3>AAA  \r\n  <EOR>  \r\n",
        {"<CALL:3>AAA     <EOR>"}},
-      {"tabs are not blanks", "<CALL:3>AAA<EOR>\t\r\n<EOR>\r\n", {"<CALL:3>AAA<EOR>\t <EOR>"}},
+      {"tabs are not blanks", "<CALL:3>AAA<EOR>\t\r\n<EOR>\r\n", {"<CALL:3>AAA<EOR>", "\t <EOR>"}},
       {"NUL and bytes above 127 pass through", "<CALL:3>A\0\xe9<EOR>\r\n"s, {"<CALL:3>A\0\xe9<EOR>"s}},
   };
   for (const Case& c : cases) {
@@ -132,6 +145,17 @@ TEST(ReadNextRecord, SplitsLogsIntoRecordTexts) {
     const reference::Records ref = reference::ReadRecords(c.file);
     EXPECT_EQ(ref.texts, c.records);
     EXPECT_EQ(pass.handlerCalls, ref.fieldListRead ? 1 : 0);
+  }
+}
+
+TEST(AdifReaderOpen, AUtf16LogIsRefusedWithItsReason) {
+  TempDir dir;
+  for (const std::string bom : {"\xFF\xFE", "\xFE\xFF"}) {
+    WriteFileBytes(dir.File("wide.adi"), bom + std::string("<\0C\0A\0", 6));
+    AdifReader reader;
+    std::string error;
+    EXPECT_FALSE(reader.Open(dir.File("wide.adi"), error));
+    EXPECT_NE(error.find("wide.adi\": it is UTF-16 text"), std::string::npos) << error;
   }
 }
 

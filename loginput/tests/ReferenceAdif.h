@@ -71,36 +71,89 @@ struct Records {
   bool fieldListRead = false;  // whether a first record line was found
 };
 
+// Where the first "<EOR>" (any case) of the text starts; npos when there is none.
+inline std::size_t FindEor(const std::string& s) {
+  for (std::size_t i = 0; i + 5 <= s.size(); ++i)
+    if (Upper(s.substr(i, 5)) == "<EOR>") return i;
+  return std::string::npos;
+}
+
+// A line cut after each "<EOR>": the piece up to it, and the rest as a line of its own without its leading
+// blanks (blanks only: they stay with the piece).
+struct Piece {
+  std::string text;
+  bool endsRecord;      // it ends with an "<EOR>" (and perhaps blanks)
+  bool startsLine;      // it is the start of its line
+  std::size_t lineEnd;  // index of the last piece of its line
+};
+
+inline std::vector<Piece> SplitPieces(const std::vector<std::string>& lines) {
+  std::vector<Piece> pieces;
+  for (const std::string& whole : lines) {
+    const std::size_t first = pieces.size();
+    std::string line = whole;
+    for (;;) {
+      const std::size_t at = FindEor(line);
+      if (at == std::string::npos) {
+        pieces.push_back({line, false, pieces.size() == first, 0});
+        break;
+      }
+      std::string rest = line.substr(at + 5);
+      if (Trim(rest).empty()) {
+        pieces.push_back({line, true, pieces.size() == first, 0});
+        break;
+      }
+      pieces.push_back({line.substr(0, at + 5), true, pieces.size() == first, 0});
+      line = TrimLeft(rest);
+    }
+    for (std::size_t i = first; i < pieces.size(); ++i) pieces[i].lineEnd = pieces.size() - 1;
+  }
+  return pieces;
+}
+
 inline Records ReadRecords(std::string_view bytes) {
   Records out;
-  const std::vector<std::string> lines = SplitLines(bytes);
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);  // a UTF-8 byte-order mark is no text
+  const std::vector<Piece> pieces = SplitPieces(SplitLines(bytes));
   std::size_t next = 0;
   bool headerPending = true;
   for (;;) {
-    if (next >= lines.size()) return out;
+    if (next >= pieces.size()) return out;
     std::string t;
+    bool ended = false;
     if (headerPending) {
       for (;;) {
-        if (next >= lines.size()) return out;
-        const std::string& l = lines[next++];
-        const bool skip = Trim(l).empty() || EndsWithTag(l, "<EOH>") || TrimLeft(l)[0] != '<';
+        if (next >= pieces.size()) return out;
+        const Piece& p = pieces[next];
+        const std::string& l = p.text;
+        // A line with an "<EOR>" is header text when it does not start with a tag; it goes whole.
+        if (p.endsRecord && TrimLeft(l)[0] != '<') {
+          next = p.lineEnd + 1;
+          continue;
+        }
+        ++next;
+        const bool skip =
+            !p.endsRecord && (Trim(l).empty() || EndsWithTag(l, "<EOH>") || TrimLeft(l)[0] != '<');
         if (!skip) {
           t = l;
+          ended = p.endsRecord;
           break;
         }
       }
       out.fieldListRead = true;
       headerPending = false;
     } else {
-      t = lines[next++];
+      t = pieces[next].text;
+      ended = pieces[next++].endsRecord;
     }
     bool dropped = false;
-    while (!t.empty() && !EndsWithTag(t, "<EOR>")) {
-      if (next >= lines.size()) {
+    while (!t.empty() && !ended) {
+      if (next >= pieces.size()) {
         dropped = true;
         break;
       }
-      t = Trim(t + " " + lines[next++]);
+      ended = pieces[next].endsRecord;
+      t = Trim(t + " " + pieces[next++].text);
     }
     if (dropped) return out;
     if (!t.empty()) out.texts.push_back(t);

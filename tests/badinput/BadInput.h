@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,44 @@ struct CliResult {
 struct CliOptions {
   std::optional<rlim_t> fileSizeLimit;  // bytes; writes beyond it fail with EFBIG, as on a full disk
   int timeLimitSeconds = 60;
+  std::optional<rlim_t> memoryLimit;  // bytes of address space (ulimit -v): allocations beyond it fail
+  // Standard output: the pipe the result reads (default), this file (/dev/full), or closed.
+  std::optional<std::string> stdoutPath;
+  bool closeStdout = false;
+  // Sends this signal after this many milliseconds (0: none).
+  int signal = 0;
+  int signalAfterMs = 0;
 };
+
+// Address-space limits (ulimit -v) mean nothing to a program built with AddressSanitizer, which maps
+// terabytes of shadow memory: the limit is not set there, and the rows that need memory to run out skip.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMemoryLimitsWork = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kMemoryLimitsWork = false;
+#else
+inline constexpr bool kMemoryLimitsWork = true;
+#endif
+#else
+inline constexpr bool kMemoryLimitsWork = true;
+#endif
+
+inline CliOptions TimeLimit(int seconds) {
+  CliOptions o;
+  o.timeLimitSeconds = seconds;
+  return o;
+}
+inline CliOptions FileSizeLimit(std::optional<rlim_t> bytes) {
+  CliOptions o;
+  o.fileSizeLimit = bytes;
+  return o;
+}
+inline CliOptions MemoryLimit(rlim_t bytes) {
+  CliOptions o;
+  o.memoryLimit = bytes;
+  return o;
+}
 
 // Runs tolvane-cli from the program folder with `args`.
 inline CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options = {}) {
@@ -62,6 +100,18 @@ inline CliResult RunCli(const std::vector<std::string>& args, const CliOptions& 
     dup2(errPipe[1], 2);
     close(outPipe[0]);
     close(errPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (options.stdoutPath) {
+      const int fd = open(options.stdoutPath->c_str(), O_WRONLY);
+      dup2(fd, 1);
+      close(fd);
+    }
+    if (options.closeStdout) close(1);
+    if (options.memoryLimit && kMemoryLimitsWork) {
+      const rlimit limit{*options.memoryLimit, *options.memoryLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     if (options.fileSizeLimit) {
       const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
@@ -73,18 +123,28 @@ inline CliResult RunCli(const std::vector<std::string>& args, const CliOptions& 
   }
   close(outPipe[1]);
   close(errPipe[1]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeLimitSeconds);
+  const auto started = std::chrono::steady_clock::now();
+  const auto deadline = started + std::chrono::seconds(options.timeLimitSeconds);
+  const auto signalAt = started + std::chrono::milliseconds(options.signalAfterMs);
+  bool signalled = options.signal == 0;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   int open = 2;
   bool killed = false;
   while (open > 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto now = std::chrono::steady_clock::now();
+    if (!signalled && now >= signalAt) {
+      kill(pid, options.signal);
+      signalled = true;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
     if (left.count() <= 0) {
       kill(pid, SIGKILL);
       killed = true;
       break;
     }
+    if (!signalled)
+      left = std::min(left, std::chrono::duration_cast<std::chrono::milliseconds>(signalAt - now) +
+                                std::chrono::milliseconds(1));
     if (poll(fds, 2, static_cast<int>(left.count())) < 0) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -121,8 +181,12 @@ inline Fingerprint FingerprintOf(const fs::path& folder) {
     const std::string name = fs::relative(it->path(), folder, ec).string();
     struct stat st {};
     if (lstat(it->path().c_str(), &st) != 0) continue;
-    std::string print = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
-                        std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    // A folder's own size and time change with any file made and removed in it again (a temporary file):
+    // what counts is what it holds, which has entries of its own.
+    std::string print = std::to_string(st.st_mode);
+    if (!S_ISDIR(st.st_mode))
+      print += " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+               std::to_string(st.st_mtim.tv_nsec);
     if (S_ISREG(st.st_mode) && st.st_size < (1 << 20))
       print += " " + testing::ReadFileBytes(it->path().string());
     f[name] = print;
@@ -143,6 +207,18 @@ inline std::string Changes(const Fingerprint& before, const Fingerprint& after) 
   for (const auto& [name, print] : after)
     if (!before.count(name)) changed += "+" + name + " ";
   return changed;
+}
+
+// The temporary files of tolvane-cli left in a folder (none, when every way out cleans up).
+inline std::string TempFilesIn(const fs::path& folder) {
+  std::string names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("tolvane-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+      names += name + " ";
+  }
+  return names;
 }
 
 inline std::string Field(const std::string& name, const std::string& value) {

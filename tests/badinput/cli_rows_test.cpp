@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
@@ -108,6 +110,33 @@ const LogRow kLogRows[] = {
     {"a missing file", [](const TempDir& d) { return d.File("missing.adi"); }, 1, "missing.adi", ""},
     {"a path through a regular file", [](const TempDir& d) { return Make(d, "plain", "x") + "/log.adi"; }, 1,
      "plain/log.adi", ""},
+    {"a UTF-8 byte-order mark before the first record of a log without header",
+     [](const TempDir& d) { return Make(d, "bom.adi", "\xEF\xBB\xBF" + SmallLog(5).substr(27)); }, 0, "",
+     " 5 QSOs Read"},
+    {"a UTF-16 log",
+     [](const TempDir& d) {
+       std::string wide = "\xFF\xFE";
+       for (char c : SmallLog(5)) wide += std::string{c, '\0'};
+       return Make(d, "wide.adi", wide);
+     },
+     1, "it is UTF-16 text", ""},
+    {"1000 records on one line, as web exports write them",
+     [](const TempDir& d) {
+       std::string log = "Web export\r\n<EOH>\r\n";
+       for (int i = 0; i < 1000; ++i) {
+         std::string r = Record("K" + std::to_string(i) + "OL", "10.5", "20.5");
+         log += r.substr(0, r.size() - 2) + (i % 2 ? " " : "");
+       }
+       return Make(d, "oneline.adi", log + "\r\n");
+     },
+     0, "", " 1000 QSOs Plotted"},
+    {"a gigabyte of NUL bytes, as truncate makes it",
+     [](const TempDir& d) {
+       Make(d, "zeros.adi", "");
+       fs::resize_file(d.File("zeros.adi"), std::uintmax_t{1} << 30);
+       return d.File("zeros.adi");
+     },
+     0, "found nothing to display", " 0 QSOs Read"},
 };
 
 TEST_F(BadInputTest, HostileLogsAreReadOrRefusedWithOneMessage) {
@@ -116,7 +145,10 @@ TEST_F(BadInputTest, HostileLogsAreReadOrRefusedWithOneMessage) {
     TempDir dir;
     const std::string log = row.make(dir);
     const Fingerprint before = FingerprintOf(dir.Path());
-    const CliResult r = RunCli({"plot", log}, {std::nullopt, 60});
+    // Memory for the program and its pictures, not for the file: a log's size must not matter.
+    CliOptions options = MemoryLimit(rlim_t{600} << 20);
+    options.timeLimitSeconds = 60;
+    const CliResult r = RunCli({"plot", log}, options);
     ExpectEndedByItself(r);
     EXPECT_EQ(r.status, row.status) << r.err;
     EXPECT_TRUE(Contains(r.err, row.stderrHas)) << r.err;
@@ -125,6 +157,23 @@ TEST_F(BadInputTest, HostileLogsAreReadOrRefusedWithOneMessage) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     }
     EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "") << "the log folder changed";
+  }
+}
+
+// A device, a FIFO, a folder or a missing file: the export says what the plot says.
+TEST_F(BadInputTest, EveryCommandNamesAnUnreadableLogInTheSameWords) {
+  TempDir dir;
+  fs::create_directory(dir.Path() / "folder.adi");
+  mkfifo(dir.File("pipe.adi").c_str(), 0600);
+  for (const std::string& log :
+       {dir.File("folder.adi"), std::string("/dev/zero"), dir.File("pipe.adi"), dir.File("missing.adi")}) {
+    SCOPED_TRACE(log);
+    const CliResult plot = RunCli({"plot", log});
+    const CliResult kmz = RunCli({"kmz", log});
+    ExpectEndedByItself(kmz);
+    EXPECT_EQ(plot.status, 1);
+    EXPECT_EQ(kmz.status, 1);
+    EXPECT_EQ(kmz.err, plot.err);
   }
 }
 
@@ -139,24 +188,29 @@ TEST_F(BadInputTest, ALogWithoutReadPermissionIsRefused) {
   EXPECT_TRUE(Contains(r.err, "locked.adi")) << r.err;
 }
 
-// 200 MB without a line end or a record end: read through to its end once, in memory that grows with the text
-// and not beyond it.
-TEST_F(BadInputTest, ASingleLineOf200MegabytesIsReadToItsEnd) {
+// 200 MB without a line end or a record end: refused as a record longer than 64 MB, naming where it starts,
+// in memory bounded by that limit and not by the line.
+TEST_F(BadInputTest, ARecordBeyond64MegabytesIsRefusedInBoundedMemory) {
   TempDir dir;
   constexpr size_t kSize = 200u << 20;
   {
     std::string chunk(1 << 20, 'x');
     FILE* f = fopen(dir.File("line.adi").c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    fputs("<EOH><CALL:4>K1AB ", f);
+    fputs("Header\r\n<CALL:4>K1AB ", f);
     for (size_t i = 0; i < kSize / chunk.size(); ++i) fwrite(chunk.data(), 1, chunk.size(), f);
     fclose(f);
   }
-  const CliResult r = RunCli({"plot", dir.File("line.adi")}, {std::nullopt, 120});
-  ExpectEndedByItself(r);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Contains(r.out, " 0 QSOs Read")) << r.out;
-  EXPECT_LT(r.peakKb, static_cast<long>(3 * (kSize >> 10) + (512 << 10))) << "memory beyond the text's size";
+  for (const char* command : {"plot", "kmz"}) {
+    SCOPED_TRACE(command);
+    const Fingerprint before = FingerprintOf(dir.Path());
+    const CliResult r = RunCli({command, dir.File("line.adi")}, TimeLimit(120));
+    ExpectEndedByItself(r);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, "the record at byte offset 8 is longer than 64 MB")) << r.err;
+    EXPECT_LT(r.peakKb, static_cast<long>((kSize >> 10) - (32 << 10))) << "memory of the line's size";
+    EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "");
+  }
 }
 
 TEST_F(BadInputTest, AbsurdCoordinatesAreListedAsNotPlotted) {
@@ -191,12 +245,6 @@ struct OutputRow {
 };
 
 const OutputRow kOutputRows[] = {
-    {"a folder named like the KML document beside the log",
-     [](const TempDir& d) {
-       fs::create_directory(d.Path() / "log.kml");
-       return std::vector<std::string>{"kmz", d.File("log.adi")};
-     },
-     std::nullopt, "log.kml"},
     {"a read-only KMZ file of the same name",
      [](const TempDir& d) {
        WriteFileBytes(d.File("log.kmz"), "an older archive");
@@ -230,7 +278,56 @@ const OutputRow kOutputRows[] = {
      [](const TempDir& d) {
        return std::vector<std::string>{"plot", d.File("log.adi"), "--image", d.File("map.bmp")};
      },
-     64 << 10, "map.bmp"},
+     64 << 10, "map.bmp\": File too large"},
+    {"a disk that fills up while the lists are written: all four stay as they were",
+     [](const TempDir& d) {
+       fs::create_directory(d.Path() / "lists");
+       for (const char* name : {"confirmed.txt", "worked.txt", "heard.txt", "notplotted.txt"})
+         WriteFileBytes(d.File(std::string("lists/") + name), std::string("old ") + name + "\n");
+       std::string log = SmallLog(30);
+       for (int i = 0; i < 3000; ++i) log += Record("K" + std::to_string(i) + "NP", "", "");
+       WriteFileBytes(d.File("log.adi"), log);
+       return std::vector<std::string>{"plot", d.File("log.adi"), "--lists", d.File("lists")};
+     },
+     16 << 10, "notplotted.txt\": File too large"},
+    {"the map image over the log",
+     [](const TempDir& d) {
+       WriteFileBytes(d.File("log.png"), SmallLog());
+       return std::vector<std::string>{"plot", d.File("log.png"), "--image", d.File("log.png")};
+     },
+     std::nullopt, "log.png\": it is the log file"},
+    {"a list over the log",
+     [](const TempDir& d) {
+       fs::create_directory(d.Path() / "L");
+       WriteFileBytes(d.File("L/worked.txt"), SmallLog());
+       return std::vector<std::string>{"plot", d.File("L/worked.txt"), "--lists", d.File("L")};
+     },
+     std::nullopt, "worked.txt\": it is the log file"},
+    {"the archive over the settings file",
+     [](const TempDir& d) {
+       WriteFileBytes(d.File("st.kmz"), "[Globals]\r\nMyCall=K1ABC\r\n");
+       return std::vector<std::string>{"kmz",   d.File("log.adi"), "--settings", d.File("st.kmz"),
+                                       "--out", d.File("st.kmz")};
+     },
+     std::nullopt, "st.kmz\": it is the settings file"},
+    {"the base map over the settings file",
+     [](const TempDir& d) {
+       WriteFileBytes(d.File("x.bmp"), "[Globals]\r\nLatitude=10\r\nLongitude=20\r\n");
+       return std::vector<std::string>{"basemap", "--settings", d.File("x.bmp"), "--out", d.File("x.bmp")};
+     },
+     std::nullopt, "x.bmp\": it is the settings file"},
+    {"the map image over a file of the program folder",
+     [](const TempDir& d) {
+       return std::vector<std::string>{"plot", d.File("log.adi"), "--image",
+                                       (ProgramFolder() / "Google_Worked.png").string()};
+     },
+     std::nullopt, "it is a file of the program folder"},
+    {"the archive over the settings of the program folder, through a link",
+     [](const TempDir& d) {
+       fs::create_symlink(ProgramFolder() / "TLADIF.txt", d.Path() / "link.kmz");
+       return std::vector<std::string>{"kmz", d.File("log.adi"), "--out", d.File("link.kmz")};
+     },
+     std::nullopt, "it is a file of the program folder"},
     {"lists into a regular file",
      [](const TempDir& d) {
        WriteFileBytes(d.File("plain"), "x");
@@ -246,12 +343,107 @@ TEST_F(BadInputTest, OutputsThatCannotBeWrittenFailWithOneLineAndTouchNothing) {
     WriteFileBytes(dir.File("log.adi"), SmallLog());
     const std::vector<std::string> args = row.prepare(dir);
     const Fingerprint before = FingerprintOf(dir.Path());
-    const CliResult r = RunCli(args, {row.fileSizeLimit, 60});
+    const CliResult r = RunCli(args, FileSizeLimit(row.fileSizeLimit));
     ExpectEndedByItself(r);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(Contains(r.err, row.stderrHas)) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "") << "a file was left, changed or removed";
   }
+}
+
+// Empty paths are usage errors, found before any work.
+TEST_F(BadInputTest, EmptyPathArgumentsAreUsageErrors) {
+  TempDir dir;
+  WriteFileBytes(dir.File("log.adi"), SmallLog());
+  const std::string log = dir.File("log.adi");
+  const std::vector<std::string> rows[] = {
+      {"plot", ""},
+      {"plot", log, "--image", ""},
+      {"plot", log, "--lists", ""},
+      {"plot", log, "--settings", ""},
+      {"kmz", ""},
+      {"kmz", log, "--out", ""},
+      {"basemap", "--out", ""},
+  };
+  for (const std::vector<std::string>& args : rows) {
+    SCOPED_TRACE(args[0] + " " + args.back());
+    const Fingerprint before = FingerprintOf(dir.Path());
+    const auto started = std::chrono::steady_clock::now();
+    const CliResult r = RunCli(args);
+    ExpectEndedByItself(r);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(Contains(r.err, "sage")) << "no usage text: " << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "work was done first";
+    EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "");
+  }
+}
+
+// Standard output that cannot be written: the command fails and says so.
+TEST_F(BadInputTest, AStandardOutputThatCannotBeWrittenIsAnError) {
+  TempDir dir;
+  WriteFileBytes(dir.File("log.adi"), SmallLog());
+  const std::vector<std::string> commands[] = {
+      {"locate", "--home", "1,1", "2,2"},
+      {"plot", dir.File("log.adi")},
+      {"kmz", dir.File("log.adi"), "--out", dir.File("out.kmz")},
+      {"--help"},
+  };
+  for (bool closed : {false, true}) {
+    for (const std::vector<std::string>& args : commands) {
+      SCOPED_TRACE(args[0] + (closed ? " to a closed output" : " to /dev/full"));
+      CliOptions options;
+      if (closed)
+        options.closeStdout = true;
+      else
+        options.stdoutPath = "/dev/full";
+      const CliResult r = RunCli(args, options);
+      ExpectEndedByItself(r);
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_TRUE(Contains(r.err, "tolvane-cli: cannot write the standard output: ")) << r.err;
+      EXPECT_EQ(TempFilesIn(dir.Path()), "");
+      fs::remove(dir.File("out.kmz"));
+    }
+  }
+}
+
+// The export leaves alone every file it did not write: a document of the log's name stays as it is, and a
+// document that stays beside the log (nothing to pack) takes a free name and says which.
+TEST_F(BadInputTest, TheExportNeverReplacesAFileItDidNotWrite) {
+  TempDir dir;
+  WriteFileBytes(dir.File("sample.adi"), SmallLog());
+  WriteFileBytes(dir.File("sample.kml"), "the user's own document");
+  Fingerprint before = FingerprintOf(dir.Path());
+  CliResult r = RunCli({"kmz", dir.File("sample.adi")});
+  ExpectEndedByItself(r);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "+sample.kmz ");
+
+  std::string unplaced = "<EOH>\r\n";
+  for (int i = 0; i < 5; ++i) unplaced += Record("K" + std::to_string(i) + "NP", "", "");
+  WriteFileBytes(dir.File("sample.adi"), unplaced);
+  before = FingerprintOf(dir.Path());
+  r = RunCli({"kmz", dir.File("sample.adi")});
+  ExpectEndedByItself(r);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "+sample (2).kml ");
+  EXPECT_TRUE(Contains(r.err, "The KML document was saved as \"" + dir.File("sample (2).kml") +
+                                  "\"\nbecause \"" + dir.File("sample.kml") + "\" is another file."))
+      << r.err;
+}
+
+// Names up to the file system's 255 bytes work: the temporary files beside them have short names of their
+// own.
+TEST_F(BadInputTest, OutputNamesOfEveryLegalLengthWork) {
+  TempDir dir;
+  const std::string stem(251, 'n');
+  WriteFileBytes(dir.File(stem + ".adi"), SmallLog());
+  const CliResult kmz = RunCli({"kmz", dir.File(stem + ".adi")});
+  EXPECT_EQ(kmz.status, 0) << kmz.err;
+  EXPECT_TRUE(fs::exists(dir.File(stem + ".kmz")));
+  const CliResult plot = RunCli({"plot", dir.File(stem + ".adi"), "--image", dir.File(stem + ".png")});
+  EXPECT_EQ(plot.status, 0) << plot.err;
+  EXPECT_TRUE(fs::exists(dir.File(stem + ".png")));
 }
 
 // ---- Settings
@@ -295,7 +487,6 @@ const SettingsRow kNonsense[] = {
     {"GCMapOptions", "Line", "7"},
     {"GCMapOptions", "Marker", "large", "Small"},
     {"GCMapOptions", "Band3", "x"},
-    {"Globals", "Latitude", "abc"},
 };
 
 TEST_F(BadInputTest, NonsenseSettingsReadAsTheirMissingValueAndTheFileStays) {
@@ -327,6 +518,163 @@ TEST_F(BadInputTest, NonsenseSettingsReadAsTheirMissingValueAndTheFileStays) {
         << "the nonsense value does not read as " << (row.readsAs ? row.readsAs : "missing");
     EXPECT_EQ(ReadFileBytes(dir.File("nonsense.ini")), nonsenseBefore) << "the settings file changed";
   }
+}
+
+TEST_F(BadInputTest, AMissingSettingsFileIsSaidInOneLineAndTheRunGoesOn) {
+  TempDir dir;
+  WriteFileBytes(dir.File("log.adi"), SmallLog());
+  const std::string missing = dir.File("none.ini");
+  const std::vector<std::string> commands[] = {
+      {"plot", dir.File("log.adi"), "--settings", missing},
+      {"kmz", dir.File("log.adi"), "--settings", missing},
+      {"basemap", "--settings", missing, "--out", dir.File("map.bmp")},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const CliResult r = RunCli(args);
+    ExpectEndedByItself(r);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "tolvane-cli: no settings file \"" + missing + "\": using the settings of a first start\n");
+    EXPECT_FALSE(fs::exists(missing)) << "the settings file was created";
+  }
+}
+
+// A home position of the settings that is no place on the earth is missing: plot and basemap say so and end
+// with the usage status; what does not need the home runs as before.
+TEST_F(BadInputTest, AHomePositionThatIsNoPlaceIsMissing) {
+  TempDir dir;
+  WriteFileBytes(dir.File("log.adi"), SmallLog());
+  const std::pair<const char*, const char*> homes[] = {
+      {"1e308", "nan"}, {"95", "400"}, {"abc", "10"}, {"45", "-180.5"}, {"inf", "0"}};
+  for (const auto& [lat, lon] : homes) {
+    SCOPED_TRACE(std::string(lat) + "," + lon);
+    WriteFileBytes(dir.File("home.ini"),
+                   std::string("[Globals]\r\nLatitude=") + lat + "\r\nLongitude=" + lon + "\r\n");
+    const Fingerprint before = FingerprintOf(dir.Path());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"plot", dir.File("log.adi"), "--settings", dir.File("home.ini"), "--image",
+                                   dir.File("map.png")},
+          std::vector<std::string>{"basemap", "--settings", dir.File("home.ini"), "--out",
+                                   dir.File("map.bmp")}}) {
+      const CliResult r = RunCli(args);
+      ExpectEndedByItself(r);
+      EXPECT_EQ(r.status, 2) << args[0] << ": " << r.err;
+      EXPECT_TRUE(Contains(r.err, "the home position of the settings is missing")) << r.err;
+    }
+    EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "");
+    const CliResult given = RunCli(
+        {"basemap", "--settings", dir.File("home.ini"), "--home", "10,20", "--out", dir.File("map.bmp")});
+    EXPECT_EQ(given.status, 0) << given.err;
+    const CliResult kmz = RunCli({"kmz", dir.File("log.adi"), "--settings", dir.File("home.ini")});
+    EXPECT_EQ(kmz.status, 0) << kmz.err;
+    fs::remove(dir.File("map.bmp"));
+    fs::remove(dir.File("log.kmz"));
+  }
+}
+
+// ---- Memory and signals
+
+// A log of many QSOs, in the shape of the bad-input logs.
+std::string LargeLog(int records) {
+  std::string log = "Large log\r\n<EOH>\r\n";
+  log.reserve(static_cast<std::size_t>(records) * 110);
+  for (int i = 0; i < records; ++i)
+    log += Record("K" + std::to_string(i % 10) + "LL", std::to_string((i * 37) % 160 - 80) + ".25",
+                  std::to_string((i * 53) % 340 - 170) + ".5", i % 3 == 0 ? "Y" : "N");
+  return log;
+}
+
+// Memory that runs out (ulimit -v) in a pass, an export or a picture: one message, exit 1, no file left.
+TEST_F(BadInputTest, MemoryThatRunsOutEndsTheWorkWithOneMessage) {
+  if (!kMemoryLimitsWork) GTEST_SKIP() << "built with AddressSanitizer: address-space limits do not apply";
+  TempDir dir;
+  WriteFileBytes(dir.File("big.adi"), LargeLog(600000));
+  WriteFileBytes(dir.File("big.kmz"), "an earlier archive");
+  struct Row {
+    std::vector<std::string> args;
+    rlim_t megabytes;
+    const char* message;
+  } rows[] = {
+      {{"plot", dir.File("big.adi"), "--lists", dir.File("lists")},
+       150,
+       "Not enough memory to plot the log file"},
+      {{"kmz", dir.File("big.adi")}, 90, "Not enough memory to "},
+      {{"plot", dir.File("big.adi"), "--width", "16000", "--image", dir.File("big.png")},
+       600,
+       "Not enough memory to draw the map of 16000 x 16000 pixels"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0] + " under " + std::to_string(row.megabytes) + " MB");
+    const Fingerprint before = FingerprintOf(dir.Path());
+    const CliResult r = RunCli(row.args, MemoryLimit(row.megabytes << 20));
+    ExpectEndedByItself(r);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, row.message)) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "");
+  }
+}
+
+// SIGINT, SIGTERM and SIGHUP at several points of an export and of a picture write: the program ends by the
+// signal, no temporary file stays, and the earlier outputs are as they were.
+// A complete picture or archive: a PNG that decodes, or a ZIP that ends with its end-of-directory record.
+bool IsWholeOutput(const std::string& path) {
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0)
+    return !QImage(QString::fromStdString(path)).isNull();
+  const std::string bytes = ReadFileBytes(path);
+  const std::size_t end = bytes.rfind("PK\x05\x06");
+  if (end == std::string::npos || end + 22 > bytes.size()) return false;
+  const std::size_t comment = static_cast<unsigned char>(bytes[end + 20]) |
+                              static_cast<std::size_t>(static_cast<unsigned char>(bytes[end + 21])) << 8;
+  return end + 22 + comment == bytes.size();
+}
+
+TEST_F(BadInputTest, AStoppedWriteLeavesNoTemporaryFileAndEveryOldFile) {
+  TempDir dir;
+  WriteFileBytes(dir.File("big.adi"), LargeLog(300000));
+  struct Row {
+    std::vector<std::string> args;
+    const char* output;
+    int afterMs[4];
+  } rows[] = {
+      {{"kmz", dir.File("big.adi")}, "big.kmz", {30, 250, 500, 800}},
+      {{"plot", dir.File("big.adi"), "--width", "6000", "--image", dir.File("big.png")},
+       "big.png",
+       {300, 1000, 1800, 2600}},
+  };
+  int signals = 0;
+  for (const Row& row : rows) {
+    for (int i = 0; i < 4; ++i) {
+      constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+      const int sig = kSignals[(i + signals) % 3];
+      SCOPED_TRACE(std::string(row.output) + ": signal " + std::to_string(sig) + " after " +
+                   std::to_string(row.afterMs[i]) + " ms");
+      WriteFileBytes(dir.File(row.output), "the earlier output");
+      const Fingerprint before = FingerprintOf(dir.Path());
+      CliOptions options;
+      options.signal = sig;
+      options.signalAfterMs = row.afterMs[i];
+      const CliResult r = RunCli(row.args, options);
+      EXPECT_TRUE(r.finished);
+      EXPECT_EQ(TempFilesIn(dir.Path()), "");
+      if (r.signal == 0) {  // done before the signal came
+        EXPECT_EQ(r.status, 0) << r.err;
+        continue;
+      }
+      ++signals;
+      EXPECT_EQ(r.signal, sig) << "the status does not say it was interrupted";
+      const std::string changes = Changes(before, FingerprintOf(dir.Path()));
+      // A signal that lands after the output's rename, while the program is ending, finds the work done:
+      // the output is then the whole new file, never a part of one.
+      if (changes == "~" + std::string(row.output) + " ") {
+        EXPECT_TRUE(IsWholeOutput(dir.File(row.output))) << "a partial " << row.output;
+        continue;
+      }
+      EXPECT_EQ(changes, "");
+    }
+  }
+  EXPECT_GE(signals, 4) << "too few runs were stopped to show anything";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "export/GoogleExport.h"
 #include "loginput/FieldTable.h"
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
@@ -240,6 +242,94 @@ TEST_F(EngineRows, ALogChangedWhileAPassReadsItEndsThePassCleanly) {
     EXPECT_LE(p.toolkit.messages.size(), 1u) << p.Messages();
     EXPECT_EQ(p.S().running, LongWork::None);
     EXPECT_FALSE(p.S().progress.Visible());
+  }
+}
+
+// ---- A log that changes under an export
+
+// The three passes must read the same bytes: a log cut, grown, rewritten or removed between or during them
+// stops the export with one message, no archive and no document.
+TEST_F(EngineRows, ALogChangedWhileTheExportReadsItStopsTheExport) {
+  const ChangingLogRow rows[] = {
+      {"emptied", [](const std::string& path) { fs::resize_file(path, 0); }},
+      {"cut in the middle", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); }},
+      {"grown", [](const std::string& path) { WriteFileBytes(path, ReadFileBytes(path) + SmallLog(400)); }},
+      {"rewritten with other QSOs of the same size",
+       [](const std::string& path) {
+         std::string bytes = ReadFileBytes(path);
+         for (std::size_t at = bytes.find("K1"); at != std::string::npos; at = bytes.find("K1", at + 2))
+           bytes[at] = 'W';
+         WriteFileBytes(path, bytes);
+       }},
+      {"deleted", [](const std::string& path) { fs::remove(path); }},
+  };
+  for (const int atEvent : {5, 400}) {  // in the first pass; in the second
+    for (const ChangingLogRow& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + " at event " + std::to_string(atEvent));
+      Program p;
+      fs::create_directory(p.dir.Path() / "radio");
+      const std::string log = p.dir.File("radio/log.adi");
+      WriteFileBytes(log, SmallLog(300));
+      p.S().AdifFileName = log;
+      p.toolkit.AtEventCall(atEvent, [&] { row.change(log); });
+      GoogleExport exp;
+      const ExportOutcome outcome = mnuGoogle(p.S(), exp);
+      EXPECT_EQ(outcome, ExportOutcome::Failed);
+      ASSERT_EQ(p.toolkit.messages.size(), 1u) << p.Messages();
+      EXPECT_NE(p.Messages().find("changed while it was exported"), std::string::npos) << p.Messages();
+      EXPECT_TRUE(p.S().stats.lstStats.Items().empty()) << "a summary of nobody's log";
+      std::string left;
+      for (const auto& e : fs::directory_iterator(p.dir.Path() / "radio"))
+        if (e.path().filename() != "log.adi") left += e.path().filename().string() + " ";
+      EXPECT_EQ(left, "");
+      EXPECT_FALSE(p.S().progress.Visible());
+    }
+  }
+}
+
+// ---- A relief picture that cannot be used
+
+TEST_F(EngineRows, ABrokenReliefPictureIsNotCalledMissing) {
+  Program p;
+  WriteFileBytes(p.dir.File("Relief.jpg"), "this is not a picture");
+  p.S().mapPix.SetSizePixels(0, 0);
+  p.S().mapPixLoaded = false;
+  EXPECT_FALSE(LoadBuiltInReliefPicture(p.S()));
+  p.S().menus.mnuTopo.SetChecked(true);
+  p.Build();
+  ASSERT_EQ(p.toolkit.messages.size(), 1u) << p.Messages();
+  EXPECT_NE(p.Messages().find("(the file 'Relief.jpg' cannot be used: "), std::string::npos) << p.Messages();
+  EXPECT_EQ(p.Messages().find("missing"), std::string::npos) << p.Messages();
+
+  Program gone;
+  fs::remove(gone.dir.File("Relief.jpg"));
+  gone.S().mapPix.SetSizePixels(0, 0);
+  EXPECT_FALSE(LoadBuiltInReliefPicture(gone.S()));
+  gone.S().menus.mnuTopo.SetChecked(true);
+  gone.Build();
+  EXPECT_NE(gone.Messages().find("(the file 'Relief.jpg' is missing)"), std::string::npos) << gone.Messages();
+}
+
+// ---- A home position that is no place
+
+TEST_F(EngineRows, StartUpAsksForAHomePositionThatIsNoPlace) {
+  const std::pair<const char*, bool> rows[] = {{"Latitude=95\r\nLongitude=400", true},
+                                               {"Latitude=1e308\r\nLongitude=nan", true},
+                                               {"Latitude=42.36\r\nLongitude=-71.06", false}};
+  for (const auto& [home, asks] : rows) {
+    SCOPED_TRACE(home);
+    TempDir dir;
+    WriteFileBytes(dir.File("Tolvane.ini"), std::string("[Globals]\r\n") + home + "\r\n");
+    HeadlessToolkit toolkit;
+    IniFile settings(dir.File("Tolvane.ini"));
+    Session session(toolkit, settings, dir.Path());
+    int asked = 0;
+    StartUpWindows windows;
+    windows.showHomeStationDialogModal = [&] { ++asked; };
+    RunStartUp(session, windows);
+    EXPECT_EQ(asked, asks ? 1 : 0);
+    EXPECT_TRUE(std::isfinite(session.geo.HomeLatitude) && std::fabs(session.geo.HomeLatitude) <= 90);
+    EXPECT_TRUE(std::isfinite(session.geo.HomeLongitude) && std::fabs(session.geo.HomeLongitude) <= 180);
   }
 }
 
