@@ -18,7 +18,10 @@ QColor ToQColor(Colour c) {
 }
 }  // namespace
 
-PainterSurface::PainterSurface(QPaintDevice& device) : width_(device.width()), height_(device.height()) {
+PainterSurface::PainterSurface(QPaintDevice& device)
+    : PainterSurface(device, device.width(), device.height()) {}
+
+PainterSurface::PainterSurface(QPaintDevice& device, int width, int height) : width_(width), height_(height) {
   widthTwips_ = PixelsToTwips(width_);
   heightTwips_ = PixelsToTwips(height_);
   SetScale(0, 0, widthTwips_ > 0 ? widthTwips_ : 1, heightTwips_ > 0 ? heightTwips_ : 1);

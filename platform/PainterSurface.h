@@ -16,6 +16,9 @@ namespace tolvane {
 class PainterSurface final : public DrawingSurface {
  public:
   explicit PainterSurface(QPaintDevice& device);
+  // A surface of the given pixel size on a device of another (a map placed on a PDF page through the
+  // painter's transform).
+  PainterSurface(QPaintDevice& device, int width, int height);
   ~PainterSurface() override;
   PainterSurface(const PainterSurface&) = delete;
   PainterSurface& operator=(const PainterSurface&) = delete;
