@@ -72,6 +72,11 @@ std::optional<PositionResolver> PositionResolver::FromOption(std::string_view op
   return PositionResolver(std::move(order));
 }
 
+bool PositionResolver::HasCountries() const {
+  return countries_ && !countries_->Empty() &&
+         std::find(order_.begin(), order_.end(), PositionSource::Country) != order_.end();
+}
+
 bool PositionResolver::ReadsStandardFields() const {
   return std::any_of(order_.begin(), order_.end(),
                      [](PositionSource s) { return s != PositionSource::Logger32; });

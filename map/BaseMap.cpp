@@ -54,6 +54,13 @@ bool UnderflowsToZero(const std::string& number) {
   return e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
 }
 
+// The seeds' pixel conversions are those of the canvas of 10000 twips (667 pixels); a canvas of another size
+// scales them by its width in pixels over 667 (a factor of exactly 1 at 667, so that map stays as it was).
+constexpr double kClassicCanvasPixels = 667;
+double CanvasScale(const Surface& canvas) {
+  return canvas.PixelWidth() / kClassicCanvasPixels;
+}
+
 constexpr double kCanvasCentrePixel = 333.33;  // the Miller water seeds' pixel conversion
 constexpr double kSeedUnitsPerPixel = 66.66;
 // The azimuthal water seeds go to the pixel where the canvas draws their point (333.33 + X / 66). The Miller
@@ -186,33 +193,38 @@ SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& 
   // and a seed of a narrow sea there could fall inside the land they outline: such seeds are left out too.
   if (std::hypot(p->x, p->y) > kSeedMaxDistanceKm) return {};
   // A seed next to a drawn coastline would risk the wrong side of it; the other seeds of its water fill it.
-  const double px = kCanvasCentrePixel + p->x / kAzimuthalSeedUnitsPerPixel;
-  const double py = kCanvasCentrePixel - p->y / kAzimuthalSeedUnitsPerPixel;
+  const double k = CanvasScale(canvas);
+  const double px = k * (kCanvasCentrePixel + p->x / kAzimuthalSeedUnitsPerPixel);
+  const double py = k * (kCanvasCentrePixel - p->y / kAzimuthalSeedUnitsPerPixel);
   if (NearCoastlinePixel(canvas, static_cast<int>(std::nearbyint(px)), static_cast<int>(std::nearbyint(py))))
     return {};
   return {SeedVerdict::Fill, px, py};
 }
 
 SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lonText, const Projection&,
-                              const Surface&) {
+                              const Surface& canvas) {
   const auto latitude = LeadingSeedNumber(latText);
   const auto longitude = LeadingSeedNumber(lonText);
   if (!latitude || !longitude) return {SeedVerdict::Stop};
   const double y = *latitude * 240;
   double x = *longitude * 120;  // 120 per degree for the seeds, not the coastlines' 122
   if (x > 22000) x -= 44000;
-  return {SeedVerdict::Fill, kCanvasCentrePixel + x / kSeedUnitsPerPixel,
-          kCanvasCentrePixel - y / kSeedUnitsPerPixel};
+  const double k = CanvasScale(canvas);
+  return {SeedVerdict::Fill, k * (kCanvasCentrePixel + x / kSeedUnitsPerPixel),
+          k * (kCanvasCentrePixel - y / kSeedUnitsPerPixel)};
 }
 
-std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection) {
+std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const Surface& canvas) {
   const auto p = projection.Forward(-80.0f, 40.0f);
   if (!p) return std::nullopt;
-  return MapPoint{kIceCentrePixel + p->x / kIceUnitsPerPixel, kIceCentrePixel - p->y / kIceUnitsPerPixel};
+  const double k = CanvasScale(canvas);
+  return MapPoint{k * (kIceCentrePixel + p->x / kIceUnitsPerPixel),
+                  k * (kIceCentrePixel - p->y / kIceUnitsPerPixel)};
 }
 
-std::optional<MapPoint> MillerIceSeed(const Projection&) {
-  return MapPoint{333, 660};
+std::optional<MapPoint> MillerIceSeed(const Projection&, const Surface& canvas) {
+  const double k = CanvasScale(canvas);
+  return MapPoint{k * 333, k * 660};
 }
 
 void PaintWater(Session& session) {
@@ -272,14 +284,14 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
     canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
     canvas.Circle(0, 0, radius);
   }
-  FloodFillAt(333, 333, land, canvas);
+  FloodFillAt(CanvasScale(canvas) * 333, CanvasScale(canvas) * 333, land, canvas);
   DrawCoastlines(session);
   PaintWater(session);
   // The polygons' own seeds come in addition to the file's; with no seed file the map has no water, as
   // before.
   if (FindProgramFile(session, kWaterSeedFileName)) PaintPolygonWater(session);
 
-  if (const auto ice = facts.iceSeed(*facts.make(session.geo)))
+  if (const auto ice = facts.iceSeed(*facts.make(session.geo), canvas))
     FloodFillAt(ice->x, ice->y, kIceColour, canvas);
 
   if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);

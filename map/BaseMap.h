@@ -9,7 +9,8 @@
 
 // The base maps: land, black coastlines from Mapper.pnt, water flooded from the seeds of paintma.txt, the ice
 // of Antarctica, the relief overlay when it is ticked and, on the azimuthal map, the disc and the grey around
-// it. Everything is drawn on Picture1 in the canvas units of MapGeometry.h.
+// it. Everything is drawn on Picture1 in the canvas units of MapGeometry.h, at the pixel size Picture1 has
+// (667 pixels by default; the seeds scale with it).
 namespace tolvane {
 
 constexpr Colour kDefaultLandColour = 12648384;   // red 192, green 255, blue 192
@@ -58,8 +59,8 @@ SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& 
                                  const Projection& projection, const Surface& canvas);
 SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lonText,
                               const Projection& projection, const Surface& canvas);
-std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection);
-std::optional<MapPoint> MillerIceSeed(const Projection& projection);
+std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const Surface& canvas);
+std::optional<MapPoint> MillerIceSeed(const Projection& projection, const Surface& canvas);
 
 // Fills the 4-connected region of the seed pixel's colour; fractional pixel coordinates are rounded half to
 // even, a seed off the picture (or not a number) fills nothing.

@@ -8,6 +8,7 @@
 #include "map/Decorations.h"
 #include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
+#include "map/MapLayers.h"
 #include "map/OperatingAids.h"
 #include "map/PositionOption.h"
 #include "map/ProjectionTable.h"
@@ -268,8 +269,7 @@ void RefreshVisibleMap(Session& session) {
   // The compass goes on the canvas, which a running build owns until it has saved it.
   if (ShownProjection(session).disc && m.mnuShowCompass.Checked() && !BuildRunning(session))
     DrawCompass(session);
-  if (m.mnuMeridian.Checked()) DrawGraticule(session);
-  if (m.mnuShowMe.Checked()) DrawHomeMarker(session);
+  DrawLayersAboveBaseMap(session);
   session.lneGCPlotLine.Hide();
 }
 

@@ -7,6 +7,7 @@
 #include "map/HomeMarker.h"
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
+#include "map/MapLayers.h"
 #include "map/PositionOption.h"
 #include "map/ProgressPlacement.h"
 #include "map/ProjectionTable.h"
@@ -112,6 +113,13 @@ std::string MissingPositionFieldsMessage(const std::vector<std::string_view>& mi
   return text;
 }
 
+const std::string& CountryTableMissingMessage() {
+  static const std::string text =
+      "The country table Countries.txt in the program folder cannot be read.\r\n"
+      "No QSO is placed by its country until it is there again.";
+  return text;
+}
+
 PlotPassResult PlotADIFLog(Session& session) {
   PlotPassResult result;
   // A pass started from the events of another long operation (or of itself) would pull the pictures, the
@@ -146,10 +154,14 @@ PlotPassResult PlotADIFLog(Session& session) {
   CopyFilterTicks(ShownOptions(session).filter, filter);
 
   session.plot.Clear();
+  session.layers.markers.Clear();
   std::vector<CollectedQso> collected;
 
   result.positions = ShownPositionFields(session);
-  QsoStream log(session.programDir, toolkit, MakePositionResolver(result.positions, session.programDir));
+  PositionResolver resolver = MakePositionResolver(result.positions, session.programDir);
+  result.countryTableMissing =
+      result.positions == PositionFields::StandardAndCountry && !resolver.HasCountries();
+  QsoStream log(session.programDir, toolkit, std::move(resolver));
   // With the Logger32 fields alone the pass counts what the standard fields would add, for the hint.
   const bool countWiderOption = result.positions == PositionFields::Logger32;
   const PositionResolver wider(PositionSourceOrder(PositionFields::Standard));
@@ -215,6 +227,7 @@ PlotPassResult PlotADIFLog(Session& session) {
     SetHomeReference(session.geo, homeLatitude, homeLongitude);
     ShownMapCanvas canvas(session);
     const ClassCounts classes = session.plot.Plot(canvas, std::move(collected));
+    MarkQsoMarkersPlaced(session);
     counts.WorkedCount = classes.Worked;
     counts.ConfirmedCount = classes.Confirmed;
     counts.HeardCount = classes.Heard;

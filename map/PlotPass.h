@@ -43,7 +43,12 @@ struct PlotPassResult {
   PositionFields positions = PositionFields::Logger32;  // the option the pass placed QSOs with
   // The fields of that option that the field list lacks (see MissingPositionFields).
   std::vector<std::string_view> missingPositionFields;
+  // The option places QSOs by their country, but the country table could not be read.
+  bool countryTableMissing = false;
 };
+
+// The message for an unreadable country table (line breaks CR LF).
+const std::string& CountryTableMissingMessage();
 
 // The lines the statistics window's Stats page adds below the eight summary lines when the option is not the
 // Logger32 fields alone: one for each source that placed a QSO ("   from grid squares: 812").

@@ -178,7 +178,7 @@ class AzimuthalCoastline final : public LineTracer {
   }
 
  private:
-  const AzimuthalProjection& projection_;
+  const AzimuthalProjection projection_;
   MapPolyline& line_;
   const double capRadius_;
   bool inCap_ = false;
@@ -201,14 +201,44 @@ class AzimuthalGraticule final : public LineTracer {
   }
 
  private:
-  const AzimuthalProjection& projection_;
+  const AzimuthalProjection projection_;
   MapPolyline& line_;
 };
+
+// The overlay's loop, with the placement's Position inlined: it runs for every pixel of the relief picture.
+template <typename Place>
+void OverlayWith(const Place& place, int width, int height, const Surface& relief, Surface& canvas,
+                 Colour target1, Colour target2, const std::function<void(long long)>& progress) {
+  // Taken again after every yield, since a window event may replace either picture.
+  Surface::PixelWriter to = canvas.Pixels();
+  Surface::PixelReader from = relief.Pixels();
+  long long counter = 0;
+  for (int i = 0; i < width; ++i) {
+    for (int j = 0; j < height; ++j) {
+      counter += 3;
+      if (counter % 5000 == 0) {
+        progress(counter);
+        to = canvas.Pixels();
+        from = relief.Pixels();
+      }
+      double px, py;
+      if (!place.Position(i, j, px, py)) continue;
+      const double rx = std::nearbyint(px), ry = std::nearbyint(py);
+      if (!(rx >= 0 && rx < to.Width() && ry >= 0 && ry < to.Height())) continue;
+      if (i >= from.Width() || j >= from.Height()) continue;
+      const int x = static_cast<int>(rx), y = static_cast<int>(ry);
+      const Colour target = to.Read(x, y);
+      if (target == target1 || target == target2) to.Write(x, y, from.Read(i, j));
+    }
+  }
+}
 
 class AzimuthalRelief final : public ReliefPlacement {
  public:
   AzimuthalRelief(const AzimuthalProjection& projection, int width, int height, const Surface& canvas)
       : projection_(projection),
+        width_(width),
+        height_(height),
         pixelsPerDegree_(width / 360.0),
         grid_(projection.Geometry(), width, height, pixelsPerDegree_),
         exact_(!grid_.MatchesConversion(projection, width, height, pixelsPerDegree_)),
@@ -217,7 +247,12 @@ class AzimuthalRelief final : public ReliefPlacement {
         ws_(canvas.ScaleWidth()),
         hs_(canvas.ScaleHeight()) {}
 
-  bool CanvasPixel(int i, int j, double& px, double& py) const override {
+  void Overlay(const Surface& relief, Surface& canvas, Colour target1, Colour target2,
+               const std::function<void(long long)>& progress) const override {
+    OverlayWith(*this, width_, height_, relief, canvas, target1, target2, progress);
+  }
+
+  bool Position(int i, int j, double& px, double& py) const {
     double x, y;
     if (exact_) {
       const auto fix = projection_.Locate(static_cast<float>(90 - j / pixelsPerDegree_),
@@ -235,7 +270,8 @@ class AzimuthalRelief final : public ReliefPlacement {
   }
 
  private:
-  const AzimuthalProjection& projection_;
+  const AzimuthalProjection projection_;  // a copy: the placement may outlive the projection it came from
+  const int width_, height_;
   const double pixelsPerDegree_;
   const GridAzimuthal grid_;
   const bool exact_;
@@ -289,7 +325,11 @@ class MillerRelief final : public ReliefPlacement {
         height_(height),
         canvasWidth_(canvas.WidthTwips() / static_cast<double>(kTwipsPerPixel)),
         canvasHeight_(canvas.HeightTwips() / static_cast<double>(kTwipsPerPixel)) {}
-  bool CanvasPixel(int i, int j, double& px, double& py) const override {
+  void Overlay(const Surface& relief, Surface& canvas, Colour target1, Colour target2,
+               const std::function<void(long long)>& progress) const override {
+    OverlayWith(*this, width_, height_, relief, canvas, target1, target2, progress);
+  }
+  bool Position(int i, int j, double& px, double& py) const {
     px = static_cast<double>(i) / width_ * canvasWidth_;
     py = static_cast<double>(j) / height_ * canvasHeight_;
     return true;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "map/GreatCircle.h"
 #include "map/MapPolyline.h"
@@ -20,12 +22,15 @@ class LineTracer {
   virtual void Add(double latitude, double longitude) = 0;
 };
 
-// Where each pixel of the relief picture (an equirectangular picture of the whole earth) lands on the canvas,
-// as fractional canvas pixels; false for a pixel the map does not show.
+// Where each pixel of the relief picture (an equirectangular picture of the whole earth) lands on the canvas.
 class ReliefPlacement {
  public:
   virtual ~ReliefPlacement() = default;
-  virtual bool CanvasPixel(int i, int j, double& px, double& py) const = 0;
+  // Column by column, every pixel of the relief picture that lands on a canvas pixel of one of the two target
+  // colours (the land and the ice) gives it its colour. `progress` runs at every 5000th of a count that goes
+  // up by three a pixel (it may let the window system run).
+  virtual void Overlay(const Surface& relief, Surface& canvas, Colour target1, Colour target2,
+                       const std::function<void(long long count)>& progress) const = 0;
 };
 
 class Projection {

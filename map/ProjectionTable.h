@@ -44,7 +44,7 @@ struct ProjectionFacts {
   // the pixel the ice of Antarctica is flooded from.
   SeedPlacement (*waterSeed)(const std::string& latText, const std::string& lonText,
                              const Projection& projection, const Surface& canvas);
-  std::optional<MapPoint> (*iceSeed)(const Projection& projection);
+  std::optional<MapPoint> (*iceSeed)(const Projection& projection, const Surface& canvas);
 };
 
 const ProjectionFacts& AzimuthalMap();

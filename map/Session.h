@@ -8,6 +8,7 @@
 
 #include "loginput/FilterOptions.h"
 #include "loginput/QsoClass.h"
+#include "map/MapLayers.h"
 #include "map/OperatingAidsState.h"
 #include "map/PlotModel.h"
 #include "platform/Colour.h"
@@ -230,6 +231,8 @@ struct Session {
   Surface picture2{10000, 10000};
   Surface mapPix;
   bool mapPixLoaded = false;
+  // What the visible map is composed of above the base map (map/MapLayers.h).
+  MapLayers layers;
 
   MapGeometryState geo;
 
@@ -241,6 +244,7 @@ struct Session {
   // the field list lacks for a position option: each is asked or said once.
   std::string PositionHintShownFor;
   bool MissingPositionFieldsShown = false;
+  bool CountryTableMissingShown = false;
   bool AbortRequested = false;
   RunningWork running;
 

@@ -84,27 +84,11 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
   const Surface& relief = session.mapPix;
   const auto placement = MakeShownProjection(session)->PlaceRelief(width, height, canvas);
 
-  long long counter = 0;
-  for (int i = 0; i < width; ++i) {
-    for (int j = 0; j < height; ++j) {
-      counter += 3;
-      if (counter % 5000 == 0) {
-        session.progress.SetLabelText(FormatGroupedCount(counter) + " of " + totalText + " complete.");
-        session.progress.SetValue(static_cast<double>(counter));
-        toolkit.ProcessEventsIfDue();
-      }
-      double px, py;
-      if (!placement->CanvasPixel(i, j, px, py)) continue;
-      const double rx = std::nearbyint(px), ry = std::nearbyint(py);
-      // A window event during a yield may have replaced either picture: both are asked for their size again.
-      if (!(rx >= 0 && rx < canvas.PixelWidth() && ry >= 0 && ry < canvas.PixelHeight())) continue;
-      if (!relief.Contains(i, j)) continue;
-      const int x = static_cast<int>(rx), y = static_cast<int>(ry);
-      const Colour target = canvas.ReadPixel(x, y);
-      if (target == kDefaultLandColour || target == kIceColour)
-        canvas.WritePixel(x, y, relief.ReadPixel(i, j));
-    }
-  }
+  placement->Overlay(relief, canvas, kDefaultLandColour, kIceColour, [&](long long counter) {
+    session.progress.SetLabelText(FormatGroupedCount(counter) + " of " + totalText + " complete.");
+    session.progress.SetValue(static_cast<double>(counter));
+    toolkit.ProcessEventsIfDue();
+  });
   session.progress.Close();
   return true;
 }

@@ -166,13 +166,23 @@ void Surface::PrintText(const std::string& text, const FontSpec& font) {
                    QString::fromLatin1(text.c_str(), static_cast<int>(text.size())));
 }
 
-Colour Surface::ReadPixel(int px, int py) const {
-  if (!Contains(px, py)) return kNoPixel;
-  return FromArgb(Row(py)[px]);
+Surface::PixelWriter Surface::Pixels() {
+  PixelWriter w;
+  w.bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
+  w.stride_ = image_.bytesPerLine() / 4;
+  w.width_ = image_.width();
+  w.height_ = image_.height();
+  return w;
 }
 
-void Surface::WritePixel(int px, int py, Colour c) {
-  if (Contains(px, py)) Row(py)[px] = ToArgb(c);
+Surface::PixelReader Surface::Pixels() const {
+  PixelReader r;
+  // Reading only: the reader gives no way to write through the pointer.
+  r.bits_ = const_cast<std::uint32_t*>(reinterpret_cast<const std::uint32_t*>(image_.constBits()));
+  r.stride_ = image_.bytesPerLine() / 4;
+  r.width_ = image_.width();
+  r.height_ = image_.height();
+  return r;
 }
 
 void Surface::FloodFill(int px, int py, Colour c) {

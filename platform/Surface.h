@@ -32,11 +32,35 @@ class Surface : public DrawingSurface {
 
   // Pixel access. Reading outside the picture gives kNoPixel; writing there does nothing.
   static constexpr Colour kNoPixel = 0xFFFFFFFFu;
-  Colour ReadPixel(int px, int py) const;
-  void WritePixel(int px, int py, Colour c);
+  Colour ReadPixel(int px, int py) const { return Contains(px, py) ? FromArgb(Row(py)[px]) : kNoPixel; }
+  void WritePixel(int px, int py, Colour c) {
+    if (Contains(px, py)) Row(py)[px] = ToArgb(c);
+  }
   bool Contains(int px, int py) const {
     return px >= 0 && py >= 0 && px < PixelWidth() && py < PixelHeight();
   }
+
+  // The pixels for loops over many of them, without a call per pixel; coordinates are not checked. Valid
+  // until the picture is resized, loaded or replaced: take it again after anything that may have done so (a
+  // yield to the window system).
+  class PixelReader {
+   public:
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Colour Read(int px, int py) const { return FromArgb(bits_[py * stride_ + px]); }
+
+   protected:
+    friend class Surface;
+    std::uint32_t* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    int width_ = 0, height_ = 0;
+  };
+  class PixelWriter : public PixelReader {
+   public:
+    void Write(int px, int py, Colour c) { bits_[py * stride_ + px] = ToArgb(c); }
+  };
+  PixelWriter Pixels();
+  PixelReader Pixels() const;
 
   // Fills the 4-connected region of pixels that have exactly the seed pixel's colour. A seed outside the
   // picture, or one whose region already has the colour, changes nothing.

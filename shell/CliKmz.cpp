@@ -80,6 +80,8 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (kmzOut) options.kmzOut = std::filesystem::absolute(*kmzOut, ec).string();
   const ExportOutcome outcome = mnuGoogle(s, exp, options);
   for (const std::string& line : s.stats.lstStats.Items()) out << line << '\n';
+  if (exp.positionFields == PositionFields::StandardAndCountry && !exp.positions.HasCountries())
+    err << "tolvane-cli kmz: " << CliMessageText(CountryTableMissingMessage());
   const auto& missing = exp.missingPositionFields;
   if (!missing.empty()) err << "tolvane-cli kmz: " << CliMessageText(MissingPositionFieldsMessage(missing));
   switch (outcome) {

@@ -201,6 +201,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
     if (result.end == PlotPassEnd::LogUnreadable) return 1;  // its message went to err
+    if (result.countryTableMissing)
+      err << "tolvane-cli plot: " << CliMessageText(CountryTableMissingMessage());
     if (!result.missingPositionFields.empty())
       err << "tolvane-cli plot: "
           << CliMessageText(MissingPositionFieldsMessage(result.missingPositionFields));

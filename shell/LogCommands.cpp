@@ -70,6 +70,8 @@ void LoadLogFile(Session& session, const std::string& path) {
 
 void mnuLoadADIF_Click(Session& session) {
   if (session.running != LongWork::None) return;
+  // The log is plotted again: the markers of the last plot go with the refresh.
+  session.layers.markers.Clear();
   Timer1_Timer(session);
   session.stats.ClearAllLists();
   if (!NamesExistingFile(session.AdifFileName)) mnuOpenADIFFile_Click(session);
@@ -82,6 +84,10 @@ void mnuLoadADIF_Click(Session& session) {
   if (!result.missingPositionFields.empty() && !session.MissingPositionFieldsShown) {
     session.MissingPositionFieldsShown = true;
     session.toolkit.ShowMessage(MissingPositionFieldsMessage(result.missingPositionFields), MessageStyle::Ok);
+  }
+  if (result.countryTableMissing && !session.CountryTableMissingShown) {
+    session.CountryTableMissingShown = true;
+    session.toolkit.ShowMessage(CountryTableMissingMessage(), MessageStyle::OkExclamation);
   }
   if (result.counts.StandardFieldsWouldPlace > 0 && session.PositionHintShownFor != session.AdifFileName) {
     session.PositionHintShownFor = session.AdifFileName;
@@ -102,6 +108,7 @@ std::string PositionHintMessage(std::int64_t qsos) {
 
 void mnuClearMap_Click(Session& session) {
   if (session.running != LongWork::None) return;
+  session.layers.markers.Clear();
   Timer1_Timer(session);
   session.stats.ClearAllLists();
   session.LogPlotted = false;

@@ -11,6 +11,8 @@
 #include "loginput/PositionResolver.h"
 #include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
+#include "map/MapLayers.h"
+#include "map/MapView.h"
 #include "map/PlotPass.h"
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
@@ -563,6 +565,80 @@ TEST_F(PlotPassTest, MoreThan32767UnplacedQsosAreCountedInFull) {
   for (int i = 0; i < 40000; ++i) text += record;
   PlotText(text);
   EXPECT_EQ(Summary().back(), " 40000 Not Plotted");
+}
+
+// The markers are a layer of their own: composing the map again (a resize, the refresh, an overlay) draws
+// them from the last plot without reading the log, and only on the map and around the home they were placed
+// for.
+class MarkerLayerTest : public PlotPassTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Plot({{.call = "K1ZZ", .lat = "42.36", .lng = "71.06", .qsl = "Y"},
+                    {.call = "JA1ZZ", .lat = "35.68", .lng = "-139.69"},
+                    {.call = "VK2ZZ=", .lat = "-33.87", .lng = "-151.21"}})
+                  .end,
+              PlotPassEnd::Completed);
+    plotted = session.picture2.Image().copy();
+    ASSERT_GT(PixelsNotWhite(), 3 * 40);
+    std::filesystem::remove(session.AdifFileName);  // what composes the map must not need the log
+  }
+  void Compose() { RefreshVisibleMap(session); }
+  QImage plotted;
+};
+
+TEST_F(MarkerLayerTest, ComposingAgainDrawsTheSameMarkersWithoutTheLog) {
+  session.picture2.Clear();
+  Compose();
+  EXPECT_EQ(session.picture2.Image(), plotted);
+  EXPECT_TRUE(toolkit.messages.empty());
+  EXPECT_EQ(session.plot.PlotPoints().size(), 3u);
+}
+
+// The layers drawn on a surface of their own (as a saved picture or a vector file takes them) are those of
+// the visible map.
+TEST_F(MarkerLayerTest, TheLayersDrawOnAnySurfaceAsOnTheVisibleMap) {
+  session.menus.mnuShowMe.SetChecked(true);
+  session.menus.mnuMeridian.SetChecked(true);
+  Compose();
+  Surface other(10000, 10000);
+  other.SetScale(-22000, 22000, 44000, -44000);
+  other.SetBackColour(colours::kWhite);
+  other.Clear();
+  DrawLayersAboveBaseMap(session, other);
+  EXPECT_EQ(other.Image(), session.picture2.Image());
+  EXPECT_NE(other.Image(), plotted);  // with the meridians and the home marker this time
+}
+
+TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
+  const Colour band = MakeColour(0, 0, 255);
+  // A thick line through the position of the confirmed QSO.
+  const auto k1 = AzimuthalProjection(session.geo).Forward(42.36f, -71.06f);
+  ASSERT_TRUE(k1);
+  SetOverlay(session, "band", [&](const Session&, DrawingSurface& s) {
+    s.SetPenWidth(15);
+    s.Line(k1->x - 3000, k1->y, k1->x + 3000, k1->y, band);
+    s.SetPenWidth(1);
+  });
+  Compose();
+  EXPECT_EQ(PixelAt(k1->x - 2000, k1->y), band);
+  EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());  // the marker stays on top
+  SetOverlay(session, "band", [&](const Session&, DrawingSurface&) {});       // replaced, not added
+  EXPECT_EQ(session.layers.overlays.size(), 1u);
+  RemoveOverlay(session, "band");
+  Compose();
+  EXPECT_EQ(session.picture2.Image(), plotted);
+}
+
+TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
+  SetHomeReference(session.geo, 10, 10);
+  Compose();
+  EXPECT_EQ(PixelsNotWhite(), 0);
+  SetHomeReference(session.geo, 0, 0);
+  Compose();
+  EXPECT_EQ(session.picture2.Image(), plotted);
+  TickProjection(session, MillerMap());
+  Compose();
+  EXPECT_EQ(PixelsNotWhite(), 0);
 }
 
 }  // namespace

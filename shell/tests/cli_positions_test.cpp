@@ -147,6 +147,17 @@ TEST_F(CliPositionsTest, AnOlderFieldListGetsTheLinesToAddNamed) {
   EXPECT_EQ(err.str().find("TLADIF.txt"), std::string::npos) << "the default option needs none of them";
 }
 
+TEST_F(CliPositionsTest, AMissingCountryTableIsSaidAndPlacesNoCountry) {
+  fs::remove(program.Path() / "Countries.txt");
+  ASSERT_EQ(Plot({FixtureLog("lotw.adi"), "--positions", "country"}), 0);
+  EXPECT_NE(out.str().find(" 1 QSOs Plotted\n"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("The country table Countries.txt in the program folder cannot be read."),
+            std::string::npos)
+      << err.str();
+  ASSERT_EQ(Plot({FixtureLog("lotw.adi"), "--positions", "standard"}), 0);
+  EXPECT_EQ(err.str().find("Countries.txt"), std::string::npos) << "only the country option reads it";
+}
+
 TEST_F(CliPositionsTest, ApproximatePositionsGetHollowMarkers) {
   // One worked QSO each, at the centre of its square: a 4-character square is approximate, a 6-character
   // one is not.

@@ -1,0 +1,67 @@
+#include "map/MapLayers.h"
+
+#include <algorithm>
+
+#include "loginput/QsoClass.h"
+#include "map/Decorations.h"
+#include "map/HomeMarker.h"
+#include "map/ProjectionTable.h"
+#include "map/QsoPlotting.h"
+
+namespace tolvane {
+
+void SetOverlay(Session& session, const std::string& id, OverlayDrawing draw) {
+  auto& overlays = session.layers.overlays;
+  const auto it = std::find_if(overlays.begin(), overlays.end(), [&](const auto& o) { return o.id == id; });
+  if (it != overlays.end())
+    it->draw = std::move(draw);
+  else
+    overlays.push_back({id, std::move(draw)});
+}
+
+void RemoveOverlay(Session& session, const std::string& id) {
+  std::erase_if(session.layers.overlays, [&](const auto& o) { return o.id == id; });
+}
+
+void MarkQsoMarkersPlaced(Session& session) {
+  QsoMarkerLayer& layer = session.layers.markers;
+  layer.projection = &ShownProjection(session);
+  layer.homeLatitude = session.geo.HomeLatitude;
+  layer.homeLongitude = session.geo.HomeLongitude;
+}
+
+bool QsoMarkersShown(const Session& session) {
+  const QsoMarkerLayer& layer = session.layers.markers;
+  return layer.projection == &ShownProjection(session) && !session.plot.Qsos().empty() &&
+         layer.homeLatitude == session.geo.HomeLatitude && layer.homeLongitude == session.geo.HomeLongitude;
+}
+
+void DrawQsoMarkers(Session& session, DrawingSurface& target) {
+  if (!QsoMarkersShown(session)) return;
+  ShownMapCanvas canvas(session, target);
+  session.plot.DrawMarkers(canvas);
+}
+
+void DrawLayersAboveBaseMap(Session& session) {
+  if (session.menus.mnuMeridian.Checked()) DrawGraticule(session);
+  for (const auto& overlay : session.layers.overlays) overlay.draw(session, session.picture2);
+  if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
+  if (QsoMarkersShown(session)) {
+    DrawQsoMarkers(session, session.picture2);
+    if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
+  }
+}
+
+void DrawLayersAboveBaseMap(Session& session, DrawingSurface& target) {
+  if (session.menus.mnuMeridian.Checked()) DrawGraticule(session, target);
+  for (const auto& overlay : session.layers.overlays) overlay.draw(session, target);
+  const bool home = session.menus.mnuShowMe.Checked();
+  const MapPoint homePoint = MakeShownProjection(session)->Home();
+  if (home) DrawMarker(session, target, homePoint.x, homePoint.y, session.stats.cmdHome.BackColour());
+  if (QsoMarkersShown(session)) {
+    DrawQsoMarkers(session, target);
+    if (home) DrawMarker(session, target, homePoint.x, homePoint.y, session.stats.cmdHome.BackColour());
+  }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/DrawingSurface.h"
+
+// The visible map is composed from layers, bottom to top: the base map (Picture1, loaded from its file or
+// built, with the compass drawn on it), the meridians, the overlays, the home marker, the QSO markers and,
+// drawn by the window above the picture, the plot line. Composing draws every layer again from what it
+// keeps, so redrawing one (a resize, the refresh, an overlay that changes) wipes none of the others and never
+// reads the log.
+namespace tolvane {
+
+struct Session;
+struct ProjectionFacts;
+
+// The QSO markers are those of the plot model (Session::plot), drawn again from its positions. The layer
+// keeps which map and home the model's QSOs were placed on: the markers are drawn only while that map is
+// shown around that home (a projection switch or a new home leaves them out until the log is plotted again).
+struct QsoMarkerLayer {
+  const ProjectionFacts* projection = nullptr;
+  float homeLatitude = 0, homeLongitude = 0;
+  void Clear() { projection = nullptr; }
+};
+
+// An overlay draws itself in map units on the surface it is given.
+using OverlayDrawing = std::function<void(const Session& session, DrawingSurface& target)>;
+
+struct MapLayers {
+  QsoMarkerLayer markers;
+  struct Overlay {
+    std::string id;
+    OverlayDrawing draw;
+  };
+  std::vector<Overlay> overlays;  // in the order they were first set
+};
+
+// Sets (or replaces) the overlay of an id and removes one; the caller composes the map again.
+void SetOverlay(Session& session, const std::string& id, OverlayDrawing draw);
+void RemoveOverlay(Session& session, const std::string& id);
+
+// Draws the layers above the base map on Picture2 (or another surface in map units): meridians when ticked,
+// the overlays, the home marker when ticked, and the QSO markers of the last plot with the home marker over
+// them again.
+void DrawLayersAboveBaseMap(Session& session);
+void DrawLayersAboveBaseMap(Session& session, DrawingSurface& target);
+
+// Records that the plot model's QSOs were just placed on the map shown around the current home.
+void MarkQsoMarkersPlaced(Session& session);
+// The plot model's markers, class by class (Heard, Worked, Confirmed on top); nothing when the map shown or
+// its home is not the one they were placed on.
+void DrawQsoMarkers(Session& session, DrawingSurface& target);
+bool QsoMarkersShown(const Session& session);
+
+}  // namespace tolvane

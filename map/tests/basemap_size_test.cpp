@@ -1,0 +1,69 @@
+// A base map built on a canvas of another pixel size shows the same land and water as the 667-pixel one.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+
+#include "map/BaseMap.h"
+#include "map/tests/BaseMapFixture.h"
+
+namespace tolvane::basemaptest {
+namespace {
+
+class BaseMapSizeTest : public MapSessionTest {
+ protected:
+  // Land (with the ice), water or nothing clear (a coastline within `reach` pixels, or another colour).
+  static int Kind(const Surface& s, int x, int y, int reach) {
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx)
+        if (s.ReadPixel(x + dx, y + dy) == colours::kBlack) return 0;
+    const Colour c = s.ReadPixel(x, y);
+    if (c == kDefaultLandColour || c == colours::kWhite) return 1;
+    if (c == kDefaultWaterColour) return 2;
+    return 0;
+  }
+};
+
+TEST_F(BaseMapSizeTest, ThreeTimesTheCanvasShowsTheSameLandAndWater) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  const std::filesystem::path data =
+      (source ? std::filesystem::path(source)
+              : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()) /
+      "data";
+  const std::string coast = testing::ReadFileBytes((data / "Mapper.pnt").string());
+  const std::string seeds = testing::ReadFileBytes((data / "paintma.txt").string());
+  if (coast.empty() || seeds.empty()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
+  testing::WriteFileBytes(File("Mapper.pnt"), coast);
+  WriteSeeds(seeds);
+
+  for (const bool azimuthal : {true, false}) {
+    SCOPED_TRACE(azimuthal ? "azimuthal" : "Miller");
+    azimuthal ? UseAzimuthal() : UseMiller();
+    SetHome(42.36f, -71.06f);
+    session().picture1.SetSizePixels(667, 667);
+    ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
+    const Surface small = session().picture1;
+    session().picture1.SetSizePixels(3 * 667, 3 * 667);
+    ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
+    const Surface& large = session().picture1;
+    ASSERT_EQ(large.PixelWidth(), 2001);
+
+    long long compared = 0, agreed = 0, water = 0;
+    for (int y = 3; y < 664; y += 2)
+      for (int x = 3; x < 664; x += 2) {
+        const int a = Kind(small, x, y, 2);
+        const int b = Kind(large, 3 * x + 1, 3 * y + 1, 6);
+        if (a == 0 || b == 0) continue;
+        ++compared;
+        agreed += a == b;
+        water += a == 2;
+      }
+    EXPECT_GT(compared, 50000);
+    EXPECT_GT(water, compared / 3);  // the seas are filled at both sizes
+    EXPECT_GE(100.0 * agreed / compared, 99.0) << agreed << " of " << compared;
+  }
+}
+
+}  // namespace
+}  // namespace tolvane::basemaptest
