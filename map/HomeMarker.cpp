@@ -11,10 +11,4 @@ void DrawHomeMarker(Session& session) {
   DrawMarker(session, home.x, home.y, session.stats.cmdHome.BackColour());
 }
 
-void DrawHomeMarker(Session& session, DrawingSurface& target) {
-  RefreshHomeReference(session);
-  const MapPoint home = MakeShownProjection(session)->Home();
-  DrawMarker(session, target, home.x, home.y, session.stats.cmdHome.BackColour());
-}
-
 }  // namespace tolvane

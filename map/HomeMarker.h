@@ -8,6 +8,5 @@ namespace tolvane {
 // marker option of the map shown (nothing when no option is selected). On the azimuthal map the home is the
 // centre; on the Miller map its position comes from the home degrees read again from the settings.
 void DrawHomeMarker(Session& session);
-void DrawHomeMarker(Session& session, DrawingSurface& target);
 
 }  // namespace tolvane

@@ -240,12 +240,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       }
     }
     if (vector) {
-      const MainMenus& m = session.menus;
-      const VectorLayers layers{.compass = m.mnuShowCompass.Checked(),
-                                .graticule = m.mnuMeridian.Checked(),
-                                .markers = true,
-                                .homeMarker = m.mnuShowMe.Checked(),
-                                .overlay = {}};
+      const VectorLayers layers{
+          .compass = session.menus.mnuShowCompass.Checked(), .aboveBaseMap = true, .overlay = {}};
       if (!WriteVectorMap(session, baseMap, *format, *image, pixels, pdfPage, layers)) {
         err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
         return 1;

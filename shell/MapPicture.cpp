@@ -15,10 +15,9 @@
 
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
-#include "map/HomeMarker.h"
+#include "map/MapLayers.h"
 #include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
-#include "map/QsoPlotting.h"
 #include "platform/AtomicFile.h"
 #include "platform/PainterSurface.h"
 
@@ -57,12 +56,7 @@ void DrawMapLayers(Session& session, const Surface& fills, PainterSurface& surfa
   long long dateLineMemory = session.geo.MillerPreviousX;
   DrawCoastlines(session, surface, dateLineMemory, false);
   if (layers.compass && disc) DrawCompass(session, surface);
-  if (layers.graticule) DrawGraticule(session, surface);
-  if (layers.markers) {
-    ShownMapCanvas canvas(session, surface);
-    session.plot.DrawMarkers(canvas);
-  }
-  if (layers.homeMarker) DrawHomeMarker(session, surface);
+  if (layers.aboveBaseMap) DrawLayersAboveBaseMap(session, surface);
   if (layers.overlay) layers.overlay(surface);
 }
 

@@ -43,9 +43,8 @@ int FittingMapWidth(const PdfPage& page, bool disc);
 // Which layers the vector picture draws over the fills.
 struct VectorLayers {
   bool compass = false;
-  bool graticule = false;
-  bool markers = false;
-  bool homeMarker = false;
+  // The layers of the visible map above the base map: meridians, overlays, home marker and QSO markers.
+  bool aboveBaseMap = false;
   // Drawn last, on the finished picture in its own units (Save Map's caption).
   std::function<void(DrawingSurface&)> overlay;
 };
