@@ -134,6 +134,16 @@ bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat form
 
   return WriteFileAtomically(path, [&](const std::string& temp) {
     const QString file = QString::fromLocal8Bit(temp.c_str());
+    if (format == PictureFormat::Png || format == PictureFormat::Bmp) {
+      QImage image(width, height, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      {
+        PainterSurface surface(image, width, height);
+        if (!surface.IsActive()) return false;
+        DrawMapLayers(session, fills, surface, layers);
+      }
+      return image.save(file, format == PictureFormat::Png ? "PNG" : "BMP");
+    }
     if (format == PictureFormat::Svg) {
       QSvgGenerator svg;
       svg.setFileName(file);

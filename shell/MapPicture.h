@@ -52,7 +52,8 @@ struct VectorLayers {
 // The base map `baseMap` (a canvas as the build left it, coastlines and all) as a vector picture of `width`
 // pixels (the height follows the projection) at `path`: the fills as an embedded picture at that size with
 // the operating aids, the coastlines, the disc and the chosen layers as paths and text. A PDF page holds the
-// map centred, scaled down when it would not fit. Written whole or not at all; false when it cannot be.
+// map centred, scaled down when it would not fit. A PNG or BMP is the same drawing, anti-aliased at that
+// size. Written whole or not at all; false when it cannot be.
 bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat format, const std::string& path,
                     int width, const PdfPage& page, const VectorLayers& layers);
 
