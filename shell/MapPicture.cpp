@@ -149,6 +149,7 @@ bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat form
       svg.setFileName(file);
       svg.setSize(QSize(width, height));
       svg.setViewBox(QRect(0, 0, width, height));
+      svg.setResolution(96);  // a pixel of the map is a CSS pixel
       svg.setTitle(QStringLiteral("Tolvane map"));
       PainterSurface surface(svg, width, height);
       if (!surface.IsActive()) return false;
