@@ -119,6 +119,14 @@ for name, label in (("BM_OverlayAzimuthal", "azimuthal"), ("BM_OverlayAzimuthalS
     rows.append((f"relief overlay, {label}", f"{t:.1f} ms", f"{fo:.2f} ms (1,620,000 read/writes)",
                  f"{t / fo:.0f}x", "< 300 ms", t < 300))
 
+drawing = load("bench_drawing")
+for name, floor, label in (("BM_Markers", "BM_FloorMarkerWrites", "100,000 Large markers (9- and 7-pixel dots)"),
+                           ("BM_Lines", "BM_FloorLineWrites", "10,000 one-pixel lines"),
+                           ("BM_FloodFill", "BM_FloorFillWrites", "flood fill of a 1000 x 700 picture")):
+    t, f = ms(drawing[name]), ms(drawing[floor])
+    rows.append((f"raster surface: {label}", f"{t:.2f} ms", f"{f:.2f} ms (the same pixel writes)",
+                 f"{t / f:.1f}x", "report", None))
+
 pointer = load("bench_pointer_readout")
 anywhere, crowded = ms(pointer["BM_IndexedMoveAnywhere"]), ms(pointer["BM_IndexedMoveCrowded"])
 scan = ms(pointer["BM_ScanMoveAnywhere"])
@@ -126,6 +134,11 @@ rows.append(("pointer move over 1,000,000 plotted QSOs", f"{anywhere * 1000:.2f}
              f"{anywhere / scan:.4f}x", "< 0.1 ms (well under 1 ms)", anywhere < 0.1))
 rows.append(("pointer move, most crowded cell (thousands of calls)", f"{crowded:.3f} ms", "-", "-", "< 1 ms", crowded < 1))
 
+live = load("bench_live_map")
+flood, reads = live["BM_LiveMapFlood"], live["BM_FloorReadDatagrams"]
+rows.append(("live map flood, 100,000 ADIF datagrams, all placed", f"{flood['QSOs_per_s']:,.0f} QSOs/s",
+             f"{reads['QSOs_per_s']:,.0f} QSOs/s (the datagram reader alone)",
+             f"{flood['QSOs_per_s'] / reads['QSOs_per_s']:.2f}x", ">= 50,000 QSOs/s", flood["QSOs_per_s"] >= 50000))
 gray = load("bench_grayline")
 floor_rw = ms(gray["BM_FloorReadWriteEveryPixel"])
 for name, label in (("BM_GrayLineAzimuthal", "azimuthal"), ("BM_GrayLineMiller", "Miller")):

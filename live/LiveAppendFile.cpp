@@ -75,9 +75,8 @@ bool LiveAppendFile::WriteWhole(std::string_view bytes) {
   const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
   if (n == static_cast<ssize_t>(bytes.size())) return true;
   const int reason = n < 0 ? errno : ENOSPC;
-  if (n > 0 && before >= 0 && ::ftruncate(fd_, before) != 0) {
-    // The part could not be cut off either; nothing more goes after it.
-  }
+  // The part that was written is cut off again. Should even that fail, nothing more goes after it.
+  if (n > 0 && before >= 0) static_cast<void>(::ftruncate(fd_, before) == 0);
   Fail("write", reason);
   return false;
 }

@@ -73,10 +73,11 @@ std::string Digits(std::int64_t value, int width) {
   return text;
 }
 
+constexpr std::int64_t kFirstDay = 1721426, kLastDay = 5373484;  // 0001-01-01, 9999-12-31
+
 // Gregorian date of a Julian day number (the proleptic calendar Qt uses), years 1 to 9999 only.
 bool DateOfJulianDay(std::int64_t jd, std::string& date) {
-  constexpr std::int64_t kFirst = 1721426, kLast = 5373484;  // 0001-01-01, 9999-12-31
-  if (jd < kFirst || jd > kLast) return false;
+  if (jd < kFirstDay || jd > kLastDay) return false;
   const std::int64_t a = jd + 32044;
   const std::int64_t b = (4 * a + 3) / 146097;
   const std::int64_t c = a - 146097 * b / 4;
@@ -107,6 +108,8 @@ Read DateTime(Stream& in, Stamp& stamp) {
   }
   stamp = Stamp{};
   if (jd == kNullJulianDay) return Read::Ok;  // no date, and then no time either
+  // Checked before the offset moves the day, which could otherwise overflow.
+  if (jd < kFirstDay || jd > kLastDay) return Read::Malformed;
   if (ms != kNullTime && ms >= 86400000u) return Read::Malformed;
   if (ms != kNullTime) {
     std::int64_t seconds = static_cast<std::int64_t>(ms / 1000) - offset;

@@ -78,6 +78,19 @@ void PlotModel::AddQso(PlotCanvas& canvas, CollectedQso qso) {
   Notify();
 }
 
+void PlotModel::AddQsos(PlotCanvas& canvas, std::vector<CollectedQso> qsos) {
+  if (qsos.empty()) return;
+  for (CollectedQso& qso : qsos) {
+    const std::size_t i = qsos_.size();
+    qsos_.push_back(std::move(qso));
+    points_.emplace_back();
+    positions_.emplace_back();
+    Place(canvas, i);
+    Show(canvas, i);
+  }
+  Notify();
+}
+
 bool PlotModel::AddQso(PlotCanvas& canvas, const Qso& qso) {
   if (!qso.Position) return false;
   AddQso(canvas, CollectQso(qso));

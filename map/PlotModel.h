@@ -88,6 +88,9 @@ class PlotModel : public Observable {
   void AddQso(PlotCanvas& canvas, CollectedQso qso);
   // The same for a QSO of a stream; one without a position is not added (false).
   bool AddQso(PlotCanvas& canvas, const Qso& qso);
+  // Several QSOs, each added as AddQso adds it, with one announcement at the end: a flood of live QSOs
+  // rebuilds the observers' indexes once, not once per QSO.
+  void AddQsos(PlotCanvas& canvas, std::vector<CollectedQso> qsos);
 
   // A plot pass's drawing: clear, then every QSO added, class by class (Heard first, Confirmed last, so that
   // Confirmed markers lie on top); PlotPoints keep the order of `qsos` (the log's) and every QSO is placed

@@ -1,5 +1,6 @@
 #include "map/PlotPass.h"
 
+#include <algorithm>
 #include <string>
 
 #include "loginput/QsoFilter.h"
@@ -173,6 +174,9 @@ PlotPassResult PlotADIFLog(Session& session) {
     return result;
   }
   counts.LogFileLength = log.FileLength();
+  // Room for as many QSOs as the file could plausibly hold, so a big log is not moved QSO by QSO each time
+  // the list doubles; the pages of the room never filled are never touched, so they cost no memory.
+  collected.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(counts.LogFileLength / 256, 4'000'000)));
 
   int shownPercent = 0;
   Qso qso;

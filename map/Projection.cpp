@@ -8,6 +8,7 @@
 #include "map/MapGeometry.h"
 #include "map/MapInverse.h"
 #include "platform/Twips.h"
+#include "platform/VectorState.h"
 
 namespace tolvane {
 
@@ -222,6 +223,7 @@ void OverlayWith(const Place& place, int width, int height, const Surface& relie
         from = relief.Pixels();
       }
       double px, py;
+      ClearUpperVectorState();  // the window events of a yield may run library code that leaves it set
       if (!place.Position(i, j, px, py)) continue;
       const double rx = std::nearbyint(px), ry = std::nearbyint(py);
       if (!(rx >= 0 && rx < to.Width() && ry >= 0 && ry < to.Height())) continue;
@@ -348,6 +350,7 @@ AzimuthalProjection::AzimuthalProjection(const MapGeometryState& geo)
 AzimuthalProjection::Fix AzimuthalProjection::Locate(float latitude, float longitude,
                                                      double antipodeLimit) const {
   Fix fix;
+  ClearUpperVectorState();  // its trigonometry is every map's hot path
   const double phi = static_cast<float>(latitude * kDegToRad);
   const double lambda = static_cast<float>(longitude * kDegToRad);
   const double phi0 = geo_.HomeLatRad;

@@ -8,6 +8,7 @@
 #include "map/ProjectionTable.h"
 #include "platform/DecimalText.h"
 #include "platform/Surface.h"
+#include "platform/VectorState.h"
 
 namespace tolvane {
 
@@ -93,8 +94,17 @@ std::string FormatMapCoordinate(double value) {
 }
 
 double RoundToFourDecimals(double value) {
-  const std::string text = FormatMapCoordinate(value);
-  return ParseDecimal(text, {}).value_or(0);
+  // The value of FormatMapCoordinate's text, read back without building it: its trimmed zeros do not change
+  // the number, "-0" reads as 0, and what it cannot write (too large, not finite) is 0.
+  if (!std::isfinite(value)) return 0;
+  char buffer[64];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+  if (written.ec != std::errc()) return 0;
+  double rounded = 0;
+  const auto read = std::from_chars(buffer, written.ptr, rounded, std::chars_format::fixed);
+  if (read.ec != std::errc() || read.ptr != written.ptr)
+    return ParseDecimal(FormatMapCoordinate(value), {}).value_or(0);
+  return rounded == 0 ? 0 : rounded;
 }
 
 std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
@@ -117,6 +127,7 @@ ShownMapCanvas::ShownMapCanvas(Session& session, DrawingSurface& target)
 ShownMapCanvas::~ShownMapCanvas() = default;
 
 std::optional<MapPoint> ShownMapCanvas::Place(float latitude, float longitude) {
+  ClearUpperVectorState();
   const std::optional<MapPoint> at = projection_->Forward(latitude, longitude);
   if (!at) return std::nullopt;
   return MapPoint{RoundToFourDecimals(at->x), RoundToFourDecimals(at->y)};

@@ -72,6 +72,7 @@ struct MainMenus {
   MenuItem mnuLightCompass{"mnuLightCompass", "Normal characters"};
   MenuItem mnu15Degrees{"mnu15Degrees", "Show every 15\xB0"};
   MenuItem mnu45Degrees{"mnu45Degrees", "Show every 45\xB0"};
+  MenuItem mnuLiveMap{"mnuLiveMap", "Live Map"};
   // The operating aids (map/OperatingAids.h).
   MenuItem mnuGrayLine{"mnuGrayLine", "Show Gray Line"};
   MenuItem mnuLongPath{"mnuLongPath", "Long Path"};
@@ -191,6 +192,9 @@ struct ShellHooks {
   std::function<void()> loadAdif;
   // Repaint of the visible map (after drawing on Picture2 outside a layout).
   std::function<void()> repaintMap;
+  // The Live Map settings were changed in an options dialog: a live map that listens starts again with them.
+  // Unset: nothing.
+  std::function<void()> liveMapSettingsChanged;
 };
 
 struct Session {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -58,26 +59,65 @@ int PixelIndex(double p) {
 }
 }  // namespace
 
+namespace {
+// The rows of a round dot `width` pixels across: for each row offset dy in [-reach, reach], the first and
+// last column offsets it covers (first > last when it covers none). Even widths are centred between pixels,
+// as a pen of that width would be. Kept for the last width asked for, since a pass draws thousands of dots of
+// the same few widths.
+struct DotShape {
+  int width = -1;
+  int reach = 0;
+  std::vector<std::pair<int, int>> rows;
+};
+
+const DotShape& DotShapeOf(int width) {
+  thread_local DotShape shapes[2];
+  for (const DotShape& s : shapes)
+    if (s.width == width) return s;
+  // Two slots: a marker is an outline dot with an inner dot of another width.
+  thread_local int next = 0;
+  DotShape& shape = shapes[next];
+  next ^= 1;
+  const double centre = (width % 2 == 0) ? -0.5 : 0.0;
+  const double r2 = (width / 2.0) * (width / 2.0);
+  shape.width = width;
+  shape.reach = width / 2 + 1;
+  shape.rows.clear();
+  for (int dy = -shape.reach; dy <= shape.reach; ++dy) {
+    int first = 1, last = 0;
+    bool any = false;
+    for (int dx = -shape.reach; dx <= shape.reach; ++dx) {
+      const double fx = dx - centre, fy = dy - centre;
+      if (fx * fx + fy * fy > r2) continue;
+      if (!any) first = dx;
+      last = dx;
+      any = true;
+    }
+    shape.rows.emplace_back(first, last);
+  }
+  return shape;
+}
+}  // namespace
+
 void Surface::Dot(int px, int py, int width, std::uint32_t argb) {
   if (width <= 1) {
     if (Contains(px, py)) Row(py)[px] = argb;
     return;
   }
-  // A round dot `width` pixels across; even widths are centred between pixels, as a pen of that width would
-  // be.
-  const double centre = (width % 2 == 0) ? -0.5 : 0.0;
-  const double r2 = (width / 2.0) * (width / 2.0);
-  const int reach = width / 2 + 1;
-  for (int dy = -reach; dy <= reach; ++dy) {
+  const int w = image_.width(), h = image_.height();
+  const DotShape& shape = DotShapeOf(width);
+  // Clipped against the picture before the image is touched: a dot wholly outside costs no detach.
+  if (py + shape.reach < 0 || py - shape.reach >= h || px + shape.reach < 0 || px - shape.reach >= w) return;
+  std::uint8_t* bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
+  for (int dy = -shape.reach; dy <= shape.reach; ++dy) {
     const int y = py + dy;
-    if (y < 0 || y >= PixelHeight()) continue;
-    std::uint32_t* row = Row(y);
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const double fx = dx - centre, fy = dy - centre;
-      if (fx * fx + fy * fy > r2) continue;
-      const int x = px + dx;
-      if (x >= 0 && x < PixelWidth()) row[x] = argb;
-    }
+    if (y < 0 || y >= h) continue;
+    const auto [first, last] = shape.rows[static_cast<std::size_t>(dy + shape.reach)];
+    const int x0 = std::max(px + first, 0), x1 = std::min(px + last, w - 1);
+    if (x0 > x1) continue;
+    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+    std::fill(row + x0, row + x1 + 1, argb);
   }
 }
 
@@ -89,9 +129,13 @@ void Surface::PixelLine(int x0, int y0, int x1, int y1, std::uint32_t argb) {
   if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= PixelWidth() && x1 >= PixelWidth()) ||
       (y0 >= PixelHeight() && y1 >= PixelHeight()))
     return;
+  const int w = image_.width(), h = image_.height();
+  std::uint8_t* bits = image_.bits();  // detached once, not per pixel
+  const qsizetype stride = image_.bytesPerLine();
   int err = dx + dy;
   for (;;) {
-    if (Contains(x0, y0)) Row(y0)[x0] = argb;
+    if (x0 >= 0 && y0 >= 0 && x0 < w && y0 < h)
+      reinterpret_cast<std::uint32_t*>(bits + y0 * stride)[x0] = argb;
     if (x0 == x1 && y0 == y1) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {

@@ -10,6 +10,7 @@
 #include "platform/Toolkit.h"
 #include "shell/CliBasemap.h"
 #include "shell/CliKmz.h"
+#include "shell/CliLive.h"
 #include "shell/CliPlot.h"
 #include "shell/CliSun.h"
 
@@ -30,6 +31,7 @@ const char kUsage[] =
     "  kmz LOG       export an ADIF log as a Google Earth KMZ file\n"
     "  basemap       build a base map and save it as a Windows bitmap\n"
     "  locate        print map positions of points around a home station\n"
+    "  live          listen for QSOs sent over UDP for some seconds and map them as they arrive\n"
     "  sun           print where the sun stands overhead, and sunrise and sunset at a home station\n"
     "\n"
     "Settings come from Tolvane.ini of the program folder, or from --settings PATH; they are never written.\n"
@@ -47,11 +49,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << kUsage;
     return 0;
   }
-  static const std::map<std::string, Command> commands{{"plot", &RunPlotCommand},
-                                                       {"kmz", &RunKmzCommand},
-                                                       {"basemap", &RunBasemapCommand},
-                                                       {"locate", &RunLocateCommand},
-                                                       {"sun", &RunSunCommand}};
+  static const std::map<std::string, Command> commands{
+      {"plot", &RunPlotCommand},     {"kmz", &RunKmzCommand},   {"basemap", &RunBasemapCommand},
+      {"locate", &RunLocateCommand}, {"live", &RunLiveCommand}, {"sun", &RunSunCommand}};
   const auto it = commands.find(args[0]);
   if (it == commands.end()) {
     err << "tolvane-cli: unknown command '" << args[0] << "'\n\n" << kUsage;

@@ -81,28 +81,10 @@ constexpr const char* kLocateUsage =
     "                                 and the long-path bearing in degrees to each placed point's line\n"
     "  --help                         show this text\n";
 
-std::string ListFileText(const ListBox& list) {
-  std::string text;
-  for (const std::string& entry : list.Items()) text += entry + "\n";
-  return text;
-}
-
 std::string PlotUsage() {
   std::string text = kPlotUsage;
   text.replace(text.find("%AIDS%"), 6, kCliAidsUsage);
   return text;
-}
-
-// The reason a file cannot be read, or nothing when it can.
-std::optional<std::string> UnreadableReason(const std::string& path) {
-  std::error_code ec;
-  // A named file that does not exist yet reads as the settings a first start would write, as for the other
-  // commands; one that exists but cannot be read is an error.
-  if (!std::filesystem::exists(path, ec)) return std::nullopt;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::string("not a regular file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string(std::strerror(errno));
-  return std::nullopt;
 }
 
 }  // namespace
@@ -172,7 +154,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (const auto problem = aids.Check(grayLineTime))
     return CliUsageError(err, "plot", usage.c_str(), *problem);
   if (settings) {
-    if (const auto reason = UnreadableReason(*settings)) {
+    if (const auto reason = UnreadableSettingsReason(*settings)) {
       err << "tolvane-cli plot: cannot read the settings file \"" << *settings << "\": " << *reason << "\n";
       return 1;
     }
@@ -187,16 +169,10 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     session.picture2.SetSizePixels(pixels, disc ? pixels : pixels / 2);
     ApplyCliAids(session, aids, grayLineTime);
 
-    // Load ADIF's map refresh, except that a missing saved base map is built in memory and not saved.
-    session.lneGCPlotLine.Hide();
-    session.picture1.Clear();
-    if (!LoadSavedBaseMap(session))
-      BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
-    // The vector picture takes its fills from the base map before the compass goes on it.
+    PrepareCliMap(session);
+    // The vector picture takes its fills from the base map (the compass on it is left out with the other
+    // black lines).
     const Surface baseMap = vector ? session.picture1 : Surface();
-    if (disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
-    RefreshVisibleMap(session);
-    session.stats.ClearAllLists();
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
@@ -210,22 +186,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     for (const std::string& line : session.stats.lstStats.Items()) out << line << "\n";
     out.flush();
 
+    if (lists && !WriteCliLists(session, *lists, err, "plot")) return 1;
     if (lists) {
-      std::error_code ec;
-      std::filesystem::create_directories(*lists, ec);
-      const std::pair<const char*, const ListBox*> files[] = {
-          {"confirmed.txt", &session.stats.lstConfirmed},
-          {"worked.txt", &session.stats.lstWorked},
-          {"heard.txt", &session.stats.lstHeard},
-          {"notplotted.txt", &session.stats.lstPfxNotPlotted},
-      };
-      for (const auto& [name, list] : files) {
-        const std::string path = (std::filesystem::path(*lists) / name).string();
-        if (!WriteFileAtomically(path, ListFileText(*list))) {
-          err << "tolvane-cli plot: cannot write \"" << path << "\"\n";
-          return 1;
-        }
-      }
       std::string sources;
       for (const CollectedQso& q : session.plot.Qsos()) {
         sources += q.Call;

@@ -1,8 +1,16 @@
 #include "shell/CliSession.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <ostream>
+#include <system_error>
 
+#include "map/BaseMap.h"
+#include "map/Decorations.h"
+#include "map/MapView.h"
 #include "map/ProjectionTable.h"
+#include "platform/AtomicFile.h"
 #include "shell/StartUp.h"
 
 namespace tolvane {
@@ -14,6 +22,46 @@ std::string CliMessageText(const std::string& text) {
     out += text[i];
   }
   return out + "\n";
+}
+
+std::optional<std::string> UnreadableSettingsReason(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::string("not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string(std::strerror(errno));
+  return std::nullopt;
+}
+
+void PrepareCliMap(Session& session) {
+  session.lneGCPlotLine.Hide();
+  session.picture1.Clear();
+  if (!LoadSavedBaseMap(session))
+    BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
+  if (ShownProjection(session).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
+  RefreshVisibleMap(session);
+  session.stats.ClearAllLists();
+}
+
+bool WriteCliLists(const Session& session, const std::string& dir, std::ostream& err, const char* command) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const std::pair<const char*, const ListBox*> files[] = {
+      {"confirmed.txt", &session.stats.lstConfirmed},
+      {"worked.txt", &session.stats.lstWorked},
+      {"heard.txt", &session.stats.lstHeard},
+      {"notplotted.txt", &session.stats.lstPfxNotPlotted},
+  };
+  for (const auto& [name, list] : files) {
+    std::string text;
+    for (const std::string& entry : list->Items()) text += entry + "\n";
+    const std::string path = (std::filesystem::path(dir) / name).string();
+    if (!WriteFileAtomically(path, text)) {
+      err << "tolvane-cli " << command << ": cannot write \"" << path << "\"\n";
+      return false;
+    }
+  }
+  return true;
 }
 
 std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programDir,

@@ -31,6 +31,18 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
                                            const std::optional<std::string>& settingsPath,
                                            const std::optional<std::string>& projection, std::ostream& err);
 
+// The reason a named settings file cannot be read, or nothing when it can (also when it does not exist: it
+// then reads as a first start's).
+std::optional<std::string> UnreadableSettingsReason(const std::string& path);
+
+// Load ADIF's map refresh for a command that plots: the saved base map of the program folder (else one built
+// in memory and not saved), the compass when ticked, the visible map, the lists of the statistics window
+// emptied.
+void PrepareCliMap(Session& session);
+
+// Writes confirmed.txt, worked.txt, heard.txt and notplotted.txt into `dir` (created when missing): one list
+// entry a line, LF line ends. False with a line on `err` when one cannot be written.
+bool WriteCliLists(const Session& session, const std::string& dir, std::ostream& err, const char* command);
 // The operating aids as the switches of plot and basemap set them: drawn exactly when given, whatever the
 // settings say (the gray line at its fixed instant, never the clock's).
 void ApplyCliAids(Session& session, const CliAidSwitches& switches, std::optional<double> grayLineTime);

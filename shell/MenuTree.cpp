@@ -62,6 +62,8 @@ const std::vector<MenuEntry>& MainMenuTree() {
       {2, M::GoogleMapOptions, "mnuGoogleMapOptions", "Google Map Options", K::Command, 'O'},
       {2, M::None, "mnuNothing10", "-", K::Separator},
       {2, M::RecreateMap, "mnuRecreateMap", "Recreate map", K::Command, 'R', X},
+      {2, M::None, "mnuNothing13", "-", K::Separator},
+      {2, M::LiveMap, "mnuLiveMap", "Live Map", K::CheckItem, 'L', false, nullptr, &S::mnuLiveMap},
       {1, M::ViewStats, "mnuView_Stats", "View Statistics", K::Command, 'V', false, "F9"},
       {1, M::PlotOptions, "mnuPlotOptions", "Plot Options", K::Command, 'P'},
       {1, M::Abort, "mnuAbort", "Abort Function", K::Command, 'A', false, "Esc"},

@@ -48,6 +48,7 @@ enum class MenuId {
   Google,
   GoogleMapOptions,
   RecreateMap,
+  LiveMap,
   ViewStats,
   PlotOptions,
   Abort,

@@ -11,6 +11,7 @@
 #include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
 #include "platform/Twips.h"
+#include "shell/LiveMapCommands.h"
 #include "shell/LogCommands.h"
 #include "shell/MenuTree.h"
 #include "shell/StartUp.h"
@@ -25,6 +26,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   main_ = std::make_unique<MainWindow>(session_);
   toolkit_.SetParentWindow(main_.get());
   progress_ = new ProgressDialog(session_, main_.get());
+  live_ = std::make_unique<LiveMapRunner>(session_);
   main_->onCommand = [this](MenuId id) { RunCommand(id); };
   main_->onLogDropped = [this](const std::string& path) { LoadLog(path); };
   if (QMenu* recent = main_->Menu(MenuId::RecentLogs))
@@ -165,6 +167,7 @@ void Application::InstallHooks() {
     session_.MapReady = true;
   };
   h.repaintMap = [this] { main_->Picture()->update(); };
+  h.liveMapSettingsChanged = [this] { RestartLiveMap(session_, *live_); };
   h.loadAdif = [this] {
     // A replot from inside another command: that command already holds the exclusive slot.
     const auto it = commands_.find(MenuId::LoadADIF);
@@ -225,6 +228,7 @@ void Application::Start(const std::string& log) {
   };
   RunStartUp(session_, windows);
   SyncLongWorkMenus();  // a base map built at start-up may have greyed the menu
+  StartSavedLiveMap(session_, *live_);
   started_ = true;
   // The command line's log, or one a second start handed over during start-up.
   std::string first = log.empty() ? std::exchange(waitingLog_, std::string()) : log;
@@ -237,6 +241,7 @@ void Application::Unload() {
   // Closing in the middle of a log pass stops it at the next record instead of leaving it to run on behind
   // a closed window; builds are short and run to their end.
   if (session_.running != LongWork::None) session_.AbortRequested = true;
+  live_->Stop();
   // The size stored is the one start-up gives back with resize(): the window without the window manager's
   // frame. Storing the outer frame would make the window grow by a title bar at every start.
   RunShutdown(session_, PixelsToTwips(main_->width()), PixelsToTwips(main_->height()));

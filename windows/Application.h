@@ -10,6 +10,7 @@
 
 #include "map/Session.h"
 #include "platform/qt/QtToolkit.h"
+#include "shell/LiveMapRunner.h"
 #include "shell/WindowShape.h"
 #include "windows/MainWindow.h"
 
@@ -27,6 +28,7 @@ class Application : public QObject {
   Session& GetSession() { return session_; }
   QtToolkit& Toolkit() { return toolkit_; }
   MainWindow& Main() { return *main_; }
+  LiveMapRunner& Live() { return *live_; }
 
   // Commands by menu id. An exclusive command (shell/MenuTree.h) that arrives while another one runs is
   // refused.
@@ -68,6 +70,7 @@ class Application : public QObject {
   Session& session_;
   QtToolkit& toolkit_;
   std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<LiveMapRunner> live_;
   ProgressDialog* progress_ = nullptr;
   QTimer timer1_;
   QTimer grayLineTimer_;

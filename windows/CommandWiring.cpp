@@ -1,6 +1,7 @@
 #include "export/GoogleExport.h"
 #include "map/MapView.h"
 #include "shell/AidsCommands.h"
+#include "shell/LiveMapCommands.h"
 #include "shell/LogCommands.h"
 #include "shell/SaveMap.h"
 #include "shell/ViewCommands.h"
@@ -40,6 +41,7 @@ void RegisterEngineCommands(Application& app) {
   add(MenuId::Miles, &mnuMiles_Click);
   app.RegisterCommand(MenuId::SaveMap, [&s] { mnuSaveMap_Click(s); });
   app.RegisterCommand(MenuId::SaveMapAs, [&s] { mnuSaveMapAs_Click(s); });
+  app.RegisterCommand(MenuId::LiveMap, [&app, &s] { mnuLiveMap_Click(s, app.Live()); });
 }
 
 }  // namespace tolvane

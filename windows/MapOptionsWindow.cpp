@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextLayout>
@@ -176,6 +178,27 @@ MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, Q
   optionsColumn->addWidget(BoundBox(dialog_.chkLatLong, options));
   optionsColumn->addWidget(BoundBox(dialog_.chkCountry, options));
   optionsColumn->addWidget(OptionFrame("Positions from", dialog_.positions, options));
+
+  // The Live Map's listening place, shared by both maps.
+  liveOpened_ = ShownLiveMapOptions(session_);
+  auto* live = new QGroupBox(QStringLiteral("Live Map"), options);
+  live->setObjectName(QStringLiteral("fraLiveMap"));
+  auto* form = new QFormLayout(live);
+  const auto field = [live, form](const char* name, const char* label, const std::string& text) {
+    auto* edit = new QLineEdit(ToQString(text), live);
+    edit->setObjectName(QString::fromLatin1(name));
+    form->addRow(QString::fromLatin1(label), edit);
+    return edit;
+  };
+  liveAddress_ = field("txtLiveAddress", "Address:", liveOpened_.address);
+  liveAddress_->setToolTip(
+      QStringLiteral("127.0.0.1 listens to this computer only; another address of it, or "
+                     "a multicast group for WSJT-X, listens there"));
+  wsjtxPort_ = field("txtWsjtxPort", "WSJT-X port:", liveOpened_.wsjtxPort);
+  adifPort_ = field("txtAdifPort", "ADIF port:", liveOpened_.adifPort);
+  appendFile_ = field("txtLiveFile", "Append to:", liveOpened_.appendFile);
+  appendFile_->setToolTip(QStringLiteral("the ADIF file each received QSO is appended to; empty: none"));
+  optionsColumn->addWidget(live);
   optionsColumn->addStretch();
   grid->addWidget(options, 0, 3, 2, 1, Qt::AlignTop);
 
@@ -184,6 +207,13 @@ MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, Q
 }
 
 void MapOptionsWindow::Apply() {
+  const LiveMapOptionsText now{liveAddress_->text().toStdString(), wsjtxPort_->text().toStdString(),
+                               adifPort_->text().toStdString(),
+                               appendFile_->text().toLocal8Bit().toStdString()};
+  if (const auto problem = ApplyLiveMapOptions(session_, liveOpened_, now)) {
+    session_.toolkit.ShowMessage(*problem, MessageStyle::OkExclamation);
+    return;  // the dialog stays open to correct it
+  }
   ApplyMapOptionsDialog(session_, dialog_);
   applied_ = true;
   hide();

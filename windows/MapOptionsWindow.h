@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "map/Session.h"
+#include "shell/LiveMapOptions.h"
 #include "shell/OptionsDialogs.h"
 
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -52,6 +54,8 @@ class MapOptionsWindow : public QDialog {
   Session& session_;
   MapOptionsDialog& dialog_;
   MapOptionsSnapshot opened_;
+  LiveMapOptionsText liveOpened_;
+  QLineEdit *liveAddress_ = nullptr, *wsjtxPort_ = nullptr, *adifPort_ = nullptr, *appendFile_ = nullptr;
   bool applied_ = false;
   bool closed_ = false;
 };

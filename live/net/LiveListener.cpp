@@ -23,6 +23,17 @@ LiveListener::LiveListener(DatagramHandler onDatagram, QObject* parent)
   more_.setSingleShot(true);
   more_.setInterval(0);
   QObject::connect(&more_, &QTimer::timeout, this, [this] { ReadSlice(); });
+  // A datagram that arrives while the window program is busy elsewhere was at times left unread until the
+  // next one came (the last QSO of a burst then waited for the next QSO); a look every 100 ms bounds the
+  // wait.
+  poll_.setInterval(100);
+  QObject::connect(&poll_, &QTimer::timeout, this, [this] {
+    for (const Port& p : ports_)
+      if (p.socket && p.socket->hasPendingDatagrams()) {
+        ReadSlice();
+        return;
+      }
+  });
 }
 
 LiveListener::~LiveListener() {
@@ -31,6 +42,7 @@ LiveListener::~LiveListener() {
 
 void LiveListener::Stop() {
   more_.stop();
+  poll_.stop();
   for (Port& p : ports_) {
     delete p.socket;
     p.socket = nullptr;
@@ -45,6 +57,12 @@ std::uint16_t LiveListener::BoundPort(LiveProtocol protocol) const {
   for (const Port& p : ports_)
     if (p.protocol == protocol && p.socket) return p.socket->localPort();
   return 0;
+}
+
+std::string LiveListener::ListeningAddress(LiveProtocol protocol) const {
+  for (const Port& p : ports_)
+    if (p.protocol == protocol && p.socket) return p.address;
+  return {};
 }
 
 std::optional<std::string> LiveListener::Bind(Port& port, const QHostAddress& address, std::uint16_t number,
@@ -70,6 +88,7 @@ std::optional<std::string> LiveListener::Bind(Port& port, const QHostAddress& ad
   socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(kReceiveBufferBytes));
   QObject::connect(socket, &QUdpSocket::readyRead, this, [this] { ReadSlice(); });
   port.socket = socket;
+  port.address = address.toString().toStdString();
   return std::nullopt;
 }
 
@@ -82,6 +101,10 @@ std::vector<std::string> LiveListener::Start(const LiveListenerOptions& options)
                        "\" is not an IP address; nothing is listened for.");
     return problems;
   }
+  if (!options.wsjtxPort && !options.adifPort) {
+    problems.push_back("Live Map: both ports are switched off; nothing is listened for.");
+    return problems;
+  }
   const bool multicast = address.isMulticast();
   if (options.wsjtxPort)
     if (auto p = Bind(ports_[0], address, *options.wsjtxPort, multicast)) problems.push_back(*p);
@@ -89,6 +112,7 @@ std::vector<std::string> LiveListener::Start(const LiveListenerOptions& options)
     if (auto p = Bind(ports_[1], multicast ? QHostAddress(QHostAddress::LocalHost) : address,
                       *options.adifPort, false))
       problems.push_back(*p);
+  if (Listening()) poll_.start();
   return problems;
 }
 
@@ -102,7 +126,6 @@ void LiveListener::ReadSlice() {
       // Up to a few datagrams of each port in turn, so that neither starves the other.
       for (int i = 0; i < 64 && p.socket && p.socket->hasPendingDatagrams(); ++i) {
         const qint64 size = p.socket->pendingDatagramSize();
-        if (size < 0) break;
         // A datagram above the limit is read cut short at one byte past it: enough to refuse it.
         const qint64 n = p.socket->readDatagram(buffer_.data(), static_cast<qint64>(buffer_.size()));
         if (n < 0) break;

@@ -43,6 +43,9 @@ class LiveListener : public QObject {
   bool Listening() const;
   // The bound port of a protocol; 0 when it is not listened for.
   std::uint16_t BoundPort(LiveProtocol protocol) const;
+  // Where a protocol listens, as the user would name it: the local address, or the multicast group joined;
+  // empty when it is not listened for.
+  std::string ListeningAddress(LiveProtocol protocol) const;
   // Runs after every slice of datagrams.
   void SetSliceEndHandler(std::function<void()> handler) { onSliceEnd_ = std::move(handler); }
 
@@ -50,6 +53,7 @@ class LiveListener : public QObject {
   struct Port {
     QUdpSocket* socket = nullptr;
     LiveProtocol protocol = LiveProtocol::Wsjtx;
+    std::string address;
   };
   void ReadSlice();
   std::optional<std::string> Bind(Port& port, const QHostAddress& address, std::uint16_t number,
@@ -59,6 +63,7 @@ class LiveListener : public QObject {
   std::function<void()> onSliceEnd_;
   std::array<Port, 2> ports_{};
   QTimer more_;  // the next slice of a flood
+  QTimer poll_;  // a look at the sockets now and then, for a datagram whose notice never came
   std::vector<char> buffer_;
 };
 

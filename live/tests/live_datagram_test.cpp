@@ -137,6 +137,12 @@ TEST(WsjtxDatagram, ReadsBothQsoMessagesAndSkipsTheOthers) {
        WsjtxBytes::Header(5).DateTime(kDec18th2026, 0, 3).Utf8("K1ABC").Bytes(),
        O::Malformed,
        {}},
+      // The offset moves the day: done on the largest day number, it would overflow.
+      {"the largest day number with an offset",
+       LiveProtocol::Wsjtx,
+       WsjtxBytes::Header(5).DateTime(INT64_MAX, 86399000, 2, -3600).Utf8("K1ABC").Bytes(),
+       O::Malformed,
+       {}},
       {"a year past 9999",
        LiveProtocol::Wsjtx,
        WsjtxBytes::QsoLogged("K1ABC", 14074000, "FT8", 5373485, 0, 0).Bytes(),

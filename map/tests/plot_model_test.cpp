@@ -110,5 +110,24 @@ TEST(PlotModel, AQsoAddedOutsideAPassIsPlacedDrawnListedCountedAndAnnounced) {
   EXPECT_EQ(f.announcements, before + 2);
 }
 
+TEST(PlotModel, SeveralQsosAddedAtOnceAreAddedInTurnWithOneAnnouncement) {
+  ModelFixture f;
+  ScriptedPlotCanvas canvas;
+  f.model.AddQsos(canvas, {});
+  EXPECT_EQ(f.announcements, 0) << "nothing added, nothing to announce";
+  f.model.AddQsos(canvas.Then(MapPoint{5, 6}).Then(std::nullopt).Then(MapPoint{-1.5, 2}),
+                  {QsoAt("W1", Worked), QsoAt("H1=", Heard), QsoAt("C1", Confirmed)});
+  EXPECT_EQ(Calls(f.model.PlotPoints()), (std::vector<std::string>{"W1", "H1=", "C1"}));
+  EXPECT_FALSE(f.model.PlotPoints()[1].Placed);
+  EXPECT_EQ(f.heard.Items(), (std::vector<std::string>{Entry("H1=", "0", "0")}));
+  EXPECT_EQ(f.confirmed.Items(), (std::vector<std::string>{Entry("C1", "2", "-1.5")}));
+  // In arrival order, not class by class: they are not a pass.
+  ASSERT_EQ(canvas.markers.size(), 2u);
+  EXPECT_EQ(canvas.markers[0].second, Worked);
+  EXPECT_EQ(canvas.markers[1].second, Confirmed);
+  EXPECT_EQ(f.model.Counts().NotPlaced, 1);
+  EXPECT_EQ(f.announcements, 1);
+}
+
 }  // namespace
 }  // namespace tolvane

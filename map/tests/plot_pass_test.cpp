@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 #include "map/Session.h"
+#include "platform/DecimalText.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "testsupport/TempDir.h"
@@ -237,6 +239,25 @@ TEST(FormatMapCoordinate, RoundsHalvesToEvenAndWritesPlainDecimal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(FormatMapCoordinate(c.value), c.text);
+  }
+}
+
+TEST(RoundToFourDecimals, IsTheValueOfTheWrittenCoordinate) {
+  // The rounding reads the number back without building the text; it must give what reading the text gives,
+  // "-0" as 0 and what cannot be written as 0.
+  const auto viaText = [](double v) { return ParseDecimal(FormatMapCoordinate(v), {}).value_or(0); };
+  std::vector<double> values = {0.00005,         -0.00001,    -0.0,   1.03125,  -987.25,   10007.9990234375,
+                                6.1e-13,         1e300,       -1e300, INFINITY, -INFINITY, NAN,
+                                123456789.00005, -45.00004999};
+  std::uint64_t state = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    values.push_back((static_cast<double>(state % 4'000'000'000ull) - 2e9) / 1e5 / (1 + i % 7));
+  }
+  for (const double v : values) {
+    const double fast = RoundToFourDecimals(v), plain = viaText(v);
+    EXPECT_EQ(std::signbit(fast), std::signbit(plain)) << v;
+    EXPECT_EQ(fast, plain) << v;
   }
 }
 

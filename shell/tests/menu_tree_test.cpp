@@ -34,7 +34,11 @@ TEST(MenuTree, EveryItemHasAMnemonicOfItsOwnCaptionUniqueInItsMenu) {
 
 TEST(MenuTree, EveryIdHasOneEntryAndTheEntryOfAnIdIsItsOwn) {
   std::set<MenuId> seen;
+  std::set<std::string> names;
   for (const MenuEntry& e : MainMenuTree()) {
+    // Object names find the items (the window tests look them up); two separators of one name were merged in
+    // from two branches once.
+    EXPECT_TRUE(names.insert(e.name).second) << e.name << " repeats a name";
     if (e.kind == MenuEntry::Kind::Separator) {
       EXPECT_EQ(e.id, MenuId::None) << e.name;
       continue;

@@ -257,8 +257,10 @@ class SeedRun {
     static const std::vector<MenuId> ids = [] {
       std::vector<MenuId> n;
       for (const MenuEntry& e : MainMenuTree())
+        // Live Map listens on fixed ports of the machine and adds its own lines to the summary list: it has
+        // tests of its own (shell/tests/live_map_test.cpp) and stays out of the storm.
         if ((e.kind == MenuEntry::Kind::Command || e.kind == MenuEntry::Kind::CheckItem) &&
-            e.id != MenuId::Abort)
+            e.id != MenuId::Abort && e.id != MenuId::LiveMap)
           n.push_back(e.id);
       return n;
     }();

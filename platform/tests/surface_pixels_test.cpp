@@ -1,0 +1,102 @@
+// Round dots and one-pixel lines on the raster surface, compared pixel by pixel with a plain reference of the
+// same shapes, at the picture's edges and corners and beyond them, where clipping a row span can go wrong.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/Surface.h"
+#include "platform/Twips.h"
+
+namespace tolvane {
+namespace {
+
+constexpr int kW = 23, kH = 17;
+constexpr Colour kBack = 0xFFFFFF, kInk = 0x3366CC;
+
+Surface MakeSurface() {
+  Surface s(PixelsToTwips(kW), PixelsToTwips(kH));
+  s.SetBackColour(kBack);
+  s.Clear();
+  s.SetScale(0, 0, kW, kH);  // drawn coordinates are pixels
+  return s;
+}
+
+// The disc of a pen `width` pixels across: even widths are centred between pixels.
+bool InDisc(int dx, int dy, int width) {
+  if (width <= 1) return dx == 0 && dy == 0;
+  const double c = width % 2 == 0 ? -0.5 : 0.0, r = width / 2.0;
+  return (dx - c) * (dx - c) + (dy - c) * (dy - c) <= r * r;
+}
+
+std::string Differences(const Surface& s, const std::vector<bool>& expected) {
+  std::string out;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if ((s.ReadPixel(x, y) == kInk) != expected[static_cast<std::size_t>(y * kW + x)])
+        out += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+  return out;
+}
+
+TEST(SurfacePixels, DotsMatchTheDiscEverywhereTheyAreClipped) {
+  const int centres[][2] = {{11, 8}, {0, 0},      {kW - 1, kH - 1}, {-2, 8},  {kW + 1, 3},
+                            {5, -3}, {7, kH + 2}, {-4, -4},         {-50, 3}, {1, kH}};
+  for (int width = 1; width <= 12; ++width) {
+    for (const auto& c : centres) {
+      Surface s = MakeSurface();
+      s.SetPenWidth(width);
+      s.Point(c[0], c[1], kInk);
+      std::vector<bool> expected(kW * kH);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+          expected[static_cast<std::size_t>(y * kW + x)] = InDisc(x - c[0], y - c[1], width);
+      EXPECT_EQ(Differences(s, expected), "") << "width " << width << " at " << c[0] << "," << c[1];
+    }
+  }
+}
+
+TEST(SurfacePixels, DotsOfTwoWidthsInTurnKeepTheirOwnShapes) {
+  // A marker alternates an outline width with an inner one; a third width must not disturb either.
+  for (const int widths : {97, 75, 53, 93}) {
+    const int outer = widths / 10, inner = widths % 10;
+    Surface s = MakeSurface();
+    for (int round = 0; round < 3; ++round) {
+      s.SetPenWidth(round == 1 ? 4 : outer);
+      s.Point(11, 8, kBack);
+      s.SetPenWidth(outer);
+      s.Point(11, 8, kInk);
+      s.SetPenWidth(inner);
+      s.Point(11, 8, kBack);
+    }
+    std::vector<bool> expected(kW * kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        expected[static_cast<std::size_t>(y * kW + x)] =
+            InDisc(x - 11, y - 8, outer) && !InDisc(x - 11, y - 8, inner);
+    EXPECT_EQ(Differences(s, expected), "") << outer << "/" << inner;
+  }
+}
+
+TEST(SurfacePixels, LinesKeepTheirPathInsideThePictureWhenTheyCrossItsEdges) {
+  const int lines[][4] = {{-5, -3, 30, 20}, {3, 20, 3, -4}, {-8, 8, 40, 8}, {22, 0, 0, 16}, {5, 5, 5, 5}};
+  for (const auto& l : lines) {
+    Surface s = MakeSurface();
+    s.Line(l[0], l[1], l[2], l[3], kInk);
+    std::vector<bool> expected(kW * kH);
+    int x0 = l[0], y0 = l[1];
+    const int x1 = l[2], y1 = l[3];
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1, dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    for (int err = dx + dy;;) {
+      if (x0 >= 0 && y0 >= 0 && x0 < kW && y0 < kH) expected[static_cast<std::size_t>(y0 * kW + x0)] = true;
+      if (x0 == x1 && y0 == y1) break;
+      const int e2 = 2 * err;
+      if (e2 >= dy) err += dy, x0 += sx;
+      if (e2 <= dx) err += dx, y0 += sy;
+    }
+    EXPECT_EQ(Differences(s, expected), "") << l[0] << "," << l[1] << " to " << l[2] << "," << l[3];
+  }
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "live/LiveAppendFile.h"
+#include "live/LiveDatagram.h"
+#include "live/LiveQsoKey.h"
+#include "loginput/FieldTable.h"
+#include "loginput/PositionResolver.h"
+#include "map/PlotModel.h"
+#include "map/PlotPass.h"
+#include "map/PositionOption.h"
+#include "map/Session.h"
+
+namespace tolvane {
+
+// The live map's settings, in the [LiveMap] section: Enabled (1: Live Map is ticked), Address (a local
+// address, or a multicast group for the binary messages; default the loopback address), WsjtxPort and
+// AdifPort (a port number, 0 for one the system chooses, or "off"; defaults 2237 and 2333) and AppendFile
+// (the ADIF file received QSOs are appended to; empty: none).
+struct LiveMapSettings {
+  bool enabled = false;
+  std::string address = "127.0.0.1";
+  std::optional<std::uint16_t> wsjtxPort = 2237;
+  std::optional<std::uint16_t> adifPort = 2333;
+  std::string appendFile;
+};
+inline constexpr const char* kLiveMapSection = "LiveMap";
+
+// A port setting: a whole number 0..65535 or "off" (any case). Nothing when it is neither; `port` is left
+// alone then.
+bool ParseLivePort(std::string_view text, std::optional<std::uint16_t>& port);
+LiveMapSettings ReadLiveMapSettings(const Session& session);
+
+// The QSOs that arrive while the live map listens: each datagram read, each QSO counted once, put on the map
+// shown at once (see PlotLiveQso) and appended to the append file. What the window shows of it (the title,
+// the statistics lines, the repaint, the pointer readout's index) is brought up to date by ShowChanges, which
+// the caller runs at most 20 times a second however many QSOs arrive.
+class LiveMap {
+ public:
+  explicit LiveMap(Session& session) : session_(session) {}
+  LiveMap(const LiveMap&) = delete;
+  LiveMap& operator=(const LiveMap&) = delete;
+
+  // Starts counting afresh and reads the field list of the program folder (its message and
+  // ProgramEndRequested when it is missing, as for a pass). With an append file named, opens it; when it
+  // cannot be opened its message is shown and the QSOs are not appended.
+  void Begin(const std::string& appendFile = {});
+  // Appends from now on to another file (none when empty), the counts kept.
+  void SetAppendFile(const std::string& appendFile);
+  // Ends the live session: the title loses its count; the statistics lines stay.
+  void End();
+  bool Active() const { return active_; }
+
+  // One datagram as received. While another long operation runs, datagrams wait and are taken by the next
+  // ShowChanges after it.
+  void TakeDatagram(LiveProtocol protocol, std::string_view bytes);
+  bool ChangesPending() const { return changed_ || !waiting_.empty(); }
+  void ShowChanges();
+
+  std::int64_t Received() const { return received_; }  // QSOs, each counted once
+  std::int64_t Duplicates() const { return duplicates_; }
+  std::int64_t Dropped() const { return dropped_; }
+  const PlotPassCounts& Counts() const { return counts_; }
+  // " Live: N received" after the caption of the projection shown.
+  std::string Title() const;
+  // The lines of the live session at the end of the summary list.
+  std::vector<std::string> StatsLines() const;
+
+ private:
+  void Read(LiveProtocol protocol, std::string_view bytes);
+  void ShowStatsLines();
+
+  Session& session_;
+  bool active_ = false;
+  bool changed_ = false;
+  std::vector<CollectedQso> toPlot_;                        // put on the map by the next ShowChanges
+  PositionFields positionsFor_ = PositionFields::Logger32;  // the option `positions_` was made for
+  bool showing_ = false;
+  FieldTable table_;
+  FieldSlots slots_;
+  PositionResolver positions_;
+  LiveDuplicateFilter seen_;
+  LiveAppendFile append_;
+  std::string appendFailure_;  // shown once, by the next ShowChanges
+  PlotPassCounts counts_;
+  std::int64_t received_ = 0, duplicates_ = 0, dropped_ = 0;
+  std::vector<std::string> shownLines_;  // what ShowStatsLines put at the end of lstStats last
+  std::deque<std::pair<LiveProtocol, std::string>> waiting_;
+};
+
+}  // namespace tolvane

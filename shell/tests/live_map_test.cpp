@@ -1,0 +1,361 @@
+#include "shell/LiveMap.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QUdpSocket>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "live/tests/WsjtxBytes.h"
+#include "loginput/FieldTable.h"
+#include "map/MapGeometry.h"
+#include "map/MapView.h"
+#include "map/PlotPass.h"
+#include "shell/LiveMapCommands.h"
+#include "shell/LiveMapOptions.h"
+#include "shell/LiveMapRunner.h"
+#include "testsupport/SessionFolder.h"
+
+namespace tolvane {
+namespace {
+
+using testing::SessionFolder;
+using testing::WriteFileBytes;
+
+std::string Tag(const std::string& name, const std::string& value) {
+  return "<" + name + ":" + std::to_string(value.size()) + ">" + value;
+}
+
+std::string Record(const std::string& call, const std::string& band, const std::string& lat,
+                   const std::string& lng, const std::string& more = "") {
+  std::string r = Tag("CALL", call) + Tag("BAND", band) + Tag("MODE", "CW") + more;
+  if (!lat.empty()) r += Tag("APP_LOGGER32_LAT", lat) + Tag("APP_LOGGER32_LNG", lng);
+  return r + "<EOR>";
+}
+
+// A session as start-up leaves it on the azimuthal map around 42 N 71 W, with only 20M ticked in its filter.
+struct LiveSession : SessionFolder<> {
+  LiveSession() {
+    WriteDefaultFieldList(dir.Path());
+    session.menus.mnuGreatCircle.SetChecked(true);
+    session.gcOptions.marker.Select(2);
+    SetUpMapSurfaces(session);
+    session.picture2.SetSizePixels(667, 667);
+    SetHomeReference(session.geo, 42, -71);
+    session.gcOptions.filter.chkBand.SetValue(7, 1);  // 20M
+    session.hooks.setMainWindowTitle = [this](const std::string& t) { titles.push_back(t); };
+  }
+  std::vector<std::string> Entries(const ListBox& list) const {
+    std::vector<std::string> items = list.Items();
+    std::sort(items.begin(), items.end());
+    return items;
+  }
+  std::vector<std::string> titles;
+};
+
+const std::vector<std::string> kRecords{
+    Record("K1AB", "20M", "40.5", "75.25"),       Record("G4CD", "20M", "51.5", "0.13", Tag("QSL_RCVD", "Y")),
+    Record("VK2EF=", "20M", "-33.87", "-151.21"), Record("ZS6GH", "20M", "", ""),  // no position
+    Record("JA1IJ", "40M", "35.7", "-139.7"),                                      // filtered out
+    Record("VK6KL", "20M", "-42", "-109"),  // the antipode of home: listed, not placed
+};
+
+TEST(LiveMap, PutsEachQsoWhereAPassOfTheSameRecordsPutsIt) {
+  LiveSession pass, live;
+  std::string log = "<EOH>\r\n";
+  for (const std::string& r : kRecords) log += r + "\r\n";
+  WriteFileBytes(pass.dir.File("log.adi"), log);
+  pass.session.AdifFileName = pass.dir.File("log.adi");
+  const PlotPassResult expected = PlotADIFLog(pass.session);
+
+  LiveMap map(live.session);
+  map.Begin();
+  std::string datagram;
+  for (const std::string& r : kRecords) datagram += r + "\r\n";
+  map.TakeDatagram(LiveProtocol::AdifText, datagram);
+  map.ShowChanges();
+
+  for (const auto& [a, b] : {std::pair{&pass.session.stats.lstConfirmed, &live.session.stats.lstConfirmed},
+                             {&pass.session.stats.lstWorked, &live.session.stats.lstWorked},
+                             {&pass.session.stats.lstHeard, &live.session.stats.lstHeard},
+                             {&pass.session.stats.lstPfxNotPlotted, &live.session.stats.lstPfxNotPlotted}}) {
+    SCOPED_TRACE(a->Name());
+    EXPECT_EQ(live.Entries(*b), pass.Entries(*a));
+  }
+  const auto points = [](const Session& s) {
+    std::vector<std::string> text;
+    for (const PlotPoint& p : s.plot.PlotPoints())
+      text.push_back(p.Call + " " + std::to_string(p.X) + " " + std::to_string(p.Y) + " " +
+                     ClassLetter(p.Class) + (p.Placed ? " placed" : " not placed"));
+    std::sort(text.begin(), text.end());
+    return text;
+  };
+  EXPECT_EQ(points(live.session), points(pass.session));
+  // The counts are the pass's, so its summary lines follow the live heading.
+  const std::vector<std::string> passLines = SummaryLines(expected.counts);
+  std::vector<std::string> liveLines = live.session.stats.lstStats.Items();
+  ASSERT_EQ(liveLines.size(), passLines.size() + 3);
+  EXPECT_EQ(std::vector<std::string>(liveLines.begin() + 1, liveLines.begin() + 9), passLines);
+  EXPECT_EQ(live.titles.back(), "Tolvane - Azimuthal Equidistant Projection - Live: 6 received");
+  // Both drew the same markers (Heard, Worked and Confirmed do not overlap here).
+  EXPECT_TRUE(live.session.picture2.Image() == pass.session.picture2.Image());
+
+  // A refresh of the visible map composes the live markers again, as it does a log's.
+  const QImage drawn = live.session.picture2.Image().copy();
+  RefreshVisibleMap(live.session);
+  EXPECT_TRUE(live.session.picture2.Image() == drawn);
+
+  map.End();
+  EXPECT_EQ(live.titles.back(), "Tolvane - Azimuthal Equidistant Projection");
+}
+
+TEST(LiveMap, QsosArrivingDuringALongOperationWaitForItsEnd) {
+  LiveSession s;
+  LiveMap map(s.session);
+  map.Begin();
+  map.ShowChanges();
+  const std::vector<std::string> linesBefore = s.session.stats.lstStats.Items();
+  s.session.running = LongWork::PlotPass;
+  map.TakeDatagram(LiveProtocol::AdifText, kRecords[0]);
+  map.TakeDatagram(LiveProtocol::AdifText, "garbage");
+  map.TakeDatagram(LiveProtocol::AdifText, kRecords[0]);
+  map.ShowChanges();
+  EXPECT_EQ(s.session.stats.lstWorked.Count(), 0);
+  EXPECT_TRUE(s.session.plot.PlotPoints().empty());
+  EXPECT_EQ(s.session.stats.lstStats.Items(), linesBefore) << "the pass owns the summary list meanwhile";
+  s.session.running = LongWork::None;
+  map.ShowChanges();
+  EXPECT_EQ(s.session.stats.lstWorked.Count(), 1);
+  EXPECT_EQ(map.Received(), 1);
+  EXPECT_EQ(map.Duplicates(), 1);
+  EXPECT_EQ(map.Dropped(), 1);
+}
+
+TEST(LiveMap, ItsLinesStayTheLastOnesOfTheSummaryList) {
+  LiveSession s;
+  ListBox& stats = s.session.stats.lstStats;
+  stats.AddItem(" 3 QSOs Read");
+  LiveMap map(s.session);
+  map.Begin();
+  map.TakeDatagram(LiveProtocol::AdifText, kRecords[0]);
+  map.TakeDatagram(LiveProtocol::AdifText, "not a datagram of ours");
+  map.ShowChanges();
+  map.TakeDatagram(LiveProtocol::AdifText, kRecords[1]);
+  map.ShowChanges();
+  std::vector<std::string> expected{" 3 QSOs Read"};
+  for (const std::string& line : map.StatsLines()) expected.push_back(line);
+  EXPECT_EQ(stats.Items(), expected);
+  EXPECT_EQ(stats.Items().back(), " 1 Datagrams Dropped");
+
+  // A pass clears the list and writes its own lines; the live lines come after them again.
+  stats.Clear();
+  stats.AddItem(" 9 QSOs Read");
+  map.TakeDatagram(LiveProtocol::AdifText, kRecords[2]);
+  map.ShowChanges();
+  expected = {" 9 QSOs Read"};
+  for (const std::string& line : map.StatsLines()) expected.push_back(line);
+  EXPECT_EQ(stats.Items(), expected);
+}
+
+TEST(LiveMap, AnAppendFileThatCannotBeOpenedIsOneMessageAndTheMapGoesOn) {
+  LiveSession s;
+  LiveMap map(s.session);
+  map.Begin(s.dir.File("missing/received.adi"));
+  ASSERT_EQ(s.toolkit.messages.size(), 1u);
+  EXPECT_NE(s.toolkit.messages[0].text.find("Cannot open the live QSO file"), std::string::npos);
+  map.TakeDatagram(LiveProtocol::AdifText, kRecords[0]);
+  map.ShowChanges();
+  EXPECT_EQ(s.session.stats.lstWorked.Count(), 1);
+  EXPECT_EQ(s.toolkit.messages.size(), 1u);
+}
+
+TEST(LiveMapRunner, APortInUseIsAClearMessageAndTheOtherPortListens) {
+  LiveSession s;
+  QUdpSocket taken;
+  ASSERT_TRUE(taken.bind(QHostAddress::LocalHost, 0));
+  LiveMapRunner runner(s.session);
+  LiveMapSettings settings;
+  settings.wsjtxPort = taken.localPort();
+  settings.adifPort = 0;
+  EXPECT_TRUE(runner.Start(settings));
+  ASSERT_EQ(s.toolkit.messages.size(), 1u);
+  const std::string expected = "Live Map: cannot listen for WSJT-X messages on 127.0.0.1 port " +
+                               std::to_string(taken.localPort()) + ": ";
+  EXPECT_EQ(s.toolkit.messages[0].text.substr(0, expected.size()), expected);
+  EXPECT_EQ(runner.BoundPort(LiveProtocol::Wsjtx), 0);
+  EXPECT_NE(runner.BoundPort(LiveProtocol::AdifText), 0);
+
+  // Nothing to listen on at all: the live session does not start.
+  settings.adifPort = taken.localPort();
+  settings.address = "192.0.2.1";  // not an address of this machine
+  settings.wsjtxPort.reset();
+  EXPECT_FALSE(runner.Start(settings));
+  EXPECT_FALSE(runner.Map().Active());
+  EXPECT_EQ(s.toolkit.messages.size(), 2u);
+}
+
+// A flood is shown in rounds: at most one repaint (and one rebuild of the pointer readout's index) each 50
+// ms, and every QSO of it arrives.
+TEST(LiveMapRunner, AFloodIsShownInAtMostTwentyRoundsASecond) {
+  LiveSession s;
+  int repaints = 0, indexRebuilds = 0;
+  s.session.hooks.repaintMap = [&repaints] { ++repaints; };
+  s.session.plot.AddObserver([&indexRebuilds] { ++indexRebuilds; });
+  LiveMapRunner runner(s.session);
+  LiveMapSettings settings;
+  settings.wsjtxPort.reset();
+  settings.adifPort = 0;
+  ASSERT_TRUE(runner.Start(settings));
+  const int shownAtStart = repaints;
+  QUdpSocket sender;
+  QElapsedTimer clock;
+  clock.start();
+  constexpr int kQsos = 6000;
+  for (int i = 0; i < kQsos; ++i) {
+    const std::string r = Record("F" + std::to_string(i), "20M", "45", "-2");
+    sender.writeDatagram(r.data(), static_cast<qint64>(r.size()), QHostAddress::LocalHost,
+                         runner.BoundPort(LiveProtocol::AdifText));
+    if (i % 50 == 0) QCoreApplication::processEvents();
+  }
+  while (runner.Map().Received() < kQsos && clock.elapsed() < 20000) QCoreApplication::processEvents();
+  while (runner.Map().ChangesPending() && clock.elapsed() < 20000) QCoreApplication::processEvents();
+  const qint64 elapsed = clock.elapsed();
+  EXPECT_EQ(runner.Map().Received(), kQsos);
+  EXPECT_EQ(s.session.stats.lstWorked.Count(), kQsos);
+  EXPECT_EQ(static_cast<int>(s.session.plot.PlotPoints().size()), kQsos);
+  const int rounds = repaints - shownAtStart;
+  EXPECT_GE(rounds, 1);
+  // 50 ms apart, give or take the 5% a coarse timer may fire early.
+  EXPECT_LE(rounds, elapsed / 47 + 1) << elapsed << " ms";
+  // The plot model announces once a round, not once a QSO.
+  EXPECT_GE(indexRebuilds, 1);
+  EXPECT_LE(indexRebuilds, rounds);
+}
+
+TEST(LiveMapRunner, AMulticastGroupIsJoinedForWsjtxAndTheAdifPortStaysOnTheLoopback) {
+  LiveSession s;
+  LiveMapRunner runner(s.session);
+  LiveMapSettings settings;
+  settings.address = "239.255.0.1";
+  settings.wsjtxPort = 0;
+  settings.adifPort = 0;
+  ASSERT_TRUE(runner.Start(settings));
+  if (!s.toolkit.messages.empty() && s.toolkit.messages[0].text.find("cannot join") != std::string::npos)
+    GTEST_SKIP() << "this machine routes no multicast: " << s.toolkit.messages[0].text;
+  EXPECT_EQ(runner.ListeningAddress(LiveProtocol::Wsjtx), "239.255.0.1");
+  EXPECT_EQ(runner.ListeningAddress(LiveProtocol::AdifText), "127.0.0.1");
+  const std::string message = testing::WsjtxBytes::Header(12).Utf8(kRecords[0]).Bytes();
+  QUdpSocket sender;
+  sender.writeDatagram(message.data(), static_cast<qint64>(message.size()), QHostAddress("239.255.0.1"),
+                       runner.BoundPort(LiveProtocol::Wsjtx));
+  sender.writeDatagram(kRecords[1].data(), static_cast<qint64>(kRecords[1].size()), QHostAddress::LocalHost,
+                       runner.BoundPort(LiveProtocol::AdifText));
+  QElapsedTimer clock;
+  clock.start();
+  while (runner.Map().Received() < 2 && clock.elapsed() < 5000) QCoreApplication::processEvents();
+  EXPECT_EQ(runner.Map().Received(), 2);
+}
+
+TEST(LiveMapCommand, TheTickIsSavedAndStaysClearWhenNothingCanListen) {
+  LiveSession s;
+  s.session.WriteIniString(kLiveMapSection, "WsjtxPort", "0");
+  s.session.WriteIniString(kLiveMapSection, "AdifPort", "off");
+  const std::string before = s.Ini();
+  LiveMapRunner runner(s.session);
+  mnuLiveMap_Click(s.session, runner);
+  EXPECT_TRUE(s.session.menus.mnuLiveMap.Checked());
+  EXPECT_NE(runner.BoundPort(LiveProtocol::Wsjtx), 0);
+  EXPECT_EQ(runner.BoundPort(LiveProtocol::AdifText), 0);
+  EXPECT_EQ(s.Ini(), before + "Enabled=1\r\n");
+  EXPECT_EQ(s.titles.back(), "Tolvane - Azimuthal Equidistant Projection - Live: 0 received");
+
+  mnuLiveMap_Click(s.session, runner);
+  EXPECT_FALSE(s.session.menus.mnuLiveMap.Checked());
+  EXPECT_FALSE(runner.Running());
+  EXPECT_EQ(s.Ini(), before + "Enabled=0\r\n");
+  EXPECT_EQ(s.titles.back(), "Tolvane - Azimuthal Equidistant Projection");
+
+  // Both ports off: one message, no tick, and the choice saved as off.
+  s.session.WriteIniString(kLiveMapSection, "WsjtxPort", "off");
+  mnuLiveMap_Click(s.session, runner);
+  EXPECT_FALSE(s.session.menus.mnuLiveMap.Checked());
+  ASSERT_EQ(s.toolkit.messages.size(), 1u);
+  EXPECT_EQ(s.toolkit.messages[0].text, "Live Map: both ports are switched off; nothing is listened for.");
+  EXPECT_EQ(s.session.ReadIniString(kLiveMapSection, "Enabled"), "0");
+
+  // Saved on: start-up listens again.
+  s.session.WriteIniString(kLiveMapSection, "WsjtxPort", "0");
+  s.session.WriteIniString(kLiveMapSection, "Enabled", "1");
+  LiveMapRunner next(s.session);
+  StartSavedLiveMap(s.session, next);
+  EXPECT_TRUE(next.Running());
+}
+
+TEST(LiveMapOptions, OnlyChangedFieldsAreWrittenAndBadOnesWriteNothing) {
+  LiveSession s;
+  int restarts = 0;
+  s.session.hooks.liveMapSettingsChanged = [&restarts] { ++restarts; };
+  const LiveMapOptionsText opened = ShownLiveMapOptions(s.session);
+  EXPECT_EQ(opened, (LiveMapOptionsText{"127.0.0.1", "2237", "2333", ""}));
+  const std::string before = s.Ini();
+
+  EXPECT_EQ(ApplyLiveMapOptions(s.session, opened, opened), std::nullopt);
+  EXPECT_EQ(s.Ini(), before);
+  EXPECT_EQ(restarts, 0);
+
+  struct Row {
+    const char* name;
+    LiveMapOptionsText now;
+    const char* problem;
+  };
+  const Row refused[] = {
+      {"a host name", {"localhost", "2237", "2333", ""}, "\"localhost\" is not an IP address"},
+      {"a port too high", {"127.0.0.1", "70000", "2333", ""}, "\"70000\" is not a port"},
+      {"a port of words", {"127.0.0.1", "2237", "two", ""}, "\"two\" is not a port"},
+  };
+  for (const Row& r : refused) {
+    SCOPED_TRACE(r.name);
+    const auto problem = ApplyLiveMapOptions(s.session, opened, r.now);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find(r.problem), std::string::npos) << *problem;
+    EXPECT_EQ(s.Ini(), before);
+  }
+  EXPECT_EQ(restarts, 0);
+
+  EXPECT_EQ(ApplyLiveMapOptions(s.session, opened, {" 239.255.0.1 ", "2237", "OFF", ""}), std::nullopt);
+  EXPECT_EQ(s.Ini(), before + "[LiveMap]\r\nAddress=239.255.0.1\r\nAdifPort=OFF\r\n");
+  EXPECT_EQ(restarts, 1);
+  const LiveMapSettings now = ReadLiveMapSettings(s.session);
+  EXPECT_EQ(now.address, "239.255.0.1");
+  EXPECT_EQ(now.adifPort, std::nullopt);
+  EXPECT_EQ(now.wsjtxPort, 2237);
+}
+
+TEST(LiveMapSettings, PortsAreNumbersOrOff) {
+  struct Row {
+    const char* text;
+    bool ok;
+    std::optional<std::uint16_t> port;
+  };
+  const Row rows[] = {{"2237", true, 2237},
+                      {" 0 ", true, 0},
+                      {"OFF", true, std::nullopt},
+                      {"off", true, std::nullopt},
+                      {"65536", false, 7},
+                      {"-1", false, 7},
+                      {"", false, 7},
+                      {"22x", false, 7}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    std::optional<std::uint16_t> port = 7;
+    EXPECT_EQ(ParseLivePort(r.text, port), r.ok);
+    EXPECT_EQ(port, r.port);
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
