@@ -116,6 +116,10 @@ void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface) 
 }
 
 void DrawCoastlines(Session& session) {
+  DrawCoastlines(session, session.picture1, session.geo.MillerPreviousX, true);
+}
+
+void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLineMemory, bool yield) {
   const auto path = FindProgramFile(session, kCoastlineFileName);
   if (!path) {
     ShowNotFound(session, kCoastlineFileName);
@@ -127,14 +131,14 @@ void DrawCoastlines(Session& session) {
   const auto projection = MakeShownProjection(session);
   // The pen starts down: a file that begins in the middle of a line goes on from where the last one ended
   // (on the Miller map, checked against the date-line memory of the last build).
-  MapPolyline line(session.picture1, session.picture1.ForeColour(), false);
-  const auto tracer = projection->CoastlineTracer(line, session.geo.MillerPreviousX);
+  MapPolyline line(target, target.ForeColour(), false);
+  const auto tracer = projection->CoastlineTracer(line, dateLineMemory);
   for (size_t r = 0; r < records; ++r) {
     const char* rec = data.data() + r * 6;
     const int pen = ReadInt16(rec);
     if (pen > 1000) {
       line.Lift();
-      session.toolkit.ProcessEventsIfDue();
+      if (yield) session.toolkit.ProcessEventsIfDue();
     }
     tracer->Add(ReadInt16(rec + 2) / 60.0, ReadInt16(rec + 4) / 60.0);
   }

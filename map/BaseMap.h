@@ -47,6 +47,9 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options = {});
 // Every polyline of Mapper.pnt on Picture1: on the azimuthal map broken around the antipode of home, on the
 // Miller map cut at the date line. A missing file gives the not-found message; the map is then left as it is.
 void DrawCoastlines(Session& session);
+// The same polylines on another surface in the canvas units (a vector picture), with its own date-line
+// memory; `yield` lets the window system run between polylines.
+void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLineMemory, bool yield);
 // Floods the water regions named by the seeds of paintma.txt with the water colour of the projection shown.
 void PaintWater(Session& session);
 // The seed rules of each projection (map/ProjectionTable.h). Azimuthal: strict numbers, seeds in the cap,

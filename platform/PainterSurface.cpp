@@ -18,7 +18,10 @@ QColor ToQColor(Colour c) {
 }
 }  // namespace
 
-PainterSurface::PainterSurface(QPaintDevice& device) : width_(device.width()), height_(device.height()) {
+PainterSurface::PainterSurface(QPaintDevice& device)
+    : PainterSurface(device, device.width(), device.height()) {}
+
+PainterSurface::PainterSurface(QPaintDevice& device, int width, int height) : width_(width), height_(height) {
   widthTwips_ = PixelsToTwips(width_);
   heightTwips_ = PixelsToTwips(height_);
   SetScale(0, 0, widthTwips_ > 0 ? widthTwips_ : 1, heightTwips_ > 0 ? heightTwips_ : 1);
@@ -26,16 +29,21 @@ PainterSurface::PainterSurface(QPaintDevice& device) : width_(device.width()), h
 }
 
 PainterSurface::~PainterSurface() {
-  if (painter_.isActive()) painter_.end();
+  if (painter_.isActive()) {
+    FlushLines();
+    painter_.end();
+  }
 }
 
 void PainterSurface::Clear() {
+  pending_.clear();
   if (painter_.isActive()) painter_.fillRect(QRectF(0, 0, width_, height_), ToQColor(backColour_));
   SetCurrentPosition(0, 0);
 }
 
 void PainterSurface::Point(double x, double y, Colour c) {
   if (painter_.isActive()) {
+    FlushLines();
     // A dot as wide as the pen: a round dot, or a pixel square for the thinnest pen.
     painter_.setPen(Qt::NoPen);
     painter_.setBrush(ToQColor(c));
@@ -50,16 +58,39 @@ void PainterSurface::Point(double x, double y, Colour c) {
 
 void PainterSurface::Line(double x1, double y1, double x2, double y2, Colour c) {
   if (!painter_.isActive()) return;
-  QPen pen(ToQColor(c));
-  pen.setWidthF(penWidth_);
+  const QPointF from(ToPixelX(x1), ToPixelY(y1)), to(ToPixelX(x2), ToPixelY(y2));
+  // A line that goes on from the last one in the same pen joins its polyline: a coastline becomes one path
+  // instead of thousands of two-point lines.
+  if (!pending_.isEmpty() && pending_.last() == from && pendingColour_ == c && pendingWidth_ == penWidth_) {
+    pending_ << to;
+    return;
+  }
+  FlushLines();
+  pending_ << from << to;
+  pendingColour_ = c;
+  pendingWidth_ = penWidth_;
+}
+
+void PainterSurface::FlushLines() {
+  if (pending_.isEmpty()) return;
+  QPen pen(ToQColor(pendingColour_));
+  pen.setWidthF(pendingWidth_);
   pen.setCapStyle(Qt::RoundCap);
   pen.setJoinStyle(Qt::RoundJoin);
   painter_.setPen(pen);
-  painter_.drawLine(QPointF(ToPixelX(x1), ToPixelY(y1)), QPointF(ToPixelX(x2), ToPixelY(y2)));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawPolyline(pending_);
+  pending_.clear();
+}
+
+QPainter& PainterSurface::Painter() {
+  FlushLines();
+  return painter_;
 }
 
 void PainterSurface::Circle(double cx, double cy, double radius) {
   if (!painter_.isActive()) return;
+  FlushLines();
   QPen pen(ToQColor(foreColour_));
   pen.setWidthF(1);
   painter_.setPen(pen);
@@ -70,6 +101,7 @@ void PainterSurface::Circle(double cx, double cy, double radius) {
 
 void PainterSurface::PrintText(const std::string& text, const FontSpec& font) {
   if (!painter_.isActive()) return;
+  FlushLines();
   painter_.save();
   const QFont qfont = MakeQFont(font);
   painter_.setFont(qfont);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPainter>
+#include <QPolygonF>
 #include <memory>
 
 #include "platform/DrawingSurface.h"
@@ -16,13 +17,17 @@ namespace tolvane {
 class PainterSurface final : public DrawingSurface {
  public:
   explicit PainterSurface(QPaintDevice& device);
+  // A surface of the given pixel size on a device of another (a map placed on a PDF page through the
+  // painter's transform).
+  PainterSurface(QPaintDevice& device, int width, int height);
   ~PainterSurface() override;
   PainterSurface(const PainterSurface&) = delete;
   PainterSurface& operator=(const PainterSurface&) = delete;
 
   // False when the device could not be painted on (a file that cannot be written).
   bool IsActive() const { return painter_.isActive(); }
-  QPainter& Painter() { return painter_; }
+  // The painter, with every line drawn so far on it.
+  QPainter& Painter();
 
   int PixelWidth() const override { return width_; }
   int PixelHeight() const override { return height_; }
@@ -34,7 +39,12 @@ class PainterSurface final : public DrawingSurface {
   void PrintText(const std::string& text, const FontSpec& font) override;
 
  private:
+  void FlushLines();
+
   QPainter painter_;
+  QPolygonF pending_;  // the polyline being drawn, in pixels
+  Colour pendingColour_ = 0;
+  int pendingWidth_ = 1;
   int width_, height_;
 };
 

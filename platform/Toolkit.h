@@ -28,6 +28,20 @@ struct OpenFileRequest {
   std::string initialFolder;
 };
 
+// Save Map As: a file name (its extension names the format) and the picture's size; for a PDF, its page.
+struct SaveMapRequest {
+  std::string title;
+  std::string filter;  // as OpenFileRequest's
+  std::string initialFolder;
+  std::string fileName;  // suggested
+  int defaultWidth = 0, minWidth = 0, maxWidth = 0;
+};
+struct SaveMapChoice {
+  std::string path;
+  int width = 0;
+  bool a3 = false, portrait = false;
+};
+
 // Thrown when a condition ends the program (the missing field-list file). The window program closes its main
 // window; tolvane-cli exits with status 3. It unwinds whatever pass was running.
 class ProgramEndRequested : public std::runtime_error {
@@ -46,6 +60,8 @@ class Toolkit {
                                     const std::string& title = "") = 0;
   // Full path of the chosen file, or nothing when the user cancels.
   virtual std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) = 0;
+  // The file, size and page of Save Map As, or nothing when the user cancels.
+  virtual std::optional<SaveMapChoice> ChooseSaveMap(const SaveMapRequest& request) = 0;
   // The chosen colour, or nothing when the user cancels. The dialog opens in full, preset with `initial`.
   virtual std::optional<Colour> ChooseColour(Colour initial) = 0;
   // Lets pending window events run (menu clicks, timer ticks, paints) in the middle of long work.

@@ -1,16 +1,20 @@
 #include "shell/CliBasemap.h"
 
 #include <QImage>
+#include <QString>
+#include <charconv>
 #include <optional>
 #include <ostream>
 
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
 #include "map/OperatingAids.h"
+#include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
 #include "platform/Surface.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
+#include "shell/MapPicture.h"
 
 namespace tolvane {
 
@@ -19,13 +23,20 @@ namespace {
 constexpr const char* kUsage =
     "usage: tolvane-cli basemap --out FILE [--settings PATH] [--projection azimuthal|miller]\n"
     "                           [--home LAT,LON] [--topo] [--grayline ISO8601] [--rings] [--grid]\n"
+    "                           [--width PIXELS] [--page a4|a3] [--orientation landscape|portrait]\n"
     "\n"
     "Builds the base map of the projection as the window program does (coastlines, water, ice, the disc\n"
-    "and, with --topo, the coloured relief, without asking) and writes it as a Windows bitmap at FILE.\n"
+    "and, with --topo, the coloured relief, without asking) and writes it at FILE: a PNG, SVG or PDF by the\n"
+    "name's extension, a Windows bitmap for any other name. The SVG and PDF draw the coastlines as paths.\n"
     "No file of the program folder is written. The gray line, rings and grid are drawn over the bitmap when\n"
     "their switches are given; the saved base maps never hold them.\n"
     "\n"
-    "  --out FILE                     the bitmap to write\n"
+    "  --out FILE                     the picture to write\n"
+    "  --width PIXELS                 the picture's width, 200 to 8000 (default: the map's own 667; on a\n"
+    "                                 PDF page, the widest map that fits at 300 dpi)\n"
+    "  --page a4|a3                   the page of a PDF (default a4)\n"
+    "  --orientation landscape|portrait\n"
+    "                                 the page's orientation (default landscape)\n"
     "  --settings PATH                settings file to read, never written (default: Tolvane.ini of the\n"
     "                                 program folder)\n"
     "  --projection azimuthal|miller  the map to build (default: Display of [Globals])\n"
@@ -52,7 +63,7 @@ int Usage(std::ostream& err, const std::string& problem) {
 
 int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                       const std::filesystem::path& programDir) {
-  std::optional<std::string> outFile, settings, projection, home;
+  std::optional<std::string> outFile, settings, projection, home, width, page, orientation;
   bool topo = false;
   CliAidSwitches aids;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -70,11 +81,14 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
       topo = true;
       continue;
     }
-    std::optional<std::string>* slot = a == "--out"          ? &outFile
-                                       : a == "--settings"   ? &settings
-                                       : a == "--projection" ? &projection
-                                       : a == "--home"       ? &home
-                                                             : nullptr;
+    std::optional<std::string>* slot = a == "--out"           ? &outFile
+                                       : a == "--settings"    ? &settings
+                                       : a == "--projection"  ? &projection
+                                       : a == "--home"        ? &home
+                                       : a == "--width"       ? &width
+                                       : a == "--page"        ? &page
+                                       : a == "--orientation" ? &orientation
+                                                              : nullptr;
     if (!slot) return Usage(err, "unknown argument '" + a + "'");
     if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::LastWins))
       return Usage(err, *problem);
@@ -84,6 +98,20 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     return Usage(err, "--projection takes azimuthal or miller, not '" + *projection + "'");
   std::optional<double> grayLineTime;
   if (const auto problem = aids.Check(grayLineTime)) return Usage(err, *problem);
+  // Any other name is a bitmap, as it always was.
+  const PictureFormat format = PictureFormatOf(*outFile).value_or(PictureFormat::Bmp);
+  PdfPage pdfPage;
+  if (const auto problem = ParsePdfPage(page, orientation, pdfPage)) return Usage(err, *problem);
+  std::optional<int> pixels;
+  if (width) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(width->data(), width->data() + width->size(), n);
+    if (ec != std::errc() || end != width->data() + width->size() || n < kMinPictureWidth ||
+        n > kMaxPictureWidth)
+      return Usage(err, "--width takes a whole number of pixels from " + std::to_string(kMinPictureWidth) +
+                            " to " + std::to_string(kMaxPictureWidth));
+    pixels = n;
+  }
   std::optional<LatLon> homePoint;
   if (home) {
     homePoint = ParseLatLon(*home);
@@ -111,16 +139,31 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     session.menus.mnuTopo.SetChecked(topo);
     ApplyCliAids(session, aids, grayLineTime);
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
-    // The aids go over a copy: the canvas itself is the base map, which never holds them.
-    Surface withAids = session.picture1;
-    DrawOperatingAids(session, withAids);
-    // Always a bitmap, whatever the name's extension.
-    const QImage& image = withAids.Image();
+    const bool disc = ShownProjection(session).disc;
+    bool written = false;
     std::string reason;
-    const bool written = WriteFileAtomically(
-        *outFile,
-        [&](const std::string& temp, std::string& why) { return SaveImageFile(image, temp, "BMP", why); },
-        reason);
+    if (IsVectorFormat(format)) {
+      const int w = pixels ? *pixels
+                           : (format == PictureFormat::Pdf ? FittingMapWidth(pdfPage, disc)
+                                                           : session.picture1.PixelWidth());
+      written = WriteVectorMap(session, session.picture1, format, *outFile, w, pdfPage, {});
+      if (!written) reason = "the picture could not be drawn or written";
+    } else {
+      // The aids go over a copy: the canvas itself is the base map, which never holds them. At another width
+      // the canvas is scaled first, so that the aids are drawn at the picture's own resolution.
+      Surface withAids = session.picture1;
+      if (pixels) {
+        withAids.SetSizePixels(*pixels, disc ? *pixels : *pixels / 2);
+        withAids.StretchFrom(session.picture1);
+      }
+      DrawOperatingAids(session, withAids);
+      const QImage& image = withAids.Image();
+      const char* kind = format == PictureFormat::Png ? "PNG" : "BMP";
+      written = WriteFileAtomically(
+          *outFile,
+          [&](const std::string& temp, std::string& why) { return SaveImageFile(image, temp, kind, why); },
+          reason);
+    }
     if (!written) {
       err << "tolvane-cli basemap: cannot write '" << *outFile << "': " << reason << "\n";
       return 1;

@@ -22,6 +22,7 @@
 #include "platform/AtomicFile.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
+#include "shell/MapPicture.h"
 
 namespace tolvane {
 
@@ -30,7 +31,8 @@ namespace {
 constexpr const char* kPlotUsage =
     "usage: tolvane-cli plot LOG [--settings PATH] [--projection azimuthal|miller] [--image OUT]\n"
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
-    "                        [--grayline ISO8601] [--rings] [--grid]\n"
+    "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3]\n"
+    "                        [--orientation landscape|portrait]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -40,13 +42,19 @@ constexpr const char* kPlotUsage =
     "                                 program folder)\n"
     "  --projection azimuthal|miller  the map to plot on (default: Display of [Globals])\n"
     "  --image OUT                    save the visible map after the pass (base map, decorations, markers,\n"
-    "                                 home marker) as OUT, a .bmp or a .png file\n"
+    "                                 home marker) as OUT, a .bmp, .png, .svg or .pdf file; the SVG and\n"
+    "                                 PDF draw coastlines, meridians, compass and markers as paths and text\n"
     "  --lists DIR                    write confirmed.txt, worked.txt, heard.txt and notplotted.txt into\n"
     "                                 DIR (created when missing): the list entries, one a line; and\n"
     "                                 sources.txt: CALL<TAB>SOURCE for each plotted QSO in plotting order,\n"
     "                                 SOURCE one of logger32, latlon, grid, vucc, country\n"
-    "  --width PIXELS                 width of the visible map, 16 to 16000 (default 667); the height is\n"
-    "                                 the same on the azimuthal map, half of it on the Miller map\n"
+    "  --width PIXELS                 width of the visible map, 16 to 16000 for a .bmp or .png, 200 to 8000\n"
+    "                                 for a .svg or .pdf (default 667; on a PDF page, the widest map that\n"
+    "                                 fits at 300 dpi); the height is the same on the azimuthal map, half\n"
+    "                                 of it on the Miller map\n"
+    "  --page a4|a3                   the page of a PDF (default a4)\n"
+    "  --orientation landscape|portrait\n"
+    "                                 the page's orientation (default landscape)\n"
     "  --positions logger32|standard|country\n"
     "                                 the fields that place a QSO: the Logger32 fields alone; then LAT/LON,\n"
     "                                 GRIDSQUARE and VUCC_GRIDS; then also the country of DXCC or the call\n"
@@ -75,16 +83,6 @@ constexpr const char* kLocateUsage =
     "                                 and the long-path bearing in degrees to each placed point's line\n"
     "  --help                         show this text\n";
 
-bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char c = s[s.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
-
 std::string PlotUsage() {
   std::string text = kPlotUsage;
   text.replace(text.find("%AIDS%"), 6, kCliAidsUsage);
@@ -95,7 +93,7 @@ std::string PlotUsage() {
 
 int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& programDir) {
-  std::optional<std::string> log, settings, projection, image, lists, width, positions;
+  std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation;
   CliAidSwitches aids;
   const std::string usage = PlotUsage();
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -109,13 +107,15 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       if (aidProblem) return CliUsageError(err, "plot", usage.c_str(), *aidProblem);
       continue;
     }
-    std::optional<std::string>* slot = a == "--settings"     ? &settings
-                                       : a == "--projection" ? &projection
-                                       : a == "--image"      ? &image
-                                       : a == "--lists"      ? &lists
-                                       : a == "--width"      ? &width
-                                       : a == "--positions"  ? &positions
-                                                             : nullptr;
+    std::optional<std::string>* slot = a == "--settings"      ? &settings
+                                       : a == "--projection"  ? &projection
+                                       : a == "--image"       ? &image
+                                       : a == "--lists"       ? &lists
+                                       : a == "--width"       ? &width
+                                       : a == "--positions"   ? &positions
+                                       : a == "--page"        ? &page
+                                       : a == "--orientation" ? &orientation
+                                                              : nullptr;
     if (slot) {
       if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused))
         return CliUsageError(err, "plot", usage.c_str(), *problem);
@@ -130,19 +130,27 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (projection && *projection != "azimuthal" && *projection != "miller")
     return CliUsageError(err, "plot", usage.c_str(),
                          "--projection takes azimuthal or miller, not '" + *projection + "'");
-  if (image && !EndsWithNoCase(*image, ".bmp") && !EndsWithNoCase(*image, ".png"))
+  std::optional<PictureFormat> format;
+  if (image && !(format = PictureFormatOf(*image)))
     return CliUsageError(err, "plot", usage.c_str(),
-                         "--image takes a .bmp or .png file name, not '" + *image + "'");
+                         "--image takes a .bmp, .png, .svg or .pdf file name, not '" + *image + "'");
+  PdfPage pdfPage;
+  if (const auto problem = ParsePdfPage(page, orientation, pdfPage))
+    return CliUsageError(err, "plot", usage.c_str(), *problem);
   std::optional<PositionFields> positionFields;
   if (positions && !(positionFields = ParsePositionFieldsName(*positions)))
     return CliUsageError(err, "plot", usage.c_str(),
                          "--positions takes logger32, standard or country, not '" + *positions + "'");
+  const bool vector = format && IsVectorFormat(*format);
   int pixels = 667;
   if (width) {
+    // The raster files keep the wider range they always had.
+    const int least = vector ? kMinPictureWidth : 16, most = vector ? kMaxPictureWidth : 16000;
     const auto [end, ec] = std::from_chars(width->data(), width->data() + width->size(), pixels);
-    if (ec != std::errc() || end != width->data() + width->size() || pixels < 16 || pixels > 16000)
+    if (ec != std::errc() || end != width->data() + width->size() || pixels < least || pixels > most)
       return CliUsageError(err, "plot", usage.c_str(),
-                           "--width takes a whole number of pixels from 16 to 16000");
+                           "--width takes a whole number of pixels from " + std::to_string(least) + " to " +
+                               std::to_string(most));
   }
   std::optional<double> grayLineTime;
   if (const auto problem = aids.Check(grayLineTime))
@@ -167,6 +175,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     Session& session = cli->session;
     if (RefuseUnusableHome(session, "plot", err)) return 2;
     const bool disc = ShownProjection(session).disc;
+    if (!width && format == PictureFormat::Pdf) pixels = FittingMapWidth(pdfPage, disc);
     if (positionFields) ShownOptions(session).positions.Select(static_cast<int>(*positionFields));
     const int height = disc ? pixels : pixels / 2;
     session.picture2.SetSizePixels(pixels, height);
@@ -180,6 +189,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     ApplyCliAids(session, aids, grayLineTime);
 
     PrepareCliMap(session);
+    // The vector picture takes its fills from the base map (the compass on it is left out with the other
+    // black lines).
+    const Surface baseMap = vector ? session.picture1 : Surface();
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
@@ -206,7 +218,14 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       if (!WriteCliLists(session, *lists, err, "plot", {{"sources.txt", std::move(sources)}})) return 1;
     }
     std::string reason;
-    if (image && !session.picture2.SaveImage(*image, reason)) {
+    if (vector) {
+      const VectorLayers layers{
+          .compass = session.menus.mnuShowCompass.Checked(), .aboveBaseMap = true, .overlay = {}};
+      if (!WriteVectorMap(session, baseMap, *format, *image, pixels, pdfPage, layers)) {
+        err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
+        return 1;
+      }
+    } else if (image && !session.picture2.SaveImage(*image, reason)) {
       err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
       return 1;
     }

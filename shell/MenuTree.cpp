@@ -15,6 +15,7 @@ const std::vector<MenuEntry>& MainMenuTree() {
       {2, M::OpenADIFFile, "mnuOpenADIFFile", "Open ADIF File", K::Command, 'O', X},
       {2, M::RecentLogs, "mnuRecentLogs", "Recent Logs", K::Submenu, 'R'},
       {2, M::SaveMap, "mnuSaveMap", "Save Map", K::Command, 'S', X, "Ctrl+S"},
+      {2, M::SaveMapAs, "mnuSaveMapAs", "Save Map As...", K::Command, 'A', X},
       {1, M::LoadADIF, "mnuLoadADIF", "Load ADIF", K::Command, 'L', X, "F5"},
       {1, M::Map, "mnuMap", "Map", K::Submenu, 'M'},
       {2, M::ClearMap, "mnuClearMap", "Clear Map", K::Command, 'C', X},

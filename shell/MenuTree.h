@@ -16,6 +16,7 @@ enum class MenuId {
   OpenADIFFile,
   RecentLogs,
   SaveMap,
+  SaveMapAs,
   LoadADIF,
   Map,
   ClearMap,

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "shell/MapPicture.h"
+
 namespace tolvane {
 
 namespace {
@@ -110,6 +112,22 @@ std::string CaptionDateTime(const std::tm& when, const QLocale& locale) {
   return text.toLatin1().toStdString();
 }
 
+void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::tm& when,
+                    int fontHeightPixels) {
+  FontSpec font = CaptionFont();
+  font.heightPixels = fontHeightPixels;
+  picture.SetForeColour(colours::kBlack);
+  const std::string stamp = CaptionDateTime(when);
+  if (ShownProjection(session).disc) {
+    PrintAt(picture, -21500, -19600, "Created by Tolvane", font);
+    PrintAt(picture, -21500, -20500, kMapCreditLine, font);
+    PrintAt(picture, StampLeft(picture, stamp, font), -20500, stamp, font);
+  } else {
+    PrintAt(picture, -21500, -19600, std::string("Created by Tolvane - ") + kMapCreditLine, font);
+    PrintAt(picture, StampLeft(picture, stamp, font), -19600, stamp, font);
+  }
+}
+
 Surface SavedMapPicture(const Session& session, const std::tm& when) {
   const Surface& picture2 = session.picture2;
   Surface picture3;
@@ -120,17 +138,59 @@ Surface SavedMapPicture(const Session& session, const std::tm& when) {
   picture3.SetScale(-22000, 22000, 44000, -44000);
   picture3.SetForeColour(colours::kBlack);
 
-  const FontSpec font = CaptionFont();
-  const std::string stamp = CaptionDateTime(when);
-  if (ShownProjection(session).disc) {
-    PrintAt(picture3, -21500, -19600, "Created by Tolvane", font);
-    PrintAt(picture3, -21500, -20500, kMapCreditLine, font);
-    PrintAt(picture3, StampLeft(picture3, stamp, font), -20500, stamp, font);
-  } else {
-    PrintAt(picture3, -21500, -19600, std::string("Created by Tolvane - ") + kMapCreditLine, font);
-    PrintAt(picture3, StampLeft(picture3, stamp, font), -19600, stamp, font);
-  }
+  DrawMapCaption(session, picture3, when, CaptionFont().heightPixels);
   return picture3;
+}
+
+void mnuSaveMapAs_Click(Session& session, const std::function<std::tm()>& clock) {
+  const std::tm when = clock ? clock() : LocalTimeNow();
+  const Surface& shown = session.picture2;
+  std::string suggested = SavedMapFileName(ShownProjection(session), when);
+  suggested.replace(suggested.size() - 4, 4, ".png");
+  const SaveMapRequest request{
+      .title = "Save Map As",
+      .filter = "PNG Picture (*.png)|*.png|SVG Drawing (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf",
+      .initialFolder = session.programDir.string(),
+      .fileName = suggested,
+      .defaultWidth = std::clamp(shown.PixelWidth(), kMinPictureWidth, kMaxPictureWidth),
+      .minWidth = kMinPictureWidth,
+      .maxWidth = kMaxPictureWidth};
+  const auto choice = session.toolkit.ChooseSaveMap(request);
+  if (!choice) return;
+  std::string path = choice->path;
+  auto format = PictureFormatOf(path);
+  // A name without an extension is a PNG; another extension is not a format this command writes.
+  if (!format && std::filesystem::path(path).extension().empty()) {
+    path += ".png";
+    format = PictureFormat::Png;
+  }
+  if (!format || *format == PictureFormat::Bmp) {
+    session.toolkit.ShowMessage("The map could not be saved as " + path + kCrLf +
+                                    "Save Map As writes PNG, SVG and PDF files (.png, .svg, .pdf).",
+                                MessageStyle::OkExclamation);
+    return;
+  }
+  const int width = std::clamp(choice->width, kMinPictureWidth, kMaxPictureWidth);
+  // The caption grows with the picture, so that it reads the same on a poster as on the screen.
+  const int shownWidth = std::max(1, shown.PixelWidth());
+  const int captionHeight =
+      std::max(CaptionFont().heightPixels, CaptionFont().heightPixels * width / shownWidth);
+  VectorLayers layers{
+      .compass = ShownProjection(session).disc && session.menus.mnuShowCompass.Checked(),
+      .aboveBaseMap = true,
+      .overlay = [&](DrawingSurface& picture) { DrawMapCaption(session, picture, when, captionHeight); }};
+  const PdfPage page{.a3 = choice->a3, .portrait = choice->portrait};
+  session.toolkit.SetBusyPointer(true);
+  const bool saved = WriteVectorMap(session, session.picture1, *format, path, width, page, layers);
+  session.toolkit.SetBusyPointer(false);
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (saved) {
+    session.toolkit.ShowMessage(name + " has been saved.", MessageStyle::Ok);
+    return;
+  }
+  session.toolkit.ShowMessage(
+      "The map could not be saved as " + path + kCrLf + "The file could not be written.",
+      MessageStyle::OkExclamation);
 }
 
 void mnuSaveMap_Click(Session& session, const std::function<std::tm()>& clock) {

@@ -40,6 +40,7 @@ void RegisterEngineCommands(Application& app) {
   add(MenuId::GridSquares, &mnuGridSquares_Click);
   add(MenuId::Miles, &mnuMiles_Click);
   app.RegisterCommand(MenuId::SaveMap, [&s] { mnuSaveMap_Click(s); });
+  app.RegisterCommand(MenuId::SaveMapAs, [&s] { mnuSaveMapAs_Click(s); });
   app.RegisterCommand(MenuId::LiveMap, [&app, &s] { mnuLiveMap_Click(s, app.Live()); });
 }
 

@@ -30,6 +30,14 @@ std::optional<std::string> HeadlessToolkit::ChooseOpenFile(const OpenFileRequest
   return a;
 }
 
+std::optional<SaveMapChoice> HeadlessToolkit::ChooseSaveMap(const SaveMapRequest& request) {
+  saveMapRequests.push_back(request);
+  if (saveMapAnswers.empty()) return std::nullopt;
+  auto a = saveMapAnswers.front();
+  saveMapAnswers.pop_front();
+  return a;
+}
+
 std::optional<Colour> HeadlessToolkit::ChooseColour(Colour initial) {
   colourRequests.push_back(initial);
   if (colourAnswers.empty()) return std::nullopt;

@@ -23,6 +23,7 @@ class HeadlessToolkit : public Toolkit {
   MessageAnswer ShowMessage(const std::string& text, MessageStyle style,
                             const std::string& title = "") override;
   std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
+  std::optional<SaveMapChoice> ChooseSaveMap(const SaveMapRequest& request) override;
   std::optional<Colour> ChooseColour(Colour initial) override;
   void ProcessEvents() override;
   void ProcessEventsIfDue() override { ProcessEvents(); }
@@ -35,6 +36,7 @@ class HeadlessToolkit : public Toolkit {
   std::deque<MessageAnswer> answers;
   std::deque<std::optional<std::string>> openFileAnswers;
   std::deque<std::optional<Colour>> colourAnswers;
+  std::deque<std::optional<SaveMapChoice>> saveMapAnswers;
 
   // Runs `action` during the n-th call of ProcessEvents from now (1 = the next call).
   void AtEventCall(int n, std::function<void()> action);
@@ -45,6 +47,7 @@ class HeadlessToolkit : public Toolkit {
   std::vector<Message> messages;
   std::vector<OpenFileRequest> openFileRequests;
   std::vector<Colour> colourRequests;
+  std::vector<SaveMapRequest> saveMapRequests;
   std::vector<std::string> openedDocuments;
   std::vector<std::string> startedPrograms;
   long long eventCalls = 0;

@@ -2,14 +2,21 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSpinBox>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 
 namespace tolvane {
 
@@ -69,10 +76,12 @@ MessageAnswer QtToolkit::ShowMessage(const std::string& text, MessageStyle style
   }
 }
 
-std::optional<std::string> QtToolkit::ChooseOpenFile(const OpenFileRequest& request) {
-  // "ADIF Files (*.ADI)|*.ADI" becomes Qt's "ADIF Files (*.ADI *.adi)" so that both spellings show on this
-  // desktop.
-  QStringList parts = ToQString(request.filter).split(QLatin1Char('|'));
+namespace {
+
+// "ADIF Files (*.ADI)|*.ADI" becomes Qt's "ADIF Files (*.ADI *.adi)" so that both spellings show on this
+// desktop.
+QString QtFilters(const std::string& filter) {
+  QStringList parts = ToQString(filter).split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -86,12 +95,58 @@ std::optional<std::string> QtToolkit::ChooseOpenFile(const OpenFileRequest& requ
     if (open >= 0) description = description.left(open).trimmed();
     filters << QStringLiteral("%1 (%2)").arg(description, both.join(QLatin1Char(' ')));
   }
+  return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+std::optional<std::string> QtToolkit::ChooseOpenFile(const OpenFileRequest& request) {
   const QString chosen =
       QFileDialog::getOpenFileName(parent_, ToQString(request.title), ToQString(request.initialFolder),
-                                   filters.join(QStringLiteral(";;")), nullptr, QFileDialog::ReadOnly);
+                                   QtFilters(request.filter), nullptr, QFileDialog::ReadOnly);
   if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return std::nullopt;
   const QByteArray local = chosen.toLocal8Bit();
   return std::string(local.constData(), static_cast<size_t>(local.size()));
+}
+
+std::optional<SaveMapChoice> QtToolkit::ChooseSaveMap(const SaveMapRequest& request) {
+  const QString folder = QDir(ToQString(request.initialFolder)).filePath(ToQString(request.fileName));
+  const QString chosen =
+      QFileDialog::getSaveFileName(parent_, ToQString(request.title), folder, QtFilters(request.filter));
+  if (chosen.isEmpty()) return std::nullopt;
+  const bool pdf = chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+
+  // The size, and for a PDF the page.
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(ToQString(request.title));
+  auto* form = new QFormLayout(&dialog);
+  auto* width = new QSpinBox(&dialog);
+  width->setRange(request.minWidth, request.maxWidth);
+  width->setValue(std::clamp(request.defaultWidth, request.minWidth, request.maxWidth));
+  width->setSuffix(QStringLiteral(" pixels"));
+  form->addRow(QStringLiteral("Width:"), width);
+  auto* page = new QComboBox(&dialog);
+  page->addItems({QStringLiteral("A4"), QStringLiteral("A3")});
+  auto* orientation = new QComboBox(&dialog);
+  orientation->addItems({QStringLiteral("Landscape"), QStringLiteral("Portrait")});
+  if (pdf) {
+    form->addRow(QStringLiteral("Page:"), page);
+    form->addRow(QStringLiteral("Orientation:"), orientation);
+  } else {
+    page->hide();
+    orientation->hide();
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+
+  const QByteArray local = chosen.toLocal8Bit();
+  return SaveMapChoice{.path = std::string(local.constData(), static_cast<size_t>(local.size())),
+                       .width = width->value(),
+                       .a3 = page->currentIndex() == 1,
+                       .portrait = orientation->currentIndex() == 1};
 }
 
 std::optional<Colour> QtToolkit::ChooseColour(Colour initial) {

@@ -17,6 +17,7 @@ class QtToolkit : public Toolkit {
   MessageAnswer ShowMessage(const std::string& text, MessageStyle style,
                             const std::string& title = "") override;
   std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
+  std::optional<SaveMapChoice> ChooseSaveMap(const SaveMapRequest& request) override;
   std::optional<Colour> ChooseColour(Colour initial) override;
   void ProcessEvents() override;
   void SetBusyPointer(bool busy) override;

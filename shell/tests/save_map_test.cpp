@@ -326,3 +326,86 @@ TEST(CaptionDateTime, IsTheLocalesShortDateAndLongTimeWithoutZone) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// Save Map As on a plain water map with one short coastline far from the caption.
+class SaveMapAsTest : public SaveMapTest {
+ protected:
+  SaveMapAsTest() {
+    // Two records of Mapper.pnt: pen up at 40 N 0 E, a line to 45 N 5 E.
+    const std::string pnt = {char(0xE9), 0x03, char(0x60), 0x09, 0, 0, 1, 0, char(0x8C), 0x0A, 0x2C, 0x01};
+    testing::WriteFileBytes(dir_.File("Mapper.pnt"), pnt);
+    ShowMap(true, 600, 600);
+    Surface& base = session_->picture1;
+    base.SetSizePixels(667, 667);
+    base.SetScale(-22000, 22000, 44000, -44000);
+    base.SetBackColour(kWater);
+    base.Clear();
+  }
+  void SaveAs(std::optional<SaveMapChoice> choice) {
+    toolkit_.saveMapAnswers.push_back(std::move(choice));
+    mnuSaveMapAs_Click(*session_, [] { return kDecember2008; });
+  }
+};
+
+TEST_F(SaveMapAsTest, WritesTheFormatOfTheNameAtTheChosenWidth) {
+  struct Case {
+    const char* name;
+    const char* written;  // the file that appears
+    const char* magic;    // its first bytes
+  };
+  for (const Case& c : {Case{"a.png", "a.png", "\x89PNG"}, Case{"b.SVG", "b.SVG", "<?xml"},
+                        Case{"c.pdf", "c.pdf", "%PDF"}, Case{"d", "d.png", "\x89PNG"}}) {
+    SCOPED_TRACE(c.name);
+    toolkit_.messages.clear();
+    SaveAs(SaveMapChoice{.path = dir_.File(c.name), .width = 900, .a3 = false, .portrait = false});
+    ASSERT_EQ(toolkit_.messages.size(), 1u);
+    EXPECT_EQ(toolkit_.messages[0].text, std::string(c.written) + " has been saved.");
+    const std::string bytes = testing::ReadFileBytes(dir_.File(c.written));
+    EXPECT_EQ(bytes.substr(0, std::string(c.magic).size()), c.magic);
+  }
+  // The dialog offers the shown size, the projection's name for a PNG and the program folder.
+  const SaveMapRequest& request = toolkit_.saveMapRequests.back();
+  EXPECT_EQ(request.fileName, "TolvaneAP_20081217-090503.png");
+  EXPECT_EQ(request.defaultWidth, 600);
+  EXPECT_EQ(request.minWidth, 200);
+  EXPECT_EQ(request.maxWidth, 8000);
+  EXPECT_EQ(request.initialFolder, dir_.Path().string());
+  // The PNG has the chosen size, the SVG the caption as text.
+  EXPECT_EQ(QImage(QString::fromStdString(dir_.File("a.png"))).width(), 900);
+  EXPECT_NE(testing::ReadFileBytes(dir_.File("b.SVG")).find("Created by Tolvane"), std::string::npos);
+}
+
+TEST_F(SaveMapAsTest, TheCaptionStandsInTheLowerLeftOfTheBiggerPicture) {
+  SaveAs(SaveMapChoice{.path = dir_.File("big.png"), .width = 1800, .a3 = false, .portrait = false});
+  const QImage image(QString::fromStdString(dir_.File("big.png")));
+  ASSERT_EQ(image.width(), 1800);
+  auto darkIn = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += Dark(FromArgb(image.pixel(x, y))) ? 1 : 0;
+    return n;
+  };
+  // Three times the shown width: the caption's two lines, three times as tall as on screen, fill the lowest
+  // tenth's left, where the plain map has no line.
+  EXPECT_GT(darkIn(0, 1690, 600, 1800), 1500);
+  EXPECT_EQ(darkIn(700, 1300, 1100, 1500), 0);
+}
+
+TEST_F(SaveMapAsTest, CancelAndUnknownFormatsWriteNothing) {
+  const auto before = Listing(dir_.Path());
+  SaveAs(std::nullopt);
+  EXPECT_TRUE(toolkit_.messages.empty());
+  for (const char* name : {"map.bmp", "map.txt"}) {
+    toolkit_.messages.clear();
+    SaveAs(SaveMapChoice{.path = dir_.File(name), .width = 600, .a3 = false, .portrait = false});
+    ASSERT_EQ(toolkit_.messages.size(), 1u);
+    EXPECT_EQ(toolkit_.messages[0].style, MessageStyle::OkExclamation);
+  }
+  EXPECT_EQ(Listing(dir_.Path()), before);
+}
+
+}  // namespace
+}  // namespace tolvane

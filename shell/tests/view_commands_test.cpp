@@ -242,9 +242,13 @@ class CliBasemapTest : public ::testing::Test {
 
 TEST_F(CliBasemapTest, WritesABitmapAndNothingInTheProgramFolder) {
   const auto before = ProgramFiles();
-  const std::string file = work.File("map.png");  // a bitmap all the same
+  const std::string file = work.File("map.img");  // a name of no picture format is a bitmap
   ASSERT_EQ(Run({"--out", file, "--home", "42.36,-71.06"}), 0) << err.str();
   EXPECT_EQ(ReadFileBytes(file).substr(0, 2), "BM");
+  // A .png name (in any case) is a PNG.
+  const std::string png = work.File("map.PNG");
+  ASSERT_EQ(Run({"--out", png, "--home", "42.36,-71.06"}), 0) << err.str();
+  EXPECT_EQ(ReadFileBytes(png).substr(1, 3), "PNG");
   const QImage image = Written(file);
   ASSERT_EQ(image.width(), 667);
   EXPECT_EQ(FromArgb(image.pixel(1, 1)), kOutsideDiscColour);
