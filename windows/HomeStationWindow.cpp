@@ -47,7 +47,8 @@ HomeStationWindow::HomeStationWindow(Session& session, QWidget* parent) : QDialo
   longitude_ = BoundEdit(dialog_.txtLongitude, this);
   auto* lblLocator = new QLabel(QStringLiteral("or Locator"), this);
   lblLocator->setObjectName(QStringLiteral("lblLocator"));
-  QLineEdit* locator = BoundEdit(dialog_.txtLocator, this);
+  locator_ = BoundEdit(dialog_.txtLocator, this);
+  QLineEdit* locator = locator_;
   locator->setPlaceholderText(QStringLiteral("FN42li"));
   auto* apply = new QPushButton(QStringLiteral("Apply"), this);
   apply->setObjectName(QStringLiteral("cmdInfoApply"));
@@ -89,6 +90,7 @@ HomeStationWindow::~HomeStationWindow() {
   delete call_;
   delete latitude_;
   delete longitude_;
+  delete locator_;
 }
 
 }  // namespace tolvane

@@ -21,6 +21,7 @@ class HomeStationWindow : public QDialog {
   QLineEdit* call_;
   QLineEdit* latitude_;
   QLineEdit* longitude_;
+  QLineEdit* locator_;
 };
 
 }  // namespace tolvane

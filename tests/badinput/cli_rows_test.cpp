@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -208,7 +207,10 @@ TEST_F(BadInputTest, ARecordBeyond64MegabytesIsRefusedInBoundedMemory) {
     ExpectEndedByItself(r);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(Contains(r.err, "the record at byte offset 8 is longer than 64 MB")) << r.err;
-    EXPECT_LT(r.peakKb, static_cast<long>((kSize >> 10) - (32 << 10))) << "memory of the line's size";
+    // Under AddressSanitizer freed buffers wait in its quarantine, so the peak says nothing of what is held.
+    if (kMemoryLimitsWork) {
+      EXPECT_LT(r.peakKb, static_cast<long>((kSize >> 10) - (32 << 10))) << "memory of the line's size";
+    }
     EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "");
   }
 }
@@ -618,11 +620,16 @@ TEST_F(BadInputTest, MemoryThatRunsOutEndsTheWorkWithOneMessage) {
 
 // SIGINT, SIGTERM and SIGHUP at several points of an export and of a picture write: the program ends by the
 // signal, no temporary file stays, and the earlier outputs are as they were.
-// A complete picture or archive: a PNG that decodes, or a ZIP that ends with its end-of-directory record.
+// A complete picture or archive: a PNG from its signature to its closing IEND chunk, or a ZIP that ends with
+// its end-of-directory record. (Decoding a 6000-pixel picture would run into the reader's allocation limit.)
 bool IsWholeOutput(const std::string& path) {
-  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0)
-    return !QImage(QString::fromStdString(path)).isNull();
   const std::string bytes = ReadFileBytes(path);
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) {
+    static const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
+    static const std::string kEnd("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return bytes.size() > 20 && bytes.compare(0, 8, kSignature) == 0 &&
+           bytes.compare(bytes.size() - 12, 12, kEnd) == 0;
+  }
   const std::size_t end = bytes.rfind("PK\x05\x06");
   if (end == std::string::npos || end + 22 > bytes.size()) return false;
   const std::size_t comment = static_cast<unsigned char>(bytes[end + 20]) |
