@@ -26,6 +26,7 @@
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
 #include "windows/SingleInstance.h"
+#include "windows/tests/WindowTestSupport.h"
 
 namespace tolvane {
 namespace {
@@ -35,17 +36,13 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-class RecordingToolkit : public QtToolkit {
+// Also counts the open-file dialogs instead of showing them.
+class RecordingToolkit : public testing::RecordingToolkit {
  public:
-  MessageAnswer ShowMessage(const std::string& text, MessageStyle style, const std::string&) override {
-    messages.push_back(text);
-    return style == MessageStyle::YesNoDefaultNo ? MessageAnswer::No : MessageAnswer::Ok;
-  }
   std::optional<std::string> ChooseOpenFile(const OpenFileRequest&) override {
     ++openDialogs;
     return std::nullopt;
   }
-  std::vector<std::string> messages;
   int openDialogs = 0;
 };
 

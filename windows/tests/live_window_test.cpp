@@ -15,6 +15,7 @@
 #include "shell/MenuTree.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
+#include "windows/tests/WindowTestSupport.h"
 
 namespace tolvane {
 namespace {
@@ -23,23 +24,8 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-class RecordingToolkit : public QtToolkit {
- public:
-  MessageAnswer ShowMessage(const std::string& text, MessageStyle style, const std::string&) override {
-    messages.push_back(text);
-    return style == MessageStyle::YesNoDefaultNo ? MessageAnswer::No : MessageAnswer::Ok;
-  }
-  std::vector<std::string> messages;
-};
-
-QApplication& App() {
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-  static int argc = 1;
-  static char name[] = "windows_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using testing::App;
+using testing::RecordingToolkit;
 
 bool WaitFor(const std::function<bool()>& done) {
   QElapsedTimer clock;

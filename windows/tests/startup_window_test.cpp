@@ -14,6 +14,7 @@
 #include "platform/qt/QtToolkit.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
+#include "windows/tests/WindowTestSupport.h"
 
 namespace tolvane {
 namespace {
@@ -21,25 +22,8 @@ namespace {
 using testing::ReadFileBytes;
 using testing::TempDir;
 
-// The real toolkit, except that message boxes are recorded and answered at once instead of waiting for a
-// click.
-class RecordingToolkit : public QtToolkit {
- public:
-  MessageAnswer ShowMessage(const std::string& text, MessageStyle style, const std::string&) override {
-    messages.push_back(text);
-    return style == MessageStyle::YesNoDefaultNo ? MessageAnswer::No : MessageAnswer::Ok;
-  }
-  std::vector<std::string> messages;
-};
-
-QApplication& App() {
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-  static int argc = 1;
-  static char name[] = "windows_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using testing::App;
+using testing::RecordingToolkit;
 
 void CopyDataFiles(const std::filesystem::path& to) {
   const char* bin = std::getenv("TOLVANE_BIN_DIR");
