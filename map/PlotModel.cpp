@@ -68,26 +68,23 @@ void PlotModel::Show(PlotCanvas& canvas, std::size_t i) {
   if (points_[i].Placed) canvas.DrawQsoMarker(at, q.Class, q.Approximate);
 }
 
-void PlotModel::AddQso(PlotCanvas& canvas, CollectedQso qso) {
+void PlotModel::Append(PlotCanvas& canvas, CollectedQso qso) {
   const std::size_t i = qsos_.size();
   qsos_.push_back(std::move(qso));
   points_.emplace_back();
   positions_.emplace_back();
   Place(canvas, i);
   Show(canvas, i);
+}
+
+void PlotModel::AddQso(PlotCanvas& canvas, CollectedQso qso) {
+  Append(canvas, std::move(qso));
   Notify();
 }
 
 void PlotModel::AddQsos(PlotCanvas& canvas, std::vector<CollectedQso> qsos) {
   if (qsos.empty()) return;
-  for (CollectedQso& qso : qsos) {
-    const std::size_t i = qsos_.size();
-    qsos_.push_back(std::move(qso));
-    points_.emplace_back();
-    positions_.emplace_back();
-    Place(canvas, i);
-    Show(canvas, i);
-  }
+  for (CollectedQso& qso : qsos) Append(canvas, std::move(qso));
   Notify();
 }
 

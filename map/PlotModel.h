@@ -102,6 +102,8 @@ class PlotModel : public Observable {
   void DrawMarkers(PlotCanvas& canvas) const;
 
  private:
+  // Places, lists and draws one more QSO, without announcing it.
+  void Append(PlotCanvas& canvas, CollectedQso qso);
   void Place(PlotCanvas& canvas, std::size_t i);
   void Show(PlotCanvas& canvas, std::size_t i);
 

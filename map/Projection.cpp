@@ -15,6 +15,14 @@ namespace tolvane {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+// The bearing east of north from its cosine, kept in 32 bits as the map always drew it: within a hair of
+// due north or south it is taken as exactly that.
+double ClampedBearing(float cosA) {
+  if (cosA > 0.999999f) return 0;
+  if (cosA < -0.999999f) return kPi;
+  return std::acos(static_cast<double>(cosA));
+}
 constexpr double kDegToRad = kPi / 180.0;
 
 // Whole-number rounding of a map x, halves to even; saturated so that nothing can overflow.
@@ -100,13 +108,7 @@ class GridAzimuthal {
       a = std::atan2(cosP_[j] * sinDlDeg_[i], cosP0_ * sinP_[j] - sinP0_ * cosP_[j] * cosDlDeg_[i]);
       if (a < 0) a += 2 * kPi;
     } else {
-      const float cosA = static_cast<float>((sinPhi_[j] - sinPhi0_ * cosC) / (cosPhi0_ * std::sin(c)));
-      if (cosA > 0.999999f)
-        a = 0;
-      else if (cosA < -0.999999f)
-        a = kPi;
-      else
-        a = std::acos(static_cast<double>(cosA));
+      a = ClampedBearing(static_cast<float>((sinPhi_[j] - sinPhi0_ * cosC) / (cosPhi0_ * std::sin(c))));
       if (sinDl_[i] < 0) a = 2 * kPi - a;
     }
     x = std::sin(a) * d;
@@ -380,13 +382,7 @@ AzimuthalProjection::Fix AzimuthalProjection::Locate(float latitude, float longi
                    std::cos(p0) * std::sin(p) - std::sin(p0) * std::cos(p) * std::cos(dl));
     if (a < 0) a += 2 * kPi;
   } else {
-    const float cosA = static_cast<float>((sinPhi - sinPhi0 * cosC) / (cosPhi0 * std::sin(c)));
-    if (cosA > 0.999999f)
-      a = 0;
-    else if (cosA < -0.999999f)
-      a = kPi;
-    else
-      a = std::acos(static_cast<double>(cosA));
+    a = ClampedBearing(static_cast<float>((sinPhi - sinPhi0 * cosC) / (cosPhi0 * std::sin(c))));
     if (std::sin(lambda - lambda0) < 0) a = 2 * kPi - a;
   }
   fix.point = {std::sin(a) * d, std::cos(a) * d};
