@@ -1,5 +1,7 @@
 #include "map/PlotPass.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
 #include "map/MapLayers.h"
+#include "map/PlotPassReading.h"
 #include "map/PositionOption.h"
 #include "map/ProgressPlacement.h"
 #include "map/ProjectionTable.h"
@@ -124,7 +127,7 @@ const std::string& CountryTableMissingMessage() {
 namespace {
 
 // The pass itself; `reading` is the number of the record being read or kept (0 outside the reading).
-void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading) {
+void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& result, std::int64_t& reading) {
   PassScope scope(session);
   PlotPassCounts& counts = result.counts;
   Toolkit& toolkit = session.toolkit;
@@ -171,24 +174,24 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
   }
   counts.LogFileLength = log.FileLength();
 
+  const PassRules rules{filter, countWiderOption ? &wider : nullptr};
+  const int threads = ReadingThreads(counts.LogFileLength, split);
+  bool readOnThreads = false;
+
   int shownPercent = 0;
+  const auto showProgress = [&](std::uint64_t consumed) {
+    // The bar shows whole percents; setting it only when that changes keeps a long log from repainting it
+    // for every record.
+    const int percent = Percent(consumed, counts.LogFileLength);
+    if (percent != shownPercent) {
+      shownPercent = percent;
+      session.progress.SetValue(percent);
+    }
+  };
   Qso qso;
   while (log.Next(qso)) {
-    ++counts.QsosRead;
-    if (qso.GivesLongitude) counts.LogHasLongitude = true;
-
-    if (QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, filter)) {
-      counts.AnyQsoPassedFilter = true;
-      if (qso.Position) {
-        ++counts.QsosPlotted;
-        ++counts.FromSource[static_cast<std::size_t>(qso.Position->Source)];
-        collected.push_back(CollectQso(qso));
-      } else {
-        if (countWiderOption && wider.Resolve(log.Values())) ++counts.StandardFieldsWouldPlace;
-        ++counts.NotPlottedCount;
-        session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
-      }
-    }
+    if (TakeQso(qso, log.Values(), rules, counts, collected))
+      session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
 
     if (session.AbortRequested) {
       session.AbortRequested = false;
@@ -197,22 +200,70 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
     }
 
     counts.BytesConsumed += log.RecordLength();
-    // The bar shows whole percents; setting it only when that changes keeps a long log from repainting it
-    // for every record.
-    const int percent = Percent(counts.BytesConsumed, counts.LogFileLength);
-    if (percent != shownPercent) {
-      shownPercent = percent;
-      session.progress.SetValue(percent);
-    }
+    showProgress(counts.BytesConsumed);
     toolkit.ProcessEventsIfDue();
     reading = counts.QsosRead + 1;
+    // The first record read the header and the field list; the rest of a big log goes to the threads.
+    if (counts.QsosRead == 1 && threads > 1) {
+      readOnThreads = true;
+      break;
+    }
+  }
+  std::string partError;
+  bool partFailed = false;
+  if (readOnThreads) {
+    const std::uint64_t from = log.BytesRead();
+    const std::vector<LogPart> parts = SplitLogAtRecordEnds(
+        session.AdifFileName, from, counts.LogFileLength,
+        ReadingPartBytes(counts.LogFileLength - std::min(from, counts.LogFileLength), threads, split));
+    const std::uint64_t consumedBefore = counts.BytesConsumed;
+    bool reserved = false;
+    const auto merge = [&](PassShare&& share) {
+      const PlotPassCounts& c = share.counts;
+      counts.QsosRead += c.QsosRead;
+      counts.QsosPlotted += c.QsosPlotted;
+      counts.NotPlottedCount += c.NotPlottedCount;
+      counts.LogHasLongitude = counts.LogHasLongitude || c.LogHasLongitude;
+      counts.AnyQsoPassedFilter = counts.AnyQsoPassedFilter || c.AnyQsoPassedFilter;
+      counts.BytesConsumed += c.BytesConsumed;
+      for (std::size_t i = 0; i < counts.FromSource.size(); ++i) counts.FromSource[i] += c.FromSource[i];
+      counts.StandardFieldsWouldPlace += c.StandardFieldsWouldPlace;
+      reading = counts.QsosRead + 1;
+      // Room for the whole log as the first part promises it, once: growing step by step would move the
+      // QSOs again and again. Room that stays unused is never touched and takes no memory.
+      if (!reserved && !share.collected.empty()) {
+        reserved = true;
+        const double partBytes = static_cast<double>(std::max<std::uint64_t>(c.BytesConsumed, 1));
+        const double ahead = static_cast<double>(counts.LogFileLength - std::min(from, counts.LogFileLength));
+        collected.reserve(
+            collected.size() +
+            static_cast<std::size_t>(static_cast<double>(share.collected.size()) * 1.25 * ahead / partBytes));
+      }
+      collected.insert(collected.end(), std::make_move_iterator(share.collected.begin()),
+                       std::make_move_iterator(share.collected.end()));
+      share.collected = {};
+      for (std::string& call : share.notPlotted) session.stats.lstPfxNotPlotted.AddItem(std::move(call));
+    };
+    const auto tick = [&](std::uint64_t consumed) {
+      showProgress(consumedBefore + consumed);
+      toolkit.ProcessEventsIfDue();
+      return session.AbortRequested;
+    };
+    const PartsEnd end = ReadPartsOnThreads(session.AdifFileName, parts, threads, log.Fields(),
+                                            log.Positions(), rules, merge, tick, partError);
+    if (end == PartsEnd::Aborted) {
+      session.AbortRequested = false;
+      result.end = PlotPassEnd::Aborted;
+      return;
+    }
+    partFailed = end == PartsEnd::Failed;
   }
   if (log.FieldListRead())
     result.missingPositionFields = MissingPositionFields(log.Fields(), result.positions);
   reading = 0;
-  if (log.Failed()) {
+  if (log.Failed() || partFailed) {
     session.LogPlotted = false;
-    toolkit.ShowMessage(log.ErrorText(), MessageStyle::OkExclamation);
+    toolkit.ShowMessage(partFailed ? partError : log.ErrorText(), MessageStyle::OkExclamation);
     result.end = PlotPassEnd::LogUnreadable;
     return;
   }
@@ -258,7 +309,7 @@ std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path
   return text + ".";
 }
 
-PlotPassResult PlotADIFLog(Session& session) {
+PlotPassResult PlotADIFLog(Session& session, const ReadingSplit& split) {
   PlotPassResult result;
   // A pass started from the events of another long operation (or of itself) would pull the pictures, the
   // lists or the open log from under it.
@@ -268,7 +319,7 @@ PlotPassResult PlotADIFLog(Session& session) {
   }
   std::int64_t reading = 1;
   try {
-    RunPlotPass(session, result, reading);
+    RunPlotPass(session, split, result, reading);
   } catch (const std::bad_alloc&) {
     // What the pass collected went with its frame; what the map kept goes too, since the message needs some
     // memory. The pass ends as an abort does, with nothing drawn from the QSOs.
