@@ -190,8 +190,16 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
   };
   Qso qso;
   while (log.Next(qso)) {
-    if (TakeQso(qso, log.Values(), rules, counts, collected))
-      session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
+    switch (TakeQso(qso, log.Values(), rules, counts)) {
+      case QsoTaken::Kept:
+        collected.push_back(CollectQso(qso));
+        break;
+      case QsoTaken::NotPlotted:
+        session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
+        break;
+      case QsoTaken::Skipped:
+        break;
+    }
 
     if (session.AbortRequested) {
       session.AbortRequested = false;
@@ -231,18 +239,16 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
       reading = counts.QsosRead + 1;
       // Room for the whole log as the first part promises it, once: growing step by step would move the
       // QSOs again and again. Room that stays unused is never touched and takes no memory.
-      if (!reserved && !share.collected.empty()) {
+      if (!reserved && share.KeptCount() > 0) {
         reserved = true;
         const double partBytes = static_cast<double>(std::max<std::uint64_t>(c.BytesConsumed, 1));
         const double ahead = static_cast<double>(counts.LogFileLength - std::min(from, counts.LogFileLength));
-        collected.reserve(
-            collected.size() +
-            static_cast<std::size_t>(static_cast<double>(share.collected.size()) * 1.25 * ahead / partBytes));
+        collected.reserve(collected.size() + static_cast<std::size_t>(static_cast<double>(share.KeptCount()) *
+                                                                      1.25 * ahead / partBytes));
       }
-      collected.insert(collected.end(), std::make_move_iterator(share.collected.begin()),
-                       std::make_move_iterator(share.collected.end()));
-      share.collected = {};
-      for (std::string& call : share.notPlotted) session.stats.lstPfxNotPlotted.AddItem(std::move(call));
+      for (std::size_t i = 0; i < share.KeptCount(); ++i) collected.push_back(CollectQso(share.KeptQso(i)));
+      for (std::size_t i = 0; i < share.NotPlottedCount(); ++i)
+        session.stats.lstPfxNotPlotted.AddItem(std::string(share.NotPlottedCall(i)));
     };
     const auto tick = [&](std::uint64_t consumed) {
       showProgress(consumedBefore + consumed);

@@ -24,8 +24,11 @@ namespace {
 // Below this a thread of its own costs more than it reads.
 constexpr std::uint64_t kBytesPerThread = std::uint64_t{8} << 20;
 constexpr int kMostThreads = 8;
-// Parts per thread: enough that a thread slowed by others on the machine does not hold up the rest.
+// Parts per thread: enough that a thread slowed by others on the machine does not hold up the rest. A part
+// is at most a few megabytes, so that the shares waiting for the merge take little memory.
 constexpr std::uint64_t kPartsPerThread = 4;
+constexpr std::uint64_t kLeastPartBytes = std::uint64_t{1} << 20;
+constexpr std::uint64_t kMostPartBytes = std::uint64_t{4} << 20;
 // Records between two looks at the stop flag and two additions to the shared progress.
 constexpr int kRecordsPerCheck = 64;
 
@@ -61,10 +64,16 @@ class PartsReading {
   ~PartsReading() { StopAndJoin(); }
 
   void Start(int threads) {
+    // Shares wait for the merge in memory: a thread reads no further ahead of it than this.
+    window_ = static_cast<std::size_t>(threads) + 2;
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   }
   void StopAndJoin() {
-    stop_.store(true, std::memory_order_relaxed);
+    {
+      const std::lock_guard lock(mutex_);
+      stop_.store(true, std::memory_order_relaxed);
+    }
+    changed_.notify_all();
     for (std::thread& t : threads_)
       if (t.joinable()) t.join();
     threads_.clear();
@@ -72,9 +81,17 @@ class PartsReading {
   // Waits up to `wait` for part `k` to be read.
   bool WaitFor(std::size_t k, std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
-    return doneChanged_.wait_for(lock, wait, [&] { return results_[k].done; });
+    return changed_.wait_for(lock, wait, [&] { return results_[k].done; });
   }
   PartResult& Result(std::size_t k) { return results_[k]; }
+  // Parts up to `k` are merged.
+  void Merged(std::size_t k) {
+    {
+      const std::lock_guard lock(mutex_);
+      merged_ = k + 1;
+    }
+    changed_.notify_all();
+  }
   // Parts after `k` are not needed: the reading ends at `k`.
   void EndAt(std::size_t k) {
     std::size_t last = lastNeeded_.load();
@@ -91,7 +108,12 @@ class PartsReading {
   void Work() {
     for (;;) {
       const std::size_t k = next_.fetch_add(1);
-      if (k >= parts_.size() || !Needed(k)) return;
+      if (k >= parts_.size()) return;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || k < merged_ + window_; });
+      }
+      if (!Needed(k)) return;
       PartResult& r = results_[k];
       try {
         ReadPart(parts_[k], k, r);
@@ -103,7 +125,7 @@ class PartsReading {
         const std::lock_guard lock(mutex_);
         r.done = true;
       }
-      doneChanged_.notify_all();
+      changed_.notify_all();
     }
   }
 
@@ -118,8 +140,16 @@ class PartsReading {
     std::uint64_t unreported = 0;
     int sinceCheck = 0;
     while (log.Next(qso)) {
-      if (TakeQso(qso, log.Values(), rules_, share.counts, share.collected))
-        share.notPlotted.emplace_back(qso.Call);
+      switch (TakeQso(qso, log.Values(), rules_, share.counts)) {
+        case QsoTaken::Kept:
+          share.Keep(qso);
+          break;
+        case QsoTaken::NotPlotted:
+          share.ListNotPlotted(qso.Call);
+          break;
+        case QsoTaken::Skipped:
+          break;
+      }
       share.counts.BytesConsumed += log.RecordLength();
       unreported += log.RecordLength();
       if (++sinceCheck == kRecordsPerCheck) {
@@ -148,26 +178,62 @@ class PartsReading {
   std::atomic<bool> stop_{false};
   std::atomic<std::uint64_t> consumed_{0};
   std::mutex mutex_;
-  std::condition_variable doneChanged_;
+  std::condition_variable changed_;  // a part read or merged, or the stop
+  std::size_t merged_ = 0;           // under the mutex
+  std::size_t window_ = 1;
 };
 
 }  // namespace
 
-bool TakeQso(const Qso& qso, const QsoFieldValues& values, const PassRules& rules, PlotPassCounts& counts,
-             std::vector<CollectedQso>& collected) {
+QsoTaken TakeQso(const Qso& qso, const QsoFieldValues& values, const PassRules& rules,
+                 PlotPassCounts& counts) {
   ++counts.QsosRead;
   if (qso.GivesLongitude) counts.LogHasLongitude = true;
-  if (!QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, rules.filter)) return false;
+  if (!QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, rules.filter)) return QsoTaken::Skipped;
   counts.AnyQsoPassedFilter = true;
   if (qso.Position) {
     ++counts.QsosPlotted;
     ++counts.FromSource[static_cast<std::size_t>(qso.Position->Source)];
-    collected.push_back(CollectQso(qso));
-    return false;
+    return QsoTaken::Kept;
   }
   if (rules.wider != nullptr && rules.wider->Resolve(values)) ++counts.StandardFieldsWouldPlace;
   ++counts.NotPlottedCount;
-  return true;
+  return QsoTaken::NotPlotted;
+}
+
+PassShare::Span PassShare::Add(std::string_view text) {
+  // A part is far below 4 GB of text: the parts are cut from the log in pieces of some megabytes.
+  const Span s{static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(text.size())};
+  texts_.append(text);
+  return s;
+}
+
+void PassShare::Keep(const Qso& qso) {
+  Kept k;
+  k.call = Add(qso.Call);
+  k.country = Add(qso.Country);
+  k.cls = qso.Class;
+  if (qso.Position) {
+    k.at = qso.Position->At;
+    k.source = qso.Position->Source;
+    k.approximate = qso.Position->Approximate;
+    k.label = Add(qso.Position->Label);
+  }
+  kept_.push_back(k);
+}
+
+void PassShare::ListNotPlotted(std::string_view call) {
+  notPlotted_.push_back(Add(call));
+}
+
+Qso PassShare::KeptQso(std::size_t i) const {
+  const Kept& k = kept_[i];
+  Qso q;
+  q.Call = Text(k.call);
+  q.Country = Text(k.country);
+  q.Class = k.cls;
+  q.Position = ResolvedPosition{k.at, k.source, k.approximate, std::string(Text(k.label))};
+  return q;
 }
 
 int ReadingThreads(std::uint64_t bytes, const ReadingSplit& split) {
@@ -179,7 +245,7 @@ int ReadingThreads(std::uint64_t bytes, const ReadingSplit& split) {
 std::uint64_t ReadingPartBytes(std::uint64_t bytes, int threads, const ReadingSplit& split) {
   if (split.partBytes > 0) return split.partBytes;
   const std::uint64_t parts = static_cast<std::uint64_t>(std::max(threads, 1)) * kPartsPerThread;
-  return std::max<std::uint64_t>(bytes / parts, std::uint64_t{1} << 20);
+  return std::clamp(bytes / parts, kLeastPartBytes, kMostPartBytes);
 }
 
 PartsEnd ReadPartsOnThreads(const std::string& path, const std::vector<LogPart>& parts, int threads,
@@ -196,6 +262,7 @@ PartsEnd ReadPartsOnThreads(const std::string& path, const std::vector<LogPart>&
       if (r.failed || r.exception) reading.StopAndJoin();
       merge(std::move(r.share));
       r.share = PassShare();
+      reading.Merged(k);
       if (r.exception) std::rethrow_exception(r.exception);
       if (r.failed) {
         error = r.error;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "loginput/FieldTable.h"
@@ -25,18 +26,50 @@ struct PassRules {
   const PositionResolver* wider = nullptr;
 };
 
+enum class QsoTaken {
+  Skipped,     // did not pass the filter
+  Kept,        // passed with a position: the caller keeps it (CollectQso)
+  NotPlotted,  // passed without one: the caller lists its call among the QSOs not plotted
+};
+
 // Counts one QSO read (QsosRead, LogHasLongitude, AnyQsoPassedFilter, QsosPlotted and FromSource,
-// NotPlottedCount, StandardFieldsWouldPlace) and keeps it in `collected` when it passes the filter with a
-// position. True when it passed without one: the caller lists its call among the QSOs not plotted.
-bool TakeQso(const Qso& qso, const QsoFieldValues& values, const PassRules& rules, PlotPassCounts& counts,
-             std::vector<CollectedQso>& collected);
+// NotPlottedCount, StandardFieldsWouldPlace) and tells what becomes of it.
+QsoTaken TakeQso(const Qso& qso, const QsoFieldValues& values, const PassRules& rules,
+                 PlotPassCounts& counts);
 
 // What a part of the log gives: the counts TakeQso adds to and BytesConsumed, the QSOs kept and the calls of
-// those not plotted, each in log order.
-struct PassShare {
+// those not plotted, each in log order. The QSOs are held as plain values in one text, and made into
+// CollectedQso where they are merged: the model's memory is then allocated as a one-thread pass allocates it,
+// not scattered over the threads' heaps.
+class PassShare {
+ public:
   PlotPassCounts counts;
-  std::vector<CollectedQso> collected;
-  std::vector<std::string> notPlotted;
+
+  void Keep(const Qso& qso);
+  void ListNotPlotted(std::string_view call);
+  std::size_t KeptCount() const { return kept_.size(); }
+  // A QSO as it was kept: what CollectQso reads of it, the texts pointing into the share.
+  Qso KeptQso(std::size_t i) const;
+  std::size_t NotPlottedCount() const { return notPlotted_.size(); }
+  std::string_view NotPlottedCall(std::size_t i) const { return Text(notPlotted_[i]); }
+
+ private:
+  struct Span {
+    std::uint32_t at = 0, length = 0;
+  };
+  struct Kept {
+    GeoPosition at;
+    Span call, country, label;
+    QsoClass cls = QsoClass::Worked;
+    PositionSource source = PositionSource::Logger32;
+    bool approximate = false;
+  };
+  Span Add(std::string_view text);
+  std::string_view Text(Span s) const { return std::string_view(texts_).substr(s.at, s.length); }
+
+  std::vector<Kept> kept_;
+  std::vector<Span> notPlotted_;
+  std::string texts_;
 };
 
 // The number of threads that read a log of `bytes` bytes: the processors this process may run on, fewer for
