@@ -81,7 +81,9 @@ plot = load("bench_plot_pass")
 plot_peak = peak_mb("bench_plot_pass")
 for name, label in (("BM_PlotPass/azimuthal", "azimuthal"), ("BM_PlotPass/miller", "Miller")):
     t = ms(plot[name]) / 1000
-    rows.append((f"plot pass, 1,000,000 records, {label} map", f"{t:.2f} s", "-", "-", "< 3 s", t < 3))
+    threads = plot[name].get("threads", 1)
+    rows.append((f"plot pass, 1,000,000 records, {label} map, {threads:.0f} reading threads", f"{t:.2f} s", "-", "-",
+                 "< 3 s", t < 3))
 two = plot["BM_Ratio_TwoProcessorsThreadsOfOneThreadInTurn"]
 rows.append((f"plot pass on 2 processors, {two['threads']:.0f} reading threads against one, in turn (median)",
              f"{two['threads_ms'] / 1000:.2f} s", f"{two['one_thread_ms'] / 1000:.2f} s (one thread)",
@@ -161,6 +163,7 @@ for p in processes:
         continue
     per_qso = p["peak_MB"] * 1024 * 1024 / max(p["plotted"], 1)
     floor_text = f"{fl:.2f} s (one read of its {p['bytes'] / 1e6:.0f} MB)"
+    p["label"] += f", {p.get('threads', 1)} reading threads"
     if p.get("pinned"):
         rows.append((f"whole {p['label']}", f"{t:.2f} s", floor_text, f"{t / fl:.1f}x",
                      "no slower than one thread (see the plot pass on 2 processors)", None))

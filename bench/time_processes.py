@@ -80,6 +80,12 @@ def export_floor(log, kmz):
     return time.perf_counter() - started
 
 
+def reading_threads(log, pin):
+    """The threads the plot pass reads the log on: one per processor it may use, at most 8 and one per 8 MB."""
+    processors = len(pin.split(",")) if pin else len(os.sched_getaffinity(0))
+    return max(1, min(processors, os.path.getsize(log) // (8 << 20), 8))
+
+
 def plotted(argv):
     out = subprocess.run(argv, check=True, capture_output=True, text=True).stdout
     m = re.search(r"(\d+) QSOs Plotted", out)
@@ -93,7 +99,7 @@ cases = [
      bench_log(1_000_000, "--lf", "--one-line"), ["--settings", settings("Small")], None),
     ("plot, 1,000,000 records, LF, one record a line, Medium markers, Miller map",
      bench_log(1_000_000, "--lf", "--one-line"), ["--settings", settings("Medium"), "--projection", "miller"], None),
-    ("plot, 1,000,000 records, CR LF, first start, pinned to 2 processors (2 reading threads)", first_start, [],
+    ("plot, 1,000,000 records, CR LF, first start, pinned to 2 processors", first_start, [],
      "0,1"),
     ("plot, 5,000,000 records, CR LF, first start (Large markers)", bench_log(5_000_000), [], None),
     ("Google Earth export, 1,000,000 records, CR LF, first start", first_start, None, None),
@@ -122,6 +128,7 @@ for label, log, options, pin in cases:
         "label": label,
         "kind": kind,
         "pinned": pin,
+        "threads": reading_threads(log, pin) if kind == "plot" else 1,
         "records": int(re.search(r"-(\d+)-", os.path.basename(log)).group(1)),
         "bytes": os.path.getsize(log),
         "plotted": plotted([cli, "plot", log, *(options or [])]) if kind == "plot" else 0,
