@@ -166,7 +166,9 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
   const bool countWiderOption = result.positions == PositionFields::Logger32;
   const PositionResolver wider(PositionSourceOrder(PositionFields::Standard));
   std::string error;
-  if (!log.Open(session.AdifFileName, error)) {
+  // The threads open the log by the name it was opened with, whatever the window's events do to the name.
+  const std::string logPath = session.AdifFileName;
+  if (!log.Open(logPath, error)) {
     session.LogPlotted = false;  // nothing was plotted, so nothing is to be plotted again
     toolkit.ShowMessage(error, MessageStyle::OkExclamation);
     result.end = PlotPassEnd::LogUnreadable;
@@ -222,7 +224,7 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
   if (readOnThreads) {
     const std::uint64_t from = log.BytesRead();
     const std::vector<LogPart> parts = SplitLogAtRecordEnds(
-        session.AdifFileName, from, counts.LogFileLength,
+        logPath, from, counts.LogFileLength,
         ReadingPartBytes(counts.LogFileLength - std::min(from, counts.LogFileLength), threads, split));
     const std::uint64_t consumedBefore = counts.BytesConsumed;
     bool reserved = false;
@@ -255,8 +257,8 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
       toolkit.ProcessEventsIfDue();
       return session.AbortRequested;
     };
-    const PartsEnd end = ReadPartsOnThreads(session.AdifFileName, parts, threads, log.Fields(),
-                                            log.Positions(), rules, merge, tick, partError);
+    const PartsEnd end = ReadPartsOnThreads(logPath, parts, threads, log.Fields(), log.Positions(), rules,
+                                            merge, tick, partError);
     if (end == PartsEnd::Aborted) {
       session.AbortRequested = false;
       result.end = PlotPassEnd::Aborted;

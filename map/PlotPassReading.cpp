@@ -166,7 +166,7 @@ class PartsReading {
     }
   }
 
-  const std::string& path_;
+  const std::string path_;
   const std::vector<LogPart>& parts_;
   const FieldTable& fields_;
   const PositionResolver& positions_;
