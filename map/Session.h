@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "export/GoogleMapOptions.h"
 #include "loginput/FilterOptions.h"
 #include "loginput/QsoClass.h"
 #include "map/MapLayers.h"
@@ -38,23 +39,6 @@ struct MapOptionsDialog {
   CheckBox chkLatLong{"chkLatLong", "Lat/Long"};
   CheckBox chkCountry{"chkCountry", "Country"};
   // Which fields place a QSO, in the order of PositionFields.
-  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
-                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
-};
-
-// frmGoogleMapOptions: the option set of the Google Earth export. It is loaded at start-up and lives until
-// the end.
-struct GoogleOptionsDialog {
-  GoogleOptionsDialog() {
-    marker.Select(2);
-    chkCall.SetValue(1);
-    positions.Select(0);
-  }
-  std::string title = "Google Map Options";
-  FilterOptionSet filter;
-  OptionGroup marker{{"optSmallMarker", "optMediumMarker", "optLargeMarker"},
-                     {"Small Marker", "Medium Marker", "Large Marker"}};
-  CheckBox chkCall{"chkCall", "Show Callsign with Plot"};
   OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
                         {"Logger32 fields", "Standard fields", "Standard fields and country"}};
 };

@@ -13,7 +13,6 @@
 #include <random>
 #include <string>
 
-#include "export/GoogleExport.h"
 #include "loginput/FieldTable.h"
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
@@ -21,6 +20,7 @@
 #include "map/PlotPass.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
+#include "shell/GoogleExportCommand.h"
 #include "shell/SaveMap.h"
 #include "shell/Settings.h"
 #include "shell/StartUp.h"

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "export/GoogleExport.h"
 #include "map/BaseMap.h"
 #include "map/PlotPass.h"
 #include "shell/CliSession.h"
+#include "shell/GoogleExportCommand.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
 #include "windows/tests/StormHarness.h"
