@@ -12,9 +12,9 @@
 
 #include "export/ZipArchive.h"
 #include "loginput/AdifReader.h"
+#include "loginput/LineReader.h"
 #include "loginput/QsoFilter.h"
 #include "loginput/QsoStream.h"
-#include "map/PlotPass.h"
 #include "map/PositionOption.h"
 
 namespace tolvane {

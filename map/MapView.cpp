@@ -116,7 +116,7 @@ void SaveViewOptions(Session& session, const ProjectionFacts& facts) {
   session.WriteIniString(section, "Call", std::to_string(dialog.chkCall.Value()));
   session.WriteIniString(section, "LatLong", std::to_string(dialog.chkLatLong.Value()));
   session.WriteIniString(section, "Country", std::to_string(dialog.chkCountry.Value()));
-  WritePositionsOption(session, section, dialog.positions);
+  WritePositionsOption(session.settings, section, dialog.positions);
   // With no option selected the stored choice stays as it is.
   if (const int i = dialog.marker.Selected(); i >= 0)
     session.WriteIniString(section, "Marker", kMarkerWords[i]);
@@ -197,7 +197,7 @@ void ReadMapOptionsDialog(Session& session, const char* section, MapOptionsDialo
   dialog.chkCall.SetValue(ParseCheckState(session.ReadIniString(section, "Call")));
   dialog.chkLatLong.SetValue(ParseCheckState(session.ReadIniString(section, "LatLong")));
   dialog.chkCountry.SetValue(ParseCheckState(session.ReadIniString(section, "Country")));
-  ReadPositionsOption(session, section, dialog.positions);
+  ReadPositionsOption(session.settings, section, dialog.positions);
 }
 
 void LoadGCViewOptions(Session& session) {

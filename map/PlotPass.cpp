@@ -252,12 +252,6 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
 
 }  // namespace
 
-std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path, std::int64_t record) {
-  std::string text = "Not enough memory to " + toDo + " \"" + path + "\"";
-  if (record > 0) text += " (record " + std::to_string(record) + ")";
-  return text + ".";
-}
-
 PlotPassResult PlotADIFLog(Session& session) {
   PlotPassResult result;
   // A pass started from the events of another long operation (or of itself) would pull the pictures, the

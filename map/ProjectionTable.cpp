@@ -3,6 +3,7 @@
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/PositionOption.h"
 
 namespace tolvane {
 
@@ -108,6 +109,14 @@ const MapOptionsDialog& ShownOptions(const Session& session) {
 }
 const char* ShownSection(const Session& session) {
   return ShownProjection(session).section;
+}
+
+PositionFields ShownPositionFields(const Session& session) {
+  return SelectedPositionFields(ShownOptions(session).positions);
+}
+
+PositionResolver ShownPositionResolver(const Session& session) {
+  return MakePositionResolver(ShownPositionFields(session), session.programDir);
 }
 
 }  // namespace tolvane

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "loginput/PositionResolver.h"
+#include "loginput/PositionSources.h"
 #include "map/Projection.h"
 #include "map/Session.h"
 
@@ -69,5 +71,8 @@ void RefreshHomeReference(Session& session);
 MapOptionsDialog& ShownOptions(Session& session);
 const MapOptionsDialog& ShownOptions(const Session& session);
 const char* ShownSection(const Session& session);
+// The position-fields option of the map shown, and the resolver the plot pass uses for it.
+PositionFields ShownPositionFields(const Session& session);
+PositionResolver ShownPositionResolver(const Session& session);
 
 }  // namespace tolvane

@@ -106,7 +106,7 @@ void ApplyGoogleOptionsDialog(Session& session) {
                              std::to_string(boxes.Value(i)));
   }
   session.WriteIniString("GoogleMapOptions", "Call", std::to_string(d.chkCall.Value()));
-  WritePositionsOption(session, "GoogleMapOptions", d.positions);
+  WritePositionsOption(session.settings, "GoogleMapOptions", d.positions);
 }
 
 }  // namespace tolvane
