@@ -116,7 +116,7 @@ void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface) 
 }
 
 void DrawCoastlines(Session& session) {
-  DrawCoastlines(session, session.picture1, session.geo.MillerPreviousX, true);
+  DrawCoastlines(session, session.picture1, session.mapGeometry.CoastlinePreviousX, true);
 }
 
 void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLineMemory, bool yield) {
@@ -237,7 +237,7 @@ void PaintWater(Session& session) {
   const auto data = ReadWholeFile(*path);
   if (!data) return;
   const ProjectionFacts& facts = ShownProjection(session);
-  const auto projection = facts.make(session.geo);
+  const auto projection = facts.make(session.mapGeometry);
   const std::string& text = *data;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -280,7 +280,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   canvas.SetPenWidth(1);
 
   if (facts.disc) {
-    const double radius = session.geo.MapRadius;
+    const double radius = session.mapGeometry.MapRadius;
     canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
     canvas.Circle(0, 0, radius);
   }
@@ -291,7 +291,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   // before.
   if (FindProgramFile(session, kWaterSeedFileName)) PaintPolygonWater(session);
 
-  if (const auto ice = facts.iceSeed(*facts.make(session.geo), canvas))
+  if (const auto ice = facts.iceSeed(*facts.make(session.mapGeometry), canvas))
     FloodFillAt(ice->x, ice->y, kIceColour, canvas);
 
   if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);

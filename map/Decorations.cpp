@@ -38,7 +38,7 @@ int CompassLabelStartBearing(int angle, double labelWidthTwips) {
 
 void DrawCompassTick(const Session& session, int angle, DrawingSurface& target) {
   const double a = angle * kDegToRad;
-  const double inner = session.geo.MapRadius;
+  const double inner = session.mapGeometry.MapRadius;
   const double outer = inner * 1.02;
   target.Point(std::sin(a) * inner, std::cos(a) * inner);
   target.LineTo(std::sin(a) * outer, std::cos(a) * outer);

@@ -26,14 +26,15 @@ void RemoveOverlay(Session& session, const std::string& id) {
 void MarkQsoMarkersPlaced(Session& session) {
   QsoMarkerLayer& layer = session.layers.markers;
   layer.projection = &ShownProjection(session);
-  layer.homeLatitude = session.geo.HomeLatitude;
-  layer.homeLongitude = session.geo.HomeLongitude;
+  layer.homeLatitude = session.mapGeometry.HomeLatitude;
+  layer.homeLongitude = session.mapGeometry.HomeLongitude;
 }
 
 bool QsoMarkersShown(const Session& session) {
   const QsoMarkerLayer& layer = session.layers.markers;
   return layer.projection == &ShownProjection(session) && !session.plot.Qsos().empty() &&
-         layer.homeLatitude == session.geo.HomeLatitude && layer.homeLongitude == session.geo.HomeLongitude;
+         layer.homeLatitude == session.mapGeometry.HomeLatitude &&
+         layer.homeLongitude == session.mapGeometry.HomeLongitude;
 }
 
 void DrawQsoMarkers(Session& session, DrawingSurface& target) {

@@ -171,8 +171,8 @@ void ChangeBaseColour(Session& session, const char* key, Colour defaultColour) {
 }  // namespace
 
 void SetUpMapSurfaces(Session& session) {
-  session.geo.AntipodeLimit = -0.999f;
-  session.geo.MapRadius = 20000;
+  session.mapGeometry.AntipodeLimit = -0.999f;
+  session.mapGeometry.MapRadius = 20000;
   session.picture1.SetSizeTwips(kCanvasTwips, kCanvasTwips);
   for (Surface* s : {&session.picture1, &session.picture2})
     s->SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);

@@ -64,10 +64,10 @@ void DrawOperatingAids(Session& session, Surface& surface) {
   const OperatingAidsState& aids = session.aids;
   const bool azimuthal = ShownProjection(session).disc;
   if (session.menus.mnuGrayLine.Checked())
-    DrawGrayLine(surface, session.geo, azimuthal, SunPositionAt(aids.grayLineTime.value_or(Now())));
-  if (session.menus.mnuGridSquares.Checked()) DrawGridSquares(surface, session.geo, azimuthal);
+    DrawGrayLine(surface, session.mapGeometry, azimuthal, SunPositionAt(aids.grayLineTime.value_or(Now())));
+  if (session.menus.mnuGridSquares.Checked()) DrawGridSquares(surface, session.mapGeometry, azimuthal);
   if (azimuthal && session.menus.mnuDistanceRings.Checked())
-    DrawDistanceRings(surface, session.geo, session.menus.mnuMiles.Checked());
+    DrawDistanceRings(surface, session.mapGeometry, session.menus.mnuMiles.Checked());
 }
 
 void RefreshMapWithAids(Session& session) {
@@ -97,7 +97,7 @@ void UpdateGrayLineTimer(Session& session) {
 }
 
 void SetPickedPaths(Session& session, double x, double y) {
-  const MapGeometryState& geo = session.geo;
+  const MapGeometryState& geo = session.mapGeometry;
   const bool longPath = session.menus.mnuLongPath.Checked();
   if (ShownProjection(session).disc) {
     if (!longPath) {

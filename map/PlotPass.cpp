@@ -143,7 +143,8 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
   RefreshHomeReference(session);
   // Window events during the reading may load the home again (an options dialog opened after Your
   // Information changed it); the QSOs are placed around the home the map was drawn for.
-  const float homeLatitude = session.geo.HomeLatitude, homeLongitude = session.geo.HomeLongitude;
+  const float homeLatitude = session.mapGeometry.HomeLatitude,
+              homeLongitude = session.mapGeometry.HomeLongitude;
 
   // A copy of the filter of the map shown when the pass starts: neither a projection switch nor a click in
   // the options dialog in the middle of the reading can change the rule half-way through the log.
@@ -223,7 +224,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
     else if (!counts.AnyQsoPassedFilter)
       toolkit.ShowMessage(NothingPassedFilterMessage(), MessageStyle::Ok);
   } else {
-    SetHomeReference(session.geo, homeLatitude, homeLongitude);
+    SetHomeReference(session.mapGeometry, homeLatitude, homeLongitude);
     ShownMapCanvas canvas(session);
     const ClassCounts classes = session.plot.Plot(canvas, std::move(collected));
     MarkQsoMarkersPlaced(session);

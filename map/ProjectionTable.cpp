@@ -91,14 +91,15 @@ void TickProjection(Session& session, const ProjectionFacts& facts) {
 }
 
 std::unique_ptr<Projection> MakeShownProjection(const Session& session) {
-  return ShownProjection(session).make(session.geo);
+  return ShownProjection(session).make(session.mapGeometry);
 }
 
 void RefreshHomeReference(Session& session) {
   if (ShownProjection(session).homeFromSettings)
     LoadHomeReference(session);
   else
-    SetHomeReference(session.geo, session.geo.HomeLatitude, session.geo.HomeLongitude);
+    SetHomeReference(session.mapGeometry, session.mapGeometry.HomeLatitude,
+                     session.mapGeometry.HomeLongitude);
 }
 
 MapOptionsDialog& ShownOptions(Session& session) {

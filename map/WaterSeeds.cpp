@@ -78,7 +78,8 @@ std::optional<GeoPoint> CanvasPixelPosition(const Session& session, const Projec
   const MapPoint point{canvas.FromPixelX(px), canvas.FromPixelY(py)};
   const double pixelUnits = std::abs(canvas.FromPixelX(1) - canvas.FromPixelX(0));
   // Inside the disc by a pixel, clear of the circle drawn round it.
-  if (ShownProjection(session).disc && !(std::hypot(point.x, point.y) <= session.geo.MapRadius - pixelUnits))
+  if (ShownProjection(session).disc &&
+      !(std::hypot(point.x, point.y) <= session.mapGeometry.MapRadius - pixelUnits))
     return std::nullopt;
   const auto where = projection.Inverse(point);
   if (!where || ShownProjection(session).disc) return where;

@@ -49,11 +49,11 @@ void DrawMapLayers(Session& session, const Surface& fills, PainterSurface& surfa
   surface.SetForeColour(colours::kBlack);
   surface.SetPenWidth(1);
   if (disc) {
-    const double radius = session.geo.MapRadius;
+    const double radius = session.mapGeometry.MapRadius;
     surface.Circle(0, 0, radius * 1.02);
     surface.Circle(0, 0, radius);
   }
-  long long dateLineMemory = session.geo.MillerPreviousX;
+  long long dateLineMemory = session.mapGeometry.CoastlinePreviousX;
   DrawCoastlines(session, surface, dateLineMemory, false);
   if (layers.compass && disc) DrawCompass(session, surface);
   if (layers.aboveBaseMap) DrawLayersAboveBaseMap(session, surface);

@@ -93,8 +93,8 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
   shown.loadViewOptions(s);
   LoadStoredReliefPicture(s);
 
-  s.geo.AntipodeLimit = -0.999f;
-  s.geo.MapRadius = 20000;
+  s.mapGeometry.AntipodeLimit = -0.999f;
+  s.mapGeometry.MapRadius = 20000;
   SetUpMapSurfaces(s);
 
   if (options.withWindow) {

@@ -54,7 +54,7 @@ class SurfacesTest : public ::testing::TestWithParam<bool> {
 TEST_P(SurfacesTest, PainterBackendDrawsWhereTheRasterBackendDraws) {
   TickProjection(session, GetParam() ? AzimuthalMap() : MillerMap());
   SetUpMapSurfaces(session);
-  SetHomeReference(session.geo, 42.36f, -71.06f);
+  SetHomeReference(session.mapGeometry, 42.36f, -71.06f);
   session.stats.cmdMeridian.SetBackColour(0);
   session.gcOptions.marker.Select(2);
   session.mcOptions.marker.Select(2);

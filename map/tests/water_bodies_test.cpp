@@ -271,7 +271,7 @@ void WaterBodiesTest::CheckEveryMap(const std::function<void()>& build,
     const Surface& s = session().picture1;
     // Land or water at a point of the canvas (in pixels) by the polygons; nothing in the rejected cap round
     // the antipode, which the map draws without coastlines, or off the map.
-    const double capKm = std::acos(static_cast<double>(session().geo.AntipodeLimit)) * kEarthRadiusKm;
+    const double capKm = std::acos(static_cast<double>(session().mapGeometry.AntipodeLimit)) * kEarthRadiusKm;
     const auto landAt = [&](double px, double py) -> std::optional<bool> {
       if (m.azimuthal && std::hypot(s.FromPixelX(px), s.FromPixelY(py)) > capKm) return std::nullopt;
       const auto where = CanvasPixelPosition(session(), px, py);
@@ -351,7 +351,7 @@ TEST_F(WaterBodiesTest, OnLargerMapsThePolygonSeedsAloneFillEveryWater) {
     canvas.SetBackColour(colours::kWhite);
     canvas.RemovePicture();
     canvas.SetForeColour(colours::kBlack);
-    if (ShownProjection(session()).disc) canvas.Circle(0, 0, session().geo.MapRadius);
+    if (ShownProjection(session()).disc) canvas.Circle(0, 0, session().mapGeometry.MapRadius);
     FloodFillAt(canvas.ToPixelX(0), canvas.ToPixelY(0), kDefaultLandColour, canvas);
     DrawCoastlines(session());
     PaintPolygonWater(session());

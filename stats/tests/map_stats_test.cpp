@@ -225,8 +225,8 @@ TEST(PlotLine, APickDrawsFromHomeInTheLineColourAndWidth) {
   // On the Miller map the line starts at home's Miller position: 122 units per degree east, 240 per degree
   // north.
   f.ShowMap(false);
-  f.session.geo.HomeLatitude = 42.5f;
-  f.session.geo.HomeLongitude = -71.0f;
+  f.session.mapGeometry.HomeLatitude = 42.5f;
+  f.session.mapGeometry.HomeLongitude = -71.0f;
   f.session.stats.lstWorked.AddItem("G4ZZ" + std::string(60, ' ') + "|12360|0");
   f.session.stats.lstWorked.Select(0);
   EXPECT_DOUBLE_EQ(line.x1, -71.0 * 122);

@@ -328,8 +328,10 @@ TEST_F(EngineRows, StartUpAsksForAHomePositionThatIsNoPlace) {
     windows.showHomeStationDialogModal = [&] { ++asked; };
     RunStartUp(session, windows);
     EXPECT_EQ(asked, asks ? 1 : 0);
-    EXPECT_TRUE(std::isfinite(session.geo.HomeLatitude) && std::fabs(session.geo.HomeLatitude) <= 90);
-    EXPECT_TRUE(std::isfinite(session.geo.HomeLongitude) && std::fabs(session.geo.HomeLongitude) <= 180);
+    EXPECT_TRUE(std::isfinite(session.mapGeometry.HomeLatitude) &&
+                std::fabs(session.mapGeometry.HomeLatitude) <= 90);
+    EXPECT_TRUE(std::isfinite(session.mapGeometry.HomeLongitude) &&
+                std::fabs(session.mapGeometry.HomeLongitude) <= 180);
   }
 }
 
