@@ -87,7 +87,7 @@ namespace {
 // `betweenMeridians` runs after each meridian.
 template <typename Yield>
 void TraceGraticule(const Session& session, DrawingSurface& target, Yield betweenMeridians) {
-  const auto projection = MakeShownProjection(session);
+  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
   target.SetPenWidth(1);
   MapPolyline line(target, session.stats.cmdMeridian.BackColour());
   const auto tracer = projection->GraticuleTracer(line);
@@ -107,7 +107,7 @@ void TraceGraticule(const Session& session, DrawingSurface& target, Yield betwee
 }  // namespace
 
 void DrawGraticule(Session& session) {
-  LongWorkScope scope(session, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
+  LongWorkScope scope(session.running, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
   TraceGraticule(session, session.picture2, [&] { session.toolkit.ProcessEventsIfDue(); });
 }
 

@@ -50,7 +50,7 @@ int Percent(std::uint64_t consumed, std::uint64_t length) {
 // the long-work mark cleared.
 class PassScope {
  public:
-  explicit PassScope(Session& s) : s_(s), work_(s, LongWork::PlotPass) {}
+  explicit PassScope(Session& s) : s_(s), work_(s.running, LongWork::PlotPass) {}
   ~PassScope() {
     s_.progress.Close();
     s_.toolkit.SetBusyPointer(false);
@@ -131,7 +131,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
 
   session.AbortRequested = false;
 
-  ShowProgressOverMainWindow(session, "Plotting ADIF File", 100);
+  ShowProgressOverMainWindow(session.progress, session.mainFrame, "Plotting ADIF File", 100);
   std::string label = "Processing: ";
   label += FileNameOf(session.AdifFileName);
   session.progress.SetLabelText(std::move(label));

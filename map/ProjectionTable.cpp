@@ -80,22 +80,22 @@ const ProjectionFacts& ProjectionForDisplay(std::string_view displayValue) {
   return displayValue.empty() || displayValue == kAzimuthal.displayValue ? kAzimuthal : kMiller;
 }
 
-const ProjectionFacts& ShownProjection(const Session& session) {
-  return (session.menus.*(kAzimuthal.menu)).Checked() ? kAzimuthal : kMiller;
+const ProjectionFacts& ShownProjection(const MainMenus& menus) {
+  return (menus.*(kAzimuthal.menu)).Checked() ? kAzimuthal : kMiller;
 }
 
-void TickProjection(Session& session, const ProjectionFacts& facts) {
-  (session.menus.*(facts.menu)).SetChecked(true);
+void TickProjection(MainMenus& menus, const ProjectionFacts& facts) {
+  (menus.*(facts.menu)).SetChecked(true);
   for (const ProjectionFacts* p : kAll)
-    if (p != &facts) (session.menus.*(p->menu)).SetChecked(false);
+    if (p != &facts) (menus.*(p->menu)).SetChecked(false);
 }
 
-std::unique_ptr<Projection> MakeShownProjection(const Session& session) {
-  return ShownProjection(session).make(session.mapGeometry);
+std::unique_ptr<Projection> MakeShownProjection(const MainMenus& menus, const MapGeometryState& geometry) {
+  return ShownProjection(menus).make(geometry);
 }
 
 void RefreshHomeReference(Session& session) {
-  if (ShownProjection(session).homeFromSettings)
+  if (ShownProjection(session.menus).homeFromSettings)
     LoadHomeReference(session);
   else
     SetHomeReference(session.mapGeometry, session.mapGeometry.HomeLatitude,
@@ -103,13 +103,13 @@ void RefreshHomeReference(Session& session) {
 }
 
 MapOptionsDialog& ShownOptions(Session& session) {
-  return session.*(ShownProjection(session).options);
+  return session.*(ShownProjection(session.menus).options);
 }
 const MapOptionsDialog& ShownOptions(const Session& session) {
-  return session.*(ShownProjection(session).options);
+  return session.*(ShownProjection(session.menus).options);
 }
-const char* ShownSection(const Session& session) {
-  return ShownProjection(session).section;
+const char* ShownSection(const MainMenus& menus) {
+  return ShownProjection(menus).section;
 }
 
 PositionFields ShownPositionFields(const Session& session) {

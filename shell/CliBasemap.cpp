@@ -140,7 +140,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     session.menus.mnuTopo.SetChecked(topo);
     ApplyCliAids(session, aids, grayLineTime);
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
-    const bool disc = ShownProjection(session).disc;
+    const bool disc = ShownProjection(session.menus).disc;
     bool written = false;
     std::string reason;
     if (IsVectorFormat(format)) {

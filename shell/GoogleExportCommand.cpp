@@ -14,7 +14,7 @@ class SessionExportHost final : public ExportHost {
 
   void ShowProgress(const std::string& caption, double barMaximum) override {
     s_.stats.ClearAllLists();
-    ShowProgressOverMainWindow(s_, caption, barMaximum);
+    ShowProgressOverMainWindow(s_.progress, s_.mainFrame, caption, barMaximum);
     s_.progress.SetLabelText("");
     if (s_.hooks.repaintMap) s_.hooks.repaintMap();
   }
@@ -35,7 +35,7 @@ class SessionExportHost final : public ExportHost {
 
 ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions& options) {
   // Released after the export has closed its progress window.
-  LongWorkScope work(session, LongWork::Export);
+  LongWorkScope work(session.running, LongWork::Export);
   SessionExportHost host(session);
   const GoogleExportJob job{
       session.AdifFileName, options, session.programDir, session.googleOptions, session.settings,

@@ -59,7 +59,7 @@ void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog) {
     SaveGCViewOptions(session);
   else
     SaveMCViewOptions(session);
-  WriteFilterSummary(session, MapOptionsSection(session, dialog), dialog.filter);
+  WriteFilterSummary(session.stats, session.settings, MapOptionsSection(session, dialog), dialog.filter);
 }
 
 MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog) {

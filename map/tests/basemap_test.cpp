@@ -28,7 +28,7 @@ class BaseMapTest : public MapSessionTest {
   }
   // The position of a point on the map shown, as the coastline drawer places it.
   bool Position(double latitude, double longitude, double& x, double& y) {
-    if (ShownProjection(session()).disc) {
+    if (ShownProjection(session().menus).disc) {
       const auto p = AzimuthalProjection(session().mapGeometry).Forward(latitude, longitude);
       if (!p) return false;
       x = p->x;

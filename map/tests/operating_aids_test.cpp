@@ -40,7 +40,7 @@ class OperatingAidsTest : public MapSessionTest {
   }
   std::optional<GeoPoint> PlaceOfPixel(const Surface& s, int px, int py) {
     const double x = s.FromPixelX(px + 0.5), y = s.FromPixelY(py + 0.5);
-    return MakeShownProjection(session())->Inverse({x, y});
+    return MakeShownProjection(session().menus, session().mapGeometry)->Inverse({x, y});
   }
 };
 
@@ -102,7 +102,7 @@ TEST_F(OperatingAidsTest, GrayLineShadeFollowsTheSunsAltitudeOnBothMaps) {
 }
 
 TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
-  LoadOperatingAids(session(), ShownSection(session()));
+  LoadOperatingAids(session(), ShownSection(session().menus));
   MainMenus& a = session().menus;
   for (const MenuItem* item :
        {&a.mnuGrayLine, &a.mnuDistanceRings, &a.mnuGridSquares, &a.mnuLongPath, &a.mnuMiles})
@@ -121,14 +121,14 @@ TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
   EXPECT_EQ(session().ReadIniString("MCMapOptions", "GrayLine"), "");
 
   UseMiller();
-  LoadOperatingAids(session(), ShownSection(session()));
+  LoadOperatingAids(session(), ShownSection(session().menus));
   EXPECT_FALSE(a.mnuGrayLine.Checked());
   EXPECT_FALSE(a.mnuGridSquares.Checked());
   EXPECT_TRUE(a.mnuLongPath.Checked());
   EXPECT_FALSE(session().aids.grayLineTimer.Enabled());
 
   UseAzimuthal();
-  LoadOperatingAids(session(), ShownSection(session()));
+  LoadOperatingAids(session(), ShownSection(session().menus));
   EXPECT_TRUE(a.mnuGrayLine.Checked());
   EXPECT_TRUE(a.mnuGridSquares.Checked());
   EXPECT_TRUE(session().aids.grayLineTimer.Enabled());
@@ -137,7 +137,7 @@ TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
 TEST_F(OperatingAidsTest, PickedPathOnTheWorldMapIsTheGreatCircleCutAtTheEdge) {
   UseMiller();
   SetHome(35.68f, 139.69f);  // Tokyo
-  LoadOperatingAids(session(), ShownSection(session()));
+  LoadOperatingAids(session(), ShownSection(session().menus));
   session().menus.mnuLongPath.SetChecked(true);
   const double x = -157.86 * 122, y = 21.3 * 240;  // Honolulu
   session().lneGCPlotLine.Show(139.69 * 122, 35.68 * 240, x, y, 1, 255);

@@ -657,7 +657,7 @@ TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
   SetHomeReference(session.mapGeometry, 0, 0);
   Compose();
   EXPECT_EQ(session.picture2.Image(), plotted);
-  TickProjection(session, MillerMap());
+  TickProjection(session.menus, MillerMap());
   Compose();
   EXPECT_EQ(PixelsNotWhite(), 0);
 }

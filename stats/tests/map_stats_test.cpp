@@ -72,8 +72,8 @@ TEST(FilterSummary, ListsTheCaptionsOfTheBoxesStoredAsOne) {
     const CheckGroup& group = std::string(c.prefix) == "Band"   ? boxes.chkBand
                               : std::string(c.prefix) == "Mode" ? boxes.chkMode
                                                                 : boxes.chkIOTA;
-    EXPECT_EQ(FilterSummaryText(f.session, "MCMapOptions", c.title, c.prefix, group), c.expected);
-    EXPECT_EQ(FilterSummaryText(f.session, "GCMapOptions", c.title, c.prefix, group),
+    EXPECT_EQ(FilterSummaryText(f.session.settings, "MCMapOptions", c.title, c.prefix, group), c.expected);
+    EXPECT_EQ(FilterSummaryText(f.session.settings, "GCMapOptions", c.title, c.prefix, group),
               std::string(c.title) + "\r\n--------\r\n")
         << "the other section is not read";
   }
