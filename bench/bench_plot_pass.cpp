@@ -52,7 +52,7 @@ struct BenchSession {
     session.gcOptions.marker.Select(2);
     session.mcOptions.marker.Select(2);
     session.menus.mnuShowMe.SetChecked(true);
-    SetHomeReference(session.geo, 42.3601f, -71.0589f);
+    SetHomeReference(session.mapGeometry, 42.3601f, -71.0589f);
     session.AdifFileName = BenchLogPath(1'000'000, 0.6);
   }
 

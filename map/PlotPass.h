@@ -80,9 +80,6 @@ struct ReadingSplit {
 // result; the window's events then run every few milliseconds while the threads read.
 PlotPassResult PlotADIFLog(Session& session, const ReadingSplit& split = {});
 
-// "Not enough memory to TODO "PATH" (record N)." (without the record when `record` is 0).
-std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path, std::int64_t record);
-
 // The eight summary lines of a pass.
 std::vector<std::string> SummaryLines(const PlotPassCounts& counts);
 

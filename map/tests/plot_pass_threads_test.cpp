@@ -83,7 +83,7 @@ class Pass {
       for (std::size_t i = 0; i < captions.size(); ++i)
         bands.SetValue(static_cast<int>(i), captions[i] == "20M" ? 1 : 0);
     }
-    SetHomeReference(session_.geo, 40, -75);
+    SetHomeReference(session_.mapGeometry, 40, -75);
   }
 
   HeadlessToolkit& Toolkit() { return toolkit_; }
