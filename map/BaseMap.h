@@ -44,6 +44,13 @@ struct BaseMapBuildOptions {
 // refused: it returns false and changes nothing.
 bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options = {});
 
+// The base map of the projection shown drawn as a build draws it, at another pixel size and with lines
+// `deviceScale` pixels wide, on `target` (which takes that size and the canvas's scale), for a visible map
+// that is not stretched from the canvas: the relief, when it is ticked, sampled at every pixel; nothing
+// asked, nothing saved, Picture1 as it was. False, with `target` as it was, while a build runs or when a data
+// file is missing.
+bool BuildBaseMapAtSize(Session& session, Surface& target, int width, int height, double deviceScale);
+
 // Every polyline of Mapper.pnt on Picture1: on the azimuthal map broken around the antipode of home, on the
 // Miller map cut at the date line. A missing file gives the not-found message; the map is then left as it is.
 void DrawCoastlines(Session& session);
