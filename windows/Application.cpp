@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -46,7 +47,9 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
       resizeSettle_.start();
       return;
     }
-    if (session_.layers.shownBaseMap.stretched) ResizeNormal();
+    const ShownBaseMap& shown = session_.layers.shownBaseMap;
+    if (shown.stretched || session_.picture2.DeviceScale() != main_->Picture()->devicePixelRatioF())
+      ResizeNormal();
   });
   main_->onUnload = [this] { Unload(); };
   main_->onMinimizedChanged = [this](bool minimized) {
@@ -250,6 +253,11 @@ void Application::Start(const std::string& log) {
   windows.showMainWindow = [this] {
     QCoreApplication::processEvents();
     main_->show();
+    // A screen of another density (the window moved to another monitor): the map in its pixels.
+    if (QWindow* window = main_->windowHandle(); window && !screenWatched_) {
+      screenWatched_ = true;
+      connect(window, &QWindow::screenChanged, this, [this] { resizeSettle_.start(); });
+    }
   };
   RunStartUp(session_, windows);
   SyncLongWorkMenus();  // a base map built at start-up may have greyed the menu

@@ -90,6 +90,7 @@ class Application : public QObject {
   int shapeTries_ = 0;
   std::string waitingLog_;
   bool started_ = false;
+  bool screenWatched_ = false;
 };
 
 // Registers the engine's menu commands (log, view, export, base map) and the companion windows' commands.
