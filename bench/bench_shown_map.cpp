@@ -35,7 +35,7 @@ struct ShownSession {
     SetUpMapSurfaces(session);
     session.menus.mnuGreatCircle.SetChecked(azimuthal);
     session.menus.mnuMiller.SetChecked(!azimuthal);
-    SetHomeReference(session.geo, 42.36f, -71.06f);
+    SetHomeReference(session.mapGeometry, 42.36f, -71.06f);
     ready = FindProgramFile(session, kCoastlineFileName).has_value() &&
             BuildBaseMap(session, {.saveToProgramFolder = false});
   }

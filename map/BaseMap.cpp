@@ -89,15 +89,16 @@ bool NearCoastlinePixel(const Surface& canvas, int px, int py) {
 }  // namespace
 
 std::filesystem::path BaseMapFilePath(const Session& session) {
-  return session.programDir / ShownProjection(session).baseMapFile;
+  return session.programDir / ShownProjection(session.menus).baseMapFile;
 }
 
 Colour ShownLandColour(const Session& session) {
-  return ParseColour(session.ReadIniString(ShownSection(session), "LandColor")).value_or(kDefaultLandColour);
+  return ParseColour(session.ReadIniString(ShownSection(session.menus), "LandColor"))
+      .value_or(kDefaultLandColour);
 }
 
 Colour ShownWaterColour(const Session& session) {
-  return ParseColour(session.ReadIniString(ShownSection(session), "WaterColor"))
+  return ParseColour(session.ReadIniString(ShownSection(session.menus), "WaterColor"))
       .value_or(kDefaultWaterColour);
 }
 
@@ -120,7 +121,7 @@ void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface) 
 }
 
 void DrawCoastlines(Session& session) {
-  DrawCoastlines(session, session.picture1, session.geo.MillerPreviousX, true);
+  DrawCoastlines(session, session.picture1, session.mapGeometry.CoastlinePreviousX, true);
 }
 
 void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLineMemory, bool yield) {
@@ -132,7 +133,7 @@ void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLin
   // An unreadable file draws nothing, like an empty one. A partial record at the end is ignored.
   const std::string data = ReadWholeFile(*path).value_or(std::string());
   const size_t records = data.size() / 6;
-  const auto projection = MakeShownProjection(session);
+  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
   // The pen starts down: a file that begins in the middle of a line goes on from where the last one ended
   // (on the Miller map, checked against the date-line memory of the last build).
   MapPolyline line(target, target.ForeColour(), false);
@@ -240,8 +241,8 @@ void PaintWater(Session& session) {
   }
   const auto data = ReadWholeFile(*path);
   if (!data) return;
-  const ProjectionFacts& facts = ShownProjection(session);
-  const auto projection = facts.make(session.geo);
+  const ProjectionFacts& facts = ShownProjection(session.menus);
+  const auto projection = facts.make(session.mapGeometry);
   const std::string& text = *data;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -272,7 +273,7 @@ namespace {
 // `relief`, which gets whether it is ticked) and the grey round the disc.
 template <typename Relief>
 void PaintBaseMap(Session& session, long long& dateLineMemory, bool yield, Relief relief) {
-  const ProjectionFacts& facts = ShownProjection(session);
+  const ProjectionFacts& facts = ShownProjection(session.menus);
   const Colour land = ShownLandColour(session);
   Surface& canvas = session.picture1;
   canvas.SetBackColour(colours::kWhite);
@@ -281,7 +282,7 @@ void PaintBaseMap(Session& session, long long& dateLineMemory, bool yield, Relie
   canvas.SetPenWidth(1);
 
   if (facts.disc) {
-    const double radius = session.geo.MapRadius;
+    const double radius = session.mapGeometry.MapRadius;
     canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
     canvas.Circle(0, 0, radius);
   }
@@ -292,7 +293,7 @@ void PaintBaseMap(Session& session, long long& dateLineMemory, bool yield, Relie
   // before.
   if (FindProgramFile(session, kWaterSeedFileName)) PaintPolygonWater(session);
 
-  if (const auto ice = facts.iceSeed(*facts.make(session.geo), canvas))
+  if (const auto ice = facts.iceSeed(*facts.make(session.mapGeometry), canvas))
     FloodFillAt(ice->x, ice->y, kIceColour, canvas);
 
   relief();
@@ -303,7 +304,7 @@ void PaintBaseMap(Session& session, long long& dateLineMemory, bool yield, Relie
 
 bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   if (session.running == LongWork::BaseMapBuild) return false;
-  LongWorkScope scope(session, LongWork::BaseMapBuild);
+  LongWorkScope scope(session.running, LongWork::BaseMapBuild);
   // Decided when the build starts: an options dialog opened while the coastlines yield loads the menus from
   // the settings, and the map must not change its mind half-way.
   const bool overlay = session.menus.mnuTopo.Checked();
@@ -311,7 +312,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   if (session.hooks.repaintMap) session.hooks.repaintMap();
   session.picture2.RemovePicture();
   ++session.layers.shownBaseMap.canvasBuilds;
-  PaintBaseMap(session, session.geo.MillerPreviousX, true, [&] {
+  PaintBaseMap(session, session.mapGeometry.CoastlinePreviousX, true, [&] {
     if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);
   });
 
@@ -338,7 +339,7 @@ bool BuildBaseMapAtSize(Session& session, Surface& target, int width, int height
     Surface& canvas;
     ~GiveBack() { std::swap(session.picture1, canvas); }
   } giveBack{session, canvas};
-  long long dateLineMemory = session.geo.MillerPreviousX;
+  long long dateLineMemory = session.mapGeometry.CoastlinePreviousX;
   const bool overlay = session.menus.mnuTopo.Checked();
   PaintBaseMap(session, dateLineMemory, false, [&] {
     if (overlay) SampleTopoOverlay(session);

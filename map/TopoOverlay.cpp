@@ -79,13 +79,15 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
     }
   }
 
-  ShowProgressOverMainWindow(session, kTopoProgressCaption, static_cast<double>(total));
+  ShowProgressOverMainWindow(session.progress, session.mainFrame, kTopoProgressCaption,
+                             static_cast<double>(total));
   toolkit.SetBusyPointer(true);
   if (session.hooks.repaintMap) session.hooks.repaintMap();
 
   Surface& canvas = session.picture1;
   const Surface& relief = session.mapPix;
-  const auto placement = MakeShownProjection(session)->PlaceRelief(width, height, canvas);
+  const auto placement =
+      MakeShownProjection(session.menus, session.mapGeometry)->PlaceRelief(width, height, canvas);
 
   placement->Overlay(relief, canvas, kDefaultLandColour, kIceColour, [&](long long counter) {
     session.progress.SetLabelText(FormatGroupedCount(counter) + " of " + totalText + " complete.");
@@ -101,7 +103,7 @@ void SampleTopoOverlay(Session& session) {
   const int rw = relief.PixelWidth(), rh = relief.PixelHeight();
   Surface& canvas = session.picture1;
   if (rw <= 0 || rh <= 0 || canvas.PixelWidth() <= 0) return;
-  const auto projection = MakeShownProjection(session);
+  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
   const double perDegree = rw / 360.0;
   const Surface::PixelReader from = relief.Pixels();
   Surface::PixelWriter to = canvas.Pixels();

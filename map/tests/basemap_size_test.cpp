@@ -96,11 +96,11 @@ TEST_F(BaseMapSizeTest, AtTheShownSizeTheMapIsDrawnBesideTheCanvasWithTheSameLan
     session().menus.mnuTopo.SetChecked(false);
     ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
     const Surface canvas = session().picture1;
-    const long long dateLine = session().geo.MillerPreviousX;
+    const long long dateLine = session().mapGeometry.CoastlinePreviousX;
     Surface shown;
     ASSERT_TRUE(BuildBaseMapAtSize(session(), shown, c.width, c.height, c.deviceScale));
     EXPECT_TRUE(session().picture1.Image() == canvas.Image()) << "the canvas is left as it was";
-    EXPECT_EQ(session().geo.MillerPreviousX, dateLine);
+    EXPECT_EQ(session().mapGeometry.CoastlinePreviousX, dateLine);
     ASSERT_EQ(shown.PixelWidth(), c.width);
     ASSERT_EQ(shown.PixelHeight(), c.height);
     EXPECT_DOUBLE_EQ(shown.ScaleWidth(), canvas.ScaleWidth());
