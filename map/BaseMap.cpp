@@ -54,11 +54,15 @@ bool UnderflowsToZero(const std::string& number) {
   return e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
 }
 
-// The seeds' pixel conversions are those of the canvas of 10000 twips (667 pixels); a canvas of another size
-// scales them by its width in pixels over 667 (a factor of exactly 1 at 667, so that map stays as it was).
-constexpr double kClassicCanvasPixels = 667;
-double CanvasScale(const Surface& canvas) {
-  return canvas.PixelWidth() / kClassicCanvasPixels;
+// The seeds' pixel conversions are those of the canvas of 10000 twips (667 x 667 pixels); a canvas of another
+// size scales them by its width and its height in pixels over 667 (factors of exactly 1 at 667, so that map
+// stays as it was; a Miller canvas drawn at its own shape is half as high as wide).
+struct CanvasFactors {
+  double x, y;
+};
+CanvasFactors CanvasScale(const Surface& canvas) {
+  constexpr double classic = kClassicCanvasPixels;
+  return {canvas.PixelWidth() / classic, canvas.PixelHeight() / classic};
 }
 
 constexpr double kCanvasCentrePixel = 333.33;  // the Miller water seeds' pixel conversion
@@ -193,9 +197,9 @@ SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& 
   // and a seed of a narrow sea there could fall inside the land they outline: such seeds are left out too.
   if (std::hypot(p->x, p->y) > kSeedMaxDistanceKm) return {};
   // A seed next to a drawn coastline would risk the wrong side of it; the other seeds of its water fill it.
-  const double k = CanvasScale(canvas);
-  const double px = k * (kCanvasCentrePixel + p->x / kAzimuthalSeedUnitsPerPixel);
-  const double py = k * (kCanvasCentrePixel - p->y / kAzimuthalSeedUnitsPerPixel);
+  const CanvasFactors k = CanvasScale(canvas);
+  const double px = k.x * (kCanvasCentrePixel + p->x / kAzimuthalSeedUnitsPerPixel);
+  const double py = k.y * (kCanvasCentrePixel - p->y / kAzimuthalSeedUnitsPerPixel);
   if (NearCoastlinePixel(canvas, static_cast<int>(std::nearbyint(px)), static_cast<int>(std::nearbyint(py))))
     return {};
   return {SeedVerdict::Fill, px, py};
@@ -209,22 +213,22 @@ SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lon
   const double y = *latitude * 240;
   double x = *longitude * 120;  // 120 per degree for the seeds, not the coastlines' 122
   if (x > 22000) x -= 44000;
-  const double k = CanvasScale(canvas);
-  return {SeedVerdict::Fill, k * (kCanvasCentrePixel + x / kSeedUnitsPerPixel),
-          k * (kCanvasCentrePixel - y / kSeedUnitsPerPixel)};
+  const CanvasFactors k = CanvasScale(canvas);
+  return {SeedVerdict::Fill, k.x * (kCanvasCentrePixel + x / kSeedUnitsPerPixel),
+          k.y * (kCanvasCentrePixel - y / kSeedUnitsPerPixel)};
 }
 
 std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const Surface& canvas) {
   const auto p = projection.Forward(-80.0f, 40.0f);
   if (!p) return std::nullopt;
-  const double k = CanvasScale(canvas);
-  return MapPoint{k * (kIceCentrePixel + p->x / kIceUnitsPerPixel),
-                  k * (kIceCentrePixel - p->y / kIceUnitsPerPixel)};
+  const CanvasFactors k = CanvasScale(canvas);
+  return MapPoint{k.x * (kIceCentrePixel + p->x / kIceUnitsPerPixel),
+                  k.y * (kIceCentrePixel - p->y / kIceUnitsPerPixel)};
 }
 
 std::optional<MapPoint> MillerIceSeed(const Projection&, const Surface& canvas) {
-  const double k = CanvasScale(canvas);
-  return MapPoint{k * 333, k * 660};
+  const CanvasFactors k = CanvasScale(canvas);
+  return MapPoint{k.x * 333, k.y * 660};
 }
 
 void PaintWater(Session& session) {
@@ -284,7 +288,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
     canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
     canvas.Circle(0, 0, radius);
   }
-  FloodFillAt(CanvasScale(canvas) * 333, CanvasScale(canvas) * 333, land, canvas);
+  FloodFillAt(CanvasScale(canvas).x * 333, CanvasScale(canvas).y * 333, land, canvas);
   DrawCoastlines(session);
   PaintWater(session);
   // The polygons' own seeds come in addition to the file's; with no seed file the map has no water, as

@@ -18,6 +18,10 @@ constexpr Colour kDefaultWaterColour = 16698789;  // red 165, green 205, blue 25
 constexpr Colour kOutsideDiscColour = 14737632;   // grey 224
 constexpr Colour kIceColour = colours::kWhite;
 
+// The pixel size of the canvas of 10000 twips, which the saved base maps have; a base map built at another
+// size (a picture drawn at its own resolution) scales its seeds from it.
+inline constexpr int kClassicCanvasPixels = 667;
+
 inline constexpr const char* kCoastlineFileName = "Mapper.pnt";
 inline constexpr const char* kWaterSeedFileName = "paintma.txt";
 

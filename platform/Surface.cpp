@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/PngWriter.h"
 #include "platform/QtFont.h"
 #include "platform/Twips.h"
 
@@ -317,6 +318,10 @@ bool Surface::SaveImage(const std::string& path) const {
 }
 
 bool SaveImageFile(const QImage& image, const std::string& path, const char* format, std::string& reason) {
+  // Qt's encoder takes seconds over a poster; the pictures of the classic sizes keep its bytes.
+  if (std::strcmp(format, "PNG") == 0 &&
+      static_cast<long long>(image.width()) * image.height() > kFastPngPixels)
+    return WriteFastPng(image, path, reason);
   QFile file(QString::fromLocal8Bit(path.c_str()));
   // Unbuffered, so that a failing write reports the system's reason where it happens.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {

@@ -142,7 +142,8 @@ bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat form
         if (!surface.IsActive()) return false;
         DrawMapLayers(session, fills, surface, layers);
       }
-      return image.save(file, format == PictureFormat::Png ? "PNG" : "BMP");
+      std::string reason;
+      return SaveImageFile(image, temp, format == PictureFormat::Png ? "PNG" : "BMP", reason);
     }
     if (format == PictureFormat::Svg) {
       QSvgGenerator svg;
