@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -139,12 +140,13 @@ void BM_OverlayMillerAtSize(benchmark::State& state) {
 void BM_FloorBaseMapWritesAtSize(benchmark::State& state) {
   const int pixels = static_cast<int>(state.range(0));
   QImage canvas(pixels, pixels, QImage::Format_RGB32);
+  canvas.fill(0u);  // the pages touched before the timing, as a built canvas has them
   const std::uint32_t colours[] = {0xFFFFFFFFu, 0xFFC0FFC0u, 0xFFFECDA5u, 0xFFE0E0E0u};
   for (auto _ : state) {
     for (std::uint32_t c : colours)
       for (int y = 0; y < canvas.height(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(canvas.scanLine(y));
-        for (int x = 0; x < canvas.width(); ++x) row[x] = c;
+        std::fill(row, row + canvas.width(), c);
       }
     benchmark::DoNotOptimize(canvas.constScanLine(pixels / 2)[pixels / 2]);
   }

@@ -272,6 +272,13 @@ void Surface::FloodFill(int px, int py, Colour c) {
 void Surface::StretchFrom(const Surface& source) {
   if (image_.isNull() || source.image_.isNull()) return;
   if (source.image_.size() == image_.size()) {
+    // Into the picture's own rows when it has them to itself: a poster's new 256 MB would cost a page fault
+    // every 4 KB.
+    if (image_.isDetached() && source.image_.format() == image_.format() &&
+        source.image_.bytesPerLine() == image_.bytesPerLine()) {
+      std::memcpy(image_.bits(), source.image_.constBits(), static_cast<size_t>(image_.sizeInBytes()));
+      return;
+    }
     image_ = source.image_.copy();
     return;
   }
