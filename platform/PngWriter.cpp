@@ -39,8 +39,9 @@ struct Band {
 
 void DeflateBand(const QImage& image, int first, int end, bool last, Band& band) {
   const int w = image.width();
+  if (w <= 0 || end <= first) return;
   const size_t rowBytes = 1 + 3 * static_cast<size_t>(w);
-  std::vector<unsigned char> raw(rowBytes * static_cast<size_t>(end - first));
+  std::vector<unsigned char> raw(rowBytes * static_cast<unsigned>(end - first));
   unsigned char* p = raw.data();
   for (int y = first; y < end; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
