@@ -306,4 +306,23 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   return true;
 }
 
+Surface BuildBaseMapPicture(Session& session, int width, int height) {
+  // Without the data files the build would only say again what the shown map's build said.
+  if (session.running == LongWork::BaseMapBuild || !FindProgramFile(session, kCoastlineFileName) ||
+      !FindProgramFile(session, kWaterSeedFileName))
+    return Surface();
+  // The shown pictures are kept aside (their pixels are shared, not copied) and put back after the build.
+  // So is the Miller coastlines' date-line memory, which the next build of the shown map goes on from.
+  const Surface canvas = session.picture1, visible = session.picture2;
+  const long long dateLineMemory = session.geo.MillerPreviousX;
+  session.picture1.SetSizePixels(width, height);
+  Surface built;
+  if (BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false}))
+    built = session.picture1;
+  session.picture1 = canvas;
+  session.picture2 = visible;
+  session.geo.MillerPreviousX = dateLineMemory;
+  return built;
+}
+
 }  // namespace tolvane

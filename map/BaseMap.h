@@ -48,6 +48,11 @@ struct BaseMapBuildOptions {
 // refused: it returns false and changes nothing.
 bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options = {});
 
+// The base map of the projection shown built at another pixel size, as a picture of its own: Picture1 and
+// Picture2 are as they were afterwards. Nothing is saved and the relief is not asked about. An empty picture
+// when a build is running already or a data file (Mapper.pnt, paintma.txt) is missing.
+Surface BuildBaseMapPicture(Session& session, int width, int height);
+
 // Every polyline of Mapper.pnt on Picture1: on the azimuthal map broken around the antipode of home, on the
 // Miller map cut at the date line. A missing file gives the not-found message; the map is then left as it is.
 void DrawCoastlines(Session& session);
