@@ -1,5 +1,6 @@
 #include "map/Decorations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -58,7 +59,8 @@ void DrawCompassLabel(const Session& session, int angle, DrawingSurface& canvas)
     // rounded to a whole degree, which is some pixels wide on a large map).
     const double k = static_cast<double>(kClassicCanvasPixels) / pixels;
     const double ring = session.geo.MapRadius * 1.02;
-    radius = ring + (kLabelRadius - ring) * k;
+    // A small map has no room beyond the 667-pixel map's label circle.
+    radius = std::min(kLabelRadius, ring + (kLabelRadius - ring) * k);
     const double offset = (width * kTwipsPerPixel / 5) / (kLabelCircumference / 360.0);
     b = (angle - offset * k * kLabelRadius / radius) * kDegToRad;
   }
