@@ -55,6 +55,40 @@ Colour ReliefColourAt(const Surface::PixelReader& relief, double pixelsPerDegree
   return out;
 }
 
+// Where a canvas point lies, for the sampler: on the azimuthal map the inverse with the home's sine and
+// cosine worked out once (the general inverse works them out again for every pixel, half the sampler's
+// time); the projection's own inverse at the poles, where bearings count from the home meridian, and on the
+// Miller map.
+class PlaceOfPoint {
+ public:
+  PlaceOfPoint(const Session& session, const Projection& projection)
+      : projection_(projection),
+        fast_(ShownProjection(session).disc && std::abs(session.geo.HomeLatitude) < 90 - 1e-6),
+        radius_(session.geo.MapRadius),
+        home_{session.geo.HomeLatitude, session.geo.HomeLongitude},
+        sinHome_(std::sin(home_.latitude * std::numbers::pi / 180)),
+        cosHome_(std::cos(home_.latitude * std::numbers::pi / 180)) {}
+  std::optional<GeoPoint> operator()(MapPoint point) const {
+    if (!fast_) return projection_.Inverse(point);
+    const double r = std::hypot(point.x, point.y);
+    if (!(r <= radius_)) return std::nullopt;
+    if (r == 0) return home_;
+    constexpr double kDeg = std::numbers::pi / 180;
+    const double c = r / kEarthRadiusKm, sinC = std::sin(c), cosC = std::cos(c);
+    const double sinLat = std::clamp(sinHome_ * cosC + cosHome_ * sinC * (point.y / r), -1.0, 1.0);
+    const double longitude =
+        home_.longitude + std::atan2((point.x / r) * sinC * cosHome_, cosC - sinHome_ * sinLat) / kDeg;
+    return GeoPoint{std::asin(sinLat) / kDeg, longitude};
+  }
+
+ private:
+  const Projection& projection_;
+  const bool fast_;
+  const double radius_;
+  const GeoPoint home_;
+  const double sinHome_, cosHome_;
+};
+
 // The overlay on a canvas of another size than the classic one: every canvas pixel of a target colour takes
 // the relief colour of the place it shows, so no pixel is missed however large the canvas is (sampling
 // forward, as the classic canvas does, leaves gaps once the canvas has more pixels than the picture). Rows
@@ -64,6 +98,7 @@ void SampleReliefBackward(const Session& session, const Surface& reliefPicture, 
                           const std::function<void(long long)>& progress) {
   const auto projection = MakeShownProjection(session);
   const bool disc = ShownProjection(session).disc;
+  const PlaceOfPoint placeOf(session, *projection);
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   const int band = static_cast<int>(workers) * 32;
   for (int top = 0; top < canvas.PixelHeight(); top += band) {
@@ -83,7 +118,7 @@ void SampleReliefBackward(const Session& session, const Surface& reliefPicture, 
           MapPoint point{canvas.FromPixelX(x), my};
           // The Miller canvas reaches a little past the poles: those rows show the polar rows of the picture.
           if (!disc) point.y = std::clamp(point.y, -90.0 * 240, 90.0 * 240);
-          const auto where = projection->Inverse(point);
+          const auto where = placeOf(point);
           if (!where) continue;
           to.Write(x, y, ReliefColourAt(relief, pixelsPerDegree, where->latitude, where->longitude));
         }
