@@ -40,7 +40,7 @@ int CompassLabelStartBearing(int angle, double labelWidthTwips) {
 
 void DrawCompassTick(const Session& session, int angle, DrawingSurface& target) {
   const double a = angle * kDegToRad;
-  const double inner = session.geo.MapRadius;
+  const double inner = session.mapGeometry.MapRadius;
   const double outer = inner * 1.02;
   target.Point(std::sin(a) * inner, std::cos(a) * inner);
   target.LineTo(std::sin(a) * outer, std::cos(a) * outer);
@@ -58,7 +58,7 @@ void DrawCompassLabel(const Session& session, int angle, DrawingSurface& canvas)
     // started as much of their own width before the tick, as on the 667-pixel canvas (the start then is not
     // rounded to a whole degree, which is some pixels wide on a large map).
     const double k = static_cast<double>(kClassicCanvasPixels) / pixels;
-    const double ring = session.geo.MapRadius * 1.02;
+    const double ring = session.mapGeometry.MapRadius * 1.02;
     // A small map has no room beyond the 667-pixel map's label circle.
     radius = std::min(kLabelRadius, ring + (kLabelRadius - ring) * k);
     const double offset = (width * kTwipsPerPixel / 5) / (kLabelCircumference / 360.0);
@@ -101,7 +101,7 @@ namespace {
 // `betweenMeridians` runs after each meridian.
 template <typename Yield>
 void TraceGraticule(const Session& session, DrawingSurface& target, Yield betweenMeridians) {
-  const auto projection = MakeShownProjection(session);
+  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
   target.SetPenWidth(1);
   MapPolyline line(target, session.stats.cmdMeridian.BackColour());
   const auto tracer = projection->GraticuleTracer(line);
@@ -121,7 +121,7 @@ void TraceGraticule(const Session& session, DrawingSurface& target, Yield betwee
 }  // namespace
 
 void DrawGraticule(Session& session) {
-  LongWorkScope scope(session, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
+  LongWorkScope scope(session.running, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
   TraceGraticule(session, session.picture2, [&] { session.toolkit.ProcessEventsIfDue(); });
 }
 

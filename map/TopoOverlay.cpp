@@ -63,9 +63,9 @@ class PlaceOfPoint {
  public:
   PlaceOfPoint(const Session& session, const Projection& projection)
       : projection_(projection),
-        fast_(ShownProjection(session).disc && std::abs(session.geo.HomeLatitude) < 90 - 1e-6),
-        radius_(session.geo.MapRadius),
-        home_{session.geo.HomeLatitude, session.geo.HomeLongitude},
+        fast_(ShownProjection(session.menus).disc && std::abs(session.mapGeometry.HomeLatitude) < 90 - 1e-6),
+        radius_(session.mapGeometry.MapRadius),
+        home_{session.mapGeometry.HomeLatitude, session.mapGeometry.HomeLongitude},
         sinHome_(std::sin(home_.latitude * std::numbers::pi / 180)),
         cosHome_(std::cos(home_.latitude * std::numbers::pi / 180)) {}
   std::optional<GeoPoint> operator()(MapPoint point) const {
@@ -96,8 +96,8 @@ class PlaceOfPoint {
 void SampleReliefBackward(const Session& session, const Surface& reliefPicture, Surface& canvas,
                           Colour target1, Colour target2, long long total,
                           const std::function<void(long long)>& progress) {
-  const auto projection = MakeShownProjection(session);
-  const bool disc = ShownProjection(session).disc;
+  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
+  const bool disc = ShownProjection(session.menus).disc;
   const PlaceOfPoint placeOf(session, *projection);
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   const int band = static_cast<int>(workers) * 32;
@@ -186,7 +186,8 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
     }
   }
 
-  ShowProgressOverMainWindow(session, kTopoProgressCaption, static_cast<double>(total));
+  ShowProgressOverMainWindow(session.progress, session.mainFrame, kTopoProgressCaption,
+                             static_cast<double>(total));
   toolkit.SetBusyPointer(true);
   if (session.hooks.repaintMap) session.hooks.repaintMap();
 
@@ -198,7 +199,8 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
     toolkit.ProcessEventsIfDue();
   };
   if (canvas.PixelWidth() == kClassicCanvasPixels && canvas.PixelHeight() == kClassicCanvasPixels) {
-    const auto placement = MakeShownProjection(session)->PlaceRelief(width, height, canvas);
+    const auto placement =
+        MakeShownProjection(session.menus, session.mapGeometry)->PlaceRelief(width, height, canvas);
     placement->Overlay(relief, canvas, kDefaultLandColour, kIceColour, showProgress);
   } else {
     // The pictures stay as they are meanwhile: the bands do not yield, and the progress between them runs

@@ -87,7 +87,7 @@ TEST_F(BaseMapSizeTest, APictureOfItsOwnSizeLeavesTheShownMapAlone) {
   session().picture2.SetSizePixels(500, 250);
   session().picture2.SetBackColour(colours::kWhite);
   session().picture2.Clear();
-  session().geo.MillerPreviousX = 1234;
+  session().mapGeometry.CoastlinePreviousX = 1234;
   const QImage shown = canvas.Image().copy(), visible = session().picture2.Image().copy();
 
   const Surface built = BuildBaseMapPicture(session(), 1200, 600);
@@ -96,7 +96,7 @@ TEST_F(BaseMapSizeTest, APictureOfItsOwnSizeLeavesTheShownMapAlone) {
   EXPECT_EQ(canvas.Image(), shown);
   EXPECT_EQ(canvas.WidthTwips(), 667 * 15);
   EXPECT_EQ(session().picture2.Image(), visible);
-  EXPECT_EQ(session().geo.MillerPreviousX, 1234);
+  EXPECT_EQ(session().mapGeometry.CoastlinePreviousX, 1234);
 
   canvas.SetSizePixels(1200, 600);
   ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));

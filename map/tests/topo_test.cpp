@@ -188,7 +188,7 @@ TEST_F(TopoTest, AzimuthalSamplingMatchesTheConversionPixelForPixel) {
     SetHome(home.latitude, home.longitude);
     session().picture1.Clear();
     Surface reference = session().picture1;
-    ReferenceOverlay(session().geo, session().mapPix, reference);
+    ReferenceOverlay(session().mapGeometry, session().mapPix, reference);
     ASSERT_TRUE(ApplyTopoOverlay(session(), false));
     EXPECT_EQ(session().picture1.Image(), reference.Image());
   }
@@ -205,7 +205,7 @@ TEST_F(TopoTest, FirstReliefPixelToReachACanvasPixelKeepsIt) {
   int firstI = -1, firstJ = -1;
   for (int i = 1790; i <= 1810 && firstI < 0; ++i)
     for (int j = 890; j <= 910; ++j) {
-      const auto g = AzimuthalProjection(session().geo)
+      const auto g = AzimuthalProjection(session().mapGeometry)
                          .Forward(static_cast<float>(90 - j / 10.0), static_cast<float>(i / 10.0 - 180));
       if (!g) continue;
       if (std::nearbyint(g->x / 66 + 333.33) == 333 && std::nearbyint(-g->y / 66 + 333.33) == 333) {
@@ -248,7 +248,7 @@ TEST_F(TopoTest, OnOtherCanvasSizesEveryLandPixelTakesTheReliefOfItsPlace) {
     for (int y = 10; y < 20; ++y)
       for (int x = c.width / 2; x < c.width / 2 + 10; ++x) canvas.WritePixel(x, y, kDefaultWaterColour);
     ASSERT_TRUE(ApplyTopoOverlay(session(), false));
-    const auto projection = MakeShownProjection(session());
+    const auto projection = MakeShownProjection(session().menus, session().mapGeometry);
     const double pixelUnits = 44000.0 / c.width;
     long long left = 0, checked = 0;
     for (int y = 0; y < c.height; ++y)
@@ -259,7 +259,8 @@ TEST_F(TopoTest, OnOtherCanvasSizesEveryLandPixelTakesTheReliefOfItsPlace) {
           continue;
         }
         const MapPoint point{canvas.FromPixelX(x), canvas.FromPixelY(y)};
-        if (c.azimuthal && std::hypot(point.x, point.y) > session().geo.MapRadius - pixelUnits) continue;
+        if (c.azimuthal && std::hypot(point.x, point.y) > session().mapGeometry.MapRadius - pixelUnits)
+          continue;
         left += got == kLand;
         if ((x * 7 + y * 13) % 97 != 0) continue;
         const auto where = projection->Inverse({point.x, std::clamp(point.y, -21600.0, 21600.0)});
