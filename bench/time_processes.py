@@ -6,7 +6,7 @@ One plot also runs pinned to two processors (taskset), where the reading takes t
 
     time_processes.py BUILD_DIR RESULTS_DIR
 
-The logs (1,000,000 records in two shapes, 5,000,000 records) are written into the temporary folder by
+The logs (1,000,000 records in two shapes, 5,000,000 records, 100,000 records for a poster) are written into the temporary folder by
 make_bench_log on first use and reused later.
 """
 import json
@@ -103,6 +103,8 @@ cases = [
      "0,1"),
     ("plot, 5,000,000 records, CR LF, first start (Large markers)", bench_log(5_000_000), [], None),
     ("Google Earth export, 1,000,000 records, CR LF, first start", first_start, None, None),
+    ("plot, 100,000 records, CR LF, first start (Large markers), an 8,000-pixel PNG",
+     bench_log(100_000), ["--width", "8000"], None),
 ]
 
 rows = []

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "map/BaseMap.h"
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
 #include "map/ProjectionTable.h"
@@ -50,11 +51,24 @@ void DrawCompassLabel(const Session& session, int angle, DrawingSurface& canvas,
   const int weight = session.menus.mnuBoldCompass.Checked() ? 800 : 400;
   // The measuring label has Picture1's font, in the normal weight.
   const double width = DrawingSurface::TextWidthTwips(text, CanvasFont(400));
-  const double b = CompassLabelStartBearing(angle, width) * kDegToRad;
-  canvas.SetCurrentPosition(std::sin(b) * kLabelRadius, std::cos(b) * kLabelRadius);
-  const int height =
-      labelScale == 1 ? kCanvasFontHeightPixels
-                      : std::max(1, static_cast<int>(std::nearbyint(kCanvasFontHeightPixels * labelScale)));
+  double b = CompassLabelStartBearing(angle, width) * kDegToRad, radius = kLabelRadius;
+  int height = kCanvasFontHeightPixels;
+  const int pixels = canvas.PixelWidth();
+  if (labelScale != 1) {
+    // The window's map at its shown size: the labels grow with the map, where the 667-pixel map has them.
+    height = std::max(1, static_cast<int>(std::nearbyint(kCanvasFontHeightPixels * labelScale)));
+  } else if (pixels > 0 && pixels != kClassicCanvasPixels) {
+    // The labels keep their size in pixels on a map of any other size: as many pixels beyond the ring, and
+    // started as much of their own width before the tick, as on the 667-pixel canvas (the start then is not
+    // rounded to a whole degree, which is some pixels wide on a large map).
+    const double k = static_cast<double>(kClassicCanvasPixels) / pixels;
+    const double ring = session.mapGeometry.MapRadius * 1.02;
+    // A small map has no room beyond the 667-pixel map's label circle.
+    radius = std::min(kLabelRadius, ring + (kLabelRadius - ring) * k);
+    const double offset = (width * kTwipsPerPixel / 5) / (kLabelCircumference / 360.0);
+    b = (angle - offset * k * kLabelRadius / radius) * kDegToRad;
+  }
+  canvas.SetCurrentPosition(std::sin(b) * radius, std::cos(b) * radius);
   DrawRotatedText(text, kCanvasFontFace, height, weight, -10 * angle, false, false, false, canvas);
 }
 

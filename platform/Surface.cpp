@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/PngWriter.h"
 #include "platform/QtFont.h"
 #include "platform/Twips.h"
 
@@ -296,6 +297,13 @@ void Surface::FloodFill(int px, int py, Colour c) {
 void Surface::StretchFrom(const Surface& source) {
   if (image_.isNull() || source.image_.isNull()) return;
   if (source.image_.size() == image_.size()) {
+    // Into the picture's own rows when it has them to itself: a poster's new 256 MB would cost a page fault
+    // every 4 KB.
+    if (image_.isDetached() && source.image_.format() == image_.format() &&
+        source.image_.bytesPerLine() == image_.bytesPerLine()) {
+      std::memcpy(image_.bits(), source.image_.constBits(), static_cast<size_t>(image_.sizeInBytes()));
+      return;
+    }
     image_ = source.image_.copy();
     return;
   }
@@ -342,6 +350,10 @@ bool Surface::SaveImage(const std::string& path) const {
 }
 
 bool SaveImageFile(const QImage& image, const std::string& path, const char* format, std::string& reason) {
+  // Qt's encoder takes seconds over a poster; the pictures of the classic sizes keep its bytes.
+  if (std::strcmp(format, "PNG") == 0 &&
+      static_cast<long long>(image.width()) * image.height() > kFastPngPixels)
+    return WriteFastPng(image, path, reason);
   QFile file(QString::fromLocal8Bit(path.c_str()));
   // Unbuffered, so that a failing write reports the system's reason where it happens.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {

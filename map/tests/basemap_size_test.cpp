@@ -141,5 +141,49 @@ TEST_F(BaseMapSizeTest, AtTheShownSizeTheMapIsDrawnBesideTheCanvasWithTheSameLan
   EXPECT_TRUE(toolkit().messages.empty()) << "nothing asked";
 }
 
+// A picture's own base map built beside the shown one: the same as a build at that size, and the shown
+// pictures and the date-line memory as they were; nothing without the data files.
+TEST_F(BaseMapSizeTest, APictureOfItsOwnSizeLeavesTheShownMapAlone) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  const std::filesystem::path data =
+      (source ? std::filesystem::path(source)
+              : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()) /
+      "data";
+  const std::string coast = testing::ReadFileBytes((data / "Mapper.pnt").string());
+  const std::string seeds = testing::ReadFileBytes((data / "paintma.txt").string());
+  if (coast.empty() || seeds.empty()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
+  testing::WriteFileBytes(File("Mapper.pnt"), coast);
+  WriteSeeds(seeds);
+  UseMiller();
+  SetHome(60.17f, 24.94f);
+  Surface& canvas = session().picture1;
+  canvas.SetSizePixels(667, 667);
+  canvas.SetBackColour(kDefaultWaterColour);
+  canvas.Clear();
+  session().picture2.SetSizePixels(500, 250);
+  session().picture2.SetBackColour(colours::kWhite);
+  session().picture2.Clear();
+  session().mapGeometry.CoastlinePreviousX = 1234;
+  const QImage shown = canvas.Image().copy(), visible = session().picture2.Image().copy();
+
+  Surface built;
+  ASSERT_TRUE(BuildBaseMapAtSize(session(), built, 1200, 600, 1));
+  ASSERT_EQ(built.PixelWidth(), 1200);
+  ASSERT_EQ(built.PixelHeight(), 600);
+  EXPECT_EQ(canvas.Image(), shown);
+  EXPECT_EQ(canvas.WidthTwips(), 667 * 15);
+  EXPECT_EQ(session().picture2.Image(), visible);
+  EXPECT_EQ(session().mapGeometry.CoastlinePreviousX, 1234);
+
+  canvas.SetSizePixels(1200, 600);
+  ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
+  EXPECT_EQ(built.Image(), canvas.Image());
+
+  std::filesystem::remove(File("paintma.txt"));
+  Surface none;
+  EXPECT_FALSE(BuildBaseMapAtSize(session(), none, 1200, 600, 1));
+  EXPECT_TRUE(none.Image().isNull());
+}
+
 }  // namespace
 }  // namespace tolvane::basemaptest
