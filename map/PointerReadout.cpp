@@ -38,7 +38,10 @@ void AppendHit(std::string& text, bool& first, const PlotPoint& p, const Tooltip
     if (c.latLong)
       text = "[" + FormatReadoutNumber(p.Latitude, c.decimalSeparator) + ", " +
              FormatReadoutNumber(p.Longitude, c.decimalSeparator) + "] ";
-    if (c.country) text += p.Country + ": ";
+    if (c.country) {
+      text += p.Country;
+      text += ": ";
+    }
     first = false;
   }
   if (c.call) {
@@ -71,39 +74,41 @@ std::string FormatReadoutNumber(double value, char decimalSeparator) {
   return text;
 }
 
-std::string PointerReadoutByScan(const std::vector<PlotPoint>& points, double x, double y,
+std::string PointerReadoutByScan(const PlotPointsView& points, double x, double y,
                                  const TooltipContents& contents) {
   std::int64_t row = 0, column = 0;
   if (!CellOf(y, row) || !CellOf(x, column)) return {};
   std::string text;
   bool first = true;
-  for (const PlotPoint& p : points) {
+  for (size_t i = 0; i < points.size(); ++i) {
     std::int64_t pr = 0, pc = 0;
-    if (!p.Placed || !CellOf(p.Y, pr) || !CellOf(p.X, pc)) continue;
-    if (Near(row, pr) && Near(column, pc)) AppendHit(text, first, p, contents);
+    if (!points.Placed(i) || !CellOf(points.Y(i), pr) || !CellOf(points.X(i), pc)) continue;
+    if (Near(row, pr) && Near(column, pc)) AppendHit(text, first, points[i], contents);
   }
   return text;
 }
 
-void PointerReadout::Rebuild(const std::vector<PlotPoint>& points) {
+void PointerReadout::Rebuild(const PlotPointsView& points) {
   entries_.clear();
   entries_.reserve(points.size());
   for (size_t i = 0; i < points.size(); ++i) {
-    const PlotPoint& p = points[i];
     std::int64_t row = 0, column = 0;
-    if (!p.Placed || !CellOf(p.Y, row) || !CellOf(p.X, column)) continue;
+    if (!points.Placed(i) || !CellOf(points.Y(i), row) || !CellOf(points.X(i), column)) continue;
     entries_.push_back({KeyOf(row, column), static_cast<std::uint32_t>(i)});
   }
   std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
     return a.key != b.key ? a.key < b.key : a.index < b.index;
   });
   indexedCount_ = points.size();
-  indexedData_ = points.data();
+  indexedTable_ = points.Table();
+  indexedRevision_ = points.Revision();
 }
 
-std::string PointerReadout::Text(const std::vector<PlotPoint>& points, double x, double y,
+std::string PointerReadout::Text(const PlotPointsView& points, double x, double y,
                                  const TooltipContents& contents) {
-  if (points.size() != indexedCount_ || points.data() != indexedData_) Rebuild(points);
+  if (points.size() != indexedCount_ || points.Table() != indexedTable_ ||
+      points.Revision() != indexedRevision_)
+    Rebuild(points);
   std::int64_t row = 0, column = 0;
   if (!CellOf(y, row) || !CellOf(x, column)) return {};
   if (!contents.call && !contents.latLong && !contents.country) return {};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -82,13 +83,19 @@ struct MainMenus {
 };
 
 // The lists, filter texts and display colours of the statistics window (frmMapStats). They exist from
-// start-up on, whether the window is shown or not.
+// start-up on, whether the window is shown or not. The class lists are the plot model's.
 struct StatsWindowState {
+  explicit StatsWindowState(ClassLists classLists)
+      : lstConfirmed(classLists.lstConfirmed),
+        lstWorked(classLists.lstWorked),
+        lstHeard(classLists.lstHeard) {}
+  StatsWindowState(const StatsWindowState&) = delete;
+  StatsWindowState& operator=(const StatsWindowState&) = delete;
   ListBox lstStats{"lstStats"};
   ListBox lstPfxNotPlotted{"lstPfxNotPlotted"};
-  ListBox lstConfirmed{"lstConfirmed"};
-  ListBox lstWorked{"lstWorked"};
-  ListBox lstHeard{"lstHeard"};
+  ClassList& lstConfirmed;
+  ClassList& lstWorked;
+  ClassList& lstHeard;
   TextBox txtBand{"txtBand"};
   TextBox txtMode{"txtMode"};
   TextBox txtIOTA{"txtIOTA"};
@@ -102,7 +109,9 @@ struct StatsWindowState {
   int PlotLineWidth = 1;
 
   void ClearAllLists() {
-    for (ListBox* l : {&lstStats, &lstPfxNotPlotted, &lstConfirmed, &lstWorked, &lstHeard}) l->Clear();
+    for (ListControl* l : std::initializer_list<ListControl*>{&lstStats, &lstPfxNotPlotted, &lstConfirmed,
+                                                              &lstWorked, &lstHeard})
+      l->Clear();
   }
   std::vector<ColourButton*> Buttons() {
     return {&cmdConfirmed, &cmdWorked, &cmdHeard, &cmdHome, &cmdPlotOutline, &cmdLine, &cmdMeridian};
@@ -221,7 +230,9 @@ struct Session {
   MapOptionsDialog gcOptions{"Azimuthal Equidistant Projection Map Options"};
   MapOptionsDialog mcOptions{"Miller Cylindrical Projection Map Options"};
   GoogleOptionsDialog googleOptions;
-  StatsWindowState stats;
+  // What the map shows of the plotted log: its QSOs, PlotPoints and class lists.
+  PlotModel plot;
+  StatsWindowState stats{plot.Lists()};
   ProgressWindow progress;  // frmGCMapCalculations
   Timer timer1{60000};      // Timer1
   PlotLine lneGCPlotLine;
@@ -252,9 +263,6 @@ struct Session {
   bool CountryTableMissingShown = false;
   bool AbortRequested = false;
   RunningWork running;
-
-  // What the map shows of the plotted log: its QSOs, PlotPoints and class lists.
-  PlotModel plot{{stats.lstConfirmed, stats.lstWorked, stats.lstHeard}};
 
   ShellHooks hooks;
 };

@@ -13,17 +13,19 @@ namespace {
 using enum QsoClass;
 
 struct ModelFixture {
-  ListBox confirmed{"lstConfirmed"}, worked{"lstWorked"}, heard{"lstHeard"};
-  PlotModel model{{confirmed, worked, heard}};
+  PlotModel model;
+  ClassList& confirmed = model.Lists().lstConfirmed;
+  ClassList& worked = model.Lists().lstWorked;
+  ClassList& heard = model.Lists().lstHeard;
   int announcements = 0;
   ModelFixture() {
     model.AddObserver([this] { ++announcements; });
   }
 };
 
-std::vector<std::string> Calls(const std::vector<PlotPoint>& points) {
+std::vector<std::string> Calls(const PlotPointsView& points) {
   std::vector<std::string> calls;
-  for (const PlotPoint& p : points) calls.push_back(p.Call);
+  for (const PlotPoint& p : points) calls.emplace_back(p.Call);
   return calls;
 }
 
