@@ -1,8 +1,12 @@
 #include "map/PlotModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "map/QsoPlotting.h"
 
@@ -37,6 +41,20 @@ CollectedQso CollectQso(const Qso& qso) {
 
 // ---- CollectedQsos
 
+CollectedQsos& CollectedQsos::operator=(CollectedQsos&& other) {
+  records_ = std::move(other.records_);
+  text_ = std::move(other.text_);
+  other.text_.clear();
+  textFree_ = std::exchange(other.textFree_, nullptr);
+  textLeft_ = std::exchange(other.textLeft_, 0);
+  countries_ = std::move(other.countries_);
+  other.countries_.clear();
+  countryIds_ = std::move(other.countryIds_);
+  other.countryIds_.clear();
+  lastCountry_ = std::exchange(other.lastCountry_, 0);
+  return *this;
+}
+
 bool CollectedQsos::Add(const Qso& qso) {
   if (!qso.Position) return false;
   const ResolvedPosition& p = *qso.Position;
@@ -51,14 +69,17 @@ void CollectedQsos::Add(const CollectedQso& q) {
 void CollectedQsos::Add(float latitude, float longitude, std::string_view call, QsoClass cls,
                         std::string_view country, PositionSource source, bool approximate,
                         std::string_view label) {
-  // The records index the arena and the class lists index the records with 32 bits: beyond that the model
-  // is out of room, as it would be out of memory.
+  // The class lists index the records and the records measure their texts with 32 bits: beyond that the
+  // model is out of room, as it would be out of memory.
   constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
-  if (records_.size() >= kMost || call.size() + label.size() > kMost - text_.size()) throw std::bad_alloc();
+  if (records_.size() >= kMost || call.size() > kMost || label.size() > kMost) throw std::bad_alloc();
+  char* text = TextRoom(call.size() + label.size());
+  std::copy(call.begin(), call.end(), text);
+  std::copy(label.begin(), label.end(), text + call.size());
   Record r;
   r.Latitude = latitude;
   r.Longitude = longitude;
-  r.Text = static_cast<std::uint32_t>(text_.size());
+  r.Text = text;
   r.CallLength = static_cast<std::uint32_t>(call.size());
   r.LabelLength = static_cast<std::uint32_t>(label.size());
   r.Country = CountryId(country);
@@ -66,8 +87,19 @@ void CollectedQsos::Add(float latitude, float longitude, std::string_view call, 
   r.Source = source;
   r.Approximate = approximate;
   records_.push_back(r);
-  text_.append(call);
-  text_.append(label);
+  textFree_ += call.size() + label.size();
+  textLeft_ -= call.size() + label.size();
+}
+
+char* CollectedQsos::TextRoom(std::size_t length) {
+  constexpr std::size_t kTextBlock = std::size_t{1} << 20;
+  if (length > textLeft_) {
+    const std::size_t size = std::max(kTextBlock, length);
+    text_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    textFree_ = text_.back().get();
+    textLeft_ = size;
+  }
+  return textFree_;
 }
 
 std::uint32_t CollectedQsos::CountryId(std::string_view country) {
@@ -95,8 +127,10 @@ StoredQso CollectedQsos::operator[](std::size_t i) const {
 }
 
 void CollectedQsos::Clear() {
-  std::vector<Record>().swap(records_);
-  std::string().swap(text_);
+  records_.clear();
+  std::vector<std::unique_ptr<char[]>>().swap(text_);
+  textFree_ = nullptr;
+  textLeft_ = 0;
   countries_.clear();
   countries_.shrink_to_fit();
   countryIds_.clear();
@@ -156,13 +190,47 @@ void PlotModel::Clear() {
   Notify();
 }
 
-void PlotModel::Place(PlotCanvas& canvas, std::size_t i) {
-  CollectedQsos::Record& r = qsos_.records_[i];
+bool PlotModel::PlaceRecord(PlotCanvas& canvas, CollectedQsos::Record& r) {
   const std::optional<MapPoint> at = canvas.Place(r.Latitude, r.Longitude);
   r.Placed = at.has_value();
   r.MapX = at ? at->x : 0;
   r.MapY = at ? at->y : 0;
-  if (!r.Placed) ++counts_.NotPlaced;
+  return r.Placed;
+}
+
+void PlotModel::Place(PlotCanvas& canvas, std::size_t i) {
+  if (!PlaceRecord(canvas, qsos_.records_[i])) ++counts_.NotPlaced;
+}
+
+void PlotModel::PlaceAll(PlotCanvas& canvas) {
+  const std::size_t n = qsos_.size();
+  // Below this the threads would cost more than they save.
+  constexpr std::size_t kPerThread = 32768;
+  const std::size_t threads =
+      canvas.PlacesConcurrently()
+          ? std::min<std::size_t>({std::thread::hardware_concurrency(), 8, n / kPerThread})
+          : 0;
+  if (threads < 2) {
+    for (std::size_t i = 0; i < n; ++i) Place(canvas, i);
+    return;
+  }
+  // Each thread places a run of its own; the records are the same as one thread's, whatever the order.
+  const auto placeRun = [this, &canvas](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) PlaceRecord(canvas, qsos_.records_[i]);
+  };
+  std::vector<std::jthread> helpers;
+  helpers.reserve(threads - 1);
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(placeRun, n * t / threads, n * (t + 1) / threads);
+    } catch (const std::system_error&) {
+      placeRun(n * t / threads, n * (t + 1) / threads);  // no thread to be had: this one does the run
+    }
+  }
+  placeRun(0, n / threads);
+  helpers.clear();  // joined
+  for (std::size_t i = 0; i < n; ++i)
+    if (!qsos_.records_[i].Placed) ++counts_.NotPlaced;
 }
 
 void PlotModel::Show(PlotCanvas& canvas, std::size_t i) {
@@ -217,11 +285,9 @@ ClassCounts PlotModel::Plot(PlotCanvas& canvas, CollectedQsos qsos) {
   }
   // Placed in the log's order, so that the map's conversions run as they always have; then shown class by
   // class.
+  PlaceAll(canvas);
   ClassCounts classes;
-  for (std::size_t i = 0; i < qsos_.size(); ++i) {
-    Place(canvas, i);
-    ++CountOf(classes, qsos_.records_[i].Class);
-  }
+  for (std::size_t i = 0; i < qsos_.size(); ++i) ++CountOf(classes, qsos_.records_[i].Class);
   for (const QsoClass c : kClassDrawingOrder) {
     ListOf(c).entries_.reserve(static_cast<std::size_t>(CountOf(classes, c)));
     for (std::size_t i = 0; i < qsos_.size(); ++i)
@@ -235,8 +301,10 @@ ClassCounts PlotModel::Plot(PlotCanvas& canvas, CollectedQsos qsos) {
 
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
   for (const QsoClass c : kClassDrawingOrder)
-    for (const CollectedQsos::Record& r : qsos_.records_)
+    for (std::size_t i = 0; i < qsos_.size(); ++i) {
+      const CollectedQsos::Record& r = qsos_.records_[i];
       if (r.Class == c && r.Placed) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, c, r.Approximate);
+    }
 }
 
 }  // namespace tolvane

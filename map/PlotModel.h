@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,11 +85,52 @@ class RowIterator {
   std::size_t index_ = 0;
 };
 
+// A growing array in blocks of 2^16 elements that never move: growing never copies what is there (a copy
+// would hold both at once), and at most one block stands part empty.
+template <class T>
+class BlockVector {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](std::size_t i) { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+  const T& operator[](std::size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+  void push_back(const T& value) {
+    if ((size_ & (kBlock - 1)) == 0 && (size_ >> kShift) == blocks_.size())
+      blocks_.push_back(std::make_unique<T[]>(kBlock));
+    (*this)[size_++] = value;
+  }
+  // Forgets every element and gives the memory back.
+  void clear() {
+    std::vector<std::unique_ptr<T[]>>().swap(blocks_);
+    size_ = 0;
+  }
+  BlockVector() = default;
+  BlockVector(BlockVector&& other) noexcept : blocks_(std::move(other.blocks_)), size_(other.size_) {
+    other.clear();
+  }
+  BlockVector& operator=(BlockVector&& other) noexcept {
+    blocks_ = std::move(other.blocks_);
+    size_ = other.size_;
+    other.clear();
+    return *this;
+  }
+
+ private:
+  static constexpr std::size_t kShift = 16, kBlock = std::size_t{1} << kShift;
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
 // The QSOs of a plot, one compact record each: calls and position labels in one shared character arena,
 // countries interned, the map position beside them once the model has placed them. A pass collects into one
 // and hands it to the model whole, so that its QSOs are never held twice.
 class CollectedQsos {
  public:
+  CollectedQsos() = default;
+  // What is moved away leaves an empty store behind.
+  CollectedQsos(CollectedQsos&& other) { *this = std::move(other); }
+  CollectedQsos& operator=(CollectedQsos&& other);
+
   // A QSO of a stream with a position (one without is not added: false).
   bool Add(const Qso& qso);
   void Add(const CollectedQso& qso);
@@ -110,7 +152,7 @@ class CollectedQsos {
   struct Record {
     double MapX = 0, MapY = 0;  // the 4-decimal map position; (0, 0) when not placed
     float Latitude = 0, Longitude = 0;
-    std::uint32_t Text = 0;  // where the call, then the label, start in text_
+    const char* Text = nullptr;  // the call, then the label, in a block of text_
     std::uint32_t CallLength = 0, LabelLength = 0;
     std::uint32_t Country = 0;
     QsoClass Class = QsoClass::Worked;
@@ -120,10 +162,10 @@ class CollectedQsos {
   };
   void Add(float latitude, float longitude, std::string_view call, QsoClass cls, std::string_view country,
            PositionSource source, bool approximate, std::string_view label);
-  std::string_view CallOf(const Record& r) const { return {text_.data() + r.Text, r.CallLength}; }
-  std::string_view LabelOf(const Record& r) const {
-    return {text_.data() + r.Text + r.CallLength, r.LabelLength};
-  }
+  std::string_view CallOf(const Record& r) const { return {r.Text, r.CallLength}; }
+  std::string_view LabelOf(const Record& r) const { return {r.Text + r.CallLength, r.LabelLength}; }
+  // Room for `length` more characters that stay where they are.
+  char* TextRoom(std::size_t length);
   std::string_view CountryOf(const Record& r) const { return countries_[r.Country]; }
   std::uint32_t CountryId(std::string_view country);
 
@@ -131,8 +173,11 @@ class CollectedQsos {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::vector<Record> records_;
-  std::string text_;
+  BlockVector<Record> records_;
+  // The character arena: blocks of 1 MB (or one text's length) that never move.
+  std::vector<std::unique_ptr<char[]>> text_;
+  char* textFree_ = nullptr;
+  std::size_t textLeft_ = 0;
   std::deque<std::string> countries_;  // by id; a deque keeps the texts where they are as it grows
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> countryIds_;
   std::uint32_t lastCountry_ = 0;  // logs list runs of one country: asked first
@@ -176,6 +221,9 @@ class PlotCanvas {
   virtual std::optional<MapPoint> Place(float latitude, float longitude) = 0;
   // One QSO marker of the class at a map position; an approximate position gets a hollow one.
   virtual void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) = 0;
+  // Place may run on several threads at once, each position depending on its place alone: a pass then places
+  // a big log's QSOs on all cores.
+  virtual bool PlacesConcurrently() const { return false; }
 };
 
 // A class list of the statistics window (lstConfirmed, lstWorked, lstHeard): the model's QSOs of one class
@@ -247,6 +295,10 @@ class PlotModel : public Observable {
  private:
   ClassList& ListOf(QsoClass c);
   void Place(PlotCanvas& canvas, std::size_t i);
+  // Places one record; false when the map cannot place it.
+  static bool PlaceRecord(PlotCanvas& canvas, CollectedQsos::Record& r);
+  // Place for every QSO, on several threads where the canvas allows it.
+  void PlaceAll(PlotCanvas& canvas);
   void Show(PlotCanvas& canvas, std::size_t i);
   // Places, lists and draws the QSOs from `first` on, then announces the lists and the model.
   void ShowAdded(PlotCanvas& canvas, std::size_t first);

@@ -51,6 +51,8 @@ class ShownMapCanvas final : public PlotCanvas {
   ~ShownMapCanvas() override;
   std::optional<MapPoint> Place(float latitude, float longitude) override;
   void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) override;
+  // The projection's Forward and the rounding are pure.
+  bool PlacesConcurrently() const override { return true; }
 
  private:
   Session& session_;

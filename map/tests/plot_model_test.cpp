@@ -330,5 +330,51 @@ TEST(PlotModel, ClassListsSelectPickAndClear) {
     EXPECT_EQ(list->Count(), 0) << list->Name();
 }
 
+// A pure placement that leaves a band of places off the map, on one thread or on several.
+class FormulaCanvas final : public PlotCanvas {
+ public:
+  explicit FormulaCanvas(bool concurrently) : concurrently_(concurrently) {}
+  std::optional<MapPoint> Place(float latitude, float longitude) override {
+    if (latitude > 80) return std::nullopt;
+    return MapPoint{RoundToFourDecimals(longitude * 122.37), RoundToFourDecimals(std::sin(latitude) * 9000)};
+  }
+  void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool) override { markers.emplace_back(at, cls); }
+  bool PlacesConcurrently() const override { return concurrently_; }
+  std::vector<std::pair<MapPoint, QsoClass>> markers;
+
+ private:
+  bool concurrently_;
+};
+
+TEST(PlotModel, ABigPassPlacedOnSeveralThreadsIsThePassOfOne) {
+  std::vector<CollectedQso> qsos;
+  for (int i = 0; i < 300'000; ++i)
+    qsos.push_back(QsoAt("C" + std::to_string(i),
+                         i % 3 == 0   ? Confirmed
+                         : i % 3 == 1 ? Worked
+                                      : Heard,
+                         static_cast<float>(i % 1800) / 10 - 90, static_cast<float>(i % 3600) / 10 - 180));
+  ModelFixture one, several;
+  FormulaCanvas sequential(false), concurrent(true);
+  const ClassCounts a = one.model.Plot(sequential, qsos);
+  const ClassCounts b = several.model.Plot(concurrent, qsos);
+  EXPECT_EQ(a.NotPlaced, b.NotPlaced);
+  EXPECT_GT(a.NotPlaced, 0);
+  EXPECT_EQ(a.Heard, b.Heard);
+  ASSERT_EQ(sequential.markers.size(), concurrent.markers.size());
+  for (std::size_t i = 0; i < sequential.markers.size(); ++i) {
+    ASSERT_EQ(sequential.markers[i].first.x, concurrent.markers[i].first.x) << i;
+    ASSERT_EQ(sequential.markers[i].first.y, concurrent.markers[i].first.y) << i;
+    ASSERT_EQ(sequential.markers[i].second, concurrent.markers[i].second) << i;
+  }
+  for (std::size_t i = 0; i < qsos.size(); ++i) {
+    const PlotPoint p = one.model.PlotPoints()[i], q = several.model.PlotPoints()[i];
+    ASSERT_EQ(p.X, q.X) << i;
+    ASSERT_EQ(p.Y, q.Y) << i;
+    ASSERT_EQ(p.Placed, q.Placed) << i;
+  }
+  EXPECT_EQ(one.worked.Items(), several.worked.Items());
+}
+
 }  // namespace
 }  // namespace tolvane
