@@ -38,7 +38,7 @@ struct BenchSession {
     SetUpMapSurfaces(session);
     session.menus.mnuGreatCircle.SetChecked(azimuthal);
     session.menus.mnuMiller.SetChecked(!azimuthal);
-    SetHomeReference(session.geo, latitude, longitude);
+    SetHomeReference(session.mapGeometry, latitude, longitude);
     reliefLoaded = LoadBuiltInReliefPicture(session);
   }
   HeadlessToolkit toolkit;
@@ -113,8 +113,8 @@ void PolygonWater(benchmark::State& state, bool azimuthal) {
   canvas.RemovePicture();
   canvas.SetForeColour(colours::kBlack);
   if (azimuthal) {
-    canvas.Circle(0, 0, b.session.geo.MapRadius * 1.02);
-    canvas.Circle(0, 0, b.session.geo.MapRadius);
+    canvas.Circle(0, 0, b.session.mapGeometry.MapRadius * 1.02);
+    canvas.Circle(0, 0, b.session.mapGeometry.MapRadius);
   }
   FloodFillAt(333, 333, kDefaultLandColour, canvas);
   DrawCoastlines(b.session);
@@ -144,7 +144,7 @@ void BM_PolygonWaterAloneAzimuthal(benchmark::State& state) {
   canvas.SetBackColour(colours::kWhite);
   canvas.RemovePicture();
   canvas.SetForeColour(colours::kBlack);
-  canvas.Circle(0, 0, b.session.geo.MapRadius);
+  canvas.Circle(0, 0, b.session.mapGeometry.MapRadius);
   FloodFillAt(canvas.ToPixelX(0), canvas.ToPixelY(0), kDefaultLandColour, canvas);
   DrawCoastlines(b.session);
   Surface before(canvas.WidthTwips(), canvas.HeightTwips());
@@ -195,7 +195,7 @@ void BM_FloorOverlayWrites(benchmark::State& state) {
   const double p = w / 360.0;
   for (int i = 0; i < w; ++i)
     for (int j = 0; j < h; ++j) {
-      const auto g = AzimuthalProjection(b.session.geo)
+      const auto g = AzimuthalProjection(b.session.mapGeometry)
                          .Forward(static_cast<float>(90 - j / p), static_cast<float>(i / p - 180));
       if (!g) continue;
       const int x = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelX(g->x)));

@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "bench/LogGenerator.h"
-#include "export/GoogleExport.h"
 #include "loginput/AdifReader.h"
 #include "loginput/QsoFilter.h"
 #include "platform/headless/HeadlessToolkit.h"
+#include "shell/GoogleExportCommand.h"
 
 namespace tolvane {
 namespace {

@@ -53,7 +53,7 @@ void BM_LiveMapFlood(benchmark::State& state) {
     session.gcOptions.marker.Select(1);
     SetUpMapSurfaces(session);
     session.picture2.SetSizePixels(667, 667);
-    SetHomeReference(session.geo, 42.36f, -71.06f);
+    SetHomeReference(session.mapGeometry, 42.36f, -71.06f);
     LiveMap map(session);
     map.Begin();
     state.ResumeTiming();

@@ -43,7 +43,7 @@ void BM_PlotPass(benchmark::State& state, bool azimuthal) {
   session.gcOptions.marker.Select(2);
   session.mcOptions.marker.Select(2);
   session.menus.mnuShowMe.SetChecked(true);
-  SetHomeReference(session.geo, 42.3601f, -71.0589f);
+  SetHomeReference(session.mapGeometry, 42.3601f, -71.0589f);
   session.AdifFileName = log;
 
   PlotPassResult result;

@@ -12,12 +12,10 @@
 
 #include "export/ZipArchive.h"
 #include "loginput/AdifReader.h"
+#include "loginput/LineReader.h"
 #include "loginput/QsoFilter.h"
 #include "loginput/QsoStream.h"
-#include "map/LongWorkScope.h"
-#include "map/PlotPass.h"
 #include "map/PositionOption.h"
-#include "map/ProgressPlacement.h"
 
 namespace tolvane {
 
@@ -28,17 +26,16 @@ namespace fs = std::filesystem;
 constexpr const char* kNoLogMessage =
     "You must select an ADIF file before continuing.\r\nFrom the menu bar select File -> Open ADIF file.\r\n";
 
-// Marks the export as the long work in progress, and closes the progress window however the command ends.
-class ExportRun {
+// Closes the progress window however the command ends.
+class ProgressClosing {
  public:
-  explicit ExportRun(Session& s) : s_(s), work_(s, LongWork::Export) {}
-  ~ExportRun() { s_.progress.Close(); }
-  ExportRun(const ExportRun&) = delete;
-  ExportRun& operator=(const ExportRun&) = delete;
+  explicit ProgressClosing(ExportHost& host) : host_(host) {}
+  ~ProgressClosing() { host_.CloseProgress(); }
+  ProgressClosing(const ProgressClosing&) = delete;
+  ProgressClosing& operator=(const ProgressClosing&) = delete;
 
  private:
-  Session& s_;
-  LongWorkScope work_;  // released after the window closes
+  ExportHost& host_;
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -76,12 +73,12 @@ std::string OutputObstacle(const std::string& path, const std::string& logPath, 
 
 // Leaves the closed document beside the log as LOG.kml, or under a free name of its own when a file of that
 // name is there (which the export did not write and does not replace); the user is told where it went then.
-void KeepDocument(Session& session, GoogleExport& exp) {
+void KeepDocument(Toolkit& toolkit, GoogleExport& exp) {
   std::string keptAs;
   if (exp.document.Keep(keptAs) && keptAs == exp.KmlFilePath) return;
-  session.toolkit.ShowMessage("The KML document was saved as \"" + keptAs + "\"\r\nbecause \"" +
-                                  exp.KmlFilePath + "\" is another file.",
-                              MessageStyle::Ok);
+  toolkit.ShowMessage("The KML document was saved as \"" + keptAs + "\"\r\nbecause \"" + exp.KmlFilePath +
+                          "\" is another file.",
+                      MessageStyle::Ok);
 }
 
 std::optional<std::array<long long, 5>> LogStampOf(const std::string& path) {
@@ -93,21 +90,20 @@ std::optional<std::array<long long, 5>> LogStampOf(const std::string& path) {
                                   static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 
-void AddSummary(Session& session, const GoogleExport& exp) {
+std::vector<std::string> SummaryLines(const GoogleExport& exp) {
   const long long c = exp.ConfirmedPlacemarks, w = exp.WorkedPlacemarks, h = exp.HeardPlacemarks;
   const long long s = c + w + h;
   const long long r = exp.PassRecordsRead;
-  ListBox& l = session.stats.lstStats;
-  l.AddItem("Google File:");
-  l.AddItem(" ");
-  l.AddItem(" " + std::to_string(r) + " QSOs Read");
-  l.AddItem(" --------------------");
-  l.AddItem(" " + std::to_string(s) + " QSOs Plotted");
-  l.AddItem("   " + std::to_string(w) + " Worked");
-  l.AddItem("   " + std::to_string(c) + " Confirmed");
-  l.AddItem("   " + std::to_string(h) + " Heard");
-  l.AddItem(" --------------------");
-  l.AddItem(" " + std::to_string(r - s) + " Not Plotted");
+  return {"Google File:",
+          " ",
+          " " + std::to_string(r) + " QSOs Read",
+          " --------------------",
+          " " + std::to_string(s) + " QSOs Plotted",
+          "   " + std::to_string(w) + " Worked",
+          "   " + std::to_string(c) + " Confirmed",
+          "   " + std::to_string(h) + " Heard",
+          " --------------------",
+          " " + std::to_string(r - s) + " Not Plotted"};
 }
 
 }  // namespace
@@ -132,14 +128,14 @@ bool ExportLogPass(const ExportPassInputs& in, GoogleExport& exp, std::string& e
       WritePlacemark(exp, qso, in.chkCall.IsSet());
     exp.BytesConsumed += log.RecordLength();
     if (barBase >= 0 && exp.LogFileLength > 0)
-      in.progress.SetValue(barBase + 30.0 * static_cast<double>(exp.BytesConsumed) /
-                                         static_cast<double>(exp.LogFileLength));
+      in.host.SetProgressValue(barBase + 30.0 * static_cast<double>(exp.BytesConsumed) /
+                                             static_cast<double>(exp.LogFileLength));
     // A document that can no longer be written (a full disk) makes reading on pointless; the caller says so.
     if (exp.document.Failed()) break;
     in.toolkit.ProcessEventsIfDue();
-    if (in.abortRequested) {
+    if (in.host.AbortRequested()) {
       exp.ExportAborted = true;
-      in.abortRequested = false;
+      in.host.ClearAbortRequest();
       log.Close();
       return true;
     }
@@ -162,8 +158,10 @@ bool ExportLogPass(const ExportPassInputs& in, GoogleExport& exp, std::string& e
 
 namespace {
 
-ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions& options) {
-  Toolkit& tk = session.toolkit;
+ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
+  Toolkit& tk = job.toolkit;
+  ExportHost& host = job.host;
+  const std::string& logPath = job.logPath;
 
   exp.ExportAborted = false;
   exp.PlacemarkCount = 0;
@@ -171,62 +169,57 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   exp.PassRecordsRead = 0;
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
   exp.ExportClass.reset();
-  exp.positionFields = SelectedPositionFields(session.googleOptions.positions);
-  exp.positions = MakePositionResolver(exp.positionFields, session.programDir);
+  exp.positionFields = SelectedPositionFields(job.options.positions);
+  exp.positions = MakePositionResolver(exp.positionFields, job.programDir);
   // An Abort Function chosen while nothing ran must not stop this export at its first record.
-  session.AbortRequested = false;
+  host.ClearAbortRequest();
 
   // The command needs a readable log and somewhere to put its two files; all of it is checked before anything
   // is written, so a refusal touches no file.
   std::error_code ec;
-  if (session.AdifFileName.empty() || !fs::exists(session.AdifFileName, ec)) {
+  if (logPath.empty() || !fs::exists(logPath, ec)) {
     tk.ShowMessage(kNoLogMessage, MessageStyle::OkExclamation);
     return ExportOutcome::NoLog;
   }
   {
     AdifReader probe;
     std::string error;
-    if (!probe.Open(session.AdifFileName, error)) {
+    if (!probe.Open(logPath, error)) {
       tk.ShowMessage(error, MessageStyle::OkExclamation);
       return ExportOutcome::NoLog;
     }
   }
-  exp.LogAtStart = LogStampOf(session.AdifFileName);
-  exp.KmlFilePath = KmlFilePathFor(session.AdifFileName);
-  exp.KmzFilePath = options.kmzOut ? *options.kmzOut : KmzFilePathFor(exp.KmlFilePath);
+  exp.LogAtStart = LogStampOf(logPath);
+  exp.KmlFilePath = KmlFilePathFor(logPath);
+  exp.KmzFilePath = job.output.kmzOut ? *job.output.kmzOut : KmzFilePathFor(exp.KmlFilePath);
   const auto refuse = [&](const std::string& verb, const std::string& what, const std::string& path,
                           const std::string& reason) {
     exp.document.Discard();
-    session.progress.Close();
+    host.CloseProgress();
     tk.ShowMessage(FileErrorText(verb, what, path, reason), MessageStyle::OkExclamation);
     return ExportOutcome::Failed;
   };
   // The document is written under a temporary name and replaces nothing, so only its folder matters.
   if (const std::string why = FolderObstacle(exp.KmlFilePath); !why.empty())
     return refuse("create", "KML document", exp.KmlFilePath, why);
-  if (const std::string why = OutputObstacle(exp.KmzFilePath, session.AdifFileName, true); !why.empty())
+  if (const std::string why = OutputObstacle(exp.KmzFilePath, logPath, true); !why.empty())
     return refuse("create", "KMZ file", exp.KmzFilePath, why);
 
-  session.stats.ClearAllLists();
-  ShowProgressOverMainWindow(session, kExportProgressCaption, 100);
-  session.progress.SetLabelText("");
-  if (session.hooks.repaintMap) session.hooks.repaintMap();
+  host.ShowProgress(kExportProgressCaption, 100);
 
-  exp.ExportOwnCall = session.ReadIniString("Globals", "MyCall", "");
+  exp.ExportOwnCall = job.settings.ReadIniString("Globals", "MyCall", "");
 
-  session.progress.SetLabelText("Creating Header Records");
+  host.SetProgressLabel("Creating Header Records");
   // The document is compressed while the passes write it; packaging then only has to wait for the end.
   exp.document.DeflateWhileWriting(true);
-  if (!WriteKmlHeader(exp, session.AdifFileName, session.settings))
+  if (!WriteKmlHeader(exp, logPath, job.settings))
     return refuse("create", "KML document", exp.KmlFilePath, exp.document.ErrorText());
-  session.progress.SetValue(5);
+  host.SetProgressValue(5);
 
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
   FilterOptionSet filter;
-  CopyFilterTicks(session.googleOptions.filter, filter);
-  const ExportPassInputs passInputs{
-      session.AdifFileName,         session.programDir, tk, session.progress, session.AbortRequested, filter,
-      session.googleOptions.chkCall};
+  CopyFilterTicks(job.options.filter, filter);
+  const ExportPassInputs passInputs{logPath, job.programDir, tk, host, filter, job.options.chkCall};
 
   struct Pass {
     QsoClass exportClass;
@@ -240,14 +233,14 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   };
   for (const Pass& pass : kPasses) {
     if (exp.ExportAborted) break;
-    session.progress.SetValue(pass.barBefore);
+    host.SetProgressValue(pass.barBefore);
     exp.ExportClass = pass.exportClass;
-    session.progress.SetLabelText(pass.label);
+    host.SetProgressLabel(pass.label);
     WriteKmlFolderStart(exp, pass.exportClass);
     std::string error;
     if (!ExportLogPass(passInputs, exp, error)) {
       exp.document.Discard();
-      session.progress.Close();
+      host.CloseProgress();
       tk.ShowMessage(error, MessageStyle::OkExclamation);
       return ExportOutcome::Failed;
     }
@@ -262,11 +255,11 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
     exp.document.StopDeflating();
     if (!exp.document.Close())
       return refuse("write", "KML document", exp.KmlFilePath, exp.document.ErrorText());
-    KeepDocument(session, exp);
+    KeepDocument(tk, exp);
     return ExportOutcome::Aborted;
   }
 
-  session.progress.SetValue(95);
+  host.SetProgressValue(95);
   exp.document.WriteLine(kKmlDocumentEnd);
   exp.document.WriteLine(kKmlEnd);
   exp.ExportClass.reset();
@@ -276,11 +269,11 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
   if (exp.PlacemarkCount == 0) {
     tk.ShowMessage(exp.ExportRecordsRead > 0 ? kNoMatchingQsosMessage : kNoCoordinatesMessage,
                    MessageStyle::Ok);
-    KeepDocument(session, exp);
+    KeepDocument(tk, exp);
     return ExportOutcome::NoPlacemarks;
   }
 
-  session.progress.SetLabelText("Packaging Google Data ... Please QRX");
+  host.SetProgressLabel("Packaging Google Data ... Please QRX");
   std::string zipFailure;
   {
     ZipClass zip;
@@ -295,24 +288,24 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
     if (!added) {
       zipFailure = FileErrorText("read", "KML document", exp.KmlFilePath, zip.LastError());
     } else {
-      session.progress.SetValue(98);
+      host.SetProgressValue(98);
       // A missing icon is left out of the archive; Google Earth then shows its default marker.
-      for (const char* icon : kExportIconNames) zip.AddFile(session.ProgramFile(icon));
+      for (const char* icon : kExportIconNames) zip.AddFile((job.programDir / icon).string());
       if (!zip.WriteZip(exp.KmzFilePath, true))
         zipFailure = FileErrorText("write", "KMZ file", exp.KmzFilePath, zip.LastError());
     }
-    session.progress.SetValue(99);
+    host.SetProgressValue(99);
     exp.document.Discard();
   }
-  session.progress.SetLabelText("Deleting Temp File");
-  session.progress.SetValue(100);
-  session.progress.Close();
+  host.SetProgressLabel("Deleting Temp File");
+  host.SetProgressValue(100);
+  host.CloseProgress();
   if (!zipFailure.empty()) {
     tk.ShowMessage(zipFailure, MessageStyle::OkExclamation);
     return ExportOutcome::Failed;
   }
 
-  AddSummary(session, exp);
+  host.ShowSummary(SummaryLines(exp));
   tk.SetBusyPointer(false);
   const std::string question = "Google Earth File: " + exp.KmzFilePath + "\r\n" + "Has been created. " +
                                "\r\n" + "\r\n" + "Do you wish to launch Google Earth ?";
@@ -323,21 +316,21 @@ ExportOutcome RunExport(Session& session, GoogleExport& exp, const ExportOptions
 
 }  // namespace
 
-ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions& options) {
-  ExportRun run(session);
+ExportOutcome CreateGoogleFile(const GoogleExportJob& job, GoogleExport& exp) {
+  ProgressClosing closing(job.host);
   try {
-    return RunExport(session, exp, options);
+    return RunExport(job, exp);
   } catch (const std::bad_alloc&) {
     // Ends as an abort would, but with nothing left behind: a document cut short by a failure is no use.
     exp.document.Discard();
     exp.ExportAborted = false;
-    session.progress.Close();
+    job.host.CloseProgress();
     const bool inPass = exp.ExportClass.has_value();
-    session.toolkit.ShowMessage(inPass || exp.KmzFilePath.empty()
-                                    ? NotEnoughMemoryText("export the log file", session.AdifFileName,
-                                                          inPass ? exp.PassRecordsRead + 1 : 0)
-                                    : NotEnoughMemoryText("create the Google Earth file", exp.KmzFilePath, 0),
-                                MessageStyle::OkExclamation);
+    job.toolkit.ShowMessage(
+        inPass || exp.KmzFilePath.empty()
+            ? NotEnoughMemoryText("export the log file", job.logPath, inPass ? exp.PassRecordsRead + 1 : 0)
+            : NotEnoughMemoryText("create the Google Earth file", exp.KmzFilePath, 0),
+        MessageStyle::OkExclamation);
     exp.ExportClass.reset();
     return ExportOutcome::Failed;
   } catch (...) {
@@ -345,11 +338,6 @@ ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions
     exp.document.Discard();
     throw;
   }
-}
-
-void mnuGoogle(Session& session) {
-  GoogleExport exp;
-  mnuGoogle(session, exp);
 }
 
 }  // namespace tolvane

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "export/GoogleMapOptions.h"
 #include "export/KmlWriter.h"
-#include "map/Session.h"
+#include "loginput/FilterOptions.h"
+#include "platform/Controls.h"
+#include "platform/IniFile.h"
+#include "platform/Toolkit.h"
 
 // The "Create Google File" command: three passes over the log into a KML document, packed with the three
 // marker icons into a KMZ archive next to the log.
@@ -35,20 +41,45 @@ inline constexpr const char* kDisplayGoogleEarthTitle = "Tolvane - Display Googl
 inline constexpr const char* kExportIconNames[3] = {"Google_Confirmed.png", "Google_Worked.png",
                                                     "Google_Heard.png"};
 
-// Runs the whole command on session.AdifFileName with the Google option set. `exp` keeps the counters and
-// paths afterwards. ProgramEndRequested (missing field list) leaves with the progress window closed and no
-// new file.
-ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions& options = {});
-// The menu command; its counters are not kept.
-void mnuGoogle(Session& session);
+// What the export asks of the program around it while it runs: the progress window (frmGCMapCalculations),
+// Abort Function and the statistics list that shows its summary.
+class ExportHost {
+ public:
+  virtual ~ExportHost() = default;
+  // Clears the statistics lists and shows the progress window with `caption`, its bar from 0 to `barMaximum`
+  // and an empty label.
+  virtual void ShowProgress(const std::string& caption, double barMaximum) = 0;
+  virtual void SetProgressLabel(const std::string& text) = 0;
+  virtual void SetProgressValue(double value) = 0;
+  virtual void CloseProgress() = 0;
+  // Whether Abort Function was chosen since the request was last cleared.
+  virtual bool AbortRequested() const = 0;
+  virtual void ClearAbortRequest() = 0;
+  // The lines of the summary of a created file, for the statistics list (lstStats).
+  virtual void ShowSummary(const std::vector<std::string>& lines) = 0;
+};
+
+// Everything one export works with, each piece from its owner.
+struct GoogleExportJob {
+  const std::string& logPath;  // the current log; empty when there is none
+  ExportOptions output;
+  const std::filesystem::path& programDir;  // its field list, the marker icons and the country table
+  const GoogleOptionsDialog& options;       // Google Map Options, as they stand when each is read
+  const IniFile& settings;                  // MyCall of [Globals] and the document's [GoogleMapOptions]
+  Toolkit& toolkit;
+  ExportHost& host;
+};
+
+// Runs the whole command on job.logPath. `exp` keeps the counters and paths afterwards. ProgramEndRequested
+// (missing field list) leaves with the progress window closed and no new file.
+ExportOutcome CreateGoogleFile(const GoogleExportJob& job, GoogleExport& exp);
 
 // What one pass over the log works with, each piece from its owner.
 struct ExportPassInputs {
   const std::string& logPath;
   const std::filesystem::path& programDir;  // its field list
   Toolkit& toolkit;
-  ProgressWindow& progress;
-  bool& abortRequested;           // Abort Function: the pass stops after the record it is on
+  ExportHost& host;               // progress, and Abort Function: the pass stops after the record it is on
   const FilterOptionSet& filter;  // the export's copy of the Google Map Options filter
   const CheckBox& chkCall;        // Show Callsign with Plot, as it stands at each placemark
 };

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   tolvane::Session& s = f.session;
   s.menus.mnuGreatCircle.SetChecked(azimuthal);
   s.menus.mnuMiller.SetChecked(!azimuthal);
-  tolvane::SetHomeReference(s.geo, latitude, longitude);
+  tolvane::SetHomeReference(s.mapGeometry, latitude, longitude);
   s.picture1.SetBackColour(tolvane::colours::kWhite);
   s.picture1.Clear();
   tolvane::DrawCoastlines(s);

@@ -52,7 +52,7 @@ struct Fixture {
     for (bool azimuthal : {true, false}) {
       session.menus.mnuGreatCircle.SetChecked(azimuthal);
       session.menus.mnuMiller.SetChecked(!azimuthal);
-      tolvane::SetHomeReference(session.geo, 42, -71);
+      tolvane::SetHomeReference(session.mapGeometry, 42, -71);
       session.picture1.SetBackColour(tolvane::colours::kWhite);
       session.picture1.Clear();
       tolvane::FloodFillAt(333, 333, tolvane::kDefaultLandColour, session.picture1);

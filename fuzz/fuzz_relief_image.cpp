@@ -29,7 +29,7 @@ struct Fixture {
         settings(folder + "/Tolvane.ini", tolvane::IniFile::Mode::MemoryOnly),
         session(toolkit, settings, folder) {
     tolvane::SetUpMapSurfaces(session);
-    tolvane::SetHomeReference(session.geo, 42, -71);
+    tolvane::SetHomeReference(session.mapGeometry, 42, -71);
   }
   std::string folder;
   tolvane::HeadlessToolkit toolkit;

@@ -266,4 +266,10 @@ std::string FileErrorText(const std::string& verb, const std::string& what, cons
   return "Cannot " + verb + " the " + what + " \"" + shown + "\": " + reason;
 }
 
+std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path, std::int64_t record) {
+  std::string text = "Not enough memory to " + toDo + " \"" + path + "\"";
+  if (record > 0) text += " (record " + std::to_string(record) + ")";
+  return text + ".";
+}
+
 }  // namespace tolvane

@@ -93,4 +93,7 @@ std::size_t FindEndOfRecordTag(std::string_view text, std::size_t from);
 std::string FileErrorText(const std::string& verb, const std::string& what, const std::string& path,
                           const std::string& reason);
 
+// "Not enough memory to TODO "PATH" (record N)." (without the record when `record` is 0).
+std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path, std::int64_t record);
+
 }  // namespace tolvane

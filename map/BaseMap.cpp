@@ -85,15 +85,16 @@ bool NearCoastlinePixel(const Surface& canvas, int px, int py) {
 }  // namespace
 
 std::filesystem::path BaseMapFilePath(const Session& session) {
-  return session.programDir / ShownProjection(session).baseMapFile;
+  return session.programDir / ShownProjection(session.menus).baseMapFile;
 }
 
 Colour ShownLandColour(const Session& session) {
-  return ParseColour(session.ReadIniString(ShownSection(session), "LandColor")).value_or(kDefaultLandColour);
+  return ParseColour(session.ReadIniString(ShownSection(session.menus), "LandColor"))
+      .value_or(kDefaultLandColour);
 }
 
 Colour ShownWaterColour(const Session& session) {
-  return ParseColour(session.ReadIniString(ShownSection(session), "WaterColor"))
+  return ParseColour(session.ReadIniString(ShownSection(session.menus), "WaterColor"))
       .value_or(kDefaultWaterColour);
 }
 
@@ -116,7 +117,7 @@ void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface) 
 }
 
 void DrawCoastlines(Session& session) {
-  DrawCoastlines(session, session.picture1, session.geo.MillerPreviousX, true);
+  DrawCoastlines(session, session.picture1, session.mapGeometry.CoastlinePreviousX, true);
 }
 
 void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLineMemory, bool yield) {
@@ -128,7 +129,7 @@ void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLin
   // An unreadable file draws nothing, like an empty one. A partial record at the end is ignored.
   const std::string data = ReadWholeFile(*path).value_or(std::string());
   const size_t records = data.size() / 6;
-  const auto projection = MakeShownProjection(session);
+  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
   // The pen starts down: a file that begins in the middle of a line goes on from where the last one ended
   // (on the Miller map, checked against the date-line memory of the last build).
   MapPolyline line(target, target.ForeColour(), false);
@@ -236,8 +237,8 @@ void PaintWater(Session& session) {
   }
   const auto data = ReadWholeFile(*path);
   if (!data) return;
-  const ProjectionFacts& facts = ShownProjection(session);
-  const auto projection = facts.make(session.geo);
+  const ProjectionFacts& facts = ShownProjection(session.menus);
+  const auto projection = facts.make(session.mapGeometry);
   const std::string& text = *data;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -264,8 +265,8 @@ void PaintWater(Session& session) {
 
 bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   if (session.running == LongWork::BaseMapBuild) return false;
-  LongWorkScope scope(session, LongWork::BaseMapBuild);
-  const ProjectionFacts& facts = ShownProjection(session);
+  LongWorkScope scope(session.running, LongWork::BaseMapBuild);
+  const ProjectionFacts& facts = ShownProjection(session.menus);
   const Colour land = ShownLandColour(session);
   // Decided when the build starts: an options dialog opened while the coastlines yield loads the menus from
   // the settings, and the map must not change its mind half-way.
@@ -280,7 +281,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   canvas.SetPenWidth(1);
 
   if (facts.disc) {
-    const double radius = session.geo.MapRadius;
+    const double radius = session.mapGeometry.MapRadius;
     canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
     canvas.Circle(0, 0, radius);
   }
@@ -291,7 +292,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   // before.
   if (FindProgramFile(session, kWaterSeedFileName)) PaintPolygonWater(session);
 
-  if (const auto ice = facts.iceSeed(*facts.make(session.geo), canvas))
+  if (const auto ice = facts.iceSeed(*facts.make(session.mapGeometry), canvas))
     FloodFillAt(ice->x, ice->y, kIceColour, canvas);
 
   if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);

@@ -38,7 +38,7 @@ int CompassLabelStartBearing(int angle, double labelWidthTwips) {
 
 void DrawCompassTick(const Session& session, int angle, DrawingSurface& target) {
   const double a = angle * kDegToRad;
-  const double inner = session.geo.MapRadius;
+  const double inner = session.mapGeometry.MapRadius;
   const double outer = inner * 1.02;
   target.Point(std::sin(a) * inner, std::cos(a) * inner);
   target.LineTo(std::sin(a) * outer, std::cos(a) * outer);
@@ -87,7 +87,7 @@ namespace {
 // `betweenMeridians` runs after each meridian.
 template <typename Yield>
 void TraceGraticule(const Session& session, DrawingSurface& target, Yield betweenMeridians) {
-  const auto projection = MakeShownProjection(session);
+  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
   target.SetPenWidth(1);
   MapPolyline line(target, session.stats.cmdMeridian.BackColour());
   const auto tracer = projection->GraticuleTracer(line);
@@ -107,7 +107,7 @@ void TraceGraticule(const Session& session, DrawingSurface& target, Yield betwee
 }  // namespace
 
 void DrawGraticule(Session& session) {
-  LongWorkScope scope(session, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
+  LongWorkScope scope(session.running, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
   TraceGraticule(session, session.picture2, [&] { session.toolkit.ProcessEventsIfDue(); });
 }
 

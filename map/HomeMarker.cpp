@@ -7,7 +7,7 @@ namespace tolvane {
 
 void DrawHomeMarker(Session& session) {
   RefreshHomeReference(session);
-  const MapPoint home = MakeShownProjection(session)->Home();
+  const MapPoint home = MakeShownProjection(session.menus, session.mapGeometry)->Home();
   DrawMarker(session, home.x, home.y, session.stats.cmdHome.BackColour());
 }
 

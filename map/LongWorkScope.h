@@ -1,10 +1,10 @@
 #pragma once
 
-#include "map/Session.h"
+#include "map/RunningWork.h"
 
 namespace tolvane {
 
-// Marks `work` as the session's long work for as long as the scope lives, and puts the previous mark back
+// Marks `work` as the long work running for as long as the scope lives, and puts the previous mark back
 // however the work ends (a return, an abort, the program ending under it).
 class LongWorkScope {
  public:
@@ -13,16 +13,16 @@ class LongWorkScope {
     WhenIdle,  // work that may run inside other long work (a drawing from a resize) keeps the outer mark
   };
 
-  LongWorkScope(Session& session, LongWork work, Claim claim = Claim::Always)
-      : session_(session), previous_(session.running) {
-    if (claim == Claim::Always || previous_ == LongWork::None) session_.running = work;
+  LongWorkScope(RunningWork& running, LongWork work, Claim claim = Claim::Always)
+      : running_(running), previous_(running) {
+    if (claim == Claim::Always || previous_ == LongWork::None) running_ = work;
   }
-  ~LongWorkScope() { session_.running = previous_; }
+  ~LongWorkScope() { running_ = previous_; }
   LongWorkScope(const LongWorkScope&) = delete;
   LongWorkScope& operator=(const LongWorkScope&) = delete;
 
  private:
-  Session& session_;
+  RunningWork& running_;
   LongWork previous_;
 };
 

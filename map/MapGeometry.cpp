@@ -54,10 +54,10 @@ void LoadHomeReference(Session& session) {
   // A home that is no position on the earth is no home: the map is drawn around the first start's 0, 0
   // rather than from nonsense.
   if (!HomeInSettingsIsUsable(session)) {
-    SetHomeReference(session.geo, 0, 0);
+    SetHomeReference(session.mapGeometry, 0, 0);
     return;
   }
-  SetHomeReference(session.geo, ParseSettingsNumber(session.ReadIniString("Globals", "Latitude")),
+  SetHomeReference(session.mapGeometry, ParseSettingsNumber(session.ReadIniString("Globals", "Latitude")),
                    ParseSettingsNumber(session.ReadIniString("Globals", "Longitude")));
 }
 

@@ -25,15 +25,16 @@ void RemoveOverlay(Session& session, const std::string& id) {
 
 void MarkQsoMarkersPlaced(Session& session) {
   QsoMarkerLayer& layer = session.layers.markers;
-  layer.projection = &ShownProjection(session);
-  layer.homeLatitude = session.geo.HomeLatitude;
-  layer.homeLongitude = session.geo.HomeLongitude;
+  layer.projection = &ShownProjection(session.menus);
+  layer.homeLatitude = session.mapGeometry.HomeLatitude;
+  layer.homeLongitude = session.mapGeometry.HomeLongitude;
 }
 
 bool QsoMarkersShown(const Session& session) {
   const QsoMarkerLayer& layer = session.layers.markers;
-  return layer.projection == &ShownProjection(session) && !session.plot.Qsos().empty() &&
-         layer.homeLatitude == session.geo.HomeLatitude && layer.homeLongitude == session.geo.HomeLongitude;
+  return layer.projection == &ShownProjection(session.menus) && !session.plot.Qsos().empty() &&
+         layer.homeLatitude == session.mapGeometry.HomeLatitude &&
+         layer.homeLongitude == session.mapGeometry.HomeLongitude;
 }
 
 void DrawQsoMarkers(Session& session, DrawingSurface& target) {
@@ -56,7 +57,7 @@ void DrawLayersAboveBaseMap(Session& session, DrawingSurface& target) {
   if (session.menus.mnuMeridian.Checked()) DrawGraticule(session, target);
   for (const auto& overlay : session.layers.overlays) overlay.draw(session, target);
   const bool home = session.menus.mnuShowMe.Checked();
-  const MapPoint homePoint = MakeShownProjection(session)->Home();
+  const MapPoint homePoint = MakeShownProjection(session.menus, session.mapGeometry)->Home();
   if (home) DrawMarker(session, target, homePoint.x, homePoint.y, session.stats.cmdHome.BackColour());
   if (QsoMarkersShown(session)) {
     DrawQsoMarkers(session, target);

@@ -116,7 +116,7 @@ void SaveViewOptions(Session& session, const ProjectionFacts& facts) {
   session.WriteIniString(section, "Call", std::to_string(dialog.chkCall.Value()));
   session.WriteIniString(section, "LatLong", std::to_string(dialog.chkLatLong.Value()));
   session.WriteIniString(section, "Country", std::to_string(dialog.chkCountry.Value()));
-  WritePositionsOption(session, section, dialog.positions);
+  WritePositionsOption(session.settings, section, dialog.positions);
   // With no option selected the stored choice stays as it is.
   if (const int i = dialog.marker.Selected(); i >= 0)
     session.WriteIniString(section, "Marker", kMarkerWords[i]);
@@ -137,7 +137,7 @@ void SwitchProjection(Session& session, const ProjectionFacts& to) {
   LoadViewOptions(session, to);
 
   if (!(m.*(to.menu)).Checked()) {
-    TickProjection(session, to);
+    TickProjection(session.menus, to);
     if (h.setMainWindowTitle) h.setMainWindowTitle(to.caption);
     const auto size = ParseWholeNumber(session.ReadIniString("Globals", to.windowSizeKey));
     const int twips =
@@ -160,7 +160,7 @@ void SwitchProjection(Session& session, const ProjectionFacts& to) {
 
 void ChangeBaseColour(Session& session, const char* key, Colour defaultColour) {
   if (BuildRunning(session)) return;
-  const char* section = ShownSection(session);
+  const char* section = ShownSection(session.menus);
   const Colour inEffect = ParseColour(session.ReadIniString(section, key)).value_or(defaultColour);
   const auto chosen = session.toolkit.ChooseColour(inEffect);
   if (!chosen) return;
@@ -171,8 +171,8 @@ void ChangeBaseColour(Session& session, const char* key, Colour defaultColour) {
 }  // namespace
 
 void SetUpMapSurfaces(Session& session) {
-  session.geo.AntipodeLimit = -0.999f;
-  session.geo.MapRadius = 20000;
+  session.mapGeometry.AntipodeLimit = -0.999f;
+  session.mapGeometry.MapRadius = 20000;
   session.picture1.SetSizeTwips(kCanvasTwips, kCanvasTwips);
   for (Surface* s : {&session.picture1, &session.picture2})
     s->SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
@@ -197,7 +197,7 @@ void ReadMapOptionsDialog(Session& session, const char* section, MapOptionsDialo
   dialog.chkCall.SetValue(ParseCheckState(session.ReadIniString(section, "Call")));
   dialog.chkLatLong.SetValue(ParseCheckState(session.ReadIniString(section, "LatLong")));
   dialog.chkCountry.SetValue(ParseCheckState(session.ReadIniString(section, "Country")));
-  ReadPositionsOption(session, section, dialog.positions);
+  ReadPositionsOption(session.settings, section, dialog.positions);
 }
 
 void LoadGCViewOptions(Session& session) {
@@ -213,7 +213,7 @@ void SaveMCViewOptions(Session& session) {
   SaveViewOptions(session, MillerMap());
 }
 void SaveShownViewOptions(Session& session) {
-  SaveViewOptions(session, ShownProjection(session));
+  SaveViewOptions(session, ShownProjection(session.menus));
 }
 
 void mnuGreatCircle_Click(Session& session) {
@@ -255,7 +255,7 @@ void Timer1_Timer(Session& session) {
   session.picture1.Clear();
   // The saved base map may have been deleted since it was written: build it again (it is then saved anew).
   if (!LoadSavedBaseMap(session)) BuildBaseMap(session);
-  if (ShownProjection(session).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
+  if (ShownProjection(session.menus).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   LayOut(session);
 }
 
@@ -267,7 +267,7 @@ void RefreshVisibleMap(Session& session) {
   Repaint(session);
   const MainMenus& m = session.menus;
   // The compass goes on the canvas, which a running build owns until it has saved it.
-  if (ShownProjection(session).disc && m.mnuShowCompass.Checked() && !BuildRunning(session))
+  if (ShownProjection(session.menus).disc && m.mnuShowCompass.Checked() && !BuildRunning(session))
     DrawCompass(session);
   DrawLayersAboveBaseMap(session);
   session.lneGCPlotLine.Hide();
@@ -315,7 +315,7 @@ void mnuChangeWaterColor_Click(Session& session) {
 
 void mnuResetBaseColors_Click(Session& session) {
   if (BuildRunning(session)) return;
-  const char* section = ShownSection(session);
+  const char* section = ShownSection(session.menus);
   session.WriteIniString(section, "LandColor", std::to_string(kDefaultLandColour));
   session.WriteIniString(section, "WaterColor", std::to_string(kDefaultWaterColour));
   mnuRecreateMap_Click(session);
@@ -325,7 +325,7 @@ void mnuLoadCustomMap_Click(Session& session) {
   // The relief overlay reads mapPix while it runs.
   if (BuildRunning(session)) return;
   OpenFileRequest request;
-  request.title = ShownProjection(session).customMapTitle;
+  request.title = ShownProjection(session.menus).customMapTitle;
   request.filter = "JPG Files (*.JPG)|*.JPG|BMP Files (*.BMP)|*.BMP";
   request.initialFolder = session.programDir.string();
   const auto chosen = session.toolkit.ChooseOpenFile(request);
@@ -342,7 +342,7 @@ void mnuLoadCustomMap_Click(Session& session) {
     return;
   }
   session.mapPixLoaded = true;
-  session.WriteIniString(ShownSection(session), "BaseMap", full.string());
+  session.WriteIniString(ShownSection(session.menus), "BaseMap", full.string());
   mnuRecreateMap_Click(session);
 }
 
@@ -364,7 +364,7 @@ bool LoadBuiltInReliefPicture(Session& session) {
 }
 
 bool LoadStoredReliefPicture(Session& session) {
-  const std::string stored = session.ReadIniString(ShownSection(session), "BaseMap");
+  const std::string stored = session.ReadIniString(ShownSection(session.menus), "BaseMap");
   std::error_code ec;
   if (stored.empty() || !std::filesystem::is_regular_file(stored, ec)) return false;
   if (!session.mapPix.LoadPicture(stored)) return false;

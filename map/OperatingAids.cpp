@@ -57,17 +57,18 @@ void LoadOperatingAids(Session& session, const char* section) {
 void SaveOperatingAid(Session& session, const MenuItem& item) {
   for (const AidKey& k : kAidKeys)
     if (&(session.menus.*(k.item)) == &item)
-      session.WriteIniString(k.perMap ? ShownSection(session) : "Globals", k.key, FlagText(item.Checked()));
+      session.WriteIniString(k.perMap ? ShownSection(session.menus) : "Globals", k.key,
+                             FlagText(item.Checked()));
 }
 
 void DrawOperatingAids(Session& session, Surface& surface) {
   const OperatingAidsState& aids = session.aids;
-  const bool azimuthal = ShownProjection(session).disc;
+  const bool azimuthal = ShownProjection(session.menus).disc;
   if (session.menus.mnuGrayLine.Checked())
-    DrawGrayLine(surface, session.geo, azimuthal, SunPositionAt(aids.grayLineTime.value_or(Now())));
-  if (session.menus.mnuGridSquares.Checked()) DrawGridSquares(surface, session.geo, azimuthal);
+    DrawGrayLine(surface, session.mapGeometry, azimuthal, SunPositionAt(aids.grayLineTime.value_or(Now())));
+  if (session.menus.mnuGridSquares.Checked()) DrawGridSquares(surface, session.mapGeometry, azimuthal);
   if (azimuthal && session.menus.mnuDistanceRings.Checked())
-    DrawDistanceRings(surface, session.geo, session.menus.mnuMiles.Checked());
+    DrawDistanceRings(surface, session.mapGeometry, session.menus.mnuMiles.Checked());
 }
 
 void RefreshMapWithAids(Session& session) {
@@ -97,9 +98,9 @@ void UpdateGrayLineTimer(Session& session) {
 }
 
 void SetPickedPaths(Session& session, double x, double y) {
-  const MapGeometryState& geo = session.geo;
+  const MapGeometryState& geo = session.mapGeometry;
   const bool longPath = session.menus.mnuLongPath.Checked();
-  if (ShownProjection(session).disc) {
+  if (ShownProjection(session.menus).disc) {
     if (!longPath) {
       session.lneGCPlotLine.SetPaths({}, {});
       return;
@@ -111,7 +112,7 @@ void SetPickedPaths(Session& session, double x, double y) {
     session.lneGCPlotLine.SetPaths({}, std::move(longRuns));
     return;
   }
-  const auto to = MakeShownProjection(session)->Inverse({x, y});
+  const auto to = MakeShownProjection(session.menus, session.mapGeometry)->Inverse({x, y});
   if (!to) return;
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
   std::vector<MapRun> longRuns;

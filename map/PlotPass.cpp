@@ -50,7 +50,7 @@ int Percent(std::uint64_t consumed, std::uint64_t length) {
 // the long-work mark cleared.
 class PassScope {
  public:
-  explicit PassScope(Session& s) : s_(s), work_(s, LongWork::PlotPass) {}
+  explicit PassScope(Session& s) : s_(s), work_(s.running, LongWork::PlotPass) {}
   ~PassScope() {
     s_.progress.Close();
     s_.toolkit.SetBusyPointer(false);
@@ -131,7 +131,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
 
   session.AbortRequested = false;
 
-  ShowProgressOverMainWindow(session, "Plotting ADIF File", 100);
+  ShowProgressOverMainWindow(session.progress, session.mainFrame, "Plotting ADIF File", 100);
   std::string label = "Processing: ";
   label += FileNameOf(session.AdifFileName);
   session.progress.SetLabelText(std::move(label));
@@ -143,7 +143,8 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
   RefreshHomeReference(session);
   // Window events during the reading may load the home again (an options dialog opened after Your
   // Information changed it); the QSOs are placed around the home the map was drawn for.
-  const float homeLatitude = session.geo.HomeLatitude, homeLongitude = session.geo.HomeLongitude;
+  const float homeLatitude = session.mapGeometry.HomeLatitude,
+              homeLongitude = session.mapGeometry.HomeLongitude;
 
   // A copy of the filter of the map shown when the pass starts: neither a projection switch nor a click in
   // the options dialog in the middle of the reading can change the rule half-way through the log.
@@ -223,7 +224,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
     else if (!counts.AnyQsoPassedFilter)
       toolkit.ShowMessage(NothingPassedFilterMessage(), MessageStyle::Ok);
   } else {
-    SetHomeReference(session.geo, homeLatitude, homeLongitude);
+    SetHomeReference(session.mapGeometry, homeLatitude, homeLongitude);
     ShownMapCanvas canvas(session);
     const ClassCounts classes = session.plot.Plot(canvas, std::move(collected));
     MarkQsoMarkersPlaced(session);
@@ -251,12 +252,6 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
 }
 
 }  // namespace
-
-std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path, std::int64_t record) {
-  std::string text = "Not enough memory to " + toDo + " \"" + path + "\"";
-  if (record > 0) text += " (record " + std::to_string(record) + ")";
-  return text + ".";
-}
 
 PlotPassResult PlotADIFLog(Session& session) {
   PlotPassResult result;

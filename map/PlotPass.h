@@ -70,9 +70,6 @@ const std::string& NothingPassedFilterMessage();
 // list leaves it after the progress window has been closed.
 PlotPassResult PlotADIFLog(Session& session);
 
-// "Not enough memory to TODO "PATH" (record N)." (without the record when `record` is 0).
-std::string NotEnoughMemoryText(const std::string& toDo, const std::string& path, std::int64_t record);
-
 // The eight summary lines of a pass.
 std::vector<std::string> SummaryLines(const PlotPassCounts& counts);
 

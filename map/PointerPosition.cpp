@@ -30,8 +30,9 @@ std::string Degrees(double value, int decimals) {
 }  // namespace
 
 std::string PointerPositionText(const Session& session, double x, double y) {
-  const MapGeometryState& geo = session.geo;
-  const std::optional<GeoPoint> place = MakeShownProjection(session)->Inverse({x, y});
+  const MapGeometryState& geo = session.mapGeometry;
+  const std::optional<GeoPoint> place =
+      MakeShownProjection(session.menus, session.mapGeometry)->Inverse({x, y});
   if (!place) return {};
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
   const PathFigures paths = PathsBetween(home, *place);

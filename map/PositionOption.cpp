@@ -1,7 +1,5 @@
 #include "map/PositionOption.h"
 
-#include "map/ProjectionTable.h"
-
 namespace tolvane {
 
 PositionFields SelectedPositionFields(const OptionGroup& positions) {
@@ -15,24 +13,17 @@ PositionFields SelectedPositionFields(const OptionGroup& positions) {
   }
 }
 
-void ReadPositionsOption(Session& session, const char* section, OptionGroup& positions) {
-  positions.Select(static_cast<int>(PositionFieldsFromName(session.ReadIniString(section, kPositionsKey))));
+void ReadPositionsOption(const IniFile& settings, const char* section, OptionGroup& positions) {
+  positions.Select(
+      static_cast<int>(PositionFieldsFromName(settings.ReadIniString(section, kPositionsKey, ""))));
 }
 
-void WritePositionsOption(Session& session, const char* section, const OptionGroup& positions) {
+void WritePositionsOption(IniFile& settings, const char* section, const OptionGroup& positions) {
   const PositionFields chosen = SelectedPositionFields(positions);
   if (positions.Selected() < 0 ||
-      PositionFieldsFromName(session.ReadIniString(section, kPositionsKey)) == chosen)
+      PositionFieldsFromName(settings.ReadIniString(section, kPositionsKey, "")) == chosen)
     return;
-  session.WriteIniString(section, kPositionsKey, std::string(PositionFieldsName(chosen)));
-}
-
-PositionFields ShownPositionFields(Session& session) {
-  return SelectedPositionFields(ShownOptions(session).positions);
-}
-
-PositionResolver ShownPositionResolver(Session& session) {
-  return MakePositionResolver(ShownPositionFields(session), session.programDir);
+  settings.WriteIniString(section, kPositionsKey, std::string(PositionFieldsName(chosen)));
 }
 
 }  // namespace tolvane

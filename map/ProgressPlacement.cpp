@@ -4,13 +4,13 @@
 
 namespace tolvane {
 
-void ShowProgressOverMainWindow(Session& session, const std::string& caption, double barMaximum) {
-  ProgressWindow& p = session.progress;
+void ShowProgressOverMainWindow(ProgressWindow& p, const WindowFrame& mainFrame, const std::string& caption,
+                                double barMaximum) {
   p.SetCaption(caption);
   ProgressWindow::Geometry g = p.Frame();
-  g.left = session.mainFrame.left;
-  g.width = session.mainFrame.width;
-  g.top = session.mainFrame.top + session.mainFrame.height - g.height;
+  g.left = mainFrame.left;
+  g.width = mainFrame.width;
+  g.top = mainFrame.top + mainFrame.height - g.height;
   p.SetFrame(g);
   const int inner = static_cast<int>(std::lround(g.width * 0.95));
   p.SetLayout(inner, inner, static_cast<int>(std::lround((g.width - inner) / 2.5)));

@@ -45,7 +45,7 @@ class Projection {
   // Where the home station stands on the map.
   virtual MapPoint Home() const = 0;
   // Coastlines of the base map. `dateLineMemory` is the last x a coastline reached, kept from one build to
-  // the next (MapGeometryState::MillerPreviousX).
+  // the next (MapGeometryState::CoastlinePreviousX).
   virtual std::unique_ptr<LineTracer> CoastlineTracer(MapPolyline& line, long long& dateLineMemory) const = 0;
   // Meridians and parallels, at whole degrees.
   virtual std::unique_ptr<LineTracer> GraticuleTracer(MapPolyline& line) const = 0;

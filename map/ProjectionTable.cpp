@@ -3,6 +3,7 @@
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/PositionOption.h"
 
 namespace tolvane {
 
@@ -79,35 +80,44 @@ const ProjectionFacts& ProjectionForDisplay(std::string_view displayValue) {
   return displayValue.empty() || displayValue == kAzimuthal.displayValue ? kAzimuthal : kMiller;
 }
 
-const ProjectionFacts& ShownProjection(const Session& session) {
-  return (session.menus.*(kAzimuthal.menu)).Checked() ? kAzimuthal : kMiller;
+const ProjectionFacts& ShownProjection(const MainMenus& menus) {
+  return (menus.*(kAzimuthal.menu)).Checked() ? kAzimuthal : kMiller;
 }
 
-void TickProjection(Session& session, const ProjectionFacts& facts) {
-  (session.menus.*(facts.menu)).SetChecked(true);
+void TickProjection(MainMenus& menus, const ProjectionFacts& facts) {
+  (menus.*(facts.menu)).SetChecked(true);
   for (const ProjectionFacts* p : kAll)
-    if (p != &facts) (session.menus.*(p->menu)).SetChecked(false);
+    if (p != &facts) (menus.*(p->menu)).SetChecked(false);
 }
 
-std::unique_ptr<Projection> MakeShownProjection(const Session& session) {
-  return ShownProjection(session).make(session.geo);
+std::unique_ptr<Projection> MakeShownProjection(const MainMenus& menus, const MapGeometryState& geometry) {
+  return ShownProjection(menus).make(geometry);
 }
 
 void RefreshHomeReference(Session& session) {
-  if (ShownProjection(session).homeFromSettings)
+  if (ShownProjection(session.menus).homeFromSettings)
     LoadHomeReference(session);
   else
-    SetHomeReference(session.geo, session.geo.HomeLatitude, session.geo.HomeLongitude);
+    SetHomeReference(session.mapGeometry, session.mapGeometry.HomeLatitude,
+                     session.mapGeometry.HomeLongitude);
 }
 
 MapOptionsDialog& ShownOptions(Session& session) {
-  return session.*(ShownProjection(session).options);
+  return session.*(ShownProjection(session.menus).options);
 }
 const MapOptionsDialog& ShownOptions(const Session& session) {
-  return session.*(ShownProjection(session).options);
+  return session.*(ShownProjection(session.menus).options);
 }
-const char* ShownSection(const Session& session) {
-  return ShownProjection(session).section;
+const char* ShownSection(const MainMenus& menus) {
+  return ShownProjection(menus).section;
+}
+
+PositionFields ShownPositionFields(const Session& session) {
+  return SelectedPositionFields(ShownOptions(session).positions);
+}
+
+PositionResolver ShownPositionResolver(const Session& session) {
+  return MakePositionResolver(ShownPositionFields(session), session.programDir);
 }
 
 }  // namespace tolvane

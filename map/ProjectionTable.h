@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "loginput/PositionResolver.h"
+#include "loginput/PositionSources.h"
 #include "map/Projection.h"
 #include "map/Session.h"
 
@@ -58,16 +60,19 @@ const ProjectionFacts* ProjectionNamed(std::string_view name);
 const ProjectionFacts& ProjectionForDisplay(std::string_view displayValue);
 
 // The projection whose menu item is ticked (the Miller map when the azimuthal one is not).
-const ProjectionFacts& ShownProjection(const Session& session);
+const ProjectionFacts& ShownProjection(const MainMenus& menus);
 // Ticks the projection's menu item and unticks the other's.
-void TickProjection(Session& session, const ProjectionFacts& facts);
+void TickProjection(MainMenus& menus, const ProjectionFacts& facts);
 // The projection shown, around the home reference as it stands.
-std::unique_ptr<Projection> MakeShownProjection(const Session& session);
+std::unique_ptr<Projection> MakeShownProjection(const MainMenus& menus, const MapGeometryState& geometry);
 // The home reference before a plot or the home marker: read again from the settings where the projection
 // says so, else the radians recomputed from the degrees in memory.
 void RefreshHomeReference(Session& session);
 MapOptionsDialog& ShownOptions(Session& session);
 const MapOptionsDialog& ShownOptions(const Session& session);
-const char* ShownSection(const Session& session);
+const char* ShownSection(const MainMenus& menus);
+// The position-fields option of the map shown, and the resolver the plot pass uses for it.
+PositionFields ShownPositionFields(const Session& session);
+PositionResolver ShownPositionResolver(const Session& session);
 
 }  // namespace tolvane

@@ -139,7 +139,9 @@ std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
 ShownMapCanvas::ShownMapCanvas(Session& session) : ShownMapCanvas(session, session.picture2) {}
 
 ShownMapCanvas::ShownMapCanvas(Session& session, DrawingSurface& target)
-    : session_(session), target_(target), projection_(MakeShownProjection(session)) {}
+    : session_(session),
+      target_(target),
+      projection_(MakeShownProjection(session.menus, session.mapGeometry)) {}
 
 ShownMapCanvas::~ShownMapCanvas() = default;
 

@@ -77,13 +77,15 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
     }
   }
 
-  ShowProgressOverMainWindow(session, kTopoProgressCaption, static_cast<double>(total));
+  ShowProgressOverMainWindow(session.progress, session.mainFrame, kTopoProgressCaption,
+                             static_cast<double>(total));
   toolkit.SetBusyPointer(true);
   if (session.hooks.repaintMap) session.hooks.repaintMap();
 
   Surface& canvas = session.picture1;
   const Surface& relief = session.mapPix;
-  const auto placement = MakeShownProjection(session)->PlaceRelief(width, height, canvas);
+  const auto placement =
+      MakeShownProjection(session.menus, session.mapGeometry)->PlaceRelief(width, height, canvas);
 
   placement->Overlay(relief, canvas, kDefaultLandColour, kIceColour, [&](long long counter) {
     session.progress.SetLabelText(FormatGroupedCount(counter) + " of " + totalText + " complete.");

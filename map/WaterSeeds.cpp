@@ -78,10 +78,11 @@ std::optional<GeoPoint> CanvasPixelPosition(const Session& session, const Projec
   const MapPoint point{canvas.FromPixelX(px), canvas.FromPixelY(py)};
   const double pixelUnits = std::abs(canvas.FromPixelX(1) - canvas.FromPixelX(0));
   // Inside the disc by a pixel, clear of the circle drawn round it.
-  if (ShownProjection(session).disc && !(std::hypot(point.x, point.y) <= session.geo.MapRadius - pixelUnits))
+  if (ShownProjection(session.menus).disc &&
+      !(std::hypot(point.x, point.y) <= session.mapGeometry.MapRadius - pixelUnits))
     return std::nullopt;
   const auto where = projection.Inverse(point);
-  if (!where || ShownProjection(session).disc) return where;
+  if (!where || ShownProjection(session.menus).disc) return where;
   // A map that shows some longitudes twice (the Miller map's strips beyond the date line) draws their coasts
   // on one side only: the other side takes no part.
   const auto back = projection.Forward(where->latitude, where->longitude);
@@ -91,7 +92,7 @@ std::optional<GeoPoint> CanvasPixelPosition(const Session& session, const Projec
 }
 
 std::optional<GeoPoint> CanvasPixelPosition(const Session& session, double px, double py) {
-  return CanvasPixelPosition(session, *MakeShownProjection(session), px, py);
+  return CanvasPixelPosition(session, *MakeShownProjection(session.menus, session.mapGeometry), px, py);
 }
 
 void PaintPolygonWater(Session& session) {
@@ -103,7 +104,7 @@ void PaintPolygonWater(Session& session) {
   if (landColour == waterColour) return;
   Surface& canvas = session.picture1;
   const Surface& view = canvas;
-  const auto projection = MakeShownProjection(session);
+  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
   const int w = canvas.PixelWidth(), h = canvas.PixelHeight();
   if (w <= 0 || h <= 0) return;
   const std::uint32_t land = ToArgb(landColour);

@@ -22,7 +22,7 @@ void mnuGrayLine_Click(Session& session) {
 
 void mnuDistanceRings_Click(Session& session) {
   Toggle(session, session.menus.mnuDistanceRings);
-  if (ShownProjection(session).disc) RefreshMapWithAids(session);
+  if (ShownProjection(session.menus).disc) RefreshMapWithAids(session);
 }
 
 void mnuGridSquares_Click(Session& session) {
@@ -38,7 +38,8 @@ void mnuLongPath_Click(Session& session) {
 
 void mnuMiles_Click(Session& session) {
   Toggle(session, session.menus.mnuMiles);
-  if (ShownProjection(session).disc && session.menus.mnuDistanceRings.Checked()) RefreshMapWithAids(session);
+  if (ShownProjection(session.menus).disc && session.menus.mnuDistanceRings.Checked())
+    RefreshMapWithAids(session);
 }
 
 }  // namespace tolvane

@@ -134,12 +134,13 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (home) {
       session.WriteIniString("Globals", "Latitude", home->substr(0, home->find(',')));
       session.WriteIniString("Globals", "Longitude", home->substr(home->find(',') + 1));
-      SetHomeReference(session.geo, static_cast<float>(homePoint->lat), static_cast<float>(homePoint->lon));
+      SetHomeReference(session.mapGeometry, static_cast<float>(homePoint->lat),
+                       static_cast<float>(homePoint->lon));
     }
     session.menus.mnuTopo.SetChecked(topo);
     ApplyCliAids(session, aids, grayLineTime);
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
-    const bool disc = ShownProjection(session).disc;
+    const bool disc = ShownProjection(session.menus).disc;
     bool written = false;
     std::string reason;
     if (IsVectorFormat(format)) {

@@ -4,12 +4,12 @@
 #include <optional>
 #include <ostream>
 
-#include "export/GoogleExport.h"
 #include "loginput/AdifReader.h"
 #include "map/PlotPass.h"
 #include "map/PositionOption.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
+#include "shell/GoogleExportCommand.h"
 
 namespace tolvane {
 

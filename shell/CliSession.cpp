@@ -40,7 +40,7 @@ void PrepareCliMap(Session& session) {
   session.picture1.Clear();
   if (!LoadSavedBaseMap(session))
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
-  if (ShownProjection(session).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
+  if (ShownProjection(session.menus).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   RefreshVisibleMap(session);
   session.stats.ClearAllLists();
 }
@@ -96,7 +96,7 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   RunStartUp(s, StartUpWindows{}, options);
   // The window program's statistics window would load the colours of the projection on screen when it opens;
   // the plot of tolvane-cli draws with those.
-  LoadButtonColours(s, ShownSection(s), true);
+  LoadButtonColours(s, ShownSection(s.menus), true);
   return cli;
 }
 

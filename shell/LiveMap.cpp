@@ -69,7 +69,8 @@ void LiveMap::End() {
   active_ = false;
   append_.Close();
   waiting_.clear();
-  if (session_.hooks.setMainWindowTitle) session_.hooks.setMainWindowTitle(ShownProjection(session_).caption);
+  if (session_.hooks.setMainWindowTitle)
+    session_.hooks.setMainWindowTitle(ShownProjection(session_.menus).caption);
 }
 
 void LiveMap::TakeDatagram(LiveProtocol protocol, std::string_view bytes) {
@@ -107,7 +108,7 @@ void LiveMap::Read(LiveProtocol protocol, std::string_view bytes) {
 }
 
 std::string LiveMap::Title() const {
-  return std::string(ShownProjection(session_).caption) + " - Live: " + std::to_string(received_) +
+  return std::string(ShownProjection(session_.menus).caption) + " - Live: " + std::to_string(received_) +
          " received";
 }
 

@@ -41,7 +41,7 @@ QPageSize PageSizeOf(const PdfPage& page) {
 // The map at its own pixel size: fills, disc, coastlines and the chosen layers.
 void DrawMapLayers(Session& session, const Surface& fills, PainterSurface& surface,
                    const VectorLayers& layers) {
-  const bool disc = ShownProjection(session).disc;
+  const bool disc = ShownProjection(session.menus).disc;
   // With an alpha channel the PDF keeps the fills lossless instead of turning them into a JPEG.
   surface.Painter().drawImage(QRectF(0, 0, surface.PixelWidth(), surface.PixelHeight()),
                               fills.Image().convertToFormat(QImage::Format_ARGB32));
@@ -49,11 +49,11 @@ void DrawMapLayers(Session& session, const Surface& fills, PainterSurface& surfa
   surface.SetForeColour(colours::kBlack);
   surface.SetPenWidth(1);
   if (disc) {
-    const double radius = session.geo.MapRadius;
+    const double radius = session.mapGeometry.MapRadius;
     surface.Circle(0, 0, radius * 1.02);
     surface.Circle(0, 0, radius);
   }
-  long long dateLineMemory = session.geo.MillerPreviousX;
+  long long dateLineMemory = session.mapGeometry.CoastlinePreviousX;
   DrawCoastlines(session, surface, dateLineMemory, false);
   if (layers.compass && disc) DrawCompass(session, surface);
   if (layers.aboveBaseMap) DrawLayersAboveBaseMap(session, surface);
@@ -124,7 +124,7 @@ Surface FillsOnly(const Surface& canvas) {
 
 bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat format, const std::string& path,
                     int width, const PdfPage& page, const VectorLayers& layers) {
-  const bool disc = ShownProjection(session).disc;
+  const bool disc = ShownProjection(session.menus).disc;
   const int height = disc ? width : width / 2;
   Surface fills;
   fills.SetSizePixels(width, height);

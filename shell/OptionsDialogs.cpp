@@ -59,7 +59,7 @@ void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog) {
     SaveGCViewOptions(session);
   else
     SaveMCViewOptions(session);
-  WriteFilterSummary(session, MapOptionsSection(session, dialog), dialog.filter);
+  WriteFilterSummary(session.stats, session.settings, MapOptionsSection(session, dialog), dialog.filter);
 }
 
 MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog) {
@@ -106,7 +106,7 @@ void ApplyGoogleOptionsDialog(Session& session) {
                              std::to_string(boxes.Value(i)));
   }
   session.WriteIniString("GoogleMapOptions", "Call", std::to_string(d.chkCall.Value()));
-  WritePositionsOption(session, "GoogleMapOptions", d.positions);
+  WritePositionsOption(session.settings, "GoogleMapOptions", d.positions);
 }
 
 }  // namespace tolvane

@@ -101,7 +101,7 @@ void CompletionPass(Session& s) {
   if (marker == "Large") google.marker.Select(2);
   const std::string call = Complete(s, "GoogleMapOptions", "Call", "1");
   google.chkCall.SetValue(call.empty() ? 1 : ParseCheckState(call));
-  ReadPositionsOption(s, "GoogleMapOptions", google.positions);  // read, never completed
+  ReadPositionsOption(s.settings, "GoogleMapOptions", google.positions);  // read, never completed
 
   CompleteFilterGroups(s, "GCMapOptions", s.gcOptions.filter);
   Complete(s, "GCMapOptions", "ShowComp", "True");

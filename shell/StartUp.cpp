@@ -81,7 +81,7 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
   const ProjectionFacts& shown = options.projection
                                      ? *options.projection
                                      : ProjectionForDisplay(s.ReadIniString("Globals", "Display", ""));
-  TickProjection(s, shown);
+  TickProjection(s.menus, shown);
 
   LoadBuiltInReliefPicture(s);
   if (s.hooks.setMainWindowTitle) s.hooks.setMainWindowTitle(shown.caption);
@@ -93,8 +93,8 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
   shown.loadViewOptions(s);
   LoadStoredReliefPicture(s);
 
-  s.geo.AntipodeLimit = -0.999f;
-  s.geo.MapRadius = 20000;
+  s.mapGeometry.AntipodeLimit = -0.999f;
+  s.mapGeometry.MapRadius = 20000;
   SetUpMapSurfaces(s);
 
   if (options.withWindow) {
@@ -111,7 +111,7 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
 }
 
 void RunShutdown(Session& s, int windowWidthTwips, int windowHeightTwips) {
-  const ProjectionFacts& shown = ShownProjection(s);
+  const ProjectionFacts& shown = ShownProjection(s.menus);
   s.WriteIniString("Globals", shown.windowSizeKey,
                    std::to_string(shown.disc ? windowHeightTwips : windowWidthTwips));
   s.MapReady = false;

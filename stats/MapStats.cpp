@@ -33,27 +33,27 @@ TwipsRect Rect(double left, double top, double width, double height) {
 
 }  // namespace
 
-std::string FilterSummaryText(const Session& session, const char* section, const char* title,
+std::string FilterSummaryText(const IniFile& settings, const char* section, const char* title,
                               const char* keyPrefix, const CheckGroup& boxes) {
   std::string text = std::string(title) + "\r\n--------\r\n";
   for (int i = 0; i < boxes.Count(); ++i) {
-    const auto v = ParseWholeNumber(session.ReadIniString(section, keyPrefix + std::to_string(i)));
+    const auto v = ParseWholeNumber(settings.ReadIniString(section, keyPrefix + std::to_string(i), ""));
     if (v && *v == 1) text += boxes.Caption(i) + "\r\n";
   }
   return text;
 }
 
-void WriteFilterSummary(Session& session, const char* section, const FilterOptionSet& boxes) {
-  StatsWindowState& w = session.stats;
-  w.txtBand.SetText(FilterSummaryText(session, section, "BAND", "Band", boxes.chkBand));
-  w.txtMode.SetText(FilterSummaryText(session, section, "MODE", "Mode", boxes.chkMode));
-  w.txtIOTA.SetText(FilterSummaryText(session, section, "IOTA", "IOTA", boxes.chkIOTA));
+void WriteFilterSummary(StatsWindowState& w, const IniFile& settings, const char* section,
+                        const FilterOptionSet& boxes) {
+  w.txtBand.SetText(FilterSummaryText(settings, section, "BAND", "Band", boxes.chkBand));
+  w.txtMode.SetText(FilterSummaryText(settings, section, "MODE", "Mode", boxes.chkMode));
+  w.txtIOTA.SetText(FilterSummaryText(settings, section, "IOTA", "IOTA", boxes.chkIOTA));
 }
 
 void LoadStatsWindow(Session& session) {
-  const char* section = ShownSection(session);
+  const char* section = ShownSection(session.menus);
   const MapOptionsDialog& dialog = ShownOptions(session);
-  WriteFilterSummary(session, section, dialog.filter);
+  WriteFilterSummary(session.stats, session.settings, section, dialog.filter);
   for (ColourButton* b : session.stats.Buttons())
     if (const auto c = ParseColour(session.ReadIniString(section, b->SettingsKey()))) b->SetBackColour(*c);
   if (const int line = dialog.line.Selected(); line >= 0) session.stats.PlotLineWidth = line + 1;
@@ -64,7 +64,7 @@ bool ClickColourButton(Session& session, ColourButton& button) {
   const Colour before = button.BackColour();
   const Colour chosen = session.toolkit.ChooseColour(before).value_or(before);
   button.SetBackColour(chosen);
-  session.WriteIniString(ShownSection(session), button.SettingsKey(), std::to_string(chosen));
+  session.WriteIniString(ShownSection(session.menus), button.SettingsKey(), std::to_string(chosen));
   if (&button == &session.stats.cmdMeridian && chosen != before) RebuildMap(session);
   return true;
 }
@@ -85,7 +85,7 @@ bool PickClassListEntry(Session& session, const std::string& entry) {
   const auto position = ParseListEntryPosition(entry);
   if (!position) return false;
   // From the home, placed around the home degrees the last pass used.
-  const MapPoint from = MakeShownProjection(session)->Home();
+  const MapPoint from = MakeShownProjection(session.menus, session.mapGeometry)->Home();
   session.lneGCPlotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
                              session.stats.cmdLine.BackColour());
   SetPickedPaths(session, position->x, position->y);
@@ -94,7 +94,7 @@ bool PickClassListEntry(Session& session, const std::string& entry) {
 
 void InstallClassListPickHandlers(Session& session) {
   StatsWindowState& w = session.stats;
-  for (ClassList* list : {&w.lstConfirmed, &w.lstWorked, &w.lstHeard})
+  for (ListControl* list : {&w.lstConfirmed, &w.lstWorked, &w.lstHeard})
     list->SetPickHandler([&session, list](int index) {
       if (index >= 0 && index < list->Count()) PickClassListEntry(session, list->Item(index));
     });

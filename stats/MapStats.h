@@ -4,6 +4,8 @@
 #include <string>
 
 #include "map/Session.h"
+#include "platform/IniFile.h"
+#include "stats/StatsWindowState.h"
 
 // The statistics window frmMapStats apart from its widgets: what its load reads from the settings, the colour
 // buttons, the plot line to a picked QSO and the layout rules of its pages. Lengths are twips.
@@ -15,10 +17,11 @@ inline constexpr int kStatsWindowWidthTwips = 2030;
 // The summary of one filter group as the Filters page shows it: the title, CR LF, "--------", CR LF, then the
 // caption of every box whose key (prefix + index) in the section reads as the number 1, each followed by
 // CR LF. A value that is empty or anything but 1 lists nothing.
-std::string FilterSummaryText(const Session& session, const char* section, const char* title,
+std::string FilterSummaryText(const IniFile& settings, const char* section, const char* title,
                               const char* keyPrefix, const CheckGroup& boxes);
 // txtBand, txtMode and txtIOTA from the keys of a section, with the captions of a dialog's boxes.
-void WriteFilterSummary(Session& session, const char* section, const FilterOptionSet& boxes);
+void WriteFilterSummary(StatsWindowState& window, const IniFile& settings, const char* section,
+                        const FilterOptionSet& boxes);
 
 // The window load, after its size and layout: the filter summary and the seven colours from the section of
 // the projection shown (an empty or unreadable colour leaves the button as it is) and PlotLineWidth from the

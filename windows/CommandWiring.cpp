@@ -1,6 +1,6 @@
-#include "export/GoogleExport.h"
 #include "map/MapView.h"
 #include "shell/AidsCommands.h"
+#include "shell/GoogleExportCommand.h"
 #include "shell/LiveMapCommands.h"
 #include "shell/LogCommands.h"
 #include "shell/SaveMap.h"

@@ -62,7 +62,7 @@ class Companions : public QObject {
 
   // Plot Options: the dialog of the projection shown.
   void PlotOptions() {
-    const ProjectionFacts& shown = ShownProjection(session_);
+    const ProjectionFacts& shown = ShownProjection(session_.menus);
     QPointer<MapOptionsWindow>& slot = optionsWindows_[&shown];
     if (!slot) {
       slot = new MapOptionsWindow(session_, session_.*(shown.options), &app_.Main());

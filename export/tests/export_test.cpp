@@ -7,10 +7,10 @@
 #include <random>
 #include <regex>
 
-#include "export/GoogleExport.h"
 #include "export/tests/TestSupport.h"
 #include "loginput/FieldTable.h"
 #include "platform/headless/HeadlessToolkit.h"
+#include "shell/GoogleExportCommand.h"
 #include "testsupport/ScriptedPlotCanvas.h"
 
 namespace tolvane {

@@ -79,7 +79,7 @@ class MapSessionTest : public ::testing::Test {
   void SetHome(float latitude, float longitude) {
     session().WriteIniString("Globals", "Latitude", std::to_string(latitude));
     session().WriteIniString("Globals", "Longitude", std::to_string(longitude));
-    SetHomeReference(session().geo, latitude, longitude);
+    SetHomeReference(session().mapGeometry, latitude, longitude);
   }
 
   void WriteCoastlines(const std::vector<PntRecord>& records) {

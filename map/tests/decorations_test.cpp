@@ -153,7 +153,7 @@ TEST_F(DecorationsTest, AzimuthalGraticuleNearThePoleStaysOutOfTheWiderCap) {
   const Surface& s = session().picture2;
   // Every meridian runs up to 85 N, round the pole a few pixels from home.
   for (int lon = -160; lon <= 180; lon += 20) {
-    const auto g = AzimuthalProjection(session().geo).Forward(85, lon);
+    const auto g = AzimuthalProjection(session().mapGeometry).Forward(85, lon);
     ASSERT_TRUE(g);
     EXPECT_EQ(s.ReadPixel(static_cast<int>(std::nearbyint(s.ToPixelX(g->x))),
                           static_cast<int>(std::nearbyint(s.ToPixelY(g->y)))),

@@ -122,7 +122,7 @@ TEST_F(LandWaterTest, FarFromTheCoastsTheMapsShowLandAndWaterAsThePolygonsDo) {
     for (const TestPoint& p : points) {
       double x, y;
       if (m.azimuthal) {
-        const auto g = AzimuthalProjection(session().geo).Forward(p.where.lat, p.where.lon);
+        const auto g = AzimuthalProjection(session().mapGeometry).Forward(p.where.lat, p.where.lon);
         if (!g) continue;
         x = g->x, y = g->y;
       } else {

@@ -201,7 +201,7 @@ TEST_F(MapViewTest, SavedOptionsLoadBack) {
   EXPECT_EQ(session().gcOptions.marker.Selected(), 0);
   EXPECT_EQ(session().gcOptions.line.Selected(), 1);
   EXPECT_EQ(session().gcOptions.filter.chkIOTA.Value(2), 1);
-  EXPECT_FLOAT_EQ(session().geo.HomeLatitude, 42.36f);  // the home is reloaded too
+  EXPECT_FLOAT_EQ(session().mapGeometry.HomeLatitude, 42.36f);  // the home is reloaded too
 }
 
 TEST_F(MapViewTest, SwitchingProjectionReloadsRewritesAndReplots) {
@@ -303,7 +303,7 @@ TEST_F(MapViewTest, RecreateMapDisablesTheTimerWhileItBuilds) {
   mnuRecreateMap_Click(session());
   EXPECT_EQ(enabledDuringBuild, std::vector<bool>{false});
   EXPECT_TRUE(session().timer1.Enabled());
-  EXPECT_FLOAT_EQ(session().geo.HomeLatitude, -33.87f);                   // the home was reloaded
+  EXPECT_FLOAT_EQ(session().mapGeometry.HomeLatitude, -33.87f);           // the home was reloaded
   EXPECT_EQ(session().ReadIniString("GCMapOptions", "ShowMe"), "False");  // options saved
   EXPECT_FALSE(toolkit().busy_);
 }

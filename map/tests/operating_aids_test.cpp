@@ -40,7 +40,7 @@ class OperatingAidsTest : public MapSessionTest {
   }
   std::optional<GeoPoint> PlaceOfPixel(const Surface& s, int px, int py) {
     const double x = s.FromPixelX(px + 0.5), y = s.FromPixelY(py + 0.5);
-    return MakeShownProjection(session())->Inverse({x, y});
+    return MakeShownProjection(session().menus, session().mapGeometry)->Inverse({x, y});
   }
 };
 
@@ -60,7 +60,7 @@ TEST_F(OperatingAidsTest, GrayLineShadeFollowsTheSunsAltitudeOnBothMaps) {
       SCOPED_TRACE(std::string(time) + (azimuthal ? " azimuthal" : " miller"));
       Surface& s = Paper(300, azimuthal ? 300 : 150);
       const SunPosition sun = SunPositionAt(At(time));
-      DrawGrayLine(s, session().geo, azimuthal, sun);
+      DrawGrayLine(s, session().mapGeometry, azimuthal, sun);
       // The altitude changes by about one degree from one pixel to the next at this size.
       const double pixelDegrees = 360.0 / 300 * 1.5;
       int night = 0, day = 0, line = 0;
@@ -97,12 +97,12 @@ TEST_F(OperatingAidsTest, GrayLineShadeFollowsTheSunsAltitudeOnBothMaps) {
   }
   // The June solstice lights the whole Arctic: the top row of the Miller map is day.
   Surface& s = Paper(300, 150);
-  DrawGrayLine(s, session().geo, false, SunPositionAt(At("2024-06-20T20:51:03Z")));
+  DrawGrayLine(s, session().mapGeometry, false, SunPositionAt(At("2024-06-20T20:51:03Z")));
   for (int px = 0; px < 300; ++px) EXPECT_EQ(s.ReadPixel(px, 1), kPaper) << px;
 }
 
 TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
-  LoadOperatingAids(session(), ShownSection(session()));
+  LoadOperatingAids(session(), ShownSection(session().menus));
   MainMenus& a = session().menus;
   for (const MenuItem* item :
        {&a.mnuGrayLine, &a.mnuDistanceRings, &a.mnuGridSquares, &a.mnuLongPath, &a.mnuMiles})
@@ -121,14 +121,14 @@ TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
   EXPECT_EQ(session().ReadIniString("MCMapOptions", "GrayLine"), "");
 
   UseMiller();
-  LoadOperatingAids(session(), ShownSection(session()));
+  LoadOperatingAids(session(), ShownSection(session().menus));
   EXPECT_FALSE(a.mnuGrayLine.Checked());
   EXPECT_FALSE(a.mnuGridSquares.Checked());
   EXPECT_TRUE(a.mnuLongPath.Checked());
   EXPECT_FALSE(session().aids.grayLineTimer.Enabled());
 
   UseAzimuthal();
-  LoadOperatingAids(session(), ShownSection(session()));
+  LoadOperatingAids(session(), ShownSection(session().menus));
   EXPECT_TRUE(a.mnuGrayLine.Checked());
   EXPECT_TRUE(a.mnuGridSquares.Checked());
   EXPECT_TRUE(session().aids.grayLineTimer.Enabled());
@@ -137,7 +137,7 @@ TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
 TEST_F(OperatingAidsTest, PickedPathOnTheWorldMapIsTheGreatCircleCutAtTheEdge) {
   UseMiller();
   SetHome(35.68f, 139.69f);  // Tokyo
-  LoadOperatingAids(session(), ShownSection(session()));
+  LoadOperatingAids(session(), ShownSection(session().menus));
   session().menus.mnuLongPath.SetChecked(true);
   const double x = -157.86 * 122, y = 21.3 * 240;  // Honolulu
   session().lneGCPlotLine.Show(139.69 * 122, 35.68 * 240, x, y, 1, 255);
@@ -186,11 +186,11 @@ TEST_F(OperatingAidsTest, GridSquaresAppearOnceTwelvePixelsWideAndFieldLinesAlwa
   UseMiller();
   // A square is 2 x 122 map units: 12 pixels of a 44000-unit map need 2164 pixels.
   Surface& s = Paper(2163, 1082);
-  EXPECT_FALSE(GridSquaresVisible(s, session().geo, false));
+  EXPECT_FALSE(GridSquaresVisible(s, session().mapGeometry, false));
   Paper(2164, 1082);
-  EXPECT_TRUE(GridSquaresVisible(s, session().geo, false));
+  EXPECT_TRUE(GridSquaresVisible(s, session().mapGeometry, false));
   Surface& small = Paper(667, 333);
-  DrawGridSquares(small, session().geo, false);
+  DrawGridSquares(small, session().mapGeometry, false);
   // A grid pixel within one pixel of a map position.
   const auto gridNear = [&](double lon, double lat) {
     const int px = static_cast<int>(std::lround(small.ToPixelX(lon * 122)));
@@ -210,8 +210,8 @@ TEST_F(OperatingAidsTest, GridSquaresAppearOnceTwelvePixelsWideAndFieldLinesAlwa
   // The azimuthal map at home on the equator: squares are 222 km, 12 pixels at 2378 pixels.
   UseAzimuthal();
   SetHome(0, 0);
-  EXPECT_FALSE(GridSquaresVisible(Paper(2370, 2370), session().geo, true));
-  EXPECT_TRUE(GridSquaresVisible(Paper(2380, 2380), session().geo, true));
+  EXPECT_FALSE(GridSquaresVisible(Paper(2370, 2370), session().mapGeometry, true));
+  EXPECT_TRUE(GridSquaresVisible(Paper(2380, 2380), session().mapGeometry, true));
 }
 
 TEST_F(OperatingAidsTest, DistanceRingsEveryTwentyFiveHundredKilometresOrThousandMiles) {
@@ -220,7 +220,7 @@ TEST_F(OperatingAidsTest, DistanceRingsEveryTwentyFiveHundredKilometresOrThousan
   EXPECT_DOUBLE_EQ(RingSpacingKm(true), 1609.344);
   for (const bool miles : {false, true}) {
     Surface& s = Paper(667, 667);
-    DrawDistanceRings(s, session().geo, miles);
+    DrawDistanceRings(s, session().mapGeometry, miles);
     const double spacing = RingSpacingKm(miles);
     int rings = 0;
     // Along the row through home, eastwards: ring pixels exactly at the multiples of the spacing.
@@ -255,7 +255,7 @@ TEST_F(OperatingAidsTest, MinuteRefreshKeepsMarkersAndThePlotLine) {
   session().lneGCPlotLine.Show(0, 0, 100, 100, 1, 255);
   GrayLineTimer_Tick(session());
 
-  const auto london = AzimuthalProjection(session().geo).Forward(q.Latitude, q.Longitude);
+  const auto london = AzimuthalProjection(session().mapGeometry).Forward(q.Latitude, q.Longitude);
   ASSERT_TRUE(london.has_value());
   const Surface& s = session().picture2;
   EXPECT_EQ(s.ReadPixel(static_cast<int>(s.ToPixelX(london->x)), static_cast<int>(s.ToPixelY(london->y))),

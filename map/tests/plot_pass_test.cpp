@@ -79,7 +79,7 @@ class PlotPassTest : public ::testing::Test {
     session.menus.mnuGreatCircle.SetChecked(true);
     session.gcOptions.marker.Select(2);
     session.mcOptions.marker.Select(2);
-    SetHomeReference(session.geo, 0, 0);
+    SetHomeReference(session.mapGeometry, 0, 0);
   }
 
   PlotPassResult Plot(const std::vector<Qso>& qsos) { return PlotText(Log(qsos)); }
@@ -346,7 +346,7 @@ TEST_F(PlotPassTest, TheMillerMapFiltersWithItsOwnSetAndReloadsTheHome) {
   session.menus.mnuShowMe.SetChecked(true);
   Plot({{.call = "JA1ZZ", .lat = "35.68", .lng = "-139.69"}});
   EXPECT_EQ(Summary(), SummaryOf(1, 1, 1, 0, 0, 0));
-  EXPECT_FLOAT_EQ(session.geo.HomeLatitude, 42.3601f);
+  EXPECT_FLOAT_EQ(session.mapGeometry.HomeLatitude, 42.3601f);
   EXPECT_EQ(session.stats.lstWorked.Item(0), FormatListEntry("JA1ZZ", 35.68f * 240.0, 139.69f * 122.0));
   EXPECT_EQ(PixelAt(139.69 * 122, 35.68 * 240), session.stats.cmdWorked.BackColour());
   EXPECT_EQ(PixelAt(-71.0589 * 122, 42.3601 * 240), session.stats.cmdHome.BackColour());
@@ -633,7 +633,7 @@ TEST_F(MarkerLayerTest, TheLayersDrawOnAnySurfaceAsOnTheVisibleMap) {
 TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
   const Colour band = MakeColour(0, 0, 255);
   // A thick line through the position of the confirmed QSO.
-  const auto k1 = AzimuthalProjection(session.geo).Forward(42.36f, -71.06f);
+  const auto k1 = AzimuthalProjection(session.mapGeometry).Forward(42.36f, -71.06f);
   ASSERT_TRUE(k1);
   SetOverlay(session, "band", [&](const Session&, DrawingSurface& s) {
     s.SetPenWidth(15);
@@ -651,13 +651,13 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
 }
 
 TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
-  SetHomeReference(session.geo, 10, 10);
+  SetHomeReference(session.mapGeometry, 10, 10);
   Compose();
   EXPECT_EQ(PixelsNotWhite(), 0);
-  SetHomeReference(session.geo, 0, 0);
+  SetHomeReference(session.mapGeometry, 0, 0);
   Compose();
   EXPECT_EQ(session.picture2.Image(), plotted);
-  TickProjection(session, MillerMap());
+  TickProjection(session.menus, MillerMap());
   Compose();
   EXPECT_EQ(PixelsNotWhite(), 0);
 }

@@ -15,7 +15,7 @@ using basemaptest::MapSessionTest;
 // The tests run with LC_ALL=C.UTF-8: "." and "," grouping.
 TEST_F(MapSessionTest, PointerLineNamesThePlaceItsSquareDistanceAndBothBearings) {
   SetHome(42.36f, -71.06f);  // Boston
-  const auto london = AzimuthalProjection(session().geo).Forward(51.5074, -0.1278);
+  const auto london = AzimuthalProjection(session().mapGeometry).Forward(51.5074, -0.1278);
   ASSERT_TRUE(london.has_value());
   // 5,264 km on a bearing of 51 degrees from Boston (the locate command's figures); IO91wm is London's
   // square.

@@ -107,19 +107,19 @@ class ProjectionTableTest : public ::testing::Test {
 TEST_F(ProjectionTableTest, TheTickedMenuItemDecidesEveryFactOfTheMapShown) {
   for (const ProjectionFacts* facts : AllProjections()) {
     SCOPED_TRACE(facts->name);
-    TickProjection(session, *facts);
-    EXPECT_EQ(&ShownProjection(session), facts);
+    TickProjection(session.menus, *facts);
+    EXPECT_EQ(&ShownProjection(session.menus), facts);
     for (const ProjectionFacts* other : AllProjections())
       EXPECT_EQ((session.menus.*(other->menu)).Checked(), other == facts) << other->name;
     EXPECT_EQ(&ShownOptions(session), &(session.*(facts->options)));
-    EXPECT_STREQ(ShownSection(session), facts->section);
+    EXPECT_STREQ(ShownSection(session.menus), facts->section);
     EXPECT_EQ(ProjectionNamed(facts->name), facts);
     EXPECT_EQ(&ProjectionForDisplay(facts->displayValue), facts);
   }
   // Neither ticked (a session before start-up) shows the Miller map, as the menus say.
   session.menus.mnuGreatCircle.SetChecked(false);
   session.menus.mnuMiller.SetChecked(false);
-  EXPECT_EQ(&ShownProjection(session), &MillerMap());
+  EXPECT_EQ(&ShownProjection(session.menus), &MillerMap());
 }
 
 TEST(ProjectionTable, DisplayValuesAndNames) {

@@ -187,7 +187,7 @@ TEST_F(TopoTest, AzimuthalSamplingMatchesTheConversionPixelForPixel) {
     SetHome(home.latitude, home.longitude);
     session().picture1.Clear();
     Surface reference = session().picture1;
-    ReferenceOverlay(session().geo, session().mapPix, reference);
+    ReferenceOverlay(session().mapGeometry, session().mapPix, reference);
     ASSERT_TRUE(ApplyTopoOverlay(session(), false));
     EXPECT_EQ(session().picture1.Image(), reference.Image());
   }
@@ -204,7 +204,7 @@ TEST_F(TopoTest, FirstReliefPixelToReachACanvasPixelKeepsIt) {
   int firstI = -1, firstJ = -1;
   for (int i = 1790; i <= 1810 && firstI < 0; ++i)
     for (int j = 890; j <= 910; ++j) {
-      const auto g = AzimuthalProjection(session().geo)
+      const auto g = AzimuthalProjection(session().mapGeometry)
                          .Forward(static_cast<float>(90 - j / 10.0), static_cast<float>(i / 10.0 - 180));
       if (!g) continue;
       if (std::nearbyint(g->x / 66 + 333.33) == 333 && std::nearbyint(-g->y / 66 + 333.33) == 333) {

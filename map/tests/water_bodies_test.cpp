@@ -271,7 +271,7 @@ void WaterBodiesTest::CheckEveryMap(const std::function<void()>& build,
     const Surface& s = session().picture1;
     // Land or water at a point of the canvas (in pixels) by the polygons; nothing in the rejected cap round
     // the antipode, which the map draws without coastlines, or off the map.
-    const double capKm = std::acos(static_cast<double>(session().geo.AntipodeLimit)) * kEarthRadiusKm;
+    const double capKm = std::acos(static_cast<double>(session().mapGeometry.AntipodeLimit)) * kEarthRadiusKm;
     const auto landAt = [&](double px, double py) -> std::optional<bool> {
       if (m.azimuthal && std::hypot(s.FromPixelX(px), s.FromPixelY(py)) > capKm) return std::nullopt;
       const auto where = CanvasPixelPosition(session(), px, py);
@@ -291,7 +291,7 @@ void WaterBodiesTest::CheckEveryMap(const std::function<void()>& build,
     // shows the class of the polygons.
     std::string shown;
     const auto probe = [&](const NamedPlace& p, bool island) {
-      const auto at = MakeShownProjection(session())->Forward(p.lat, p.lon);
+      const auto at = MakeShownProjection(session().menus, session().mapGeometry)->Forward(p.lat, p.lon);
       if (!at) return;
       const int cx = static_cast<int>(std::nearbyint(s.ToPixelX(at->x)));
       const int cy = static_cast<int>(std::nearbyint(s.ToPixelY(at->y)));
@@ -351,7 +351,7 @@ TEST_F(WaterBodiesTest, OnLargerMapsThePolygonSeedsAloneFillEveryWater) {
     canvas.SetBackColour(colours::kWhite);
     canvas.RemovePicture();
     canvas.SetForeColour(colours::kBlack);
-    if (ShownProjection(session()).disc) canvas.Circle(0, 0, session().geo.MapRadius);
+    if (ShownProjection(session().menus).disc) canvas.Circle(0, 0, session().mapGeometry.MapRadius);
     FloodFillAt(canvas.ToPixelX(0), canvas.ToPixelY(0), kDefaultLandColour, canvas);
     DrawCoastlines(session());
     PaintPolygonWater(session());
@@ -377,7 +377,7 @@ class PolygonWaterTest : public MapSessionTest {
     WriteCoastlines(r);
   }
   Colour At(double lat, double lon) {
-    const auto at = MakeShownProjection(session())->Forward(lat, lon);
+    const auto at = MakeShownProjection(session().menus, session().mapGeometry)->Forward(lat, lon);
     EXPECT_TRUE(at.has_value());
     return at ? CanvasAt(at->x, at->y) : Surface::kNoPixel;
   }
@@ -421,7 +421,7 @@ TEST_F(PolygonWaterTest, PixelPositionsInvertBothProjections) {
         Case{true, 0.35f, 32.58f, -40, -60}, Case{false, 0, 0, 53.5, 108}, Case{false, 0, 0, -60, -170}}) {
     c.azimuthal ? UseAzimuthal() : UseMiller();
     SetHome(c.homeLat, c.homeLon);
-    const auto at = MakeShownProjection(session())->Forward(c.lat, c.lon);
+    const auto at = MakeShownProjection(session().menus, session().mapGeometry)->Forward(c.lat, c.lon);
     ASSERT_TRUE(at.has_value());
     const Surface& s = session().picture1;
     const auto where = CanvasPixelPosition(session(), s.ToPixelX(at->x), s.ToPixelY(at->y));

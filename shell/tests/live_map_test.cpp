@@ -45,7 +45,7 @@ struct LiveSession : SessionFolder<> {
     session.gcOptions.marker.Select(2);
     SetUpMapSurfaces(session);
     session.picture2.SetSizePixels(667, 667);
-    SetHomeReference(session.geo, 42, -71);
+    SetHomeReference(session.mapGeometry, 42, -71);
     session.gcOptions.filter.chkBand.SetValue(7, 1);  // 20M
     session.hooks.setMainWindowTitle = [this](const std::string& t) { titles.push_back(t); };
   }

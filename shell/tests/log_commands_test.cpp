@@ -49,7 +49,7 @@ class LogCommandsTest : public ::testing::Test {
     saved.Clear();
     EXPECT_TRUE(saved.SaveImage(BaseMapFilePath(session).string()));
     session.picture2.SetSizePixels(667, 667);
-    SetHomeReference(session.geo, 0, 0);
+    SetHomeReference(session.mapGeometry, 0, 0);
   }
 
   std::string WriteLog(const std::string& name, const std::string& call) {

@@ -73,8 +73,8 @@ TEST(FilterSummary, ListsTheCaptionsOfTheBoxesStoredAsOne) {
     const CheckGroup& group = std::string(c.prefix) == "Band"   ? boxes.chkBand
                               : std::string(c.prefix) == "Mode" ? boxes.chkMode
                                                                 : boxes.chkIOTA;
-    EXPECT_EQ(FilterSummaryText(f.session, "MCMapOptions", c.title, c.prefix, group), c.expected);
-    EXPECT_EQ(FilterSummaryText(f.session, "GCMapOptions", c.title, c.prefix, group),
+    EXPECT_EQ(FilterSummaryText(f.session.settings, "MCMapOptions", c.title, c.prefix, group), c.expected);
+    EXPECT_EQ(FilterSummaryText(f.session.settings, "GCMapOptions", c.title, c.prefix, group),
               std::string(c.title) + "\r\n--------\r\n")
         << "the other section is not read";
   }
@@ -205,7 +205,7 @@ TEST(PlotLine, APickDrawsFromHomeInTheLineColourAndWidth) {
   LoadStatsWindow(f.session);
   f.session.stats.cmdLine.SetBackColour(MakeColour(10, 20, 30));
   InstallClassListPickHandlers(f.session);
-  ClassList& list = f.session.stats.lstConfirmed;
+  ListControl& list = f.session.stats.lstConfirmed;
   ScriptedPlotCanvas canvas;
   f.session.plot.AddQso(canvas.Then(MapPoint{1234.5678, -987.25}), QsoAt("K1ZZ", QsoClass::Confirmed));
   f.session.plot.AddQso(canvas.Then(MapPoint{5e6, 0}), QsoAt("FAR", QsoClass::Confirmed));
@@ -227,8 +227,8 @@ TEST(PlotLine, APickDrawsFromHomeInTheLineColourAndWidth) {
   // On the Miller map the line starts at home's Miller position: 122 units per degree east, 240 per degree
   // north.
   f.ShowMap(false);
-  f.session.geo.HomeLatitude = 42.5f;
-  f.session.geo.HomeLongitude = -71.0f;
+  f.session.mapGeometry.HomeLatitude = 42.5f;
+  f.session.mapGeometry.HomeLongitude = -71.0f;
   f.session.plot.AddQso(canvas.Then(MapPoint{0, 12360}), QsoAt("G4ZZ", QsoClass::Worked));
   f.session.stats.lstWorked.Select(0);
   EXPECT_DOUBLE_EQ(line.x1, -71.0 * 122);

@@ -13,7 +13,6 @@
 #include <random>
 #include <string>
 
-#include "export/GoogleExport.h"
 #include "loginput/FieldTable.h"
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
@@ -21,6 +20,7 @@
 #include "map/PlotPass.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
+#include "shell/GoogleExportCommand.h"
 #include "shell/SaveMap.h"
 #include "shell/Settings.h"
 #include "shell/StartUp.h"
@@ -328,8 +328,10 @@ TEST_F(EngineRows, StartUpAsksForAHomePositionThatIsNoPlace) {
     windows.showHomeStationDialogModal = [&] { ++asked; };
     RunStartUp(session, windows);
     EXPECT_EQ(asked, asks ? 1 : 0);
-    EXPECT_TRUE(std::isfinite(session.geo.HomeLatitude) && std::fabs(session.geo.HomeLatitude) <= 90);
-    EXPECT_TRUE(std::isfinite(session.geo.HomeLongitude) && std::fabs(session.geo.HomeLongitude) <= 180);
+    EXPECT_TRUE(std::isfinite(session.mapGeometry.HomeLatitude) &&
+                std::fabs(session.mapGeometry.HomeLatitude) <= 90);
+    EXPECT_TRUE(std::isfinite(session.mapGeometry.HomeLongitude) &&
+                std::fabs(session.mapGeometry.HomeLongitude) <= 180);
   }
 }
 

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "export/GoogleExport.h"
 #include "map/BaseMap.h"
 #include "map/PlotPass.h"
 #include "shell/CliSession.h"
+#include "shell/GoogleExportCommand.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
 #include "windows/tests/StormHarness.h"
@@ -441,7 +441,7 @@ void CheckExport(SeedRun& run, const std::string& settingsAtStart, const TempDir
 
 void CheckRebuild(SeedRun& run, const std::string& settingsAtStart) {
   Session& s = run.S();
-  const fs::path saved = run.ProgramFolder() / ShownProjection(s).baseMapFile;
+  const fs::path saved = run.ProgramFolder() / ShownProjection(s.menus).baseMapFile;
   const QImage got(QString::fromStdString(saved.string()));
   ASSERT_FALSE(got.isNull()) << "no saved base map";
   Reference ref(run, settingsAtStart);
@@ -567,7 +567,7 @@ TEST(LongWorkCollisions, AFilterBoxClickedDuringAPassChangesOnlyTheNextPass) {
   ASSERT_EQ(quiet.size(), 8u);
 
   run.App().Main().Action(MenuId::PlotOptions)->trigger();
-  const char* dialog = ShownProjection(run.S()).disc ? "frmGCMapOptions" : "frmMCMapOptions";
+  const char* dialog = ShownProjection(run.S().menus).disc ? "frmGCMapOptions" : "frmMCMapOptions";
   QCheckBox* band20 = storm::FindWindowChild<QCheckBox>(dialog, QStringLiteral("chkBand(7)"));
   ASSERT_NE(band20, nullptr);
   int yields = 0;

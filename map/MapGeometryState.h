@@ -1,0 +1,15 @@
+#pragma once
+
+namespace tolvane {
+
+// The home reference and the shape of the map around it (map/Projection.h draws from these).
+struct MapGeometryState {
+  float HomeLatitude = 0, HomeLongitude = 0;  // degrees
+  float HomeLatRad = 0, HomeLonRad = 0;       // radians, recomputed whenever the degrees are reloaded
+  float AntipodeLimit = -0.999f;
+  int MapRadius = 20000;
+  long long CoastlinePreviousX =
+      0;  // the coastline drawer's date-line memory, kept from one build to the next
+};
+
+}  // namespace tolvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "loginput/FilterOptions.h"
+#include "platform/Controls.h"
+
+namespace tolvane {
+
+// The options dialog of one map (frmGCMapOptions, frmMCMapOptions).
+struct MapOptionsDialog {
+  // Small Marker and Thin Line until the settings file is read.
+  explicit MapOptionsDialog(std::string dialogTitle) : title(std::move(dialogTitle)) {
+    marker.Select(0);
+    line.Select(0);
+    positions.Select(0);
+  }
+  std::string title;
+  FilterOptionSet filter;  // chkBand, chkMode, chkIOTA
+  OptionGroup marker{{"Option1", "Option2", "Option3"}, {"Small Marker", "Medium Marker", "Large Marker"}};
+  OptionGroup line{{"optLine1", "optLine2", "optLine3"}, {"Thin Line", "Medium Line", "Thick Line"}};
+  CheckBox chkCall{"chkCall", "Callsign"};
+  CheckBox chkLatLong{"chkLatLong", "Lat/Long"};
+  CheckBox chkCountry{"chkCountry", "Country"};
+  // Which fields place a QSO, in the order of PositionFields.
+  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
+                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
+};
+
+}  // namespace tolvane

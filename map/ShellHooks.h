@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tolvane {
+
+// What the engine asks of the main window and the shell above it. The window program sets these; where one is
+// not set (tolvane-cli, engine tests) the caller does the headless equivalent or nothing, as each comment
+// says.
+struct ShellHooks {
+  // Main window resize handling in the normal state: size Picture2 and then run RefreshVisibleMap
+  // (map/MapView.h). Unset: RefreshVisibleMap alone.
+  std::function<void()> layoutMainWindow;
+  // Gives the main window the proportions of the projection shown. Unset: nothing.
+  std::function<void()> fitWindowToProjection;
+  std::function<void()> centreMainWindow;
+  std::function<void(bool visible)> setMainWindowVisible;
+  std::function<void(const std::string& title)> setMainWindowTitle;
+  std::function<void(int twips)> setMainWindowHeight;
+  std::function<void(int twips)> setMainWindowWidth;
+  // The statistics window: is it visible, hide it, close it (unload), and the View Statistics command.
+  std::function<bool()> statsWindowVisible;
+  std::function<void()> hideStatsWindow;
+  std::function<void()> closeStatsWindow;
+  std::function<void()> viewStatistics;
+  // The Load ADIF command (used by view toggles and the projection switch to replot a plotted log).
+  std::function<void()> loadAdif;
+  // Repaint of the visible map (after drawing on Picture2 outside a layout).
+  std::function<void()> repaintMap;
+  // The Live Map settings were changed in an options dialog: a live map that listens starts again with them.
+  // Unset: nothing.
+  std::function<void()> liveMapSettingsChanged;
+};
+
+}  // namespace tolvane

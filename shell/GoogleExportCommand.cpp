@@ -1,0 +1,51 @@
+#include "shell/GoogleExportCommand.h"
+
+#include "map/LongWorkScope.h"
+#include "map/ProgressPlacement.h"
+
+namespace tolvane {
+
+namespace {
+
+// The export's progress, abort and summary on the session's progress window and statistics lists.
+class SessionExportHost final : public ExportHost {
+ public:
+  explicit SessionExportHost(Session& session) : s_(session) {}
+
+  void ShowProgress(const std::string& caption, double barMaximum) override {
+    s_.stats.ClearAllLists();
+    ShowProgressOverMainWindow(s_.progress, s_.mainFrame, caption, barMaximum);
+    s_.progress.SetLabelText("");
+    if (s_.hooks.repaintMap) s_.hooks.repaintMap();
+  }
+  void SetProgressLabel(const std::string& text) override { s_.progress.SetLabelText(text); }
+  void SetProgressValue(double value) override { s_.progress.SetValue(value); }
+  void CloseProgress() override { s_.progress.Close(); }
+  bool AbortRequested() const override { return s_.AbortRequested; }
+  void ClearAbortRequest() override { s_.AbortRequested = false; }
+  void ShowSummary(const std::vector<std::string>& lines) override {
+    for (const std::string& line : lines) s_.stats.lstStats.AddItem(line);
+  }
+
+ private:
+  Session& s_;
+};
+
+}  // namespace
+
+ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions& options) {
+  // Released after the export has closed its progress window.
+  LongWorkScope work(session.running, LongWork::Export);
+  SessionExportHost host(session);
+  const GoogleExportJob job{
+      session.AdifFileName, options, session.programDir, session.googleOptions, session.settings,
+      session.toolkit,      host};
+  return CreateGoogleFile(job, exp);
+}
+
+void mnuGoogle(Session& session) {
+  GoogleExport exp;
+  mnuGoogle(session, exp);
+}
+
+}  // namespace tolvane
