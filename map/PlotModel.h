@@ -190,10 +190,16 @@ class PlotPointsView {
   std::size_t size() const { return qsos_->size(); }
   bool empty() const { return qsos_->empty(); }
   PlotPoint operator[](std::size_t i) const;
-  // The parts of a record the readout's index reads, without making the record.
+  // Parts of a record, without making the whole of it (the readout's index and its hits read these).
   bool Placed(std::size_t i) const { return qsos_->records_[i].Placed; }
   double X(std::size_t i) const;
   double Y(std::size_t i) const;
+  std::string_view Call(std::size_t i) const { return qsos_->CallOf(qsos_->records_[i]); }
+  std::string_view SourceLabel(std::size_t i) const { return qsos_->LabelOf(qsos_->records_[i]); }
+  // Asks for a record, then for its texts, ahead of reading them: the hits of a crowded cell lie all over the
+  // table, and each would otherwise wait for memory twice.
+  void Prefetch(std::size_t i) const { __builtin_prefetch(&qsos_->records_[i]); }
+  void PrefetchTexts(std::size_t i) const { __builtin_prefetch(qsos_->records_[i].Text); }
   RowIterator<PlotPointsView, PlotPoint> begin() const { return {this, 0}; }
   RowIterator<PlotPointsView, PlotPoint> end() const { return {this, size()}; }
   // Which table, and how it stood: an index made from a view is stale when either differs.

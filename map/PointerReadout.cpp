@@ -33,8 +33,11 @@ bool Near(std::int64_t pointerCell, std::int64_t entryCell) {
   return pointerCell > entryCell - 5 && pointerCell < entryCell + 5;
 }
 
-void AppendHit(std::string& text, bool& first, const PlotPoint& p, const TooltipContents& c) {
+// The whole record only for the first hit; the others give their call and label.
+void AppendHit(std::string& text, bool& first, const PlotPointsView& points, size_t i,
+               const TooltipContents& c) {
   if (first) {
+    const PlotPoint p = points[i];
     if (c.latLong)
       text = "[" + FormatReadoutNumber(p.Latitude, c.decimalSeparator) + ", " +
              FormatReadoutNumber(p.Longitude, c.decimalSeparator) + "] ";
@@ -45,11 +48,11 @@ void AppendHit(std::string& text, bool& first, const PlotPoint& p, const Tooltip
     first = false;
   }
   if (c.call) {
-    text += p.Call;
+    text += points.Call(i);
     // Positions not from the Logger32 fields say where they came from: "DL1ABC (JO62)".
-    if (!p.SourceLabel.empty()) {
+    if (const std::string_view label = points.SourceLabel(i); !label.empty()) {
       text += " (";
-      text += p.SourceLabel;
+      text += label;
       text += ')';
     }
     text += "  ";
@@ -83,7 +86,7 @@ std::string PointerReadoutByScan(const PlotPointsView& points, double x, double 
   for (size_t i = 0; i < points.size(); ++i) {
     std::int64_t pr = 0, pc = 0;
     if (!points.Placed(i) || !CellOf(points.Y(i), pr) || !CellOf(points.X(i), pc)) continue;
-    if (Near(row, pr) && Near(column, pc)) AppendHit(text, first, points[i], contents);
+    if (Near(row, pr) && Near(column, pc)) AppendHit(text, first, points, i, contents);
   }
   return text;
 }
@@ -127,7 +130,12 @@ std::string PointerReadout::Text(const PlotPointsView& points, double x, double 
   std::string text;
   if (contents.call) text.reserve(hits_.size() * 10 + 64);
   bool first = true;
-  for (const std::uint32_t i : hits_) AppendHit(text, first, points[i], contents);
+  constexpr size_t kAhead = 16;
+  for (size_t k = 0; k < hits_.size(); ++k) {
+    if (k + kAhead < hits_.size()) points.Prefetch(hits_[k + kAhead]);
+    if (k + kAhead / 2 < hits_.size()) points.PrefetchTexts(hits_[k + kAhead / 2]);
+    AppendHit(text, first, points, hits_[k], contents);
+  }
   return text;
 }
 
