@@ -1,5 +1,6 @@
 #include "map/Decorations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -44,28 +45,30 @@ void DrawCompassTick(const Session& session, int angle, DrawingSurface& target) 
   target.LineTo(std::sin(a) * outer, std::cos(a) * outer);
 }
 
-void DrawCompassLabel(const Session& session, int angle, DrawingSurface& canvas) {
+void DrawCompassLabel(const Session& session, int angle, DrawingSurface& canvas, double labelScale) {
   const std::string text = CompassLabelText(angle);
   const int weight = session.menus.mnuBoldCompass.Checked() ? 800 : 400;
   // The measuring label has Picture1's font, in the normal weight.
   const double width = DrawingSurface::TextWidthTwips(text, CanvasFont(400));
   const double b = CompassLabelStartBearing(angle, width) * kDegToRad;
   canvas.SetCurrentPosition(std::sin(b) * kLabelRadius, std::cos(b) * kLabelRadius);
-  DrawRotatedText(text, kCanvasFontFace, kCanvasFontHeightPixels, weight, -10 * angle, false, false, false,
-                  canvas);
+  const int height =
+      labelScale == 1 ? kCanvasFontHeightPixels
+                      : std::max(1, static_cast<int>(std::nearbyint(kCanvasFontHeightPixels * labelScale)));
+  DrawRotatedText(text, kCanvasFontFace, height, weight, -10 * angle, false, false, false, canvas);
 }
 
 void DrawCompass(Session& session) {
   DrawCompass(session, session.picture1);
 }
 
-void DrawCompass(const Session& session, DrawingSurface& target) {
+void DrawCompass(const Session& session, DrawingSurface& target, double labelScale) {
   const int step = session.menus.mnu15Degrees.Checked() ? 15 : 45;
   target.SetPenWidth(1);
   for (int angle = 0; angle < 360; ++angle) {
     if (angle % step != 0) continue;
     DrawCompassTick(session, angle, target);
-    DrawCompassLabel(session, angle, target);
+    DrawCompassLabel(session, angle, target, labelScale);
   }
 }
 

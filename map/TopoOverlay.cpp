@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -12,6 +13,7 @@
 #include "map/ProgressPlacement.h"
 #include "map/ProjectionTable.h"
 #include "platform/Twips.h"
+#include "platform/VectorState.h"
 
 namespace tolvane {
 
@@ -94,6 +96,32 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
   });
   session.progress.Close();
   return true;
+}
+
+void SampleTopoOverlay(Session& session) {
+  const Surface& relief = session.mapPix;
+  const int rw = relief.PixelWidth(), rh = relief.PixelHeight();
+  Surface& canvas = session.picture1;
+  if (rw <= 0 || rh <= 0 || canvas.PixelWidth() <= 0) return;
+  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
+  const double perDegree = rw / 360.0;
+  const Surface::PixelReader from = relief.Pixels();
+  Surface::PixelWriter to = canvas.Pixels();
+  ClearUpperVectorState();
+  for (int py = 0; py < to.Height(); ++py) {
+    const double y = canvas.FromPixelY(py);
+    for (int px = 0; px < to.Width(); ++px) {
+      const Colour under = to.Read(px, py);
+      if (under != kDefaultLandColour && under != kIceColour) continue;
+      const auto where = projection->Inverse({canvas.FromPixelX(px), y});
+      if (!where) continue;
+      // Pixel column i and row j stand for longitude i / P - 180 and latitude 90 - j / P.
+      int i = static_cast<int>(std::nearbyint((where->longitude + 180) * perDegree));
+      const int j = static_cast<int>(std::nearbyint((90 - where->latitude) * perDegree));
+      i = ((i % rw) + rw) % rw;
+      to.Write(px, py, from.Read(i, std::clamp(j, 0, rh - 1)));
+    }
+  }
 }
 
 }  // namespace tolvane

@@ -18,4 +18,9 @@ std::string FormatGroupedCount(long long value);
 // says so and unticks mnuTopo. Returns whether the overlay ran.
 bool ApplyTopoOverlay(Session& session, bool confirm = true);
 
+// The same colours sampled backwards, for a canvas finer than the relief picture (the window's map at its
+// shown size): every land and ice pixel of Picture1 takes the relief pixel nearest to the place it shows, so
+// the overlay has no gaps at any size. Quiet: no question, no progress window; nothing without a picture.
+void SampleTopoOverlay(Session& session);
+
 }  // namespace tolvane
