@@ -156,7 +156,7 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
 
   session.plot.Clear();
   session.layers.markers.Clear();
-  std::vector<CollectedQso> collected;
+  CollectedQsos collected;
 
   result.positions = ShownPositionFields(session);
   PositionResolver resolver = MakePositionResolver(result.positions, session.programDir);
@@ -179,7 +179,6 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
 
   const PassRules rules{filter, countWiderOption ? &wider : nullptr};
   const int threads = ReadingThreads(counts.LogFileLength, split);
-  bool readOnThreads = false;
 
   int shownPercent = 0;
   const auto showProgress = [&](std::uint64_t consumed) {
@@ -192,10 +191,11 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
     }
   };
   Qso qso;
-  while (log.Next(qso)) {
+  // One record read on this thread; false when Abort Function stopped the pass.
+  const auto takeRecord = [&] {
     switch (TakeQso(qso, log.Values(), rules, counts)) {
       case QsoTaken::Kept:
-        collected.push_back(CollectQso(qso));
+        collected.Add(qso);
         break;
       case QsoTaken::NotPlotted:
         session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
@@ -203,32 +203,30 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
       case QsoTaken::Skipped:
         break;
     }
-
     if (session.AbortRequested) {
       session.AbortRequested = false;
       result.end = PlotPassEnd::Aborted;
-      return;
+      return false;
     }
-
     counts.BytesConsumed += log.RecordLength();
     showProgress(counts.BytesConsumed);
     toolkit.ProcessEventsIfDue();
     reading = counts.QsosRead + 1;
-    // The first record read the header and the field list; the rest of a big log goes to the threads.
-    if (counts.QsosRead == 1 && threads > 1) {
-      readOnThreads = true;
-      break;
-    }
-  }
+    return true;
+  };
   std::string partError;
   bool partFailed = false;
-  if (readOnThreads) {
+  bool threadsTried = threads <= 1;
+  while (log.Next(qso)) {
+    if (!takeRecord()) return;
+    if (threadsTried) continue;
+    // The first record read the header and the field list; the rest of a big log goes to the threads.
+    threadsTried = true;
     const std::uint64_t from = log.BytesRead();
     const std::vector<LogPart> parts = SplitLogAtRecordEnds(
         logPath, from, counts.LogFileLength,
         ReadingPartBytes(counts.LogFileLength - std::min(from, counts.LogFileLength), threads, split));
     const std::uint64_t consumedBefore = counts.BytesConsumed;
-    bool reserved = false;
     const auto merge = [&](PassShare&& share) {
       const PlotPassCounts& c = share.counts;
       counts.QsosRead += c.QsosRead;
@@ -240,16 +238,7 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
       for (std::size_t i = 0; i < counts.FromSource.size(); ++i) counts.FromSource[i] += c.FromSource[i];
       counts.StandardFieldsWouldPlace += c.StandardFieldsWouldPlace;
       reading = counts.QsosRead + 1;
-      // Room for the whole log as the first part promises it, once: growing step by step would move the
-      // QSOs again and again. Room that stays unused is never touched and takes no memory.
-      if (!reserved && share.KeptCount() > 0) {
-        reserved = true;
-        const double partBytes = static_cast<double>(std::max<std::uint64_t>(c.BytesConsumed, 1));
-        const double ahead = static_cast<double>(counts.LogFileLength - std::min(from, counts.LogFileLength));
-        collected.reserve(collected.size() + static_cast<std::size_t>(static_cast<double>(share.KeptCount()) *
-                                                                      1.25 * ahead / partBytes));
-      }
-      for (std::size_t i = 0; i < share.KeptCount(); ++i) collected.push_back(CollectQso(share.KeptQso(i)));
+      for (std::size_t i = 0; i < share.KeptCount(); ++i) collected.Add(share.KeptQso(i));
       for (std::size_t i = 0; i < share.NotPlottedCount(); ++i)
         session.stats.lstPfxNotPlotted.AddItem(std::string(share.NotPlottedCall(i)));
     };
@@ -265,7 +254,9 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
       result.end = PlotPassEnd::Aborted;
       return;
     }
+    if (end == PartsEnd::NoThreads) continue;  // this thread reads on
     partFailed = end == PartsEnd::Failed;
+    break;
   }
   if (log.FieldListRead())
     result.missingPositionFields = MissingPositionFields(log.Fields(), result.positions);

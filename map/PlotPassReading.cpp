@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #if defined(__linux__)
@@ -63,10 +64,18 @@ class PartsReading {
   PartsReading& operator=(const PartsReading&) = delete;
   ~PartsReading() { StopAndJoin(); }
 
-  void Start(int threads) {
+  // The number of threads started: fewer when the system has no more to give (no memory for their stacks).
+  int Start(int threads) {
     // Shares wait for the merge in memory: a thread reads no further ahead of it than this.
     window_ = static_cast<std::size_t>(threads) + 2;
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    for (int i = 0; i < threads; ++i) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    return static_cast<int>(threads_.size());
   }
   void StopAndJoin() {
     {
@@ -253,7 +262,8 @@ PartsEnd ReadPartsOnThreads(const std::string& path, const std::vector<LogPart>&
                             const PassRules& rules, const std::function<void(PassShare&&)>& merge,
                             const std::function<bool(std::uint64_t)>& tick, std::string& error) {
   PartsReading reading(path, parts, fields, positions, rules);
-  reading.Start(std::max(1, std::min(threads, static_cast<int>(parts.size()))));
+  if (reading.Start(std::max(1, std::min(threads, static_cast<int>(parts.size())))) == 0)
+    return PartsEnd::NoThreads;
   // A repaint or an Abort click waits for the next tick at most.
   constexpr std::chrono::milliseconds kTick{10};
   for (std::size_t k = 0; k < parts.size();) {

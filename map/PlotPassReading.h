@@ -78,7 +78,12 @@ int ReadingThreads(std::uint64_t bytes, const ReadingSplit& split);
 // The size of the parts a log of `bytes` bytes is read in by `threads` threads.
 std::uint64_t ReadingPartBytes(std::uint64_t bytes, int threads, const ReadingSplit& split);
 
-enum class PartsEnd { Completed, Aborted, Failed };
+enum class PartsEnd {
+  Completed,
+  Aborted,
+  Failed,
+  NoThreads,  // not one thread could be started: nothing was read, the caller reads on
+};
 
 // Reads `parts` of the log at `path` (in file order, see SplitLogAtRecordEnds) on `threads` threads, each
 // part through a stream with the field list `fields` and `positions`, and gives the share of each part to

@@ -102,11 +102,15 @@ class Pass {
     o.worked = s.lstWorked.Items();
     o.heard = s.lstHeard.Items();
     for (const auto& m : toolkit_.messages) o.messages.push_back(m.text);
-    for (const CollectedQso& q : session_.plot.Qsos())
-      o.collected.push_back(q.Call + "|" + std::to_string(q.Latitude) + "|" + std::to_string(q.Longitude) +
-                            "|" + std::to_string(static_cast<int>(q.Class)) + "|" + q.Country + "|" +
-                            std::to_string(static_cast<int>(q.Source)) + "|" + (q.Approximate ? "a" : "") +
-                            "|" + q.SourceLabel);
+    for (const StoredQso q : session_.plot.Qsos()) {
+      std::string line(q.Call);
+      line += "|" + std::to_string(q.Latitude) + "|" + std::to_string(q.Longitude) + "|" +
+              std::to_string(static_cast<int>(q.Class)) + "|";
+      line += q.Country;
+      line += "|" + std::to_string(static_cast<int>(q.Source)) + "|" + (q.Approximate ? "a" : "") + "|";
+      line += q.SourceLabel;
+      o.collected.push_back(std::move(line));
+    }
     o.picture = session_.picture2.Image();
     return o;
   }
