@@ -36,17 +36,17 @@ int CompassLabelStartBearing(int angle, double labelWidthTwips) {
   return static_cast<int>(std::nearbyint(angle - offset));
 }
 
-void DrawCompassTick(const Session& session, int angle, DrawingSurface& target) {
+void DrawCompassTick(const MapGeometryState& geometry, int angle, DrawingSurface& target) {
   const double a = angle * kDegToRad;
-  const double inner = session.mapGeometry.MapRadius;
+  const double inner = geometry.MapRadius;
   const double outer = inner * 1.02;
   target.Point(std::sin(a) * inner, std::cos(a) * inner);
   target.LineTo(std::sin(a) * outer, std::cos(a) * outer);
 }
 
-void DrawCompassLabel(const Session& session, int angle, DrawingSurface& canvas) {
+void DrawCompassLabel(const MainMenus& menus, int angle, DrawingSurface& canvas) {
   const std::string text = CompassLabelText(angle);
-  const int weight = session.menus.mnuBoldCompass.Checked() ? 800 : 400;
+  const int weight = menus.mnuBoldCompass.Checked() ? 800 : 400;
   // The measuring label has Picture1's font, in the normal weight.
   const double width = DrawingSurface::TextWidthTwips(text, CanvasFont(400));
   const double b = CompassLabelStartBearing(angle, width) * kDegToRad;
@@ -56,16 +56,16 @@ void DrawCompassLabel(const Session& session, int angle, DrawingSurface& canvas)
 }
 
 void DrawCompass(Session& session) {
-  DrawCompass(session, session.picture1);
+  DrawCompass(session.menus, session.mapGeometry, session.picture1);
 }
 
-void DrawCompass(const Session& session, DrawingSurface& target) {
-  const int step = session.menus.mnu15Degrees.Checked() ? 15 : 45;
+void DrawCompass(const MainMenus& menus, const MapGeometryState& geometry, DrawingSurface& target) {
+  const int step = menus.mnu15Degrees.Checked() ? 15 : 45;
   target.SetPenWidth(1);
   for (int angle = 0; angle < 360; ++angle) {
     if (angle % step != 0) continue;
-    DrawCompassTick(session, angle, target);
-    DrawCompassLabel(session, angle, target);
+    DrawCompassTick(geometry, angle, target);
+    DrawCompassLabel(menus, angle, target);
   }
 }
 
@@ -86,11 +86,11 @@ namespace {
 
 // `betweenMeridians` runs after each meridian.
 template <typename Yield>
-void TraceGraticule(const Session& session, DrawingSurface& target, Yield betweenMeridians) {
-  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
+void TraceGraticule(const Projection& projection, Colour meridianColour, DrawingSurface& target,
+                    Yield betweenMeridians) {
   target.SetPenWidth(1);
-  MapPolyline line(target, session.stats.cmdMeridian.BackColour());
-  const auto tracer = projection->GraticuleTracer(line);
+  MapPolyline line(target, meridianColour);
+  const auto tracer = projection.GraticuleTracer(line);
   for (int longitude = -160; longitude <= 180; longitude += 20) {
     line.Lift();
     for (int latitude = -85; latitude <= 85; ++latitude) tracer->Add(latitude, longitude);
@@ -108,11 +108,13 @@ void TraceGraticule(const Session& session, DrawingSurface& target, Yield betwee
 
 void DrawGraticule(Session& session) {
   LongWorkScope scope(session.running, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
-  TraceGraticule(session, session.picture2, [&] { session.toolkit.ProcessEventsIfDue(); });
+  TraceGraticule(*MakeShownProjection(session.menus, session.mapGeometry),
+                 session.stats.cmdMeridian.BackColour(), session.picture2,
+                 [&] { session.toolkit.ProcessEventsIfDue(); });
 }
 
-void DrawGraticule(const Session& session, DrawingSurface& target) {
-  TraceGraticule(session, target, [] {});
+void DrawGraticule(const Projection& projection, Colour meridianColour, DrawingSurface& target) {
+  TraceGraticule(projection, meridianColour, target, [] {});
 }
 
 }  // namespace tolvane

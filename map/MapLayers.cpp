@@ -54,7 +54,9 @@ void DrawLayersAboveBaseMap(Session& session) {
 }
 
 void DrawLayersAboveBaseMap(Session& session, DrawingSurface& target) {
-  if (session.menus.mnuMeridian.Checked()) DrawGraticule(session, target);
+  if (session.menus.mnuMeridian.Checked())
+    DrawGraticule(*MakeShownProjection(session.menus, session.mapGeometry),
+                  session.stats.cmdMeridian.BackColour(), target);
   for (const auto& overlay : session.layers.overlays) overlay.draw(session, target);
   const bool home = session.menus.mnuShowMe.Checked();
   const MapPoint homePoint = MakeShownProjection(session.menus, session.mapGeometry)->Home();

@@ -55,7 +55,7 @@ void DrawMapLayers(Session& session, const Surface& fills, PainterSurface& surfa
   }
   long long dateLineMemory = session.mapGeometry.CoastlinePreviousX;
   DrawCoastlines(session, surface, dateLineMemory, false);
-  if (layers.compass && disc) DrawCompass(session, surface);
+  if (layers.compass && disc) DrawCompass(session.menus, session.mapGeometry, surface);
   if (layers.aboveBaseMap) DrawLayersAboveBaseMap(session, surface);
   if (layers.overlay) layers.overlay(surface);
 }
