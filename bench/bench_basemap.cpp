@@ -49,7 +49,7 @@ struct BenchSession {
 
 void BuildMap(benchmark::State& state, bool azimuthal, bool relief) {
   BenchSession b(azimuthal);
-  if (!FindProgramFile(b.session, kCoastlineFileName) || (relief && !b.reliefLoaded)) {
+  if (!FindProgramFile(b.session.programDir, kCoastlineFileName) || (relief && !b.reliefLoaded)) {
     state.SkipWithError("the data files are missing from the program folder");
     return;
   }
@@ -104,7 +104,7 @@ void BM_OverlayMiller(benchmark::State& state) {
 // The polygons' own water seeds alone, on the canvas as the coastlines and the file's seeds leave it.
 void PolygonWater(benchmark::State& state, bool azimuthal) {
   BenchSession b(azimuthal);
-  if (!FindProgramFile(b.session, kCoastlineFileName)) {
+  if (!FindProgramFile(b.session.programDir, kCoastlineFileName)) {
     state.SkipWithError("the data files are missing from the program folder");
     return;
   }
@@ -134,7 +134,7 @@ void PolygonWater(benchmark::State& state, bool azimuthal) {
 // theirs to find too.
 void BM_PolygonWaterAloneAzimuthal(benchmark::State& state) {
   BenchSession b(true);
-  if (!FindProgramFile(b.session, kCoastlineFileName)) {
+  if (!FindProgramFile(b.session.programDir, kCoastlineFileName)) {
     state.SkipWithError("the data files are missing from the program folder");
     return;
   }

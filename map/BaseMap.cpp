@@ -84,27 +84,28 @@ bool NearCoastlinePixel(const Surface& canvas, int px, int py) {
 
 }  // namespace
 
-std::filesystem::path BaseMapFilePath(const Session& session) {
-  return session.programDir / ShownProjection(session.menus).baseMapFile;
+std::filesystem::path BaseMapFilePath(const std::filesystem::path& programDir,
+                                      const ProjectionFacts& projection) {
+  return programDir / projection.baseMapFile;
 }
 
-Colour ShownLandColour(const Session& session) {
-  return ParseColour(session.ReadIniString(ShownSection(session.menus), "LandColor"))
+Colour ShownLandColour(const IniFile& settings, const MainMenus& menus) {
+  return ParseColour(settings.ReadIniString(ShownSection(menus), "LandColor", ""))
       .value_or(kDefaultLandColour);
 }
 
-Colour ShownWaterColour(const Session& session) {
-  return ParseColour(session.ReadIniString(ShownSection(session.menus), "WaterColor"))
+Colour ShownWaterColour(const IniFile& settings, const MainMenus& menus) {
+  return ParseColour(settings.ReadIniString(ShownSection(menus), "WaterColor", ""))
       .value_or(kDefaultWaterColour);
 }
 
-std::optional<std::filesystem::path> FindProgramFile(const Session& session, const std::string& name) {
+std::optional<std::filesystem::path> FindProgramFile(const std::filesystem::path& programDir,
+                                                     const std::string& name) {
   std::error_code ec;
-  const std::filesystem::path exact = session.programDir / name;
+  const std::filesystem::path exact = programDir / name;
   if (std::filesystem::is_regular_file(exact, ec)) return exact;
   const std::string wanted = Lower(name);
-  for (std::filesystem::directory_iterator it(session.programDir, ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(programDir, ec), end; !ec && it != end; it.increment(ec)) {
     if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path();
   }
   return std::nullopt;
@@ -121,7 +122,7 @@ void DrawCoastlines(Session& session) {
 }
 
 void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLineMemory, bool yield) {
-  const auto path = FindProgramFile(session, kCoastlineFileName);
+  const auto path = FindProgramFile(session.programDir, kCoastlineFileName);
   if (!path) {
     ShowNotFound(session, kCoastlineFileName);
     return;
@@ -229,8 +230,8 @@ std::optional<MapPoint> MillerIceSeed(const Projection&, const Surface& canvas) 
 }
 
 void PaintWater(Session& session) {
-  const Colour water = ShownWaterColour(session);
-  const auto path = FindProgramFile(session, kWaterSeedFileName);
+  const Colour water = ShownWaterColour(session.settings, session.menus);
+  const auto path = FindProgramFile(session.programDir, kWaterSeedFileName);
   if (!path) {
     ShowNotFound(session, kWaterSeedFileName);
     return;
@@ -267,7 +268,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   if (session.running == LongWork::BaseMapBuild) return false;
   LongWorkScope scope(session.running, LongWork::BaseMapBuild);
   const ProjectionFacts& facts = ShownProjection(session.menus);
-  const Colour land = ShownLandColour(session);
+  const Colour land = ShownLandColour(session.settings, session.menus);
   // Decided when the build starts: an options dialog opened while the coastlines yield loads the menus from
   // the settings, and the map must not change its mind half-way.
   const bool overlay = session.menus.mnuTopo.Checked();
@@ -290,7 +291,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   PaintWater(session);
   // The polygons' own seeds come in addition to the file's; with no seed file the map has no water, as
   // before.
-  if (FindProgramFile(session, kWaterSeedFileName)) PaintPolygonWater(session);
+  if (FindProgramFile(session.programDir, kWaterSeedFileName)) PaintPolygonWater(session);
 
   if (const auto ice = facts.iceSeed(*facts.make(session.mapGeometry), canvas))
     FloodFillAt(ice->x, ice->y, kIceColour, canvas);
@@ -298,7 +299,8 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);
   if (facts.disc) FloodFillAt(1, 1, kOutsideDiscColour, canvas);
 
-  if (options.saveToProgramFolder) canvas.SaveImage(BaseMapFilePath(session).string());
+  if (options.saveToProgramFolder)
+    canvas.SaveImage(BaseMapFilePath(session.programDir, ShownProjection(session.menus)).string());
   session.toolkit.SetBusyPointer(false);
   return true;
 }

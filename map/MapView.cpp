@@ -224,7 +224,7 @@ void mnuMiller_Click(Session& session) {
 }
 
 bool LoadSavedBaseMap(Session& session) {
-  const std::filesystem::path path = BaseMapFilePath(session);
+  const std::filesystem::path path = BaseMapFilePath(session.programDir, ShownProjection(session.menus));
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
   Surface& canvas = session.picture1;
@@ -347,7 +347,7 @@ void mnuLoadCustomMap_Click(Session& session) {
 }
 
 bool LoadBuiltInReliefPicture(Session& session) {
-  const auto path = FindProgramFile(session, kReliefPictureFileName);
+  const auto path = FindProgramFile(session.programDir, kReliefPictureFileName);
   const std::string name = std::string("the file '") + kReliefPictureFileName + "'";
   std::string reason;
   if (!path) {
