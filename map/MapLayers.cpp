@@ -60,10 +60,14 @@ void DrawLayersAboveBaseMap(Session& session, DrawingSurface& target) {
   for (const auto& overlay : session.layers.overlays) overlay.draw(session, target);
   const bool home = session.menus.mnuShowMe.Checked();
   const MapPoint homePoint = MakeShownProjection(session.menus, session.mapGeometry)->Home();
-  if (home) DrawMarker(session, target, homePoint.x, homePoint.y, session.stats.cmdHome.BackColour());
+  if (home)
+    DrawMarker(ShownMarkerStyle(session), target, homePoint.x, homePoint.y,
+               session.stats.cmdHome.BackColour());
   if (QsoMarkersShown(session)) {
     DrawQsoMarkers(session, target);
-    if (home) DrawMarker(session, target, homePoint.x, homePoint.y, session.stats.cmdHome.BackColour());
+    if (home)
+      DrawMarker(ShownMarkerStyle(session), target, homePoint.x, homePoint.y,
+                 session.stats.cmdHome.BackColour());
   }
 }
 

@@ -81,7 +81,7 @@ void LoadViewOptions(Session& session, const ProjectionFacts& facts) {
   const char* section = facts.section;
   LoadFlags(session, section, std::begin(kSharedFlags), std::end(kSharedFlags));
   if (facts.disc) LoadFlags(session, section, std::begin(kCompassFlags), std::end(kCompassFlags));
-  LoadHomeReference(session);
+  LoadHomeReference(session.settings, session.mapGeometry);
   bool anyTicked = false;
   for (const ProjectionFacts* p : AllProjections())
     anyTicked = anyTicked || (session.menus.*(p->menu)).Checked();
@@ -275,7 +275,7 @@ void RefreshVisibleMap(Session& session) {
 
 void mnuRecreateMap_Click(Session& session) {
   if (BuildRunning(session)) return;
-  LoadHomeReference(session);
+  LoadHomeReference(session.settings, session.mapGeometry);
   session.toolkit.SetBusyPointer(true);
   Repaint(session);
   session.timer1.SetEnabled(false);
