@@ -10,8 +10,8 @@
 
 namespace tolvane {
 
-void SetOverlay(Session& session, const std::string& id, OverlayDrawing draw) {
-  auto& overlays = session.layers.overlays;
+void SetOverlay(MapLayers& layers, const std::string& id, OverlayDrawing draw) {
+  auto& overlays = layers.overlays;
   const auto it = std::find_if(overlays.begin(), overlays.end(), [&](const auto& o) { return o.id == id; });
   if (it != overlays.end())
     it->draw = std::move(draw);
@@ -19,8 +19,8 @@ void SetOverlay(Session& session, const std::string& id, OverlayDrawing draw) {
     overlays.push_back({id, std::move(draw)});
 }
 
-void RemoveOverlay(Session& session, const std::string& id) {
-  std::erase_if(session.layers.overlays, [&](const auto& o) { return o.id == id; });
+void RemoveOverlay(MapLayers& layers, const std::string& id) {
+  std::erase_if(layers.overlays, [&](const auto& o) { return o.id == id; });
 }
 
 void MarkQsoMarkersPlaced(Session& session) {

@@ -38,8 +38,8 @@ struct MapLayers {
 };
 
 // Sets (or replaces) the overlay of an id and removes one; the caller composes the map again.
-void SetOverlay(Session& session, const std::string& id, OverlayDrawing draw);
-void RemoveOverlay(Session& session, const std::string& id);
+void SetOverlay(MapLayers& layers, const std::string& id, OverlayDrawing draw);
+void RemoveOverlay(MapLayers& layers, const std::string& id);
 
 // Draws the layers above the base map on Picture2 (or another surface in map units): meridians when ticked,
 // the overlays, the home marker when ticked, and the QSO markers of the last plot with the home marker over

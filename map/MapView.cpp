@@ -88,7 +88,7 @@ void LoadViewOptions(Session& session, const ProjectionFacts& facts) {
   if (!anyTicked) (session.menus.*(facts.menu)).SetChecked(true);
 
   ReadMapOptionsDialog(session, section, session.*(facts.options));
-  LoadOperatingAids(session, section);
+  LoadOperatingAids(session.menus, session.aids, session.settings, section);
 }
 
 void SaveViewOptions(Session& session, const ProjectionFacts& facts) {
@@ -263,7 +263,7 @@ void RefreshVisibleMap(Session& session) {
   Surface& visible = session.picture2;
   visible.StretchFrom(session.picture1);
   visible.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
-  DrawOperatingAids(session, visible);
+  DrawOperatingAids(session.menus, session.mapGeometry, session.aids, visible);
   Repaint(session);
   const MainMenus& m = session.menus;
   // The compass goes on the canvas, which a running build owns until it has saved it.

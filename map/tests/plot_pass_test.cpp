@@ -635,17 +635,17 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
   // A thick line through the position of the confirmed QSO.
   const auto k1 = AzimuthalProjection(session.mapGeometry).Forward(42.36f, -71.06f);
   ASSERT_TRUE(k1);
-  SetOverlay(session, "band", [&](const Session&, DrawingSurface& s) {
+  SetOverlay(session.layers, "band", [&](const Session&, DrawingSurface& s) {
     s.SetPenWidth(15);
     s.Line(k1->x - 3000, k1->y, k1->x + 3000, k1->y, band);
     s.SetPenWidth(1);
   });
   Compose();
   EXPECT_EQ(PixelAt(k1->x - 2000, k1->y), band);
-  EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());  // the marker stays on top
-  SetOverlay(session, "band", [&](const Session&, DrawingSurface&) {});       // replaced, not added
+  EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());    // the marker stays on top
+  SetOverlay(session.layers, "band", [&](const Session&, DrawingSurface&) {});  // replaced, not added
   EXPECT_EQ(session.layers.overlays.size(), 1u);
-  RemoveOverlay(session, "band");
+  RemoveOverlay(session.layers, "band");
   Compose();
   EXPECT_EQ(session.picture2.Image(), plotted);
 }
