@@ -87,7 +87,7 @@ void LoadViewOptions(Session& session, const ProjectionFacts& facts) {
     anyTicked = anyTicked || (session.menus.*(p->menu)).Checked();
   if (!anyTicked) (session.menus.*(facts.menu)).SetChecked(true);
 
-  ReadMapOptionsDialog(session, section, session.*(facts.options));
+  ReadMapOptionsDialog(session.settings, section, session.*(facts.options));
   LoadOperatingAids(session.menus, session.aids, session.settings, section);
 }
 
@@ -178,26 +178,26 @@ void SetUpMapSurfaces(Session& session) {
     s->SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
 }
 
-void ReadMapOptionsDialog(Session& session, const char* section, MapOptionsDialog& dialog) {
+void ReadMapOptionsDialog(const IniFile& settings, const char* section, MapOptionsDialog& dialog) {
   for (const GroupKeys& g : kGroups) {
     CheckGroup& group = dialog.filter.*(g.group);
     const std::string prefix = g.prefix;
-    if (session.ReadIniString(section, prefix + "0").empty()) {
+    if (settings.ReadIniString(section, prefix + "0", "").empty()) {
       group.SetValue(0, 1);
       continue;
     }
     // Box by box from 0; the group's click rule keeps OFF consistent with the others.
     for (int i = 0; i < group.Count(); ++i)
-      group.SetValue(i, ParseCheckState(session.ReadIniString(section, prefix + std::to_string(i))));
+      group.SetValue(i, ParseCheckState(settings.ReadIniString(section, prefix + std::to_string(i), "")));
   }
-  if (const int i = WordIndex(session.ReadIniString(section, "Marker"), kMarkerWords); i >= 0)
+  if (const int i = WordIndex(settings.ReadIniString(section, "Marker", ""), kMarkerWords); i >= 0)
     dialog.marker.Select(i);
-  if (const int i = WordIndex(session.ReadIniString(section, "Line"), kLineWords); i >= 0)
+  if (const int i = WordIndex(settings.ReadIniString(section, "Line", ""), kLineWords); i >= 0)
     dialog.line.Select(i);
-  dialog.chkCall.SetValue(ParseCheckState(session.ReadIniString(section, "Call")));
-  dialog.chkLatLong.SetValue(ParseCheckState(session.ReadIniString(section, "LatLong")));
-  dialog.chkCountry.SetValue(ParseCheckState(session.ReadIniString(section, "Country")));
-  ReadPositionsOption(session.settings, section, dialog.positions);
+  dialog.chkCall.SetValue(ParseCheckState(settings.ReadIniString(section, "Call", "")));
+  dialog.chkLatLong.SetValue(ParseCheckState(settings.ReadIniString(section, "LatLong", "")));
+  dialog.chkCountry.SetValue(ParseCheckState(settings.ReadIniString(section, "Country", "")));
+  ReadPositionsOption(settings, section, dialog.positions);
 }
 
 void LoadGCViewOptions(Session& session) {
