@@ -23,8 +23,15 @@ void RemoveOverlay(MapLayers& layers, const std::string& id) {
   std::erase_if(layers.overlays, [&](const auto& o) { return o.id == id; });
 }
 
-void MarkQsoMarkersPlaced(Session& session) {
+void FollowPlotModel(Session& session) {
   QsoMarkerLayer& layer = session.layers.markers;
+  if (session.plot.Qsos().empty()) {
+    layer.Clear();
+    layer.modelWasEmpty = true;
+    return;
+  }
+  if (!layer.modelWasEmpty) return;
+  layer.modelWasEmpty = false;
   layer.projection = &ShownProjection(session.menus);
   layer.homeLatitude = session.mapGeometry.HomeLatitude;
   layer.homeLongitude = session.mapGeometry.HomeLongitude;

@@ -662,6 +662,29 @@ TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
   EXPECT_EQ(PixelsNotWhite(), 0);
 }
 
+// The layer follows the model: QSOs that reach an empty model one by one (the live map, AddQso alone) are
+// drawn again with the map; QSOs added to those of another map leave them off it.
+TEST_F(MarkerLayerTest, QsosAddedOneByOneAreDrawnAgainOnTheMapTheyWerePlacedOn) {
+  const std::vector<CollectedQso> qsos = session.plot.Qsos();
+  session.plot.Clear();
+  EXPECT_FALSE(QsoMarkersShown(session));
+  {
+    ShownMapCanvas canvas(session);
+    for (const CollectedQso& q : qsos) session.plot.AddQso(canvas, q);
+  }
+  session.picture2.Clear();
+  Compose();
+  EXPECT_EQ(session.picture2.Image(), plotted);
+
+  TickProjection(session.menus, MillerMap());
+  {
+    ShownMapCanvas canvas(session);
+    session.plot.AddQso(canvas, qsos.front());
+  }
+  Compose();
+  EXPECT_EQ(PixelsNotWhite(), 0) << "the model's first QSOs stand on the azimuthal map";
+}
+
 }  // namespace
 }  // namespace tolvane
 
