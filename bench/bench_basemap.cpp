@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +72,101 @@ void BM_BaseMapAzimuthalWithRelief(benchmark::State& state) {
 }
 void BM_BaseMapMillerWithRelief(benchmark::State& state) {
   BuildMap(state, false, true);
+}
+
+// A base map built at a picture's own size (state.range(0) pixels across; the Miller map half as high),
+// without and with the relief overlay.
+void BuildMapAtSize(benchmark::State& state, bool azimuthal, bool relief) {
+  BenchSession b(azimuthal);
+  if (!FindProgramFile(b.session, kCoastlineFileName) || (relief && !b.reliefLoaded)) {
+    state.SkipWithError("the data files are missing from the program folder");
+    return;
+  }
+  const int pixels = static_cast<int>(state.range(0));
+  b.session.picture1.SetSizePixels(pixels, azimuthal || pixels == kClassicCanvasPixels ? pixels : pixels / 2);
+  b.session.menus.mnuTopo.SetChecked(relief);
+  for (auto _ : state) {
+    BuildBaseMap(b.session, {.saveToProgramFolder = false, .confirmOverlay = false});
+    benchmark::DoNotOptimize(b.session.picture1.ReadPixel(pixels / 2, pixels / 4));
+  }
+  state.counters["pixels"] =
+      static_cast<double>(b.session.picture1.PixelWidth()) * b.session.picture1.PixelHeight();
+}
+void BM_BaseMapAzimuthalAtSize(benchmark::State& state) {
+  BuildMapAtSize(state, true, false);
+}
+void BM_BaseMapMillerAtSize(benchmark::State& state) {
+  BuildMapAtSize(state, false, false);
+}
+
+// The relief overlay alone at a picture's size, on a canvas of land: forward at the classic 667 pixels, one
+// sample a canvas pixel at the others.
+void OverlayAtSize(benchmark::State& state, bool azimuthal) {
+  BenchSession b(azimuthal);
+  if (!b.reliefLoaded) {
+    state.SkipWithError("Relief.jpg is missing from the program folder");
+    return;
+  }
+  const int pixels = static_cast<int>(state.range(0));
+  Surface& canvas = b.session.picture1;
+  canvas.SetSizePixels(pixels, azimuthal || pixels == kClassicCanvasPixels ? pixels : pixels / 2);
+  canvas.SetBackColour(kDefaultLandColour);
+  for (auto _ : state) {
+    state.PauseTiming();
+    canvas.Clear();
+    if (azimuthal) {
+      // Only the disc is land, as on a built map.
+      canvas.SetBackColour(kOutsideDiscColour);
+      canvas.Clear();
+      canvas.SetForeColour(colours::kBlack);
+      canvas.Circle(0, 0, b.session.mapGeometry.MapRadius);
+      FloodFillAt(canvas.ToPixelX(0), canvas.ToPixelY(0), kDefaultLandColour, canvas);
+      canvas.SetBackColour(kDefaultLandColour);
+    }
+    state.ResumeTiming();
+    ApplyTopoOverlay(b.session, false);
+  }
+  state.counters["pixels"] = static_cast<double>(canvas.PixelWidth()) * canvas.PixelHeight();
+}
+void BM_OverlayAzimuthalAtSize(benchmark::State& state) {
+  OverlayAtSize(state, true);
+}
+void BM_OverlayMillerAtSize(benchmark::State& state) {
+  OverlayAtSize(state, false);
+}
+
+// Floors at a size: four plain writes to every pixel (the base map), and one read and one write of every
+// pixel (the overlay's sampling without the place each pixel shows).
+void BM_FloorBaseMapWritesAtSize(benchmark::State& state) {
+  const int pixels = static_cast<int>(state.range(0));
+  QImage canvas(pixels, pixels, QImage::Format_RGB32);
+  canvas.fill(0u);  // the pages touched before the timing, as a built canvas has them
+  const std::uint32_t colours[] = {0xFFFFFFFFu, 0xFFC0FFC0u, 0xFFFECDA5u, 0xFFE0E0E0u};
+  for (auto _ : state) {
+    for (std::uint32_t c : colours)
+      for (int y = 0; y < canvas.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(canvas.scanLine(y));
+        std::fill(row, row + canvas.width(), c);
+      }
+    benchmark::DoNotOptimize(canvas.constScanLine(pixels / 2)[pixels / 2]);
+  }
+}
+void BM_FloorOverlayReadWriteAtSize(benchmark::State& state) {
+  const int pixels = static_cast<int>(state.range(0));
+  QImage canvas(pixels, pixels, QImage::Format_RGB32);
+  canvas.fill(0xFFC0FFC0u);
+  const std::uint32_t land = 0xFFC0FFC0u;
+  for (auto _ : state) {
+    for (int y = 0; y < canvas.height(); ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(canvas.scanLine(y));
+      for (int x = 0; x < canvas.width(); ++x)
+        if (row[x] == land)
+          row[x] = land ^ static_cast<std::uint32_t>(x);
+        else
+          row[x] = land;
+    }
+    benchmark::DoNotOptimize(canvas.constScanLine(pixels / 2)[pixels / 2]);
+  }
 }
 
 // The overlay alone, on a canvas of land; at the South Pole the conversion's own polar road is taken.
@@ -230,6 +326,12 @@ BENCHMARK(BM_BaseMapMillerWithRelief)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayAzimuthal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayAzimuthalSouthPole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayMiller)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseMapAzimuthalAtSize)->Arg(667)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseMapMillerAtSize)->Arg(667)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayAzimuthalAtSize)->Arg(667)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayMillerAtSize)->Arg(667)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorBaseMapWritesAtSize)->Arg(667)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorOverlayReadWriteAtSize)->Arg(667)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorBaseMapWrites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorOverlayWrites)->Unit(benchmark::kMillisecond);
 

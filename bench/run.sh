@@ -119,6 +119,22 @@ for name, label in (("BM_OverlayAzimuthal", "azimuthal"), ("BM_OverlayAzimuthalS
     rows.append((f"relief overlay, {label}", f"{t:.1f} ms", f"{fo:.2f} ms (1,620,000 read/writes)",
                  f"{t / fo:.0f}x", "< 300 ms", t < 300))
 
+for name, label in (("BM_BaseMapAzimuthalAtSize", "azimuthal"), ("BM_BaseMapMillerAtSize", "Miller")):
+    for size, target in ((667, 150), (2000, 300), (8000, 1500)):
+        t = ms(base[f"{name}/{size}"])
+        f = ms(base[f"BM_FloorBaseMapWritesAtSize/{size}"])
+        rows.append((f"base map at {size:,} pixels, {label}", f"{t:.1f} ms",
+                     f"{f:.1f} ms (4 writes per pixel of a {size:,}-pixel square)", f"{t / f:.1f}x",
+                     f"< {target:,} ms", t < target))
+for name, label in (("BM_OverlayAzimuthalAtSize", "azimuthal"), ("BM_OverlayMillerAtSize", "Miller")):
+    for size, target in ((667, 300), (2000, 500), (8000, 3000)):
+        t = ms(base[f"{name}/{size}"])
+        f = ms(base[f"BM_FloorOverlayReadWriteAtSize/{size}"])
+        how = "forward from the picture" if size == 667 else "one sample a canvas pixel"
+        rows.append((f"relief overlay at {size:,} pixels ({how}), {label}", f"{t:.1f} ms",
+                     f"{f:.1f} ms (read and write every pixel of a {size:,}-pixel square)", f"{t / f:.1f}x",
+                     f"< {target:,} ms", t < target))
+
 drawing = load("bench_drawing")
 for name, floor, label in (("BM_Markers", "BM_FloorMarkerWrites", "100,000 Large markers (9- and 7-pixel dots)"),
                            ("BM_Lines", "BM_FloorLineWrites", "10,000 one-pixel lines"),
@@ -152,7 +168,10 @@ for p in processes:
     t, fl = p["seconds"], p["floor_seconds"]
     per_qso = p["peak_MB"] * 1024 * 1024 / max(p["plotted"], 1)
     floor_text = f"{fl:.2f} s (one read of its {p['bytes'] / 1e6:.0f} MB)"
-    if p["records"] <= 1_000_000:
+    if "8,000-pixel" in p["label"]:
+        rows.append((f"whole {p['label']}", f"{t:.2f} s", floor_text, f"{t / fl:.1f}x", "< 2 s", t < 2))
+        rows.append((f"whole {p['label']}: peak memory", f"{p['peak_MB']:.0f} MB", "-", "-", "report", None))
+    elif p["records"] <= 1_000_000:
         rows.append((f"whole {p['label']}", f"{t:.2f} s", floor_text, f"{t / fl:.1f}x", "< 1 s and <= 12x floor",
                      t < 1 and t <= 12 * fl))
         rows.append((f"whole {p['label']}: peak memory", f"{p['peak_MB']:.0f} MB", "-",

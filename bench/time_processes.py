@@ -4,7 +4,7 @@ turn, and writes the medians and peak memories as JSON for bench/run.sh's table.
 
     time_processes.py BUILD_DIR RESULTS_DIR
 
-The logs (1,000,000 records in two shapes, 5,000,000 records) are written into the temporary folder by
+The logs (1,000,000 records in two shapes, 5,000,000 records, 100,000 records for a poster) are written into the temporary folder by
 make_bench_log on first use and reused later.
 """
 import json
@@ -79,6 +79,8 @@ cases = [
     ("plot, 1,000,000 records, LF, one record a line, Medium markers, Miller map",
      bench_log(1_000_000, "--lf", "--one-line"), ["--settings", settings("Medium"), "--projection", "miller"]),
     ("plot, 5,000,000 records, CR LF, first start (Large markers)", bench_log(5_000_000), []),
+    ("plot, 100,000 records, CR LF, first start (Large markers), an 8,000-pixel PNG",
+     bench_log(100_000), ["--width", "8000"]),
 ]
 
 rows = []

@@ -54,11 +54,15 @@ bool UnderflowsToZero(const std::string& number) {
   return e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
 }
 
-// The seeds' pixel conversions are those of the canvas of 10000 twips (667 pixels); a canvas of another size
-// scales them by its width in pixels over 667 (a factor of exactly 1 at 667, so that map stays as it was).
-constexpr double kClassicCanvasPixels = 667;
-double CanvasScale(const Surface& canvas) {
-  return canvas.PixelWidth() / kClassicCanvasPixels;
+// The seeds' pixel conversions are those of the canvas of 10000 twips (667 x 667 pixels); a canvas of another
+// size scales them by its width and its height in pixels over 667 (factors of exactly 1 at 667, so that map
+// stays as it was; a Miller canvas drawn at its own shape is half as high as wide).
+struct CanvasFactors {
+  double x, y;
+};
+CanvasFactors CanvasScale(const Surface& canvas) {
+  constexpr double classic = kClassicCanvasPixels;
+  return {canvas.PixelWidth() / classic, canvas.PixelHeight() / classic};
 }
 
 constexpr double kCanvasCentrePixel = 333.33;  // the Miller water seeds' pixel conversion
@@ -195,9 +199,9 @@ SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& 
   // and a seed of a narrow sea there could fall inside the land they outline: such seeds are left out too.
   if (std::hypot(p->x, p->y) > kSeedMaxDistanceKm) return {};
   // A seed next to a drawn coastline would risk the wrong side of it; the other seeds of its water fill it.
-  const double k = CanvasScale(canvas);
-  const double px = k * (kCanvasCentrePixel + p->x / kAzimuthalSeedUnitsPerPixel);
-  const double py = k * (kCanvasCentrePixel - p->y / kAzimuthalSeedUnitsPerPixel);
+  const CanvasFactors k = CanvasScale(canvas);
+  const double px = k.x * (kCanvasCentrePixel + p->x / kAzimuthalSeedUnitsPerPixel);
+  const double py = k.y * (kCanvasCentrePixel - p->y / kAzimuthalSeedUnitsPerPixel);
   if (NearCoastlinePixel(canvas, static_cast<int>(std::nearbyint(px)), static_cast<int>(std::nearbyint(py))))
     return {};
   return {SeedVerdict::Fill, px, py};
@@ -211,22 +215,22 @@ SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lon
   const double y = *latitude * 240;
   double x = *longitude * 120;  // 120 per degree for the seeds, not the coastlines' 122
   if (x > 22000) x -= 44000;
-  const double k = CanvasScale(canvas);
-  return {SeedVerdict::Fill, k * (kCanvasCentrePixel + x / kSeedUnitsPerPixel),
-          k * (kCanvasCentrePixel - y / kSeedUnitsPerPixel)};
+  const CanvasFactors k = CanvasScale(canvas);
+  return {SeedVerdict::Fill, k.x * (kCanvasCentrePixel + x / kSeedUnitsPerPixel),
+          k.y * (kCanvasCentrePixel - y / kSeedUnitsPerPixel)};
 }
 
 std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const Surface& canvas) {
   const auto p = projection.Forward(-80.0f, 40.0f);
   if (!p) return std::nullopt;
-  const double k = CanvasScale(canvas);
-  return MapPoint{k * (kIceCentrePixel + p->x / kIceUnitsPerPixel),
-                  k * (kIceCentrePixel - p->y / kIceUnitsPerPixel)};
+  const CanvasFactors k = CanvasScale(canvas);
+  return MapPoint{k.x * (kIceCentrePixel + p->x / kIceUnitsPerPixel),
+                  k.y * (kIceCentrePixel - p->y / kIceUnitsPerPixel)};
 }
 
 std::optional<MapPoint> MillerIceSeed(const Projection&, const Surface& canvas) {
-  const double k = CanvasScale(canvas);
-  return MapPoint{k * 333, k * 660};
+  const CanvasFactors k = CanvasScale(canvas);
+  return MapPoint{k.x * 333, k.y * 660};
 }
 
 void PaintWater(Session& session) {
@@ -264,18 +268,15 @@ void PaintWater(Session& session) {
   }
 }
 
-bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
-  if (session.running == LongWork::BaseMapBuild) return false;
-  LongWorkScope scope(session.running, LongWork::BaseMapBuild);
+namespace {
+
+// The drawing of a build on Picture1 at the size it has: land, coastlines, water, ice, the relief (by
+// `relief`, which gets whether it is ticked) and the grey round the disc.
+template <typename Relief>
+void PaintBaseMap(Session& session, long long& dateLineMemory, bool yield, Relief relief) {
   const ProjectionFacts& facts = ShownProjection(session.menus);
   const Colour land = ShownLandColour(session.settings, session.menus);
-  // Decided when the build starts: an options dialog opened while the coastlines yield loads the menus from
-  // the settings, and the map must not change its mind half-way.
-  const bool overlay = session.menus.mnuTopo.Checked();
-
-  if (session.hooks.repaintMap) session.hooks.repaintMap();
   Surface& canvas = session.picture1;
-  session.picture2.RemovePicture();
   canvas.SetBackColour(colours::kWhite);
   canvas.RemovePicture();
   canvas.SetForeColour(colours::kBlack);
@@ -286,8 +287,8 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
     canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
     canvas.Circle(0, 0, radius);
   }
-  FloodFillAt(CanvasScale(canvas) * 333, CanvasScale(canvas) * 333, land, canvas);
-  DrawCoastlines(session);
+  FloodFillAt(CanvasScale(canvas).x * 333, CanvasScale(canvas).y * 333, land, canvas);
+  DrawCoastlines(session, canvas, dateLineMemory, yield);
   PaintWater(session);
   // The polygons' own seeds come in addition to the file's; with no seed file the map has no water, as
   // before.
@@ -296,12 +297,57 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   if (const auto ice = facts.iceSeed(*facts.make(session.mapGeometry), canvas))
     FloodFillAt(ice->x, ice->y, kIceColour, canvas);
 
-  if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);
+  relief();
   if (facts.disc) FloodFillAt(1, 1, kOutsideDiscColour, canvas);
+}
+
+}  // namespace
+
+bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
+  if (session.running == LongWork::BaseMapBuild) return false;
+  LongWorkScope scope(session.running, LongWork::BaseMapBuild);
+  // Decided when the build starts: an options dialog opened while the coastlines yield loads the menus from
+  // the settings, and the map must not change its mind half-way.
+  const bool overlay = session.menus.mnuTopo.Checked();
+
+  if (session.hooks.repaintMap) session.hooks.repaintMap();
+  session.picture2.RemovePicture();
+  ++session.layers.shownBaseMap.canvasBuilds;
+  PaintBaseMap(session, session.mapGeometry.CoastlinePreviousX, true, [&] {
+    if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);
+  });
 
   if (options.saveToProgramFolder)
-    canvas.SaveImage(BaseMapFilePath(session.programDir, ShownProjection(session.menus)).string());
+    session.picture1.SaveImage(BaseMapFilePath(session.programDir, ShownProjection(session.menus)).string());
   session.toolkit.SetBusyPointer(false);
+  return true;
+}
+
+bool BuildBaseMapAtSize(Session& session, Surface& target, int width, int height, double deviceScale) {
+  if (session.running == LongWork::BaseMapBuild || width <= 0 || height <= 0) return false;
+  // A missing data file: the build of the canvas has said so, and the stretched canvas is what there is.
+  if (!FindProgramFile(session.programDir, kCoastlineFileName) ||
+      !FindProgramFile(session.programDir, kWaterSeedFileName))
+    return false;
+  Surface canvas;
+  canvas.SetSizePixels(width, height);
+  const Surface& shape = session.picture1;
+  canvas.SetScale(shape.ScaleLeft(), shape.ScaleTop(), shape.ScaleWidth(), shape.ScaleHeight());
+  canvas.SetDeviceScale(deviceScale);
+  // The steps draw on Picture1: the canvas of this size stands in for it meanwhile. Nothing here yields to
+  // the window system, so nothing else sees the exchange.
+  std::swap(session.picture1, canvas);
+  struct GiveBack {
+    Session& session;
+    Surface& canvas;
+    ~GiveBack() { std::swap(session.picture1, canvas); }
+  } giveBack{session, canvas};
+  long long dateLineMemory = session.mapGeometry.CoastlinePreviousX;
+  const bool overlay = session.menus.mnuTopo.Checked();
+  PaintBaseMap(session, dateLineMemory, false, [&] {
+    if (overlay) SampleTopoOverlay(session);
+  });
+  target = session.picture1;
   return true;
 }
 

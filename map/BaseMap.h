@@ -18,6 +18,10 @@ constexpr Colour kDefaultWaterColour = 16698789;  // red 165, green 205, blue 25
 constexpr Colour kOutsideDiscColour = 14737632;   // grey 224
 constexpr Colour kIceColour = colours::kWhite;
 
+// The pixel size of the canvas of 10000 twips, which the saved base maps have; a base map built at another
+// size (a picture drawn at its own resolution) scales its seeds from it.
+inline constexpr int kClassicCanvasPixels = 667;
+
 inline constexpr const char* kCoastlineFileName = "Mapper.pnt";
 inline constexpr const char* kWaterSeedFileName = "paintma.txt";
 
@@ -45,6 +49,13 @@ struct BaseMapBuildOptions {
 // another one runs (a command arriving while the coastlines or the relief yield to the window system) is
 // refused: it returns false and changes nothing.
 bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options = {});
+
+// The base map of the projection shown drawn as a build draws it, at another pixel size and with lines
+// `deviceScale` pixels wide, on `target` (which takes that size and the canvas's scale), for a visible map
+// that is not stretched from the canvas: the relief, when it is ticked, sampled at every pixel; nothing
+// asked, nothing saved, Picture1 as it was. False, with `target` as it was, while a build runs or when a data
+// file is missing.
+bool BuildBaseMapAtSize(Session& session, Surface& target, int width, int height, double deviceScale);
 
 // Every polyline of Mapper.pnt on Picture1: on the azimuthal map broken around the antipode of home, on the
 // Miller map cut at the date line. A missing file gives the not-found message; the map is then left as it is.

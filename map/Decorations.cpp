@@ -1,9 +1,11 @@
 #include "map/Decorations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
+#include "map/BaseMap.h"
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
 #include "map/ProjectionTable.h"
@@ -44,28 +46,45 @@ void DrawCompassTick(const MapGeometryState& geometry, int angle, DrawingSurface
   target.LineTo(std::sin(a) * outer, std::cos(a) * outer);
 }
 
-void DrawCompassLabel(const MainMenus& menus, int angle, DrawingSurface& canvas) {
+void DrawCompassLabel(const MainMenus& menus, const MapGeometryState& geometry, int angle,
+                      DrawingSurface& canvas, double labelScale) {
   const std::string text = CompassLabelText(angle);
   const int weight = menus.mnuBoldCompass.Checked() ? 800 : 400;
   // The measuring label has Picture1's font, in the normal weight.
   const double width = DrawingSurface::TextWidthTwips(text, CanvasFont(400));
-  const double b = CompassLabelStartBearing(angle, width) * kDegToRad;
-  canvas.SetCurrentPosition(std::sin(b) * kLabelRadius, std::cos(b) * kLabelRadius);
-  DrawRotatedText(text, kCanvasFontFace, kCanvasFontHeightPixels, weight, -10 * angle, false, false, false,
-                  canvas);
+  double b = CompassLabelStartBearing(angle, width) * kDegToRad, radius = kLabelRadius;
+  int height = kCanvasFontHeightPixels;
+  const int pixels = canvas.PixelWidth();
+  if (labelScale != 1) {
+    // The window's map at its shown size: the labels grow with the map, where the 667-pixel map has them.
+    height = std::max(1, static_cast<int>(std::nearbyint(kCanvasFontHeightPixels * labelScale)));
+  } else if (pixels > 0 && pixels != kClassicCanvasPixels) {
+    // The labels keep their size in pixels on a map of any other size: as many pixels beyond the ring, and
+    // started as much of their own width before the tick, as on the 667-pixel canvas (the start then is not
+    // rounded to a whole degree, which is some pixels wide on a large map).
+    const double k = static_cast<double>(kClassicCanvasPixels) / pixels;
+    const double ring = geometry.MapRadius * 1.02;
+    // A small map has no room beyond the 667-pixel map's label circle.
+    radius = std::min(kLabelRadius, ring + (kLabelRadius - ring) * k);
+    const double offset = (width * kTwipsPerPixel / 5) / (kLabelCircumference / 360.0);
+    b = (angle - offset * k * kLabelRadius / radius) * kDegToRad;
+  }
+  canvas.SetCurrentPosition(std::sin(b) * radius, std::cos(b) * radius);
+  DrawRotatedText(text, kCanvasFontFace, height, weight, -10 * angle, false, false, false, canvas);
 }
 
 void DrawCompass(Session& session) {
   DrawCompass(session.menus, session.mapGeometry, session.picture1);
 }
 
-void DrawCompass(const MainMenus& menus, const MapGeometryState& geometry, DrawingSurface& target) {
+void DrawCompass(const MainMenus& menus, const MapGeometryState& geometry, DrawingSurface& target,
+                 double labelScale) {
   const int step = menus.mnu15Degrees.Checked() ? 15 : 45;
   target.SetPenWidth(1);
   for (int angle = 0; angle < 360; ++angle) {
     if (angle % step != 0) continue;
     DrawCompassTick(geometry, angle, target);
-    DrawCompassLabel(menus, angle, target);
+    DrawCompassLabel(menus, geometry, angle, target, labelScale);
   }
 }
 

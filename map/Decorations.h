@@ -24,13 +24,17 @@ constexpr double kLabelRadius = 21700;
 
 // A tick and a label at every multiple of 15 degrees (mnu15Degrees ticked) or 45 degrees, on Picture1 or
 // another surface in the canvas units.
+// `labelScale` sizes the labels for a surface larger than the canvas, so that they keep their place on the
+// ring.
 void DrawCompass(Session& session);
-void DrawCompass(const MainMenus& menus, const MapGeometryState& geometry, DrawingSurface& target);
+void DrawCompass(const MainMenus& menus, const MapGeometryState& geometry, DrawingSurface& target,
+                 double labelScale = 1);
 // A line from radius 20000 to 20400 at the bearing, in the surface's fore colour.
 void DrawCompassTick(const MapGeometryState& geometry, int angle, DrawingSurface& target);
 // The bearing written with three digits, turned clockwise by the bearing, starting a little counter-clockwise
 // of its tick so that it stands centred over it; bold when mnuBoldCompass is ticked.
-void DrawCompassLabel(const MainMenus& menus, int angle, DrawingSurface& target);
+void DrawCompassLabel(const MainMenus& menus, const MapGeometryState& geometry, int angle,
+                      DrawingSurface& target, double labelScale = 1);
 // The label text of a bearing: at least three digits ("000", "015").
 std::string CompassLabelText(int angle);
 // The whole-degree bearing at which the label of `angle` starts, given the label's width in twips.

@@ -18,9 +18,10 @@ namespace {
 constexpr double kKmPerMile = 1.609344;
 constexpr double kKmPerDegree = kEarthRadiusKm * std::numbers::pi / 180.0;
 
-FontSpec LabelFont() {
+// 11 screen pixels high.
+FontSpec LabelFont(const DrawingSurface& surface) {
   FontSpec font;
-  font.heightPixels = 11;
+  font.heightPixels = surface.DevicePixels(11);
   return font;
 }
 
@@ -73,7 +74,7 @@ bool GridSquaresVisible(const DrawingSurface& surface, const MapGeometryState& g
   const double pixelsPerUnit = surface.PixelWidth() / std::fabs(surface.ScaleWidth());
   const double squareUnits =
       azimuthal ? 2 * kKmPerDegree * std::cos(geo.HomeLatitude * std::numbers::pi / 180.0) : 2 * 122.0;
-  return squareUnits * pixelsPerUnit >= 12.0;
+  return squareUnits * pixelsPerUnit >= 12.0 * surface.DeviceScale();
 }
 
 void DrawGridSquares(DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal) {
@@ -91,7 +92,7 @@ void DrawGridSquares(DrawingSurface& surface, const MapGeometryState& geo, bool 
   // towards the rim.
   const Colour fore = surface.ForeColour();
   surface.SetForeColour(kGridColour);
-  const FontSpec font = LabelFont();
+  const FontSpec font = LabelFont(surface);
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
   const double pixelsPerUnit = surface.PixelWidth() / std::fabs(surface.ScaleWidth());
   for (int row = 0; row < 18; ++row) {
@@ -127,9 +128,10 @@ void DrawDistanceRings(DrawingSurface& surface, const MapGeometryState& geo, boo
   surface.SetPenWidth(1);
   surface.SetForeColour(kRingColour);
   const double spacing = RingSpacingKm(miles);
-  const FontSpec font = LabelFont();
+  const FontSpec font = LabelFont(surface);
   // Just right of north, inside each ring.
-  const double inset = 4.0 / surface.PixelHeight() * std::fabs(surface.ScaleHeight());
+  const double inset =
+      surface.DevicePixels(4) / static_cast<double>(surface.PixelHeight()) * std::fabs(surface.ScaleHeight());
   for (int k = 1; k * spacing <= geo.MapRadius; ++k) {
     const double r = k * spacing;
     surface.Circle(0, 0, r);

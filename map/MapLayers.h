@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/DrawingSurface.h"
+#include "platform/Surface.h"
 
 // The visible map is composed from layers, bottom to top: the base map (Picture1, loaded from its file or
 // built, with the compass drawn on it), the meridians, the overlays, the home marker, the QSO markers and,
@@ -31,8 +32,32 @@ struct QsoMarkerLayer {
 // An overlay draws itself in map units on the surface it is given.
 using OverlayDrawing = std::function<void(const Session& session, DrawingSurface& target)>;
 
+// The base map drawn at the visible map's own pixel size, for a window whose map is larger (or denser) than
+// the canvas: the window composes from it instead of stretching Picture1. It is drawn again when its size or
+// what it shows (map, home, colours, relief, a rebuilt canvas) changes; while `deferred` (a window being
+// dragged to another size) a picture of another size is stretched instead.
+struct ShownBaseMap {
+  bool enabled = false;    // the window's choice; tolvane-cli and the tests of the files stretch Picture1
+  bool deferred = false;   // stretch the last picture rather than draw one now
+  bool stretched = false;  // the last composition stretched a picture that should have had its own size
+  double deviceScale = 1;
+  Surface picture;
+  long long canvasBuilds = 0;  // builds of Picture1, counted: a rebuilt canvas is drawn again here
+  long long draws = 0;         // how often the picture was drawn
+  struct Facts {
+    const ProjectionFacts* projection = nullptr;
+    float homeLatitude = 0, homeLongitude = 0;
+    Colour land = 0, water = 0;
+    bool relief = false;
+    long long canvasBuild = -1;
+    double deviceScale = 1;
+    bool operator==(const Facts&) const = default;
+  } facts;  // what `picture` shows
+};
+
 struct MapLayers {
   QsoMarkerLayer markers;
+  ShownBaseMap shownBaseMap;
   struct Overlay {
     std::string id;
     OverlayDrawing draw;

@@ -259,10 +259,63 @@ void Timer1_Timer(Session& session) {
   LayOut(session);
 }
 
+namespace {
+
+ShownBaseMap::Facts ShownBaseMapFacts(const Session& session, double deviceScale) {
+  return {.projection = &ShownProjection(session.menus),
+          .homeLatitude = session.mapGeometry.HomeLatitude,
+          .homeLongitude = session.mapGeometry.HomeLongitude,
+          .land = ShownLandColour(session.settings, session.menus),
+          .water = ShownWaterColour(session.settings, session.menus),
+          .relief = session.menus.mnuTopo.Checked(),
+          .canvasBuild = session.layers.shownBaseMap.canvasBuilds,
+          .deviceScale = deviceScale};
+}
+
+// The picture the visible map is composed from: the base map at the visible map's size when the window asks
+// for one and the canvas does not fit (drawn now unless deferred; while deferred, the last one of another
+// size stretched); the canvas, which the saved base map is read into, otherwise.
+const Surface& ShownBase(Session& session, const Surface& visible, bool& atShownSize) {
+  atShownSize = false;
+  const Surface& canvas = session.picture1;
+  ShownBaseMap& shown = session.layers.shownBaseMap;
+  const bool fits = visible.PixelWidth() == canvas.PixelWidth() &&
+                    visible.PixelHeight() == canvas.PixelHeight() && visible.DeviceScale() == 1;
+  shown.stretched = false;
+  if (!shown.enabled || fits) return canvas;
+  shown.stretched = true;
+  if (BuildRunning(session)) return canvas;
+  const ShownBaseMap::Facts facts = ShownBaseMapFacts(session, visible.DeviceScale());
+  const bool sized = shown.picture.PixelWidth() == visible.PixelWidth() &&
+                     shown.picture.PixelHeight() == visible.PixelHeight();
+  if ((!(shown.facts == facts) || !sized) && !shown.deferred &&
+      BuildBaseMapAtSize(session, shown.picture, visible.PixelWidth(), visible.PixelHeight(),
+                         visible.DeviceScale())) {
+    shown.facts = facts;
+    ++shown.draws;
+  }
+  if (!(shown.facts == facts) || shown.picture.Image().isNull()) return canvas;
+  atShownSize = true;
+  shown.stretched = !(shown.picture.PixelWidth() == visible.PixelWidth() &&
+                      shown.picture.PixelHeight() == visible.PixelHeight());
+  return shown.picture;
+}
+
+}  // namespace
+
 void RefreshVisibleMap(Session& session) {
   Surface& visible = session.picture2;
-  visible.StretchFrom(session.picture1);
+  const MainMenus& menus = session.menus;
+  bool atShownSize = false;
+  visible.StretchFrom(ShownBase(session, visible, atShownSize));
   visible.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
+  // The canvas carries its compass; a base map of the shown size gets it here, its labels as large on the
+  // map as on the canvas.
+  if (atShownSize && ShownProjection(session.menus).disc && menus.mnuShowCompass.Checked()) {
+    visible.SetForeColour(colours::kBlack);
+    DrawCompass(session.menus, session.mapGeometry, visible,
+                visible.PixelWidth() / static_cast<double>(session.picture1.PixelWidth()));
+  }
   DrawOperatingAids(session.menus, session.mapGeometry, session.aids, visible);
   Repaint(session);
   const MainMenus& m = session.menus;

@@ -68,7 +68,7 @@ void DrawHollowMarker(const MarkerStyle& style, DrawingSurface& target, double x
   while (hole == outline || hole == colour) hole += 0x010101;
   const int cx = static_cast<int>(std::nearbyint(raster->ToPixelX(x)));
   const int cy = static_cast<int>(std::nearbyint(raster->ToPixelY(y)));
-  const int reach = w.outline;
+  const int reach = raster->DevicePixels(w.outline);
   std::vector<Colour> kept;
   kept.reserve(static_cast<std::size_t>((2 * reach + 1) * (2 * reach + 1)));
   for (int py = cy - reach; py <= cy + reach; ++py)

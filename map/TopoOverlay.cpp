@@ -2,9 +2,11 @@
 
 #include <QLocale>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "map/BaseMap.h"
@@ -12,6 +14,7 @@
 #include "map/ProgressPlacement.h"
 #include "map/ProjectionTable.h"
 #include "platform/Twips.h"
+#include "platform/VectorState.h"
 
 namespace tolvane {
 
@@ -24,6 +27,112 @@ std::string GroupSeparator() {
   if (sep.size() == 1 && sep.at(0).unicode() < 256)
     return std::string(1, static_cast<char>(sep.at(0).unicode()));
   return std::string(1, '\xA0');
+}
+
+// The relief colour at a place, interpolated between the four relief pixels round it (columns wrap round
+// the date line, rows stop at the poles). Pixel (i, j) stands for longitude i / P - 180, latitude 90 - j / P.
+Colour ReliefColourAt(const Surface::PixelReader& relief, double pixelsPerDegree, double latitude,
+                      double longitude) {
+  const int w = relief.Width(), h = relief.Height();
+  const double fi = (longitude + 180) * pixelsPerDegree;
+  const double fj = std::clamp((90 - latitude) * pixelsPerDegree, 0.0, static_cast<double>(h - 1));
+  const double i0f = std::floor(fi), j0f = std::floor(fj);
+  const double ti = fi - i0f, tj = fj - j0f;
+  int i0 = static_cast<int>(i0f) % w;
+  if (i0 < 0) i0 += w;
+  const int i1 = (i0 + 1) % w;
+  const int j0 = static_cast<int>(j0f), j1 = std::min(j0 + 1, h - 1);
+  const Colour c00 = relief.Read(i0, j0), c10 = relief.Read(i1, j0), c01 = relief.Read(i0, j1),
+               c11 = relief.Read(i1, j1);
+  Colour out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const auto part = [shift](Colour c) { return static_cast<double>((c >> shift) & 0xFF); };
+    const double top = part(c00) + (part(c10) - part(c00)) * ti;
+    const double bottom = part(c01) + (part(c11) - part(c01)) * ti;
+    const double v = std::clamp(std::nearbyint(top + (bottom - top) * tj), 0.0, 255.0);
+    out |= static_cast<Colour>(v) << shift;
+  }
+  return out;
+}
+
+// Where a canvas point lies, for the sampler: on the azimuthal map the inverse with the home's sine and
+// cosine worked out once (the general inverse works them out again for every pixel, half the sampler's
+// time); the projection's own inverse at the poles, where bearings count from the home meridian, and on the
+// Miller map.
+class PlaceOfPoint {
+ public:
+  PlaceOfPoint(const Session& session, const Projection& projection)
+      : projection_(projection),
+        fast_(ShownProjection(session.menus).disc && std::abs(session.mapGeometry.HomeLatitude) < 90 - 1e-6),
+        radius_(session.mapGeometry.MapRadius),
+        home_{session.mapGeometry.HomeLatitude, session.mapGeometry.HomeLongitude},
+        sinHome_(std::sin(home_.latitude * std::numbers::pi / 180)),
+        cosHome_(std::cos(home_.latitude * std::numbers::pi / 180)) {}
+  std::optional<GeoPoint> operator()(MapPoint point) const {
+    if (!fast_) return projection_.Inverse(point);
+    const double r = std::hypot(point.x, point.y);
+    if (!(r <= radius_)) return std::nullopt;
+    if (r == 0) return home_;
+    constexpr double kDeg = std::numbers::pi / 180;
+    const double c = r / kEarthRadiusKm, sinC = std::sin(c), cosC = std::cos(c);
+    const double sinLat = std::clamp(sinHome_ * cosC + cosHome_ * sinC * (point.y / r), -1.0, 1.0);
+    const double longitude =
+        home_.longitude + std::atan2((point.x / r) * sinC * cosHome_, cosC - sinHome_ * sinLat) / kDeg;
+    return GeoPoint{std::asin(sinLat) / kDeg, longitude};
+  }
+
+ private:
+  const Projection& projection_;
+  const bool fast_;
+  const double radius_;
+  const GeoPoint home_;
+  const double sinHome_, cosHome_;
+};
+
+// The overlay on a canvas of another size than the classic one: every canvas pixel of a target colour takes
+// the relief colour of the place it shows, so no pixel is missed however large the canvas is (sampling
+// forward, as the classic canvas does, leaves gaps once the canvas has more pixels than the picture). Rows
+// are shared among threads in bands; `progress` runs between bands with the share of the count done.
+void SampleReliefBackward(const Session& session, const Surface& reliefPicture, Surface& canvas,
+                          Colour target1, Colour target2, long long total,
+                          const std::function<void(long long)>& progress) {
+  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
+  const bool disc = ShownProjection(session.menus).disc;
+  const PlaceOfPoint placeOf(session, *projection);
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  const int band = static_cast<int>(workers) * 32;
+  for (int top = 0; top < canvas.PixelHeight(); top += band) {
+    // Taken again for every band, since a window event of the progress may replace either picture.
+    const Surface::PixelReader relief = reliefPicture.Pixels();
+    Surface::PixelWriter to = canvas.Pixels();
+    if (relief.Width() <= 0 || relief.Height() <= 0) return;
+    const double pixelsPerDegree = relief.Width() / 360.0;
+    const int w = to.Width(), h = to.Height();
+    const auto rows = [&](int from, int end) {
+      ClearUpperVectorState();
+      for (int y = from; y < end; ++y) {
+        const double my = canvas.FromPixelY(y);
+        for (int x = 0; x < w; ++x) {
+          const Colour c = to.Read(x, y);
+          if (c != target1 && c != target2) continue;
+          MapPoint point{canvas.FromPixelX(x), my};
+          // The Miller canvas reaches a little past the poles: those rows show the polar rows of the picture.
+          if (!disc) point.y = std::clamp(point.y, -90.0 * 240, 90.0 * 240);
+          const auto where = placeOf(point);
+          if (!where) continue;
+          to.Write(x, y, ReliefColourAt(relief, pixelsPerDegree, where->latitude, where->longitude));
+        }
+      }
+    };
+    const int bottom = std::min(h, top + band);
+    const int share = (bottom - top + static_cast<int>(workers) - 1) / static_cast<int>(workers);
+    std::vector<std::thread> threads;
+    for (int from = top + share; from < bottom; from += share)
+      threads.emplace_back(rows, from, std::min(bottom, from + share));
+    rows(top, std::min(bottom, top + share));
+    for (std::thread& t : threads) t.join();
+    progress(total * bottom / std::max(1, h));
+  }
 }
 
 }  // namespace
@@ -84,16 +193,28 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
 
   Surface& canvas = session.picture1;
   const Surface& relief = session.mapPix;
-  const auto placement =
-      MakeShownProjection(session.menus, session.mapGeometry)->PlaceRelief(width, height, canvas);
-
-  placement->Overlay(relief, canvas, kDefaultLandColour, kIceColour, [&](long long counter) {
+  const auto showProgress = [&](long long counter) {
     session.progress.SetLabelText(FormatGroupedCount(counter) + " of " + totalText + " complete.");
     session.progress.SetValue(static_cast<double>(counter));
     toolkit.ProcessEventsIfDue();
-  });
+  };
+  if (canvas.PixelWidth() == kClassicCanvasPixels && canvas.PixelHeight() == kClassicCanvasPixels) {
+    const auto placement =
+        MakeShownProjection(session.menus, session.mapGeometry)->PlaceRelief(width, height, canvas);
+    placement->Overlay(relief, canvas, kDefaultLandColour, kIceColour, showProgress);
+  } else {
+    // The pictures stay as they are meanwhile: the bands do not yield, and the progress between them runs
+    // only once every thread of a band has finished.
+    SampleReliefBackward(session, relief, canvas, kDefaultLandColour, kIceColour, total, showProgress);
+  }
   session.progress.Close();
   return true;
+}
+
+void SampleTopoOverlay(Session& session) {
+  if (session.mapPix.PixelWidth() <= 0 || session.mapPix.PixelHeight() <= 0) return;
+  SampleReliefBackward(session, session.mapPix, session.picture1, kDefaultLandColour, kIceColour, 0,
+                       [](long long) {});
 }
 
 }  // namespace tolvane

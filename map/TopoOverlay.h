@@ -13,9 +13,16 @@ inline constexpr const char* kTopoProgressCaption = "Colored Topographical Calcu
 std::string FormatGroupedCount(long long value);
 
 // Colours the land (pixels of the default land colour) and the ice (white) of Picture1 from the relief
-// picture in mapPix, sampling forward: every relief pixel lands on one canvas pixel. Asks first when
+// picture in mapPix: on the 667-pixel canvas sampling forward (every relief pixel lands on one canvas pixel),
+// on a canvas of any other size backwards as SampleTopoOverlay does. Asks first when
 // `confirm` is set; any answer but OK unticks mnuTopo and leaves the map alone. Without a relief picture it
 // says so and unticks mnuTopo. Returns whether the overlay ran.
 bool ApplyTopoOverlay(Session& session, bool confirm = true);
+
+// The same colours sampled backwards, for a canvas of another size (the window's map at its shown size, a
+// picture of its own width): every land and ice pixel of Picture1 takes the relief colour of the place it
+// shows, blended from the four nearest relief pixels, so the overlay has no gaps at any size. Quiet: no
+// question, no progress window; nothing without a picture.
+void SampleTopoOverlay(Session& session);
 
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QString>
+#include <cmath>
 
 #include "platform/QtFont.h"
 #include "platform/Twips.h"
@@ -26,6 +27,12 @@ double DrawingSurface::FromPixelX(double px) const {
 }
 double DrawingSurface::FromPixelY(double py) const {
   return scaleTop_ + py * scaleHeight_ / (static_cast<double>(heightTwips_) / kTwipsPerPixel);
+}
+
+int DrawingSurface::DevicePixels(int pixels) const {
+  if (deviceScale_ == 1) return pixels < 1 ? 1 : pixels;
+  const long scaled = std::lround(pixels * deviceScale_);
+  return scaled < 1 ? 1 : static_cast<int>(scaled);
 }
 
 void DrawingSurface::LineTo(double x, double y, Colour c) {

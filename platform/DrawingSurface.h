@@ -52,6 +52,16 @@ class DrawingSurface {
   void SetPenWidth(int pixels) { penWidth_ = pixels < 1 ? 1 : pixels; }
   int PenWidth() const { return penWidth_; }
 
+  // Picture pixels per screen pixel at 100 % (the screen's device pixel ratio on a window's map; 1 for the
+  // files). Pen widths, and the sizes that the drawing code takes through DevicePixels, are given at 100 %
+  // and drawn this many times as wide, so that a marker is as big on a dense screen as on a plain one.
+  void SetDeviceScale(double scale) { deviceScale_ = scale > 0 ? scale : 1; }
+  double DeviceScale() const { return deviceScale_; }
+  // A size in screen pixels at 100 % as picture pixels: rounded, at least 1.
+  int DevicePixels(int pixels) const;
+  // The pen width as drawn.
+  int DevicePenWidth() const { return DevicePixels(penWidth_); }
+
   // Erases the whole picture to the back colour; the current position goes to (0, 0).
   virtual void Clear() = 0;
 
@@ -63,7 +73,7 @@ class DrawingSurface {
   void LineTo(double x, double y, Colour c);
   // A line between two points that leaves the current position alone.
   virtual void Line(double x1, double y1, double x2, double y2, Colour c) = 0;
-  // Circle outline in the fore colour; the radius is in user units of the x axis.
+  // Circle outline in the fore colour, one screen pixel wide; the radius is in user units of the x axis.
   virtual void Circle(double cx, double cy, double radius) = 0;
 
   void SetCurrentPosition(double x, double y) {
@@ -86,6 +96,7 @@ class DrawingSurface {
   Colour backColour_ = colours::kWhite;
   Colour foreColour_ = colours::kBlack;
   int penWidth_ = 1;
+  double deviceScale_ = 1;
   double currentX_ = 0, currentY_ = 0;
 };
 

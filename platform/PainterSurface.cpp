@@ -48,10 +48,11 @@ void PainterSurface::Point(double x, double y, Colour c) {
     painter_.setPen(Qt::NoPen);
     painter_.setBrush(ToQColor(c));
     const QPointF centre(ToPixelX(x), ToPixelY(y));
-    if (penWidth_ <= 1)
+    const int width = DevicePenWidth();
+    if (width <= 1)
       painter_.drawRect(QRectF(centre.x() - 0.5, centre.y() - 0.5, 1, 1));
     else
-      painter_.drawEllipse(centre, penWidth_ / 2.0, penWidth_ / 2.0);
+      painter_.drawEllipse(centre, width / 2.0, width / 2.0);
   }
   SetCurrentPosition(x, y);
 }
@@ -61,14 +62,15 @@ void PainterSurface::Line(double x1, double y1, double x2, double y2, Colour c) 
   const QPointF from(ToPixelX(x1), ToPixelY(y1)), to(ToPixelX(x2), ToPixelY(y2));
   // A line that goes on from the last one in the same pen joins its polyline: a coastline becomes one path
   // instead of thousands of two-point lines.
-  if (!pending_.isEmpty() && pending_.last() == from && pendingColour_ == c && pendingWidth_ == penWidth_) {
+  if (!pending_.isEmpty() && pending_.last() == from && pendingColour_ == c &&
+      pendingWidth_ == DevicePenWidth()) {
     pending_ << to;
     return;
   }
   FlushLines();
   pending_ << from << to;
   pendingColour_ = c;
-  pendingWidth_ = penWidth_;
+  pendingWidth_ = DevicePenWidth();
 }
 
 void PainterSurface::FlushLines() {
@@ -92,7 +94,7 @@ void PainterSurface::Circle(double cx, double cy, double radius) {
   if (!painter_.isActive()) return;
   FlushLines();
   QPen pen(ToQColor(foreColour_));
-  pen.setWidthF(1);
+  pen.setWidthF(DevicePixels(1));
   painter_.setPen(pen);
   painter_.setBrush(Qt::NoBrush);
   const double r = std::abs(radius * (static_cast<double>(widthTwips_) / kTwipsPerPixel) / scaleWidth_);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/PngWriter.h"
 #include "platform/QtFont.h"
 #include "platform/Twips.h"
 
@@ -154,28 +155,47 @@ void Surface::PixelLine(int x0, int y0, int x1, int y1, std::uint32_t argb) {
 }
 
 void Surface::WideLine(double x0, double y0, double x1, double y1, int width, Colour c) {
-  QPainter painter(&image_);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  QPen pen(QColor(RedOf(c), GreenOf(c), BlueOf(c)));
-  pen.setWidth(width);
-  pen.setCapStyle(Qt::RoundCap);
-  painter.setPen(pen);
-  painter.drawLine(QPointF(x0, y0), QPointF(x1, y1));
+  // The dot of the pen's width stamped along the one-pixel line: as wide as the pen at every slope, with
+  // round ends, in exact colours.
+  int ax = PixelIndex(x0), ay = PixelIndex(y0);
+  const int bx = PixelIndex(x1), by = PixelIndex(y1);
+  const int reach = width / 2 + 1;
+  if ((ax + reach < 0 && bx + reach < 0) || (ay + reach < 0 && by + reach < 0) ||
+      (ax - reach >= PixelWidth() && bx - reach >= PixelWidth()) ||
+      (ay - reach >= PixelHeight() && by - reach >= PixelHeight()))
+    return;
+  const std::uint32_t argb = ToArgb(c);
+  const int dx = std::abs(bx - ax), sx = ax < bx ? 1 : -1;
+  const int dy = -std::abs(by - ay), sy = ay < by ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    Dot(ax, ay, width, argb);
+    if (ax == bx && ay == by) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      ax += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      ay += sy;
+    }
+  }
 }
 
 void Surface::Point(double x, double y, Colour c) {
-  Dot(PixelIndex(ToPixelX(x)), PixelIndex(ToPixelY(y)), penWidth_, ToArgb(c));
+  Dot(PixelIndex(ToPixelX(x)), PixelIndex(ToPixelY(y)), DevicePenWidth(), ToArgb(c));
   currentX_ = x;
   currentY_ = y;
 }
 
 void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
   const double px0 = ToPixelX(x1), py0 = ToPixelY(y1), px1 = ToPixelX(x2), py1 = ToPixelY(y2);
-  if (penWidth_ <= 1) {
+  const int width = DevicePenWidth();
+  if (width <= 1) {
     PixelLine(PixelIndex(px0), PixelIndex(py0), PixelIndex(px1), PixelIndex(py1), ToArgb(c));
   } else {
-    WideLine(std::nearbyint(px0), std::nearbyint(py0), std::nearbyint(px1), std::nearbyint(py1), penWidth_,
-             c);
+    WideLine(std::nearbyint(px0), std::nearbyint(py0), std::nearbyint(px1), std::nearbyint(py1), width, c);
   }
 }
 
@@ -186,17 +206,23 @@ void Surface::Circle(double cx, double cy, double radius) {
   const int r =
       PixelIndex(std::abs(radius * (static_cast<double>(widthTwips_) / kTwipsPerPixel) / scaleWidth_));
   const std::uint32_t argb = ToArgb(foreColour_);
-  int x = r, y = 0, err = 1 - r;
-  while (x >= y) {
-    const int pts[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
-    for (const auto& p : pts)
-      if (Contains(xc + p[0], yc + p[1])) Row(yc + p[1])[xc + p[0]] = argb;
-    ++y;
-    if (err < 0) {
-      err += 2 * y + 1;
-    } else {
-      --x;
-      err += 2 * (y - x) + 1;
+  // One screen pixel wide whatever the pen, as on a dense screen: rings of the neighbouring radii, each
+  // closed.
+  const int width = DevicePixels(1);
+  for (int ring = r - (width - 1) / 2; ring <= r + width / 2; ++ring) {
+    if (ring < 0) continue;
+    int x = ring, y = 0, err = 1 - ring;
+    while (x >= y) {
+      const int pts[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
+      for (const auto& p : pts)
+        if (Contains(xc + p[0], yc + p[1])) Row(yc + p[1])[xc + p[0]] = argb;
+      ++y;
+      if (err < 0) {
+        err += 2 * y + 1;
+      } else {
+        --x;
+        err += 2 * (y - x) + 1;
+      }
     }
   }
 }
@@ -271,6 +297,13 @@ void Surface::FloodFill(int px, int py, Colour c) {
 void Surface::StretchFrom(const Surface& source) {
   if (image_.isNull() || source.image_.isNull()) return;
   if (source.image_.size() == image_.size()) {
+    // Into the picture's own rows when it has them to itself: a poster's new 256 MB would cost a page fault
+    // every 4 KB.
+    if (image_.isDetached() && source.image_.format() == image_.format() &&
+        source.image_.bytesPerLine() == image_.bytesPerLine()) {
+      std::memcpy(image_.bits(), source.image_.constBits(), static_cast<size_t>(image_.sizeInBytes()));
+      return;
+    }
     image_ = source.image_.copy();
     return;
   }
@@ -317,6 +350,10 @@ bool Surface::SaveImage(const std::string& path) const {
 }
 
 bool SaveImageFile(const QImage& image, const std::string& path, const char* format, std::string& reason) {
+  // Qt's encoder takes seconds over a poster; the pictures of the classic sizes keep its bytes.
+  if (std::strcmp(format, "PNG") == 0 &&
+      static_cast<long long>(image.width()) * image.height() > kFastPngPixels)
+    return WriteFastPng(image, path, reason);
   QFile file(QString::fromLocal8Bit(path.c_str()));
   // Unbuffered, so that a failing write reports the system's reason where it happens.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {

@@ -33,7 +33,8 @@ constexpr const char* kUsage =
     "\n"
     "  --out FILE                     the picture to write\n"
     "  --width PIXELS                 the picture's width, 200 to 8000 (default: the map's own 667; on a\n"
-    "                                 PDF page, the widest map that fits at 300 dpi)\n"
+    "                                 PDF page, the widest map that fits at 300 dpi); the map is built at\n"
+    "                                 that width, the Miller map half as high\n"
     "  --page a4|a3                   the page of a PDF (default a4)\n"
     "  --orientation landscape|portrait\n"
     "                                 the page's orientation (default landscape)\n"
@@ -139,21 +140,23 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     session.menus.mnuTopo.SetChecked(topo);
     ApplyCliAids(session, aids, grayLineTime);
-    BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
     const bool disc = ShownProjection(session.menus).disc;
+    const int w = pixels ? *pixels
+                         : (format == PictureFormat::Pdf ? FittingMapWidth(pdfPage, disc)
+                                                         : session.picture1.PixelWidth());
+    // At another width than the classic one the map is built at the picture's own size (the Miller map half
+    // as high as wide), so that its coastlines, fills and relief are drawn at that resolution.
+    if (w != kClassicCanvasPixels) session.picture1.SetSizePixels(w, disc ? w : w / 2);
+    BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
     bool written = false;
     std::string reason;
     if (IsVectorFormat(format)) {
-      const int w = pixels ? *pixels
-                           : (format == PictureFormat::Pdf ? FittingMapWidth(pdfPage, disc)
-                                                           : session.picture1.PixelWidth());
       written = WriteVectorMap(session, session.picture1, format, *outFile, w, pdfPage, {});
       if (!written) reason = "the picture could not be drawn or written";
     } else {
-      // The aids go over a copy: the canvas itself is the base map, which never holds them. At another width
-      // the canvas is scaled first, so that the aids are drawn at the picture's own resolution.
+      // The aids go over a copy: the canvas itself is the base map, which never holds them.
       Surface withAids = session.picture1;
-      if (pixels) {
+      if (pixels && withAids.PixelHeight() != (disc ? *pixels : *pixels / 2)) {
         withAids.SetSizePixels(*pixels, disc ? *pixels : *pixels / 2);
         withAids.StretchFrom(session.picture1);
       }

@@ -63,7 +63,9 @@ constexpr const char* kPlotUsage =
     "%AIDS%"
     "  --help                         show this text\n"
     "\n"
-    "The base map is the saved one of the program folder, or one built in memory when there is none.\n"
+    "The base map is the saved one of the program folder, or one built in memory when there is none; at\n"
+    "another width than 667 it is built in memory at that width, so the picture is drawn at its own size.\n"
+    "Marker, home marker and line widths and the compass labels are in pixels of the picture at any width.\n"
     "Exit status: 0 the pass ran (also when nothing could be plotted), 1 a file could not be read or\n"
     "written, 2 a usage error, 3 the field list TLADIF.txt is missing and cannot be created.\n";
 

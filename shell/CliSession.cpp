@@ -37,9 +37,17 @@ std::optional<std::string> UnreadableSettingsReason(const std::string& path) {
 
 void PrepareCliMap(Session& session) {
   session.lneGCPlotLine.Hide();
-  session.picture1.Clear();
-  if (!LoadSavedBaseMap(session))
+  Surface& canvas = session.picture1;
+  canvas.Clear();
+  const Surface& visible = session.picture2;
+  if (visible.PixelWidth() != kClassicCanvasPixels) {
+    // A picture of another width is drawn at its own resolution: the base map is built at the visible map's
+    // size (the saved one has the classic size), so coastlines stay one pixel wide instead of being scaled.
+    canvas.SetSizePixels(visible.PixelWidth(), visible.PixelHeight());
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
+  } else if (!LoadSavedBaseMap(session)) {
+    BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
+  }
   if (ShownProjection(session.menus).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   RefreshVisibleMap(session);
   session.stats.ClearAllLists();

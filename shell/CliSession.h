@@ -43,7 +43,8 @@ std::optional<std::string> UnreadableSettingsReason(const std::string& path);
 
 // Load ADIF's map refresh for a command that plots: the saved base map of the program folder (else one built
 // in memory and not saved), the compass when ticked, the visible map, the lists of the statistics window
-// emptied.
+// emptied. A visible map of another width than the canvas's classic 667 pixels gets a base map built in
+// memory at its own size instead.
 void PrepareCliMap(Session& session);
 
 // Writes confirmed.txt, worked.txt, heard.txt and notplotted.txt into `dir` (created when missing): one list

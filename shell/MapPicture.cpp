@@ -126,9 +126,18 @@ bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat form
                     int width, const PdfPage& page, const VectorLayers& layers) {
   const bool disc = ShownProjection(session.menus).disc;
   const int height = disc ? width : width / 2;
-  Surface fills;
-  fills.SetSizePixels(width, height);
-  fills.StretchFrom(FillsOnly(baseMap));
+  // The fills at the picture's own resolution: the base map given when it has the picture's size, else one
+  // built at that size (a stretched canvas would show its pixels on a poster). The given map is used, scaled,
+  // only when no build can run now or the data files are missing.
+  Surface fills, built;
+  if (baseMap.PixelWidth() == width && baseMap.PixelHeight() == height) {
+    fills = FillsOnly(baseMap);
+  } else if (BuildBaseMapAtSize(session, built, width, height, 1)) {
+    fills = FillsOnly(built);
+  } else {
+    fills.SetSizePixels(width, height);
+    fills.StretchFrom(FillsOnly(baseMap));
+  }
   fills.SetScale(baseMap.ScaleLeft(), baseMap.ScaleTop(), baseMap.ScaleWidth(), baseMap.ScaleHeight());
   DrawOperatingAids(session.menus, session.mapGeometry, session.aids, fills);
 
@@ -142,7 +151,8 @@ bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat form
         if (!surface.IsActive()) return false;
         DrawMapLayers(session, fills, surface, layers);
       }
-      return image.save(file, format == PictureFormat::Png ? "PNG" : "BMP");
+      std::string reason;
+      return SaveImageFile(image, temp, format == PictureFormat::Png ? "PNG" : "BMP", reason);
     }
     if (format == PictureFormat::Svg) {
       QSvgGenerator svg;

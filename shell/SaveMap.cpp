@@ -138,7 +138,8 @@ Surface SavedMapPicture(const Session& session, const std::tm& when) {
   picture3.SetScale(-22000, 22000, 44000, -44000);
   picture3.SetForeColour(colours::kBlack);
 
-  DrawMapCaption(session, picture3, when, CaptionFont().heightPixels);
+  // As large against the map as on the screen, whose pixels the picture may have more of.
+  DrawMapCaption(session, picture3, when, picture2.DevicePixels(CaptionFont().heightPixels));
   return picture3;
 }
 
@@ -173,8 +174,8 @@ void mnuSaveMapAs_Click(Session& session, const std::function<std::tm()>& clock)
   const int width = std::clamp(choice->width, kMinPictureWidth, kMaxPictureWidth);
   // The caption grows with the picture, so that it reads the same on a poster as on the screen.
   const int shownWidth = std::max(1, shown.PixelWidth());
-  const int captionHeight =
-      std::max(CaptionFont().heightPixels, CaptionFont().heightPixels * width / shownWidth);
+  const int captionHeight = std::max(CaptionFont().heightPixels,
+                                     shown.DevicePixels(CaptionFont().heightPixels) * width / shownWidth);
   VectorLayers layers{
       .compass = ShownProjection(session.menus).disc && session.menus.mnuShowCompass.Checked(),
       .aboveBaseMap = true,

@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "map/MapView.h"
@@ -34,7 +36,21 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
       FillRecentLogsMenu(recent, session_, LongWorkRunning(),
                          [this](const std::string& log) { LoadLog(log); });
     });
-  main_->onResizeNormal = [this] { ResizeNormal(); };
+  main_->onResizeNormal = [this] { ResizedByWindowSystem(); };
+  // The window draws its map at the size shown rather than stretching the canvas.
+  session_.layers.shownBaseMap.enabled = true;
+  resizeSettle_.setSingleShot(true);
+  resizeSettle_.setInterval(kResizeSettleMs);
+  connect(&resizeSettle_, &QTimer::timeout, this, [this] {
+    // Long work draws on the picture (a pass's markers): the map waits for its end.
+    if (LongWorkRunning()) {
+      resizeSettle_.start();
+      return;
+    }
+    const ShownBaseMap& shown = session_.layers.shownBaseMap;
+    if (shown.stretched || session_.picture2.DeviceScale() != main_->Picture()->devicePixelRatioF())
+      ResizeNormal();
+  });
   main_->onUnload = [this] { Unload(); };
   main_->onMinimizedChanged = [this](bool minimized) {
     if (onMainMinimized) onMainMinimized(minimized);
@@ -187,6 +203,14 @@ void Application::ResizeAndSettle(int width, int height) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void Application::ResizedByWindowSystem() {
+  ShownBaseMap& shown = session_.layers.shownBaseMap;
+  shown.deferred = true;
+  ResizeNormal();
+  shown.deferred = false;
+  resizeSettle_.start();
+}
+
 void Application::ResizeNormal() {
   // Keep the projection's proportions: when the user (or the program) gives the window another shape, ask for
   // the proportional size once; the resize that follows lays the map out. Two tries at most, so a window
@@ -208,8 +232,12 @@ void Application::ResizeNormal() {
   if (client.width() <= 0 || client.height() <= 0) return;
   const int pictureWidth =
       ShownProjection(session_.menus).disc ? std::min(client.width(), client.height()) : client.width();
-  const int pictureHeight = session_.MapReady ? client.height() : p2.PixelHeight();
-  p2.SetSizePixels(pictureWidth, std::max(1, pictureHeight));
+  // The picture has the screen's own pixels: the size shown times the device pixel ratio.
+  const double ratio = main_->Picture()->devicePixelRatioF();
+  const auto devicePixels = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
+  const int pictureHeight = session_.MapReady ? devicePixels(client.height()) : p2.PixelHeight();
+  p2.SetDeviceScale(ratio);
+  p2.SetSizePixels(devicePixels(pictureWidth), std::max(1, pictureHeight));
   RefreshVisibleMap(session_);
   main_->Picture()->update();
   SyncLongWorkMenus();
@@ -225,6 +253,11 @@ void Application::Start(const std::string& log) {
   windows.showMainWindow = [this] {
     QCoreApplication::processEvents();
     main_->show();
+    // A screen of another density (the window moved to another monitor): the map in its pixels.
+    if (QWindow* window = main_->windowHandle(); window && !screenWatched_) {
+      screenWatched_ = true;
+      connect(window, &QWindow::screenChanged, this, [this] { resizeSettle_.start(); });
+    }
   };
   RunStartUp(session_, windows);
   SyncLongWorkMenus();  // a base map built at start-up may have greyed the menu

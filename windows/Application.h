@@ -52,6 +52,10 @@ class Application : public QObject {
   // A second start handed this log over (empty: none): the main window comes to the front and loads it.
   void TakeHandOver(const std::string& log);
 
+  // How long the window's size must stay still before the map is drawn again at that size; until then a
+  // resize stretches the last picture.
+  static constexpr int kResizeSettleMs = 200;
+
   // The statistics window and the other companion windows hook in here (see CompanionWiring).
   std::function<bool()> statsVisible;
   std::function<void(bool minimized)> onMainMinimized;
@@ -59,6 +63,9 @@ class Application : public QObject {
  private:
   void InstallHooks();
   void ResizeNormal();
+  // A resize by the window system (the user dragging the frame): laid out at once with the last picture
+  // stretched, and drawn at the new size once the size has settled.
+  void ResizedByWindowSystem();
   // Resizes the main window and waits (briefly) until the window system has applied the size.
   void ResizeAndSettle(int width, int height);
   void Unload();
@@ -74,6 +81,7 @@ class Application : public QObject {
   ProgressDialog* progress_ = nullptr;
   QTimer timer1_;
   QTimer grayLineTimer_;
+  QTimer resizeSettle_;
   bool menusGreyed_ = false;
   int runningObserver_ = 0;  // greys the menus while long work runs
   std::map<MenuId, std::function<void()>> commands_;
@@ -82,6 +90,7 @@ class Application : public QObject {
   int shapeTries_ = 0;
   std::string waitingLog_;
   bool started_ = false;
+  bool screenWatched_ = false;
 };
 
 // Registers the engine's menu commands (log, view, export, base map) and the companion windows' commands.

@@ -21,22 +21,27 @@ void MapPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const Surface& s = session_.picture2;
   painter.fillRect(rect(), QColor(224, 224, 224));
-  painter.drawImage(0, 0, s.Image());
+  // The picture has the screen's pixels: drawn one to one into its size in the widget's units.
+  const double ratio = s.DeviceScale();
+  const QImage& image = s.Image();
+  painter.drawImage(QRectF(0, 0, image.width() / ratio, image.height() / ratio), image,
+                    QRectF(0, 0, image.width(), image.height()));
   const PlotLine& line = session_.lneGCPlotLine;
   if (line.visible) {
+    // The pen's width is in the widget's units, which the painter draws at the screen's density.
     QPen pen(QColor(RedOf(line.colour), GreenOf(line.colour), BlueOf(line.colour)));
     pen.setWidth(line.width);
+    const auto at = [&](double x, double y) { return QPointF(s.ToPixelX(x) / ratio, s.ToPixelY(y) / ratio); };
     const auto drawRuns = [&](const std::vector<MapRun>& runs) {
       for (const MapRun& run : runs) {
         QPolygonF polyline;
-        for (const MapPoint& p : run) polyline << QPointF(s.ToPixelX(p.x), s.ToPixelY(p.y));
+        for (const MapPoint& p : run) polyline << at(p.x, p.y);
         painter.drawPolyline(polyline);
       }
     };
     painter.setPen(pen);
     if (line.shortPath.empty())
-      painter.drawLine(QPointF(s.ToPixelX(line.x1), s.ToPixelY(line.y1)),
-                       QPointF(s.ToPixelX(line.x2), s.ToPixelY(line.y2)));
+      painter.drawLine(at(line.x1, line.y1), at(line.x2, line.y2));
     else
       drawRuns(line.shortPath);
     pen.setStyle(Qt::DashLine);
@@ -47,10 +52,12 @@ void MapPicture::paintEvent(QPaintEvent*) {
 
 void MapPicture::mouseMoveEvent(QMouseEvent* event) {
   const Surface& s = session_.picture2;
-  const QPointF p = event->position();
-  if (onPointerAt) onPointerAt(s.FromPixelX(p.x()), s.FromPixelY(p.y()), true);
+  // The widget's units to the picture's pixels, and those to map units.
+  const QPointF p = event->position() * s.DeviceScale();
+  const double x = s.FromPixelX(p.x()), y = s.FromPixelY(p.y());
+  if (onPointerAt) onPointerAt(x, y, true);
   if (!onPointerMove) return;
-  tooltip_ = ToQString(onPointerMove(s.FromPixelX(p.x()), s.FromPixelY(p.y())));
+  tooltip_ = ToQString(onPointerMove(x, y));
   if (tooltip_.isEmpty())
     QToolTip::hideText();
   else

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -63,6 +64,125 @@ TEST_F(BaseMapSizeTest, ThreeTimesTheCanvasShowsTheSameLandAndWater) {
     EXPECT_GT(water, compared / 3);  // the seas are filled at both sizes
     EXPECT_GE(100.0 * agreed / compared, 99.0) << agreed << " of " << compared;
   }
+}
+
+// The window's base map at the size shown: drawn beside the canvas, which it leaves as it was, with the same
+// land and water; the relief taken at every land pixel, however fine.
+TEST_F(BaseMapSizeTest, AtTheShownSizeTheMapIsDrawnBesideTheCanvasWithTheSameLandAndWater) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  const std::filesystem::path data =
+      (source ? std::filesystem::path(source)
+              : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()) /
+      "data";
+  const std::string coast = testing::ReadFileBytes((data / "Mapper.pnt").string());
+  const std::string seeds = testing::ReadFileBytes((data / "paintma.txt").string());
+  if (coast.empty() || seeds.empty()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
+  testing::WriteFileBytes(File("Mapper.pnt"), coast);
+  WriteSeeds(seeds);
+  const Colour relief = MakeColour(200, 30, 150);
+  session().mapPix.SetSizePixels(360, 180);
+  session().mapPix.SetBackColour(relief);
+  session().mapPix.Clear();
+
+  const struct {
+    bool azimuthal;
+    int width, height;
+    double deviceScale;
+  } cases[] = {{true, 1100, 1100, 2}, {false, 1334, 667, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.azimuthal ? "azimuthal" : "Miller");
+    c.azimuthal ? UseAzimuthal() : UseMiller();
+    SetHome(42.36f, -71.06f);
+    session().menus.mnuTopo.SetChecked(false);
+    ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
+    const Surface canvas = session().picture1;
+    const long long dateLine = session().mapGeometry.CoastlinePreviousX;
+    Surface shown;
+    ASSERT_TRUE(BuildBaseMapAtSize(session(), shown, c.width, c.height, c.deviceScale));
+    EXPECT_TRUE(session().picture1.Image() == canvas.Image()) << "the canvas is left as it was";
+    EXPECT_EQ(session().mapGeometry.CoastlinePreviousX, dateLine);
+    ASSERT_EQ(shown.PixelWidth(), c.width);
+    ASSERT_EQ(shown.PixelHeight(), c.height);
+    EXPECT_DOUBLE_EQ(shown.ScaleWidth(), canvas.ScaleWidth());
+
+    const double kx = c.width / 667.0, ky = c.height / 667.0;
+    long long compared = 0, agreed = 0, water = 0;
+    for (int y = 3; y < 664; y += 2)
+      for (int x = 3; x < 664; x += 2) {
+        const int a = Kind(canvas, x, y, 2);
+        const int b = Kind(shown, static_cast<int>(kx * x), static_cast<int>(ky * y), 6);
+        if (a == 0 || b == 0) continue;
+        ++compared;
+        agreed += a == b;
+        water += a == 2;
+      }
+    EXPECT_GT(compared, 40000);
+    EXPECT_GT(water, compared / 3);
+    EXPECT_GE(100.0 * agreed / compared, 99.0) << agreed << " of " << compared;
+
+    // With the relief ticked no land pixel keeps the land colour, and no water takes the relief.
+    session().menus.mnuTopo.SetChecked(true);
+    Surface coloured;
+    ASSERT_TRUE(BuildBaseMapAtSize(session(), coloured, c.width, c.height, c.deviceScale));
+    long long land = 0, wet = 0, tinted = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        // Clear of the disc's rim, which the inverse leaves alone.
+        if (c.azimuthal && std::hypot(coloured.FromPixelX(x), coloured.FromPixelY(y)) > 19900) continue;
+        const Colour p = coloured.ReadPixel(x, y);
+        land += p == kDefaultLandColour;
+        tinted += p == relief;
+        wet += shown.ReadPixel(x, y) == kDefaultWaterColour && p != kDefaultWaterColour;
+      }
+    EXPECT_EQ(land, 0);
+    EXPECT_EQ(wet, 0);
+    EXPECT_GT(tinted, static_cast<long long>(c.width) * c.height / 10);
+  }
+  EXPECT_TRUE(toolkit().messages.empty()) << "nothing asked";
+}
+
+// A picture's own base map built beside the shown one: the same as a build at that size, and the shown
+// pictures and the date-line memory as they were; nothing without the data files.
+TEST_F(BaseMapSizeTest, APictureOfItsOwnSizeLeavesTheShownMapAlone) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  const std::filesystem::path data =
+      (source ? std::filesystem::path(source)
+              : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()) /
+      "data";
+  const std::string coast = testing::ReadFileBytes((data / "Mapper.pnt").string());
+  const std::string seeds = testing::ReadFileBytes((data / "paintma.txt").string());
+  if (coast.empty() || seeds.empty()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
+  testing::WriteFileBytes(File("Mapper.pnt"), coast);
+  WriteSeeds(seeds);
+  UseMiller();
+  SetHome(60.17f, 24.94f);
+  Surface& canvas = session().picture1;
+  canvas.SetSizePixels(667, 667);
+  canvas.SetBackColour(kDefaultWaterColour);
+  canvas.Clear();
+  session().picture2.SetSizePixels(500, 250);
+  session().picture2.SetBackColour(colours::kWhite);
+  session().picture2.Clear();
+  session().mapGeometry.CoastlinePreviousX = 1234;
+  const QImage shown = canvas.Image().copy(), visible = session().picture2.Image().copy();
+
+  Surface built;
+  ASSERT_TRUE(BuildBaseMapAtSize(session(), built, 1200, 600, 1));
+  ASSERT_EQ(built.PixelWidth(), 1200);
+  ASSERT_EQ(built.PixelHeight(), 600);
+  EXPECT_EQ(canvas.Image(), shown);
+  EXPECT_EQ(canvas.WidthTwips(), 667 * 15);
+  EXPECT_EQ(session().picture2.Image(), visible);
+  EXPECT_EQ(session().mapGeometry.CoastlinePreviousX, 1234);
+
+  canvas.SetSizePixels(1200, 600);
+  ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
+  EXPECT_EQ(built.Image(), canvas.Image());
+
+  std::filesystem::remove(File("paintma.txt"));
+  Surface none;
+  EXPECT_FALSE(BuildBaseMapAtSize(session(), none, 1200, 600, 1));
+  EXPECT_TRUE(none.Image().isNull());
 }
 
 }  // namespace

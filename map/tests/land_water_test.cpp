@@ -111,58 +111,62 @@ TEST_F(LandWaterTest, FarFromTheCoastsTheMapsShowLandAndWaterAsThePolygonsDo) {
       {"Miller", false, 0, 0},
   };
   long long allCompared = 0, allAgreed = 0;
-  for (const Map& m : maps) {
-    SCOPED_TRACE(m.name);
-    m.azimuthal ? UseAzimuthal() : UseMiller();
-    SetHome(m.lat, m.lon);
-    ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
-    const Surface& s = session().picture1;
-    long long compared = 0, agreed = 0;
-    std::string disagreements;
-    for (const TestPoint& p : points) {
-      double x, y;
-      if (m.azimuthal) {
-        const auto g = AzimuthalProjection(session().mapGeometry).Forward(p.where.lat, p.where.lon);
-        if (!g) continue;
-        x = g->x, y = g->y;
-      } else {
-        x = p.where.lon * 122;
-        if (x >= 22000) x -= 44000;
-        y = p.where.lat * 240;
+  // The classic canvas, and a picture's own canvas of 2,000 pixels (the Miller map half as high).
+  for (const int pixels : {667, 2000})
+    for (const Map& m : maps) {
+      SCOPED_TRACE(std::string(m.name) + " at " + std::to_string(pixels));
+      m.azimuthal ? UseAzimuthal() : UseMiller();
+      SetHome(m.lat, m.lon);
+      session().picture1.SetSizePixels(pixels, m.azimuthal || pixels == 667 ? pixels : pixels / 2);
+      ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
+      const Surface& s = session().picture1;
+      long long compared = 0, agreed = 0;
+      std::string disagreements;
+      for (const TestPoint& p : points) {
+        double x, y;
+        if (m.azimuthal) {
+          const auto g = AzimuthalProjection(session().mapGeometry).Forward(p.where.lat, p.where.lon);
+          if (!g) continue;
+          x = g->x, y = g->y;
+        } else {
+          x = p.where.lon * 122;
+          if (x >= 22000) x -= 44000;
+          y = p.where.lat * 240;
+        }
+        const int px = static_cast<int>(std::nearbyint(s.ToPixelX(x)));
+        const int py = static_cast<int>(std::nearbyint(s.ToPixelY(y)));
+        // Where the projection crowds the coasts together (towards the rim) a point far from them on the
+        // ground can still be a pixel from one: only clear pixels count.
+        bool clear = true;
+        for (int dy = -2; dy <= 2 && clear; ++dy)
+          for (int dx = -2; dx <= 2 && clear; ++dx) clear = s.ReadPixel(px + dx, py + dy) != colours::kBlack;
+        if (!clear) continue;
+        const Colour c = s.ReadPixel(px, py);
+        bool land;
+        if (c == kDefaultLandColour || c == colours::kWhite)
+          land = true;
+        else if (c == kDefaultWaterColour)
+          land = false;
+        else
+          continue;
+        ++compared;
+        if (land == p.land) {
+          ++agreed;
+        } else if (disagreements.size() < 600) {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, " %.1f,%.1f(%s)", p.where.lat, p.where.lon,
+                        p.land ? "land" : "water");
+          disagreements += buf;
+        }
       }
-      const int px = static_cast<int>(std::nearbyint(s.ToPixelX(x)));
-      const int py = static_cast<int>(std::nearbyint(s.ToPixelY(y)));
-      // Where the projection crowds the coasts together (towards the rim) a point far from them on the
-      // ground can still be a pixel from one: only clear pixels count.
-      bool clear = true;
-      for (int dy = -2; dy <= 2 && clear; ++dy)
-        for (int dx = -2; dx <= 2 && clear; ++dx) clear = s.ReadPixel(px + dx, py + dy) != colours::kBlack;
-      if (!clear) continue;
-      const Colour c = s.ReadPixel(px, py);
-      bool land;
-      if (c == kDefaultLandColour || c == colours::kWhite)
-        land = true;
-      else if (c == kDefaultWaterColour)
-        land = false;
-      else
-        continue;
-      ++compared;
-      if (land == p.land) {
-        ++agreed;
-      } else if (disagreements.size() < 600) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, " %.1f,%.1f(%s)", p.where.lat, p.where.lon, p.land ? "land" : "water");
-        disagreements += buf;
-      }
+      const double share = compared ? 100.0 * agreed / compared : 0;
+      std::printf("  %4d %-15s %5lld of %5lld agree (%.2f%%)%s%s\n", pixels, m.name, agreed, compared, share,
+                  disagreements.empty() ? "" : "; shown wrongly:", disagreements.c_str());
+      EXPECT_GT(compared, static_cast<long long>(points.size()) * 8 / 10);
+      EXPECT_GE(share, 98.0);
+      allCompared += compared;
+      allAgreed += agreed;
     }
-    const double share = compared ? 100.0 * agreed / compared : 0;
-    std::printf("  %-15s %5lld of %5lld agree (%.2f%%)%s%s\n", m.name, agreed, compared, share,
-                disagreements.empty() ? "" : "; shown wrongly:", disagreements.c_str());
-    EXPECT_GT(compared, static_cast<long long>(points.size()) * 8 / 10);
-    EXPECT_GE(share, 98.0);
-    allCompared += compared;
-    allAgreed += agreed;
-  }
   std::printf("land/water check: %lld of %lld agree (%.2f%%)\n", allAgreed, allCompared,
               100.0 * allAgreed / std::max(1LL, allCompared));
 }

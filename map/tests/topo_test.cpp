@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -215,6 +216,64 @@ TEST_F(TopoTest, FirstReliefPixelToReachACanvasPixelKeepsIt) {
     }
   ASSERT_GE(firstI, 0);
   EXPECT_EQ(session().picture1.ReadPixel(333, 333), relief.ReadPixel(firstI, firstJ));
+}
+
+// On a canvas of another size than 667 every land pixel takes the relief colour of the place it shows,
+// interpolated between the relief pixels round it: no pixel is left over, however large the canvas. The
+// relief here is a ramp, red rising with the column and green with the row, so the expected colour of a place
+// is known (within the whole-number steps of the ramp).
+TEST_F(TopoTest, OnOtherCanvasSizesEveryLandPixelTakesTheReliefOfItsPlace) {
+  Surface& relief = session().mapPix;
+  relief.SetSizePixels(360, 180);
+  for (int j = 0; j < 180; ++j)
+    for (int i = 0; i < 360; ++i) relief.WritePixel(i, j, MakeColour(i * 255 / 359, j * 255 / 179, 0));
+  const auto expected = [](double latitude, double longitude) {
+    const double i = longitude + 180, j = std::clamp(90 - latitude, 0.0, 179.0);
+    return std::pair{i * 255 / 359, j * 255 / 179};
+  };
+  struct Case {
+    bool azimuthal;
+    int width, height;
+    float homeLat, homeLon;
+  };
+  for (const Case& c : {Case{true, 2000, 2000, 42.36f, -71.06f}, Case{true, 1001, 1001, -90, 0},
+                        Case{false, 2000, 1000, 0, 0}, Case{false, 700, 700, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.azimuthal ? " azimuthal" : " Miller"));
+    c.azimuthal ? UseAzimuthal() : UseMiller();
+    SetHome(c.homeLat, c.homeLon);
+    Surface& canvas = session().picture1;
+    canvas.SetSizePixels(c.width, c.height);
+    canvas.Clear();
+    // A patch of water keeps its colour.
+    for (int y = 10; y < 20; ++y)
+      for (int x = c.width / 2; x < c.width / 2 + 10; ++x) canvas.WritePixel(x, y, kDefaultWaterColour);
+    ASSERT_TRUE(ApplyTopoOverlay(session(), false));
+    const auto projection = MakeShownProjection(session().menus, session().mapGeometry);
+    const double pixelUnits = 44000.0 / c.width;
+    long long left = 0, checked = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const Colour got = canvas.ReadPixel(x, y);
+        if (x >= c.width / 2 && x < c.width / 2 + 10 && y >= 10 && y < 20) {
+          EXPECT_EQ(got, kDefaultWaterColour);
+          continue;
+        }
+        const MapPoint point{canvas.FromPixelX(x), canvas.FromPixelY(y)};
+        if (c.azimuthal && std::hypot(point.x, point.y) > session().mapGeometry.MapRadius - pixelUnits)
+          continue;
+        left += got == kLand;
+        if ((x * 7 + y * 13) % 97 != 0) continue;
+        const auto where = projection->Inverse({point.x, std::clamp(point.y, -21600.0, 21600.0)});
+        if (!where || std::abs(where->longitude) > 179) continue;  // the ramp turns at the date line
+        const auto [red, green] = expected(where->latitude, where->longitude);
+        ++checked;
+        EXPECT_NEAR(RedOf(got), red, 2) << x << "," << y;
+        EXPECT_NEAR(GreenOf(got), green, 2) << x << "," << y;
+        EXPECT_EQ(BlueOf(got), 0) << x << "," << y;
+      }
+    EXPECT_EQ(left, 0) << "land pixels without relief";
+    EXPECT_GT(checked, c.width * c.height / 200);
+  }
 }
 
 TEST_F(TopoTest, ReliefPicturesOfOtherSizes) {

@@ -312,8 +312,11 @@ void WaterBodiesTest::CheckEveryMap(const std::function<void()>& build,
     };
     for (const NamedPlace& p : kWaters) probe(p, false);
     for (const NamedPlace& p : kIslands) probe(p, true);
+    // The sizes of the table are those of square canvases: a Miller canvas half as high as wide draws its
+    // waters as on a square one of its height.
+    const int square = std::min(s.PixelWidth(), s.PixelHeight());
     for (const Shown& b : m.home.beside) {
-      if (pixels < b.fromPixels) continue;
+      if (square < b.fromPixels) continue;
       EXPECT_NE(shown.find(std::string(b.name) + ";"), std::string::npos) << b.name << " does not show";
     }
 
@@ -341,6 +344,29 @@ void WaterBodiesTest::CheckEveryMap(const std::function<void()>& build,
 
 TEST_F(WaterBodiesTest, EveryLakeAndSeaIsWaterAndItsIslandsLandFromEveryHome) {
   CheckEveryMap([&] { ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false})); });
+}
+
+// The whole build at a picture's own size, 2,000 pixels across (the Miller map half as high): the file's
+// seeds scaled to the canvas, then the polygons' own.
+TEST_F(WaterBodiesTest, AtTwoThousandPixelsTheWholeBuildFillsEveryWaterFromEveryHome) {
+  Surface& canvas = session().picture1;
+  canvas.SetSizePixels(2000, 2000);
+  CheckEveryMap([&] {
+    canvas.SetSizePixels(2000, ShownProjection(session().menus).disc ? 2000 : 1000);
+    ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
+  });
+}
+
+// And at the largest picture, 8,000 pixels, from a few of the homes.
+TEST_F(WaterBodiesTest, AtEightThousandPixelsTheWholeBuildFillsEveryWater) {
+  Surface& canvas = session().picture1;
+  canvas.SetSizePixels(8000, 8000);
+  CheckEveryMap(
+      [&] {
+        canvas.SetSizePixels(8000, ShownProjection(session().menus).disc ? 8000 : 4000);
+        ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
+      },
+      {"Miller", "Chicago", "Helsinki", "antipode of Chicago"});
 }
 
 // The polygons' seeds alone, with no file seeds, on larger canvases: land, coastlines, then the water they

@@ -100,3 +100,46 @@ TEST(SurfacePixels, LinesKeepTheirPathInsideThePictureWhenTheyCrossItsEdges) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// Pens are given in screen pixels at 100 %; a picture of a denser screen draws them that many times as wide.
+TEST(SurfacePixels, TheDeviceScaleWidensDotsLinesAndCirclesAlike) {
+  const struct {
+    double scale;
+    int pen, dot;  // the pen asked for, the dot drawn
+  } cases[] = {{1, 9, 9}, {1.5, 9, 14}, {2, 9, 18}, {2, 1, 2}, {1.25, 1, 1}, {0.5, 3, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    SCOPED_TRACE(c.pen);
+    Surface s = MakeSurface();
+    s.SetDeviceScale(c.scale);
+    s.SetPenWidth(c.pen);
+    EXPECT_EQ(s.PenWidth(), c.pen);
+    EXPECT_EQ(s.DevicePenWidth(), c.dot);
+    s.Point(11, 8, kInk);
+    std::vector<bool> expected(kW * kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        expected[static_cast<std::size_t>(y * kW + x)] = InDisc(x - 11, y - 8, c.dot);
+    EXPECT_EQ(Differences(s, expected), "");
+  }
+  // A line and a circle of the thinnest pen on a picture of twice the density: two pixels across.
+  Surface s = MakeSurface();
+  s.SetDeviceScale(2);
+  s.SetForeColour(kInk);
+  s.Line(11, 1, 11, 15, kInk);
+  s.Circle(11, 8, 6);
+  for (const int y : {4, 5, 11, 12}) {
+    int inked = 0;
+    for (int x = 8; x <= 14; ++x) inked += s.ReadPixel(x, y) == kInk;
+    EXPECT_EQ(inked, 2) << "line at row " << y;
+  }
+  int ring = 0;
+  for (int x = 0; x <= 8; ++x) ring += s.ReadPixel(x, 8) == kInk;
+  EXPECT_EQ(ring, 2) << "circle on its left";
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -116,13 +116,19 @@ TEST_F(CliPlotTest, ListsAreTheListEntriesOneALine) {
   EXPECT_EQ(ReadFileBytes(dir + "/heard.txt").substr(0, 8), "VK2ZZAB=");
 }
 
+// At 667 pixels the saved base map is the map; at another width the map is built at that width (this program
+// folder has no coastlines or seeds: land inside the disc, grey outside, every pixel of the picture in one of
+// the map's own colours, none blended by scaling).
 TEST_F(CliPlotTest, ImageShowsTheMarkersOnTheVisibleMap) {
   for (const auto& [projection, width, height] :
-       {std::tuple{"azimuthal", 400, 400}, std::tuple{"miller", 600, 300}}) {
-    SCOPED_TRACE(projection);
+       {std::tuple{"azimuthal", 667, 667}, std::tuple{"azimuthal", 400, 400}, std::tuple{"miller", 667, 333},
+        std::tuple{"miller", 600, 300}}) {
+    SCOPED_TRACE(std::string(projection) + " " + std::to_string(width));
     const std::string png = work.File(std::string(projection) + ".png");
     ASSERT_EQ(Plot({log, "--projection", projection, "--image", png, "--width", std::to_string(width)}), 0)
         << err.str();
+    const bool saved = width == 667;
+    EXPECT_EQ(err.str().find("Mapper.pnt' not found") != std::string::npos, !saved) << err.str();
     QImage image(QString::fromStdString(png));
     ASSERT_EQ(image.width(), width);
     ASSERT_EQ(image.height(), height);
@@ -132,8 +138,21 @@ TEST_F(CliPlotTest, ImageShowsTheMarkersOnTheVisibleMap) {
       const QRgb c = image.pixel(px, py);
       return MakeColour(qRed(c), qGreen(c), qBlue(c));
     };
-    EXPECT_EQ(colourAt(-21000, -21000), kSavedMapColour);
-    if (std::string(projection) == "miller") {
+    const bool miller = std::string(projection) == "miller";
+    // Built, the Miller map is all land but for the ice the seed at its foot floods: here the whole map.
+    EXPECT_EQ(colourAt(-21000, -21000), saved ? kSavedMapColour : miller ? kIceColour : kOutsideDiscColour);
+    if (!saved) {
+      std::set<Colour> colours;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QRgb c = image.pixel(x, y);
+          colours.insert(MakeColour(qRed(c), qGreen(c), qBlue(c)));
+        }
+      const std::set<Colour> own = {
+          kIceColour, kOutsideDiscColour, kDefaultLandColour, colours::kBlack, kWorked, kConfirmed, kHeard};
+      for (const Colour c : colours) EXPECT_TRUE(own.count(c)) << "a colour of no layer: " << c;
+    }
+    if (miller) {
       EXPECT_EQ(colourAt(30 * 122, 20 * 240), kWorked);
       EXPECT_EQ(colourAt(-0.13 * 122, 51.5 * 240), kConfirmed);
       EXPECT_EQ(colourAt(151.21 * 122, -33.87 * 240), kHeard);
