@@ -78,7 +78,7 @@ void BM_BaseMapMillerWithRelief(benchmark::State& state) {
 // without and with the relief overlay.
 void BuildMapAtSize(benchmark::State& state, bool azimuthal, bool relief) {
   BenchSession b(azimuthal);
-  if (!FindProgramFile(b.session, kCoastlineFileName) || (relief && !b.reliefLoaded)) {
+  if (!FindProgramFile(b.session.programDir, kCoastlineFileName) || (relief && !b.reliefLoaded)) {
     state.SkipWithError("the data files are missing from the program folder");
     return;
   }
