@@ -1,6 +1,8 @@
 // Pointer moves over the map with 1,000,000 plotted QSOs: the cell index against the plain scan of the table.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,40 +11,55 @@
 
 namespace {
 
-using tolvane::PlotPoint;
+using tolvane::PlotPointsView;
 using tolvane::PointerReadout;
 using tolvane::TooltipContents;
 
+// Places the QSOs where the generator put them.
+class GivenPositions final : public tolvane::PlotCanvas {
+ public:
+  std::optional<tolvane::MapPoint> Place(float, float) override {
+    return next < positions.size() ? positions[next++] : std::nullopt;
+  }
+  void DrawQsoMarker(const tolvane::MapPoint&, tolvane::QsoClass, bool) override {}
+  std::vector<std::optional<tolvane::MapPoint>> positions;
+  size_t next = 0;
+};
+
 // A big log as a map sees it: most QSOs in a few crowded regions (Europe, North America, Japan), the rest all
 // over the map, about 9% without a marker.
-const std::vector<PlotPoint>& Points() {
-  static const std::vector<PlotPoint> points = [] {
-    std::vector<PlotPoint> v;
-    v.reserve(1'000'000);
+PlotPointsView Points() {
+  static tolvane::PlotModel model;
+  static const bool filled = [] {
+    GivenPositions canvas;
+    tolvane::CollectedQsos qsos;
     std::mt19937 rng(42);
     std::normal_distribution<double> spread(0, 1500);
     std::uniform_real_distribution<double> anywhere(-20000, 20000);
     const double centres[][2] = {{1500, 6000}, {-4500, 500}, {3000, -9000}};
     for (int i = 0; i < 1'000'000; ++i) {
-      PlotPoint p;
+      tolvane::MapPoint p;
       if (i % 4 != 0) {
         const auto& c = centres[i % 3];
-        p.Y = std::nearbyint(c[0] + spread(rng));
-        p.X = std::nearbyint(c[1] + spread(rng));
+        p.y = std::nearbyint(c[0] + spread(rng));
+        p.x = std::nearbyint(c[1] + spread(rng));
       } else {
-        p.Y = std::nearbyint(anywhere(rng));
-        p.X = std::nearbyint(anywhere(rng));
+        p.y = std::nearbyint(anywhere(rng));
+        p.x = std::nearbyint(anywhere(rng));
       }
-      p.Call = "K" + std::to_string(i) + "ZZ";
-      p.Country = "Country";
-      p.Latitude = 42.3601;
-      p.Longitude = -71.0589;
-      p.Placed = i % 11 != 0;
-      v.push_back(std::move(p));
+      canvas.positions.push_back(i % 11 != 0 ? std::optional(p) : std::nullopt);
+      tolvane::CollectedQso q;
+      q.Call = "K" + std::to_string(i) + "ZZ";
+      q.Country = "Country";
+      q.Latitude = 42.3601f;
+      q.Longitude = -71.0589f;
+      qsos.Add(q);
     }
-    return v;
+    model.Plot(canvas, std::move(qsos));
+    return true;
   }();
-  return points;
+  (void)filled;
+  return model.PlotPoints();
 }
 
 constexpr TooltipContents kContents{true, true, true, '.'};

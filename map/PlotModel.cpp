@@ -1,6 +1,12 @@
 #include "map/PlotModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "map/QsoPlotting.h"
 
@@ -33,87 +39,272 @@ CollectedQso CollectQso(const Qso& qso) {
   return q;
 }
 
-void PlotModel::Clear() {
-  // The memory goes too: a pass collects its QSOs beside the model and hands them over at the end, and
-  // the old ones' room would be held twice meanwhile.
-  std::vector<CollectedQso>().swap(qsos_);
-  std::vector<PlotPoint>().swap(points_);
-  std::vector<MapPoint>().swap(positions_);
-  counts_ = {};
-  Notify();
+// ---- CollectedQsos
+
+CollectedQsos& CollectedQsos::operator=(CollectedQsos&& other) {
+  records_ = std::move(other.records_);
+  text_ = std::move(other.text_);
+  other.text_.clear();
+  textFree_ = std::exchange(other.textFree_, nullptr);
+  textLeft_ = std::exchange(other.textLeft_, 0);
+  countries_ = std::move(other.countries_);
+  other.countries_.clear();
+  countryIds_ = std::move(other.countryIds_);
+  other.countryIds_.clear();
+  lastCountry_ = std::exchange(other.lastCountry_, 0);
+  return *this;
 }
 
-void PlotModel::Place(PlotCanvas& canvas, std::size_t i) {
-  const CollectedQso& q = qsos_[i];
-  const std::optional<MapPoint> at = canvas.Place(q.Latitude, q.Longitude);
-  positions_[i] = at.value_or(MapPoint{});
-  PlotPoint& point = points_[i];
-  point.Y = std::nearbyint(positions_[i].y);  // the default rounding mode takes halves to even
-  point.X = std::nearbyint(positions_[i].x);
-  point.Call = q.Call;
-  point.Class = q.Class;
-  point.Country = q.Country;
-  point.Latitude = RoundToFourDecimals(q.Latitude);
-  point.Longitude = RoundToFourDecimals(q.Longitude);
-  point.Placed = at.has_value();
-  point.SourceLabel = q.SourceLabel;
-  if (!point.Placed) ++counts_.NotPlaced;
-}
-
-void PlotModel::Show(PlotCanvas& canvas, std::size_t i) {
-  const CollectedQso& q = qsos_[i];
-  ++CountOf(counts_, q.Class);
-  const MapPoint& at = positions_[i];
-  lists_.Of(q.Class).AddItem(FormatListEntry(q.Call, at.y, at.x));
-  if (points_[i].Placed) canvas.DrawQsoMarker(at, q.Class, q.Approximate);
-}
-
-void PlotModel::Append(PlotCanvas& canvas, CollectedQso qso) {
-  const std::size_t i = qsos_.size();
-  qsos_.push_back(std::move(qso));
-  points_.emplace_back();
-  positions_.emplace_back();
-  Place(canvas, i);
-  Show(canvas, i);
-}
-
-void PlotModel::AddQso(PlotCanvas& canvas, CollectedQso qso) {
-  Append(canvas, std::move(qso));
-  Notify();
-}
-
-void PlotModel::AddQsos(PlotCanvas& canvas, std::vector<CollectedQso> qsos) {
-  if (qsos.empty()) return;
-  for (CollectedQso& qso : qsos) Append(canvas, std::move(qso));
-  Notify();
-}
-
-bool PlotModel::AddQso(PlotCanvas& canvas, const Qso& qso) {
+bool CollectedQsos::Add(const Qso& qso) {
   if (!qso.Position) return false;
-  AddQso(canvas, CollectQso(qso));
+  const ResolvedPosition& p = *qso.Position;
+  Add(p.At.Latitude, p.At.Longitude, qso.Call, qso.Class, qso.Country, p.Source, p.Approximate, p.Label);
   return true;
 }
 
-ClassCounts PlotModel::Plot(PlotCanvas& canvas, std::vector<CollectedQso> qsos) {
-  qsos_ = std::move(qsos);
-  points_.assign(qsos_.size(), PlotPoint{});
-  positions_.assign(qsos_.size(), MapPoint{});
+void CollectedQsos::Add(const CollectedQso& q) {
+  Add(q.Latitude, q.Longitude, q.Call, q.Class, q.Country, q.Source, q.Approximate, q.SourceLabel);
+}
+
+void CollectedQsos::Add(float latitude, float longitude, std::string_view call, QsoClass cls,
+                        std::string_view country, PositionSource source, bool approximate,
+                        std::string_view label) {
+  // The class lists index the records and the records measure their texts with 32 bits: beyond that the
+  // model is out of room, as it would be out of memory.
+  constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
+  if (records_.size() >= kMost || call.size() > kMost || label.size() > kMost) throw std::bad_alloc();
+  char* text = TextRoom(call.size() + label.size());
+  std::copy(call.begin(), call.end(), text);
+  std::copy(label.begin(), label.end(), text + call.size());
+  Record r;
+  r.Latitude = latitude;
+  r.Longitude = longitude;
+  r.Text = text;
+  r.CallLength = static_cast<std::uint32_t>(call.size());
+  r.LabelLength = static_cast<std::uint32_t>(label.size());
+  r.Country = CountryId(country);
+  r.Class = cls;
+  r.Source = source;
+  r.Approximate = approximate;
+  records_.push_back(r);
+  textFree_ += call.size() + label.size();
+  textLeft_ -= call.size() + label.size();
+}
+
+char* CollectedQsos::TextRoom(std::size_t length) {
+  constexpr std::size_t kTextBlock = std::size_t{1} << 20;
+  if (length > textLeft_) {
+    const std::size_t size = std::max(kTextBlock, length);
+    text_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    textFree_ = text_.back().get();
+    textLeft_ = size;
+  }
+  return textFree_;
+}
+
+std::uint32_t CollectedQsos::CountryId(std::string_view country) {
+  if (lastCountry_ < countries_.size() && countries_[lastCountry_] == country) return lastCountry_;
+  auto it = countryIds_.find(country);
+  if (it == countryIds_.end()) {
+    if (countries_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    countries_.emplace_back(country);
+    it = countryIds_.emplace(countries_.back(), static_cast<std::uint32_t>(countries_.size() - 1)).first;
+  }
+  lastCountry_ = it->second;
+  return lastCountry_;
+}
+
+StoredQso CollectedQsos::operator[](std::size_t i) const {
+  const Record& r = records_[i];
+  return StoredQso{.Latitude = r.Latitude,
+                   .Longitude = r.Longitude,
+                   .Call = CallOf(r),
+                   .Class = r.Class,
+                   .Country = CountryOf(r),
+                   .Source = r.Source,
+                   .Approximate = r.Approximate,
+                   .SourceLabel = LabelOf(r)};
+}
+
+void CollectedQsos::Clear() {
+  records_.clear();
+  std::vector<std::unique_ptr<char[]>>().swap(text_);
+  textFree_ = nullptr;
+  textLeft_ = 0;
+  countries_.clear();
+  countries_.shrink_to_fit();
+  countryIds_.clear();
+  lastCountry_ = 0;
+}
+
+// ---- PlotPointsView
+
+double PlotPointsView::X(std::size_t i) const {
+  return std::nearbyint(qsos_->records_[i].MapX);  // the default rounding mode takes halves to even
+}
+
+double PlotPointsView::Y(std::size_t i) const {
+  return std::nearbyint(qsos_->records_[i].MapY);
+}
+
+PlotPoint PlotPointsView::operator[](std::size_t i) const {
+  const CollectedQsos::Record& r = qsos_->records_[i];
+  return PlotPoint{.Y = Y(i),
+                   .X = X(i),
+                   .Call = qsos_->CallOf(r),
+                   .Class = r.Class,
+                   .Country = qsos_->CountryOf(r),
+                   .Latitude = RoundToFourDecimals(r.Latitude),
+                   .Longitude = RoundToFourDecimals(r.Longitude),
+                   .Placed = r.Placed,
+                   .SourceLabel = qsos_->LabelOf(r)};
+}
+
+// ---- ClassList
+
+void ClassList::AppendText(int index, std::string& out) const {
+  const CollectedQsos::Record& r = qsos_.records_[QsoIndex(index)];
+  AppendListEntry(out, qsos_.CallOf(r), r.MapY, r.MapX);
+}
+
+void ClassList::Clear() {
+  const bool hadEntries = !entries_.empty();
+  if (!ForgetSelection() && !hadEntries) return;
+  std::vector<std::uint32_t>().swap(entries_);
+  Notify();
+}
+
+// ---- PlotModel
+
+ClassList& PlotModel::ListOf(QsoClass c) {
+  return Lists().Of(c);
+}
+
+void PlotModel::Clear() {
+  // The memory goes too: a pass collects its QSOs beside the model and hands them over at the end, and
+  // the old ones' room would be held twice meanwhile.
+  for (ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) list->Clear();
+  qsos_.Clear();
   counts_ = {};
+  ++revision_;
+  Notify();
+}
+
+bool PlotModel::PlaceRecord(PlotCanvas& canvas, CollectedQsos::Record& r) {
+  const std::optional<MapPoint> at = canvas.Place(r.Latitude, r.Longitude);
+  r.Placed = at.has_value();
+  r.MapX = at ? at->x : 0;
+  r.MapY = at ? at->y : 0;
+  return r.Placed;
+}
+
+void PlotModel::Place(PlotCanvas& canvas, std::size_t i) {
+  if (!PlaceRecord(canvas, qsos_.records_[i])) ++counts_.NotPlaced;
+}
+
+void PlotModel::PlaceAll(PlotCanvas& canvas) {
+  const std::size_t n = qsos_.size();
+  // Below this the threads would cost more than they save.
+  constexpr std::size_t kPerThread = 32768;
+  const std::size_t threads =
+      canvas.PlacesConcurrently()
+          ? std::min<std::size_t>({std::thread::hardware_concurrency(), 8, n / kPerThread})
+          : 0;
+  if (threads < 2) {
+    for (std::size_t i = 0; i < n; ++i) Place(canvas, i);
+    return;
+  }
+  // Each thread places a run of its own; the records are the same as one thread's, whatever the order.
+  const auto placeRun = [this, &canvas](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) PlaceRecord(canvas, qsos_.records_[i]);
+  };
+  std::vector<std::jthread> helpers;
+  helpers.reserve(threads - 1);
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(placeRun, n * t / threads, n * (t + 1) / threads);
+    } catch (const std::system_error&) {
+      placeRun(n * t / threads, n * (t + 1) / threads);  // no thread to be had: this one does the run
+    }
+  }
+  placeRun(0, n / threads);
+  helpers.clear();  // joined
+  for (std::size_t i = 0; i < n; ++i)
+    if (!qsos_.records_[i].Placed) ++counts_.NotPlaced;
+}
+
+void PlotModel::Show(PlotCanvas& canvas, std::size_t i) {
+  const CollectedQsos::Record& r = qsos_.records_[i];
+  ++CountOf(counts_, r.Class);
+  ListOf(r.Class).entries_.push_back(static_cast<std::uint32_t>(i));
+  if (r.Placed) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
+}
+
+void PlotModel::ShowAdded(PlotCanvas& canvas, std::size_t first) {
+  for (std::size_t i = first; i < qsos_.size(); ++i) {
+    Place(canvas, i);
+    Show(canvas, i);
+  }
+  ++revision_;
+  for (const ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) list->Announce();
+  Notify();
+}
+
+void PlotModel::AddQso(PlotCanvas& canvas, CollectedQso qso) {
+  const std::size_t first = qsos_.size();
+  qsos_.Add(qso);
+  ShowAdded(canvas, first);
+}
+
+void PlotModel::AddQsos(PlotCanvas& canvas, const std::vector<CollectedQso>& qsos) {
+  if (qsos.empty()) return;
+  const std::size_t first = qsos_.size();
+  for (const CollectedQso& qso : qsos) qsos_.Add(qso);
+  ShowAdded(canvas, first);
+}
+
+bool PlotModel::AddQso(PlotCanvas& canvas, const Qso& qso) {
+  const std::size_t first = qsos_.size();
+  if (!qsos_.Add(qso)) return false;
+  ShowAdded(canvas, first);
+  return true;
+}
+
+ClassCounts PlotModel::Plot(PlotCanvas& canvas, const std::vector<CollectedQso>& qsos) {
+  CollectedQsos collected;
+  for (const CollectedQso& q : qsos) collected.Add(q);
+  return Plot(canvas, std::move(collected));
+}
+
+ClassCounts PlotModel::Plot(PlotCanvas& canvas, CollectedQsos qsos) {
+  qsos_ = std::move(qsos);
+  counts_ = {};
+  for (ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) {
+    std::vector<std::uint32_t>().swap(list->entries_);
+    list->ForgetSelection();
+  }
   // Placed in the log's order, so that the map's conversions run as they always have; then shown class by
   // class.
-  for (std::size_t i = 0; i < qsos_.size(); ++i) Place(canvas, i);
-  for (const QsoClass c : kClassDrawingOrder)
+  PlaceAll(canvas);
+  ClassCounts classes;
+  for (std::size_t i = 0; i < qsos_.size(); ++i) ++CountOf(classes, qsos_.records_[i].Class);
+  for (const QsoClass c : kClassDrawingOrder) {
+    ListOf(c).entries_.reserve(static_cast<std::size_t>(CountOf(classes, c)));
     for (std::size_t i = 0; i < qsos_.size(); ++i)
-      if (qsos_[i].Class == c) Show(canvas, i);
+      if (qsos_.records_[i].Class == c) Show(canvas, i);
+  }
+  ++revision_;
+  for (const ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) list->Announce();
   Notify();
   return counts_;
 }
 
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
   for (const QsoClass c : kClassDrawingOrder)
-    for (std::size_t i = 0; i < qsos_.size(); ++i)
-      if (qsos_[i].Class == c && points_[i].Placed)
-        canvas.DrawQsoMarker(positions_[i], c, qsos_[i].Approximate);
+    for (std::size_t i = 0; i < qsos_.size(); ++i) {
+      const CollectedQsos::Record& r = qsos_.records_[i];
+      if (r.Class == c && r.Placed) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, c, r.Approximate);
+    }
 }
 
 }  // namespace tolvane

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "loginput/Qso.h"
@@ -11,10 +18,11 @@
 #include "platform/Controls.h"
 
 // What the map shows of a log: its QSOs, their PlotPoints and the class lists, in one model that announces
-// every change to its observers (the pointer readout's index, the live map).
+// every change to its observers (the pointer readout's index, the live map). A million QSOs are held in one
+// compact record each; PlotPoints records and class-list texts are made from them when they are read.
 namespace tolvane {
 
-// One QSO the map holds.
+// One QSO on its way to the map (a live QSO, a test's).
 struct CollectedQso {
   float Latitude = 0;   // degrees north
   float Longitude = 0;  // degrees east
@@ -26,15 +34,181 @@ struct CollectedQso {
   std::string SourceLabel;   // what the pointer readout adds after the call; empty for the Logger32 fields
 };
 
-// One plotted QSO, for the pointer readout.
+// A QSO the map holds, as read from its store. The texts point into the store: valid until it changes.
+struct StoredQso {
+  float Latitude = 0, Longitude = 0;
+  std::string_view Call;
+  QsoClass Class = QsoClass::Worked;
+  std::string_view Country;
+  PositionSource Source = PositionSource::Logger32;
+  bool Approximate = false;
+  std::string_view SourceLabel;
+};
+
+// One plotted QSO, for the pointer readout, made from the model when it is read. The texts point into the
+// model: valid until it changes.
 struct PlotPoint {
   double Y = 0, X = 0;  // map position rounded to whole numbers
-  std::string Call;
+  std::string_view Call;
   QsoClass Class = QsoClass::Worked;
-  std::string Country;
+  std::string_view Country;
   double Latitude = 0, Longitude = 0;  // rounded to 4 decimals
   bool Placed = true;                  // false when the azimuthal map could not place the QSO
-  std::string SourceLabel;             // of its CollectedQso
+  std::string_view SourceLabel;        // of its QSO
+};
+
+// The rows of a table read by index, made when they are read (for range-for and the algorithms).
+template <class Table, class Row>
+class RowIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = Row;
+  using difference_type = std::ptrdiff_t;
+  using reference = Row;
+  using pointer = void;
+  RowIterator() = default;
+  RowIterator(const Table* table, std::size_t index) : table_(table), index_(index) {}
+  Row operator*() const { return (*table_)[index_]; }
+  RowIterator& operator++() {
+    ++index_;
+    return *this;
+  }
+  RowIterator operator++(int) {
+    RowIterator before = *this;
+    ++index_;
+    return before;
+  }
+  bool operator==(const RowIterator& other) const { return index_ == other.index_; }
+
+ private:
+  const Table* table_ = nullptr;
+  std::size_t index_ = 0;
+};
+
+// A growing array in blocks of 2^16 elements that never move: growing never copies what is there (a copy
+// would hold both at once), and at most one block stands part empty.
+template <class T>
+class BlockVector {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](std::size_t i) { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+  const T& operator[](std::size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+  void push_back(const T& value) {
+    if ((size_ & (kBlock - 1)) == 0 && (size_ >> kShift) == blocks_.size())
+      blocks_.push_back(std::make_unique<T[]>(kBlock));
+    (*this)[size_++] = value;
+  }
+  // Forgets every element and gives the memory back.
+  void clear() {
+    std::vector<std::unique_ptr<T[]>>().swap(blocks_);
+    size_ = 0;
+  }
+  BlockVector() = default;
+  BlockVector(BlockVector&& other) noexcept : blocks_(std::move(other.blocks_)), size_(other.size_) {
+    other.clear();
+  }
+  BlockVector& operator=(BlockVector&& other) noexcept {
+    blocks_ = std::move(other.blocks_);
+    size_ = other.size_;
+    other.clear();
+    return *this;
+  }
+
+ private:
+  static constexpr std::size_t kShift = 16, kBlock = std::size_t{1} << kShift;
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
+// The QSOs of a plot, one compact record each: calls and position labels in one shared character arena,
+// countries interned, the map position beside them once the model has placed them. A pass collects into one
+// and hands it to the model whole, so that its QSOs are never held twice.
+class CollectedQsos {
+ public:
+  CollectedQsos() = default;
+  // What is moved away leaves an empty store behind.
+  CollectedQsos(CollectedQsos&& other) { *this = std::move(other); }
+  CollectedQsos& operator=(CollectedQsos&& other);
+
+  // A QSO of a stream with a position (one without is not added: false).
+  bool Add(const Qso& qso);
+  void Add(const CollectedQso& qso);
+
+  std::size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+  StoredQso operator[](std::size_t i) const;
+  StoredQso back() const { return (*this)[size() - 1]; }
+  RowIterator<CollectedQsos, StoredQso> begin() const { return {this, 0}; }
+  RowIterator<CollectedQsos, StoredQso> end() const { return {this, size()}; }
+  // Forgets every QSO and gives the memory back.
+  void Clear();
+
+ private:
+  friend class PlotModel;
+  friend class ClassList;
+  friend class PlotPointsView;
+
+  struct Record {
+    double MapX = 0, MapY = 0;  // the 4-decimal map position; (0, 0) when not placed
+    float Latitude = 0, Longitude = 0;
+    const char* Text = nullptr;  // the call, then the label, in a block of text_
+    std::uint32_t CallLength = 0, LabelLength = 0;
+    std::uint32_t Country = 0;
+    QsoClass Class = QsoClass::Worked;
+    PositionSource Source = PositionSource::Logger32;
+    bool Approximate = false;
+    bool Placed = false;
+  };
+  void Add(float latitude, float longitude, std::string_view call, QsoClass cls, std::string_view country,
+           PositionSource source, bool approximate, std::string_view label);
+  std::string_view CallOf(const Record& r) const { return {r.Text, r.CallLength}; }
+  std::string_view LabelOf(const Record& r) const { return {r.Text + r.CallLength, r.LabelLength}; }
+  // Room for `length` more characters that stay where they are.
+  char* TextRoom(std::size_t length);
+  std::string_view CountryOf(const Record& r) const { return countries_[r.Country]; }
+  std::uint32_t CountryId(std::string_view country);
+
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  BlockVector<Record> records_;
+  // The character arena: blocks of 1 MB (or one text's length) that never move.
+  std::vector<std::unique_ptr<char[]>> text_;
+  char* textFree_ = nullptr;
+  std::size_t textLeft_ = 0;
+  std::deque<std::string> countries_;  // by id; a deque keeps the texts where they are as it grows
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> countryIds_;
+  std::uint32_t lastCountry_ = 0;  // logs list runs of one country: asked first
+};
+
+// The model's PlotPoints: one record per QSO in the order the QSOs were added, made when read.
+class PlotPointsView {
+ public:
+  PlotPointsView(const CollectedQsos& qsos, std::uint64_t revision) : qsos_(&qsos), revision_(revision) {}
+  std::size_t size() const { return qsos_->size(); }
+  bool empty() const { return qsos_->empty(); }
+  PlotPoint operator[](std::size_t i) const;
+  // Parts of a record, without making the whole of it (the readout's index and its hits read these).
+  bool Placed(std::size_t i) const { return qsos_->records_[i].Placed; }
+  double X(std::size_t i) const;
+  double Y(std::size_t i) const;
+  std::string_view Call(std::size_t i) const { return qsos_->CallOf(qsos_->records_[i]); }
+  std::string_view SourceLabel(std::size_t i) const { return qsos_->LabelOf(qsos_->records_[i]); }
+  // Asks for a record, then for its texts, ahead of reading them: the hits of a crowded cell lie all over the
+  // table, and each would otherwise wait for memory twice.
+  void Prefetch(std::size_t i) const { __builtin_prefetch(&qsos_->records_[i]); }
+  void PrefetchTexts(std::size_t i) const { __builtin_prefetch(qsos_->records_[i].Text); }
+  RowIterator<PlotPointsView, PlotPoint> begin() const { return {this, 0}; }
+  RowIterator<PlotPointsView, PlotPoint> end() const { return {this, size()}; }
+  // Which table, and how it stood: an index made from a view is stale when either differs.
+  const void* Table() const { return qsos_; }
+  std::uint64_t Revision() const { return revision_; }
+
+ private:
+  const CollectedQsos* qsos_;
+  std::uint64_t revision_;
 };
 
 struct ClassCounts {
@@ -53,33 +227,55 @@ class PlotCanvas {
   virtual std::optional<MapPoint> Place(float latitude, float longitude) = 0;
   // One QSO marker of the class at a map position; an approximate position gets a hollow one.
   virtual void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) = 0;
+  // Place may run on several threads at once, each position depending on its place alone: a pass then places
+  // a big log's QSOs on all cores.
+  virtual bool PlacesConcurrently() const { return false; }
 };
 
-// The class lists of the statistics window that the model fills: the window owns the controls, the model
-// decides what is in them.
+// A class list of the statistics window (lstConfirmed, lstWorked, lstHeard): the model's QSOs of one class
+// in the order they were listed. An entry's text is made from its QSO when it is read: the call, 60 blanks,
+// "|", map y, "|", map x. Clearing the list leaves the model's QSOs alone.
+class ClassList final : public ListControl {
+ public:
+  ClassList(std::string name, const CollectedQsos& qsos) : ListControl(std::move(name)), qsos_(qsos) {}
+  int Count() const override { return static_cast<int>(entries_.size()); }
+  void AppendText(int index, std::string& out) const override;
+  void Clear() override;
+  // The QSO of an entry, an index into the model's QSOs and PlotPoints.
+  std::size_t QsoIndex(int index) const { return entries_.at(static_cast<std::size_t>(index)); }
+
+ private:
+  friend class PlotModel;
+  // The model's changes: entries added or reset quietly, then announced once.
+  void Announce() const { Notify(); }
+  const CollectedQsos& qsos_;
+  std::vector<std::uint32_t> entries_;
+};
+
+// The three class lists, which the model owns; the statistics window shows them.
 struct ClassLists {
-  ListBox& lstConfirmed;
-  ListBox& lstWorked;
-  ListBox& lstHeard;
-  ListBox& Of(QsoClass c) const {
+  ClassList& lstConfirmed;
+  ClassList& lstWorked;
+  ClassList& lstHeard;
+  ClassList& Of(QsoClass c) const {
     return c == QsoClass::Confirmed ? lstConfirmed : c == QsoClass::Worked ? lstWorked : lstHeard;
   }
 };
 
 class PlotModel : public Observable {
  public:
-  explicit PlotModel(ClassLists lists) : lists_(lists) {}
+  PlotModel() = default;
   PlotModel(const PlotModel&) = delete;
   PlotModel& operator=(const PlotModel&) = delete;
 
   // In the order they were added (a pass adds them in log order).
-  const std::vector<CollectedQso>& Qsos() const { return qsos_; }
-  const std::vector<PlotPoint>& PlotPoints() const { return points_; }
+  const CollectedQsos& Qsos() const { return qsos_; }
+  PlotPointsView PlotPoints() const { return {qsos_, revision_}; }
   const ClassCounts& Counts() const { return counts_; }
-  const ClassLists& Lists() const { return lists_; }
+  ClassLists Lists() { return {lstConfirmed_, lstWorked_, lstHeard_}; }
 
-  // Forgets the QSOs, PlotPoints and counts and announces it. The class lists are emptied by the commands
-  // that empty every list of the statistics window (Load ADIF, Clear Map), as before.
+  // Forgets the QSOs, PlotPoints, counts and class-list entries and announces it. (The commands that empty
+  // every list of the statistics window empty the class lists alone; the QSOs stay on the map.)
   void Clear();
 
   // Places one QSO on the map, draws its marker (when the map can place it), appends its class-list entry
@@ -90,28 +286,35 @@ class PlotModel : public Observable {
   bool AddQso(PlotCanvas& canvas, const Qso& qso);
   // Several QSOs, each added as AddQso adds it, with one announcement at the end: a flood of live QSOs
   // rebuilds the observers' indexes once, not once per QSO.
-  void AddQsos(PlotCanvas& canvas, std::vector<CollectedQso> qsos);
+  void AddQsos(PlotCanvas& canvas, const std::vector<CollectedQso>& qsos);
 
   // A plot pass's drawing: clear, then every QSO added, class by class (Heard first, Confirmed last, so that
   // Confirmed markers lie on top); PlotPoints keep the order of `qsos` (the log's) and every QSO is placed
   // in that order. One announcement at the end. Returns the counts of the pass.
-  ClassCounts Plot(PlotCanvas& canvas, std::vector<CollectedQso> qsos);
+  ClassCounts Plot(PlotCanvas& canvas, CollectedQsos qsos);
+  ClassCounts Plot(PlotCanvas& canvas, const std::vector<CollectedQso>& qsos);
 
   // Every placed QSO's marker again, class by class as a pass draws them: a redraw composes the markers
   // from the model and never reads the log.
   void DrawMarkers(PlotCanvas& canvas) const;
 
  private:
-  // Places, lists and draws one more QSO, without announcing it.
-  void Append(PlotCanvas& canvas, CollectedQso qso);
+  ClassList& ListOf(QsoClass c);
   void Place(PlotCanvas& canvas, std::size_t i);
+  // Places one record; false when the map cannot place it.
+  static bool PlaceRecord(PlotCanvas& canvas, CollectedQsos::Record& r);
+  // Place for every QSO, on several threads where the canvas allows it.
+  void PlaceAll(PlotCanvas& canvas);
   void Show(PlotCanvas& canvas, std::size_t i);
+  // Places, lists and draws the QSOs from `first` on, then announces the lists and the model.
+  void ShowAdded(PlotCanvas& canvas, std::size_t first);
 
-  ClassLists lists_;
-  std::vector<CollectedQso> qsos_;
-  std::vector<PlotPoint> points_;
-  std::vector<MapPoint> positions_;  // the 4-decimal position of each QSO ((0, 0) when not placed)
+  CollectedQsos qsos_;
+  ClassList lstConfirmed_{"lstConfirmed", qsos_};
+  ClassList lstWorked_{"lstWorked", qsos_};
+  ClassList lstHeard_{"lstHeard", qsos_};
   ClassCounts counts_;
+  std::uint64_t revision_ = 0;  // one more at every change
 };
 
 // A QSO of a stream as the map holds it: its position, call, class and country.

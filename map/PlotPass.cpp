@@ -153,7 +153,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
 
   session.plot.Clear();
   session.layers.markers.Clear();
-  std::vector<CollectedQso> collected;
+  CollectedQsos collected;
 
   result.positions = ShownPositionFields(session);
   PositionResolver resolver = MakePositionResolver(result.positions, session.programDir);
@@ -183,7 +183,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
       if (qso.Position) {
         ++counts.QsosPlotted;
         ++counts.FromSource[static_cast<std::size_t>(qso.Position->Source)];
-        collected.push_back(CollectQso(qso));
+        collected.Add(qso);
       } else {
         if (countWiderOption && wider.Resolve(log.Values())) ++counts.StandardFieldsWouldPlace;
         ++counts.NotPlottedCount;

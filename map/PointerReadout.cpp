@@ -33,20 +33,26 @@ bool Near(std::int64_t pointerCell, std::int64_t entryCell) {
   return pointerCell > entryCell - 5 && pointerCell < entryCell + 5;
 }
 
-void AppendHit(std::string& text, bool& first, const PlotPoint& p, const TooltipContents& c) {
+// The whole record only for the first hit; the others give their call and label.
+void AppendHit(std::string& text, bool& first, const PlotPointsView& points, size_t i,
+               const TooltipContents& c) {
   if (first) {
+    const PlotPoint p = points[i];
     if (c.latLong)
       text = "[" + FormatReadoutNumber(p.Latitude, c.decimalSeparator) + ", " +
              FormatReadoutNumber(p.Longitude, c.decimalSeparator) + "] ";
-    if (c.country) text += p.Country + ": ";
+    if (c.country) {
+      text += p.Country;
+      text += ": ";
+    }
     first = false;
   }
   if (c.call) {
-    text += p.Call;
+    text += points.Call(i);
     // Positions not from the Logger32 fields say where they came from: "DL1ABC (JO62)".
-    if (!p.SourceLabel.empty()) {
+    if (const std::string_view label = points.SourceLabel(i); !label.empty()) {
       text += " (";
-      text += p.SourceLabel;
+      text += label;
       text += ')';
     }
     text += "  ";
@@ -71,39 +77,41 @@ std::string FormatReadoutNumber(double value, char decimalSeparator) {
   return text;
 }
 
-std::string PointerReadoutByScan(const std::vector<PlotPoint>& points, double x, double y,
+std::string PointerReadoutByScan(const PlotPointsView& points, double x, double y,
                                  const TooltipContents& contents) {
   std::int64_t row = 0, column = 0;
   if (!CellOf(y, row) || !CellOf(x, column)) return {};
   std::string text;
   bool first = true;
-  for (const PlotPoint& p : points) {
+  for (size_t i = 0; i < points.size(); ++i) {
     std::int64_t pr = 0, pc = 0;
-    if (!p.Placed || !CellOf(p.Y, pr) || !CellOf(p.X, pc)) continue;
-    if (Near(row, pr) && Near(column, pc)) AppendHit(text, first, p, contents);
+    if (!points.Placed(i) || !CellOf(points.Y(i), pr) || !CellOf(points.X(i), pc)) continue;
+    if (Near(row, pr) && Near(column, pc)) AppendHit(text, first, points, i, contents);
   }
   return text;
 }
 
-void PointerReadout::Rebuild(const std::vector<PlotPoint>& points) {
+void PointerReadout::Rebuild(const PlotPointsView& points) {
   entries_.clear();
   entries_.reserve(points.size());
   for (size_t i = 0; i < points.size(); ++i) {
-    const PlotPoint& p = points[i];
     std::int64_t row = 0, column = 0;
-    if (!p.Placed || !CellOf(p.Y, row) || !CellOf(p.X, column)) continue;
+    if (!points.Placed(i) || !CellOf(points.Y(i), row) || !CellOf(points.X(i), column)) continue;
     entries_.push_back({KeyOf(row, column), static_cast<std::uint32_t>(i)});
   }
   std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
     return a.key != b.key ? a.key < b.key : a.index < b.index;
   });
   indexedCount_ = points.size();
-  indexedData_ = points.data();
+  indexedTable_ = points.Table();
+  indexedRevision_ = points.Revision();
 }
 
-std::string PointerReadout::Text(const std::vector<PlotPoint>& points, double x, double y,
+std::string PointerReadout::Text(const PlotPointsView& points, double x, double y,
                                  const TooltipContents& contents) {
-  if (points.size() != indexedCount_ || points.data() != indexedData_) Rebuild(points);
+  if (points.size() != indexedCount_ || points.Table() != indexedTable_ ||
+      points.Revision() != indexedRevision_)
+    Rebuild(points);
   std::int64_t row = 0, column = 0;
   if (!CellOf(y, row) || !CellOf(x, column)) return {};
   if (!contents.call && !contents.latLong && !contents.country) return {};
@@ -122,7 +130,12 @@ std::string PointerReadout::Text(const std::vector<PlotPoint>& points, double x,
   std::string text;
   if (contents.call) text.reserve(hits_.size() * 10 + 64);
   bool first = true;
-  for (const std::uint32_t i : hits_) AppendHit(text, first, points[i], contents);
+  constexpr size_t kAhead = 16;
+  for (size_t k = 0; k < hits_.size(); ++k) {
+    if (k + kAhead < hits_.size()) points.Prefetch(hits_[k + kAhead]);
+    if (k + kAhead / 2 < hits_.size()) points.PrefetchTexts(hits_[k + kAhead / 2]);
+    AppendHit(text, first, points, hits_[k], contents);
+  }
   return text;
 }
 

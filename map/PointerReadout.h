@@ -28,17 +28,17 @@ std::string FormatReadoutNumber(double value, char decimalSeparator);
 
 // The readout's text by scanning every entry of the table, in order. This is the reference the index below
 // must agree with, and the fallback for callers without an index.
-std::string PointerReadoutByScan(const std::vector<PlotPoint>& points, double x, double y,
+std::string PointerReadoutByScan(const PlotPointsView& points, double x, double y,
                                  const TooltipContents& contents);
 
 // An index of PlotPoints by cell, so that a pointer move looks at the 9 x 9 cells around the pointer instead
-// of the whole table. Rebuild it after every change of the table; a table whose size differs from the indexed
-// one is never read through a stale index (Text rebuilds first).
+// of the whole table. Rebuild it after every change of the table; a table that changed since it was indexed
+// is never read through a stale index (Text rebuilds first).
 class PointerReadout {
  public:
-  void Rebuild(const std::vector<PlotPoint>& points);
+  void Rebuild(const PlotPointsView& points);
   // Same text as PointerReadoutByScan.
-  std::string Text(const std::vector<PlotPoint>& points, double x, double y, const TooltipContents& contents);
+  std::string Text(const PlotPointsView& points, double x, double y, const TooltipContents& contents);
   size_t IndexedCount() const { return indexedCount_; }
 
  private:
@@ -48,7 +48,8 @@ class PointerReadout {
   };
   std::vector<Entry> entries_;
   size_t indexedCount_ = 0;
-  const PlotPoint* indexedData_ = nullptr;
+  const void* indexedTable_ = nullptr;
+  std::uint64_t indexedRevision_ = 0;
   void SortHits(size_t tableSize);
   std::vector<std::uint32_t> hits_;   // reused between moves
   std::vector<std::uint64_t> marks_;  // one bit per table entry, for many hits

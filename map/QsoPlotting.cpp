@@ -1,5 +1,6 @@
 #include "map/QsoPlotting.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -83,17 +84,29 @@ void DrawHollowMarker(const MarkerStyle& style, DrawingSurface& target, double x
       if (raster->ReadPixel(px, py) == hole) raster->WritePixel(px, py, kept[i]);
 }
 
-std::string FormatMapCoordinate(double value) {
+void AppendMapCoordinate(std::string& out, double value) {
   // to_chars rounds the exact binary value, halves to even, and ignores the locale.
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-  if (result.ec != std::errc()) return "0";
-  std::string text(buffer, result.ptr);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
+  if (result.ec != std::errc()) {
+    out += '0';
+    return;
   }
-  if (text == "-0") text = "0";
+  char* end = result.ptr;
+  if (std::find(buffer, end, '.') != end) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+  }
+  if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0') {
+    out += '0';
+    return;
+  }
+  out.append(buffer, end);
+}
+
+std::string FormatMapCoordinate(double value) {
+  std::string text;
+  AppendMapCoordinate(text, value);
   return text;
 }
 
@@ -111,15 +124,19 @@ double RoundToFourDecimals(double value) {
   return rounded == 0 ? 0 : rounded;
 }
 
+void AppendListEntry(std::string& out, std::string_view call, double mapY, double mapX) {
+  out.append(call);
+  out.append(60, ' ');
+  out += '|';
+  AppendMapCoordinate(out, mapY);
+  out += '|';
+  AppendMapCoordinate(out, mapX);
+}
+
 std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
   std::string entry;
   entry.reserve(call.size() + 80);
-  entry.append(call);
-  entry.append(60, ' ');
-  entry += '|';
-  entry += FormatMapCoordinate(mapY);
-  entry += '|';
-  entry += FormatMapCoordinate(mapX);
+  AppendListEntry(entry, call, mapY, mapX);
   return entry;
 }
 

@@ -37,11 +37,13 @@ void DrawHollowMarker(const MarkerStyle& style, DrawingSurface& target, double x
 // A map coordinate as the class lists show it: rounded to 4 decimals (halves to even) and written as plain
 // decimal text with "." whatever the locale: no grouping, no trailing zeros, no "-0".
 std::string FormatMapCoordinate(double value);
+void AppendMapCoordinate(std::string& out, double value);
 // The value that text stands for (the coordinate rounded to 4 decimals).
 double RoundToFourDecimals(double value);
 
 // A class-list entry: the call, 60 blanks, "|", map y, "|", map x.
 std::string FormatListEntry(std::string_view call, double mapY, double mapX);
+void AppendListEntry(std::string& out, std::string_view call, double mapY, double mapX);
 
 class Projection;
 
@@ -55,6 +57,8 @@ class ShownMapCanvas final : public PlotCanvas {
   ~ShownMapCanvas() override;
   std::optional<MapPoint> Place(float latitude, float longitude) override;
   void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) override;
+  // The projection's Forward and the rounding are pure.
+  bool PlacesConcurrently() const override { return true; }
 
  private:
   Session& session_;

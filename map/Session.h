@@ -52,9 +52,12 @@ struct Session {
   MapOptionsDialog gcOptions{"Azimuthal Equidistant Projection Map Options"};  // frmGCMapOptions
   MapOptionsDialog mcOptions{"Miller Cylindrical Projection Map Options"};     // frmMCMapOptions
   GoogleOptionsDialog googleOptions;  // frmGoogleMapOptions (export/GoogleMapOptions.h)
-  StatsWindowState stats;             // frmMapStats's lists and colours (stats/StatsWindowState.h)
-  ProgressWindow progress;            // frmGCMapCalculations
-  Timer timer1{60000};                // Timer1
+  // What the map shows of the plotted log: its QSOs, PlotPoints and class lists.
+  PlotModel plot;
+  // frmMapStats's lists and colours (stats/StatsWindowState.h); its class lists are the plot model's.
+  StatsWindowState stats{plot.Lists().lstConfirmed, plot.Lists().lstWorked, plot.Lists().lstHeard};
+  ProgressWindow progress;  // frmGCMapCalculations
+  Timer timer1{60000};      // Timer1
   PlotLine lneGCPlotLine;
   OperatingAidsState aids;  // the gray line's timer and instant (the aids' switches are in `menus`)
   WindowFrame mainFrame;    // the main window's frame, where the progress window goes
@@ -84,9 +87,6 @@ struct Session {
   bool CountryTableMissingShown = false;
   bool AbortRequested = false;
   RunningWork running;  // the long work in progress (map/LongWorkScope.h marks it)
-
-  // What the map shows of the plotted log: its QSOs, PlotPoints and class lists.
-  PlotModel plot{{stats.lstConfirmed, stats.lstWorked, stats.lstHeard}};
 
   ShellHooks hooks;  // what the engine asks of the main window; unset headless
 };

@@ -155,25 +155,33 @@ class TextBox : public Observable {
   std::string text_;
 };
 
-class ListBox : public Observable {
+// A list box: entries by index, at most one selected (-1 when none is). Selecting an entry, by the user or
+// the program, runs the pick handler. What the entries are is the concern of the kind of list: a ListBox
+// holds its texts, others make them on demand from what they show.
+class ListControl : public Observable {
  public:
-  explicit ListBox(std::string name) : name_(std::move(name)) {}
+  explicit ListControl(std::string name) : name_(std::move(name)) {}
+  ListControl(const ListControl&) = delete;
+  ListControl& operator=(const ListControl&) = delete;
+  virtual ~ListControl() = default;
   const std::string& Name() const { return name_; }
-  int Count() const { return static_cast<int>(items_.size()); }
-  const std::string& Item(int index) const { return items_.at(static_cast<size_t>(index)); }
-  const std::vector<std::string>& Items() const { return items_; }
-  void Clear() {
-    if (items_.empty() && selected_ == -1) return;
-    items_.clear();
-    selected_ = -1;
-    Notify();
+  virtual int Count() const = 0;
+  // Appends the entry's text to `out` (no allocation of its own when `out` has room).
+  virtual void AppendText(int index, std::string& out) const = 0;
+  std::string Item(int index) const {
+    std::string text;
+    AppendText(index, text);
+    return text;
   }
-  void AddItem(std::string text) {
-    items_.push_back(std::move(text));
-    Notify();
+  // Every entry's text, in order.
+  std::vector<std::string> Items() const {
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<size_t>(Count()));
+    for (int i = 0; i < Count(); ++i) texts.push_back(Item(i));
+    return texts;
   }
+  virtual void Clear() = 0;
   int Selected() const { return selected_; }
-  // Selecting an entry (by the user or the program) runs the pick handler.
   void Select(int index) {
     if (index < -1 || index >= Count()) index = -1;
     selected_ = index;
@@ -182,11 +190,41 @@ class ListBox : public Observable {
   }
   void SetPickHandler(std::function<void(int)> handler) { onPick_ = std::move(handler); }
 
+ protected:
+  // For Clear: no entry stays selected.
+  bool ForgetSelection() {
+    const bool had = selected_ != -1;
+    selected_ = -1;
+    return had;
+  }
+
  private:
   std::string name_;
-  std::vector<std::string> items_;
   int selected_ = -1;
   std::function<void(int)> onPick_;
+};
+
+// A list box that holds its entries' texts (read in place).
+class ListBox final : public ListControl {
+ public:
+  explicit ListBox(std::string name) : ListControl(std::move(name)) {}
+  int Count() const override { return static_cast<int>(items_.size()); }
+  const std::string& Item(int index) const { return items_.at(static_cast<size_t>(index)); }
+  const std::vector<std::string>& Items() const { return items_; }
+  void AppendText(int index, std::string& out) const override { out += Item(index); }
+  void Clear() override {
+    const bool hadItems = !items_.empty();
+    if (!ForgetSelection() && !hadItems) return;
+    items_.clear();
+    Notify();
+  }
+  void AddItem(std::string text) {
+    items_.push_back(std::move(text));
+    Notify();
+  }
+
+ private:
+  std::vector<std::string> items_;
 };
 
 // A command button whose background colour is a display colour of the map.

@@ -211,7 +211,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     if (lists) {
       std::string sources;
-      for (const CollectedQso& q : session.plot.Qsos()) {
+      for (const StoredQso q : session.plot.Qsos()) {
         sources += q.Call;
         sources += '\t';
         sources += PositionSourceName(q.Source);

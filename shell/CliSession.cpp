@@ -57,7 +57,7 @@ bool WriteCliLists(const Session& session, const std::string& dir, std::ostream&
                    std::vector<std::pair<std::string, std::string>> more) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const std::pair<const char*, const ListBox*> lists[] = {
+  const std::pair<const char*, const ListControl*> lists[] = {
       {"confirmed.txt", &session.stats.lstConfirmed},
       {"worked.txt", &session.stats.lstWorked},
       {"heard.txt", &session.stats.lstHeard},
@@ -66,7 +66,10 @@ bool WriteCliLists(const Session& session, const std::string& dir, std::ostream&
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& [name, list] : lists) {
     std::string text;
-    for (const std::string& entry : list->Items()) text += entry + "\n";
+    for (int i = 0; i < list->Count(); ++i) {
+      list->AppendText(i, text);
+      text += '\n';
+    }
     files.emplace_back((std::filesystem::path(dir) / name).string(), std::move(text));
   }
   for (auto& [name, text] : more)

@@ -94,7 +94,7 @@ bool PickClassListEntry(Session& session, const std::string& entry) {
 
 void InstallClassListPickHandlers(Session& session) {
   StatsWindowState& w = session.stats;
-  for (ListBox* list : {&w.lstConfirmed, &w.lstWorked, &w.lstHeard})
+  for (ListControl* list : {&w.lstConfirmed, &w.lstWorked, &w.lstHeard})
     list->SetPickHandler([&session, list](int index) {
       if (index >= 0 && index < list->Count()) PickClassListEntry(session, list->Item(index));
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "platform/Colour.h"
@@ -8,13 +9,18 @@
 namespace tolvane {
 
 // The lists, filter texts and display colours of the statistics window (frmMapStats). They exist from
-// start-up on, whether the window is shown or not.
+// start-up on, whether the window is shown or not. The class lists are the plot model's (map/PlotModel.h):
+// their entries are made from its QSOs.
 struct StatsWindowState {
+  StatsWindowState(ListControl& confirmed, ListControl& worked, ListControl& heard)
+      : lstConfirmed(confirmed), lstWorked(worked), lstHeard(heard) {}
+  StatsWindowState(const StatsWindowState&) = delete;
+  StatsWindowState& operator=(const StatsWindowState&) = delete;
   ListBox lstStats{"lstStats"};
   ListBox lstPfxNotPlotted{"lstPfxNotPlotted"};
-  ListBox lstConfirmed{"lstConfirmed"};
-  ListBox lstWorked{"lstWorked"};
-  ListBox lstHeard{"lstHeard"};
+  ListControl& lstConfirmed;
+  ListControl& lstWorked;
+  ListControl& lstHeard;
   TextBox txtBand{"txtBand"};
   TextBox txtMode{"txtMode"};
   TextBox txtIOTA{"txtIOTA"};
@@ -28,7 +34,9 @@ struct StatsWindowState {
   int PlotLineWidth = 1;
 
   void ClearAllLists() {
-    for (ListBox* l : {&lstStats, &lstPfxNotPlotted, &lstConfirmed, &lstWorked, &lstHeard}) l->Clear();
+    for (ListControl* l : std::initializer_list<ListControl*>{&lstStats, &lstPfxNotPlotted, &lstConfirmed,
+                                                              &lstWorked, &lstHeard})
+      l->Clear();
   }
   std::vector<ColourButton*> Buttons() {
     return {&cmdConfirmed, &cmdWorked, &cmdHeard, &cmdHome, &cmdPlotOutline, &cmdLine, &cmdMeridian};

@@ -39,7 +39,7 @@ QString ArrayName(const char* name, int index) {
 
 }  // namespace
 
-ListBoxModel::ListBoxModel(ListBox& list, QObject* parent) : QAbstractListModel(parent), list_(list) {
+ListBoxModel::ListBoxModel(ListControl& list, QObject* parent) : QAbstractListModel(parent), list_(list) {
   shown_ = list_.Count();
   observer_ = list_.AddObserver([this] { Changed(); });
 }
@@ -190,7 +190,7 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
   LoadStatsWindow(session_);
 }
 
-QListView* StatsWindow::MakeList(ListBox& control, QWidget* page, bool showWholeLines) {
+QListView* StatsWindow::MakeList(ListControl& control, QWidget* page, bool showWholeLines) {
   auto* view = new QListView(page);
   view->setObjectName(QString::fromLatin1(control.Name().c_str()));
   view->setUniformItemSizes(true);

@@ -17,23 +17,24 @@ class QToolButton;
 
 namespace tolvane {
 
-// A ListBox as a Qt list model. A plot pass adds hundreds of thousands of entries one by one; the model
-// announces what is new in one batch when control returns to the event loop, so adding stays cheap. A Clear
-// is announced at once (the rows it removed must not be read any more).
+// A list control as a Qt list model. A plot pass adds hundreds of thousands of entries; the model announces
+// what is new in one batch when control returns to the event loop, so adding stays cheap. A Clear is
+// announced at once (the rows it removed must not be read any more). Rows are read from the control when the
+// view draws them: a class list of a million entries makes only the texts of the rows in sight.
 class ListBoxModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  ListBoxModel(ListBox& list, QObject* parent);
+  ListBoxModel(ListControl& list, QObject* parent);
   ~ListBoxModel() override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   // Announces the entries added since the last announcement.
   void Flush();
-  ListBox& Control() { return list_; }
+  ListControl& Control() { return list_; }
 
  private:
   void Changed();
-  ListBox& list_;
+  ListControl& list_;
   int observer_ = 0;
   int shown_ = 0;
   bool flushPending_ = false;
@@ -64,7 +65,7 @@ class StatsWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QListView* MakeList(ListBox& control, QWidget* page, bool showWholeLines);
+  QListView* MakeList(ListControl& control, QWidget* page, bool showWholeLines);
   void LayOut();
   // The page `step` tabs on from the one in front, round the ends.
   void StepPage(int step);

@@ -11,6 +11,7 @@
 #include "loginput/FieldTable.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/GoogleExportCommand.h"
+#include "testsupport/ScriptedPlotCanvas.h"
 
 namespace tolvane {
 namespace {
@@ -174,7 +175,8 @@ class ExportTest : public ::testing::Test {
 
 TEST_F(ExportTest, PacksTheDocumentAndIconsNextToTheLogAndDeletesTheDocument) {
   WriteLog(Mix(3, 4, 1, 2));
-  session.stats.lstHeard.AddItem("from an earlier plot");
+  ScriptedPlotCanvas earlierPlot;
+  session.plot.AddQso(earlierPlot, QsoAt("EARLIER=", QsoClass::Heard));
   ASSERT_EQ(Run(), ExportOutcome::Created);
 
   EXPECT_EQ(RadioEntries(), (std::vector<std::string>{"log.adi", "log.kmz"}));

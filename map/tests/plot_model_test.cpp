@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "map/QsoPlotting.h"
 #include "testsupport/ScriptedPlotCanvas.h"
 
 namespace tolvane {
@@ -13,17 +19,19 @@ namespace {
 using enum QsoClass;
 
 struct ModelFixture {
-  ListBox confirmed{"lstConfirmed"}, worked{"lstWorked"}, heard{"lstHeard"};
-  PlotModel model{{confirmed, worked, heard}};
+  PlotModel model;
+  ClassList& confirmed = model.Lists().lstConfirmed;
+  ClassList& worked = model.Lists().lstWorked;
+  ClassList& heard = model.Lists().lstHeard;
   int announcements = 0;
   ModelFixture() {
     model.AddObserver([this] { ++announcements; });
   }
 };
 
-std::vector<std::string> Calls(const std::vector<PlotPoint>& points) {
+std::vector<std::string> Calls(const PlotPointsView& points) {
   std::vector<std::string> calls;
-  for (const PlotPoint& p : points) calls.push_back(p.Call);
+  for (const PlotPoint& p : points) calls.emplace_back(p.Call);
   return calls;
 }
 
@@ -127,6 +135,245 @@ TEST(PlotModel, SeveralQsosAddedAtOnceAreAddedInTurnWithOneAnnouncement) {
   EXPECT_EQ(canvas.markers[1].second, Confirmed);
   EXPECT_EQ(f.model.Counts().NotPlaced, 1);
   EXPECT_EQ(f.announcements, 1);
+}
+
+// What the lists and PlotPoints read back is what the QSOs were: each class, each source, hollow and solid
+// markers, QSOs the map could not place, and texts that are long, empty or shared.
+TEST(PlotModel, EntriesAndPlotPointsAreMadeFromTheQsosAsTheyWereAdded) {
+  struct Case {
+    const char* call;
+    QsoClass cls;
+    PositionSource source;
+    bool approximate;
+    const char* label;
+    const char* country;
+    float latitude, longitude;
+    std::optional<MapPoint> at;
+    const char* y;  // the entry's map position
+    const char* x;
+  };
+  const std::string longCall(300, 'Q');
+  const Case cases[] = {
+      {"K1ZZ", Confirmed, PositionSource::Logger32, false, "", "United States", 42.5f, -71.25f,
+       MapPoint{1234.5678, -987.25}, "-987.25", "1234.5678"},
+      {"DL1ABC", Worked, PositionSource::Grid, false, "JO62qm", "Germany", 52.5f, 13.4f,
+       MapPoint{-0.0001, 0.5}, "0.5", "-0.0001"},
+      {"JA1XYZ=", Heard, PositionSource::Country, true, "country", "Japan", 35.68f, 139.69f,
+       MapPoint{21960, -21600}, "-21600", "21960"},
+      {"VK9ZZ", Worked, PositionSource::Vucc, true, "QG62,QG63", "", -10.5f, 105.6f, std::nullopt, "0", "0"},
+      {"G4ZZ", Confirmed, PositionSource::LatLon, false, "LAT/LON", "England", 51.12345f, -0.98765f,
+       MapPoint{2.5, 3.5}, "3.5", "2.5"},
+      {"", Heard, PositionSource::Logger32, false, "", "United States", 0, 0, MapPoint{0, 0}, "0", "0"},
+      {longCall.c_str(), Worked, PositionSource::Logger32, false, "", "Germany", 1, 2, MapPoint{-5, 7}, "7",
+       "-5"},
+  };
+  ModelFixture f;
+  ScriptedPlotCanvas canvas;
+  std::vector<CollectedQso> qsos;
+  for (const Case& c : cases) {
+    canvas.Then(c.at);
+    CollectedQso q = QsoAt(c.call, c.cls, c.latitude, c.longitude, c.country);
+    q.Source = c.source;
+    q.Approximate = c.approximate;
+    q.SourceLabel = c.label;
+    qsos.push_back(std::move(q));
+  }
+  f.model.Plot(canvas, qsos);
+
+  std::vector<std::string> confirmed, worked, heard;
+  for (const Case& c : cases)
+    (c.cls == Confirmed ? confirmed : c.cls == Worked ? worked : heard).push_back(Entry(c.call, c.y, c.x));
+  EXPECT_EQ(f.confirmed.Items(), confirmed);
+  EXPECT_EQ(f.worked.Items(), worked);
+  EXPECT_EQ(f.heard.Items(), heard);
+
+  ASSERT_EQ(f.model.PlotPoints().size(), std::size(cases));
+  ASSERT_EQ(f.model.Qsos().size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    const PlotPoint p = f.model.PlotPoints()[i];
+    EXPECT_EQ(p.Call, c.call);
+    EXPECT_EQ(p.Class, c.cls);
+    EXPECT_EQ(p.Country, c.country);
+    EXPECT_EQ(p.SourceLabel, c.label);
+    EXPECT_EQ(p.Placed, c.at.has_value());
+    EXPECT_EQ(p.X, c.at ? std::nearbyint(c.at->x) : 0);
+    EXPECT_EQ(p.Y, c.at ? std::nearbyint(c.at->y) : 0);
+    EXPECT_EQ(p.Latitude, RoundToFourDecimals(c.latitude));
+    EXPECT_EQ(p.Longitude, RoundToFourDecimals(c.longitude));
+    const StoredQso q = f.model.Qsos()[i];
+    EXPECT_EQ(q.Call, c.call);
+    EXPECT_EQ(q.Class, c.cls);
+    EXPECT_EQ(q.Country, c.country);
+    EXPECT_EQ(q.Source, c.source);
+    EXPECT_EQ(q.Approximate, c.approximate);
+    EXPECT_EQ(q.SourceLabel, c.label);
+    EXPECT_EQ(q.Latitude, c.latitude);
+    EXPECT_EQ(q.Longitude, c.longitude);
+  }
+  EXPECT_DOUBLE_EQ(f.model.PlotPoints()[4].Latitude, 51.1235);
+  EXPECT_EQ(f.model.PlotPoints()[4].X, 2) << "2.5 to even";
+  EXPECT_EQ(f.model.PlotPoints()[4].Y, 4) << "3.5 to even";
+
+  // The markers carry the hollow flag of their QSO.
+  std::vector<bool> hollow;
+  struct Recorder final : PlotCanvas {
+    std::vector<bool>& hollow;
+    explicit Recorder(std::vector<bool>& h) : hollow(h) {}
+    std::optional<MapPoint> Place(float, float) override { return MapPoint{}; }
+    void DrawQsoMarker(const MapPoint&, QsoClass, bool approximate) override {
+      hollow.push_back(approximate);
+    }
+  } recorder(hollow);
+  f.model.DrawMarkers(recorder);
+  // Heard (JA1XYZ=, ""), Worked (DL1ABC, the long call; VK9ZZ has no marker), Confirmed (K1ZZ, G4ZZ).
+  EXPECT_EQ(hollow, (std::vector<bool>{true, false, false, false, false, false}));
+}
+
+// A stream's QSOs go into the store as they are read, its texts copied out of the record.
+TEST(PlotModel, TheStoreTakesQsosOfAStreamAndManyCountries) {
+  CollectedQsos store;
+  Qso qso;
+  std::string call = "W1AW";
+  qso.Call = call;
+  EXPECT_FALSE(store.Add(qso)) << "no position";
+  EXPECT_TRUE(store.empty());
+  std::vector<std::string> countries;
+  for (int i = 0; i < 3000; ++i) countries.push_back("Country " + std::to_string(i % 700));
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = "C" + std::to_string(i);
+    qso.Call = text;
+    qso.Country = countries[static_cast<std::size_t>(i)];
+    qso.Class = i % 3 == 0 ? Heard : Worked;
+    qso.Position.emplace();
+    qso.Position->At = GeoPosition{static_cast<float>(i % 90), static_cast<float>(-(i % 180))};
+    qso.Position->Source = i % 2 == 0 ? PositionSource::Grid : PositionSource::Logger32;
+    qso.Position->Label = i % 2 == 0 ? "FN" + std::to_string(i % 100) : "";
+    qso.Position->Approximate = i % 5 == 0;
+    ASSERT_TRUE(store.Add(qso));
+    text.assign(text.size(), 'X');  // the record's text goes; the store kept its own copy
+  }
+  ASSERT_EQ(store.size(), 3000u);
+  std::size_t i = 0;
+  for (const StoredQso q : store) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(q.Call, "C" + std::to_string(i));
+    EXPECT_EQ(q.Country, "Country " + std::to_string(i % 700));
+    EXPECT_EQ(q.Class, i % 3 == 0 ? Heard : Worked);
+    EXPECT_EQ(q.Latitude, static_cast<float>(i % 90));
+    EXPECT_EQ(q.SourceLabel, i % 2 == 0 ? "FN" + std::to_string(i % 100) : "");
+    EXPECT_EQ(q.Approximate, i % 5 == 0);
+    ++i;
+  }
+  EXPECT_EQ(i, 3000u);
+  ModelFixture f;
+  ScriptedPlotCanvas canvas;
+  f.model.Plot(canvas, std::move(store));
+  EXPECT_EQ(f.model.Qsos().size(), 3000u);
+  EXPECT_EQ(f.heard.Count(), 1000);
+  EXPECT_EQ(f.worked.Count(), 2000);
+  EXPECT_EQ(f.worked.Item(0), Entry("C1", "0", "0"));
+  EXPECT_EQ(f.model.PlotPoints()[2999].Country, "Country 199");
+}
+
+// The class lists answer selections and picks as list boxes do; clearing them leaves the map's QSOs, clearing
+// the model empties them.
+TEST(PlotModel, ClassListsSelectPickAndClear) {
+  ModelFixture f;
+  std::vector<std::pair<std::string, int>> picks;
+  for (ClassList* list : {&f.confirmed, &f.worked, &f.heard})
+    list->SetPickHandler([&picks, list](int i) { picks.emplace_back(list->Name(), i); });
+  int worked = 0;
+  f.worked.AddObserver([&worked] { ++worked; });
+  ScriptedPlotCanvas canvas;
+  canvas.Then(MapPoint{1, 2}).Then(MapPoint{3, 4}).Then(MapPoint{5, 6});
+  f.model.Plot(canvas, {QsoAt("W1", Worked), QsoAt("C1", Confirmed), QsoAt("W2", Worked)});
+  EXPECT_EQ(worked, 1) << "a pass announces each list once";
+
+  f.worked.Select(1);
+  EXPECT_EQ(f.worked.Selected(), 1);
+  EXPECT_EQ(f.worked.QsoIndex(1), 2u);
+  f.confirmed.Select(0);
+  f.heard.Select(0);  // no entry: nothing selected, nothing picked
+  EXPECT_EQ(f.heard.Selected(), -1);
+  f.worked.Select(7);
+  EXPECT_EQ(f.worked.Selected(), -1);
+  EXPECT_EQ(picks, (std::vector<std::pair<std::string, int>>{{"lstWorked", 1}, {"lstConfirmed", 0}}));
+  EXPECT_EQ(f.worked.Item(1), Entry("W2", "6", "5"));
+  EXPECT_THROW(f.worked.Item(2), std::out_of_range);
+
+  // Emptied as the statistics window's lists are (Load ADIF, an export): the QSOs stay; what is added later
+  // is listed alone.
+  f.worked.Select(0);
+  const int before = worked;
+  f.worked.Clear();
+  EXPECT_EQ(worked, before + 1);
+  EXPECT_EQ(f.worked.Count(), 0);
+  EXPECT_EQ(f.worked.Selected(), -1);
+  f.worked.Clear();
+  EXPECT_EQ(worked, before + 1) << "nothing to clear, nothing announced";
+  EXPECT_EQ(f.model.PlotPoints().size(), 3u);
+  f.model.AddQso(canvas.Then(MapPoint{7, 8}), QsoAt("W3", Worked));
+  EXPECT_EQ(f.worked.Items(), (std::vector<std::string>{Entry("W3", "8", "7")}));
+  EXPECT_EQ(f.worked.QsoIndex(0), 3u);
+
+  // A new pass starts the lists afresh, selection too.
+  f.confirmed.Select(0);
+  f.model.Plot(canvas.Then(MapPoint{9, 9}), {QsoAt("C2", Confirmed)});
+  EXPECT_EQ(f.confirmed.Items(), (std::vector<std::string>{Entry("C2", "9", "9")}));
+  EXPECT_EQ(f.confirmed.Selected(), -1);
+  EXPECT_EQ(f.worked.Count(), 0);
+
+  f.model.Clear();
+  for (const ClassList* list : {&f.confirmed, &f.worked, &f.heard})
+    EXPECT_EQ(list->Count(), 0) << list->Name();
+}
+
+// A pure placement that leaves a band of places off the map, on one thread or on several.
+class FormulaCanvas final : public PlotCanvas {
+ public:
+  explicit FormulaCanvas(bool concurrently) : concurrently_(concurrently) {}
+  std::optional<MapPoint> Place(float latitude, float longitude) override {
+    if (latitude > 80) return std::nullopt;
+    return MapPoint{RoundToFourDecimals(longitude * 122.37), RoundToFourDecimals(std::sin(latitude) * 9000)};
+  }
+  void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool) override { markers.emplace_back(at, cls); }
+  bool PlacesConcurrently() const override { return concurrently_; }
+  std::vector<std::pair<MapPoint, QsoClass>> markers;
+
+ private:
+  bool concurrently_;
+};
+
+TEST(PlotModel, ABigPassPlacedOnSeveralThreadsIsThePassOfOne) {
+  std::vector<CollectedQso> qsos;
+  for (int i = 0; i < 300'000; ++i)
+    qsos.push_back(QsoAt("C" + std::to_string(i),
+                         i % 3 == 0   ? Confirmed
+                         : i % 3 == 1 ? Worked
+                                      : Heard,
+                         static_cast<float>(i % 1800) / 10 - 90, static_cast<float>(i % 3600) / 10 - 180));
+  ModelFixture one, several;
+  FormulaCanvas sequential(false), concurrent(true);
+  const ClassCounts a = one.model.Plot(sequential, qsos);
+  const ClassCounts b = several.model.Plot(concurrent, qsos);
+  EXPECT_EQ(a.NotPlaced, b.NotPlaced);
+  EXPECT_GT(a.NotPlaced, 0);
+  EXPECT_EQ(a.Heard, b.Heard);
+  ASSERT_EQ(sequential.markers.size(), concurrent.markers.size());
+  for (std::size_t i = 0; i < sequential.markers.size(); ++i) {
+    ASSERT_EQ(sequential.markers[i].first.x, concurrent.markers[i].first.x) << i;
+    ASSERT_EQ(sequential.markers[i].first.y, concurrent.markers[i].first.y) << i;
+    ASSERT_EQ(sequential.markers[i].second, concurrent.markers[i].second) << i;
+  }
+  for (std::size_t i = 0; i < qsos.size(); ++i) {
+    const PlotPoint p = one.model.PlotPoints()[i], q = several.model.PlotPoints()[i];
+    ASSERT_EQ(p.X, q.X) << i;
+    ASSERT_EQ(p.Y, q.Y) << i;
+    ASSERT_EQ(p.Placed, q.Placed) << i;
+  }
+  EXPECT_EQ(one.worked.Items(), several.worked.Items());
 }
 
 }  // namespace

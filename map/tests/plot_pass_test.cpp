@@ -188,7 +188,7 @@ TEST_F(PlotPassTest, PlotsClassesListsAndSummary) {
   EXPECT_EQ(session.stats.lstPfxNotPlotted.Items(), (std::vector<std::string>{"G4ZZZ", "ZS6ZZ"}));
   EXPECT_TRUE(toolkit.messages.empty());
 
-  const auto entries = [](const ListBox& l) {
+  const auto entries = [](const ListControl& l) {
     std::vector<std::string> calls;
     for (const std::string& e : l.Items()) calls.push_back(e.substr(0, e.find(' ')));
     return calls;

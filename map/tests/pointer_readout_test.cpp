@@ -13,25 +13,46 @@
 namespace tolvane {
 namespace {
 
-PlotPoint At(double y, double x, std::string call, std::string country = "", double lat = 0, double lon = 0) {
-  PlotPoint p;
-  p.Y = y;
-  p.X = x;
-  p.Call = std::move(call);
-  p.Country = std::move(country);
-  p.Latitude = lat;
-  p.Longitude = lon;
-  return p;
+// A QSO of a table as the map holds it: where the canvas placed it, its call and the rest.
+struct Row {
+  double Y = 0, X = 0;
+  std::string Call, Country;
+  float Latitude = 0, Longitude = 0;
+  bool Placed = true;
+  std::string SourceLabel;
+};
+
+Row At(double y, double x, std::string call, std::string country = "", float lat = 0, float lon = 0) {
+  return Row{y, x, std::move(call), std::move(country), lat, lon, true, ""};
 }
+
+// The rows plotted by a model, whose PlotPoints the readout reads.
+struct Table {
+  explicit Table(const std::vector<Row>& rows) { Plot(rows); }
+  void Plot(const std::vector<Row>& rows) {
+    ScriptedPlotCanvas canvas;
+    std::vector<CollectedQso> qsos;
+    for (const Row& r : rows) {
+      canvas.Then(r.Placed ? std::optional(MapPoint{r.X, r.Y}) : std::nullopt);
+      CollectedQso q = QsoAt(r.Call, QsoClass::Worked, r.Latitude, r.Longitude, r.Country);
+      q.SourceLabel = r.SourceLabel;
+      qsos.push_back(std::move(q));
+    }
+    model.Plot(canvas, qsos);
+  }
+  PlotPointsView Points() const { return model.PlotPoints(); }
+  PlotModel model;
+};
 
 constexpr TooltipContents kCallsOnly{true, false, false, '.'};
 constexpr TooltipContents kEverything{true, true, true, '.'};
 
 // Both the reference scan and the index must give the same text.
-std::string Both(const std::vector<PlotPoint>& points, double x, double y, const TooltipContents& c) {
+std::string Both(const std::vector<Row>& rows, double x, double y, const TooltipContents& c) {
+  const Table table(rows);
   PointerReadout index;
-  const std::string scanned = PointerReadoutByScan(points, x, y, c);
-  EXPECT_EQ(index.Text(points, x, y, c), scanned) << "pointer " << x << ", " << y;
+  const std::string scanned = PointerReadoutByScan(table.Points(), x, y, c);
+  EXPECT_EQ(index.Text(table.Points(), x, y, c), scanned) << "pointer " << x << ", " << y;
   return scanned;
 }
 
@@ -61,18 +82,18 @@ TEST(PointerReadout, HitTestUsesCellsOfHundredUnitsWithHalvesToEven) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<PlotPoint> points{At(c.qsoY, c.qsoX, "K1ZZ")};
+    const std::vector<Row> points{At(c.qsoY, c.qsoX, "K1ZZ")};
     EXPECT_EQ(Both(points, c.x, c.y, kCallsOnly), c.hit ? "K1ZZ  " : "");
   }
 }
 
 TEST(PointerReadout, FirstHitGivesPositionAndCountryAndEveryHitItsCall) {
-  const std::vector<PlotPoint> points{
+  const std::vector<Row> points{
       At(5000, 5000, "FAR1", "Nowhere", 1, 1),
-      At(120, -80, "W1ZZ", "United States", 42.3601, -71.0589),
+      At(120, -80, "W1ZZ", "United States", 42.3601f, -71.0589f),
       At(5000, -5000, "FAR2", "Nowhere", 2, 2),
-      At(100, 0, "VE1ZZ", "Canada", 44.6488, -63.5752),
-      At(-300, 200, "CT2ZZ", "Portugal", 38.7223, -9.1393),
+      At(100, 0, "VE1ZZ", "Canada", 44.6488f, -63.5752f),
+      At(-300, 200, "CT2ZZ", "Portugal", 38.7223f, -9.1393f),
   };
   EXPECT_EQ(Both(points, 0, 0, kEverything), "[42.3601, -71.0589] United States: W1ZZ  VE1ZZ  CT2ZZ  ");
   EXPECT_EQ(Both(points, 0, 0, TooltipContents{false, true, false, '.'}), "[42.3601, -71.0589] ");
@@ -86,12 +107,12 @@ TEST(PointerReadout, FirstHitGivesPositionAndCountryAndEveryHitItsCall) {
 }
 
 TEST(PointerReadout, TwoQsosInOnePlaceGiveBothCalls) {
-  const std::vector<PlotPoint> points{At(-987, 1235, "DL1ZZ"), At(-987, 1235, "DL2ZZ")};
+  const std::vector<Row> points{At(-987, 1235, "DL1ZZ"), At(-987, 1235, "DL2ZZ")};
   EXPECT_EQ(Both(points, 1235, -987, kCallsOnly), "DL1ZZ  DL2ZZ  ");
 }
 
 TEST(PointerReadout, PositionsNotFromTheLogger32FieldsNameTheirSourceAfterTheCall) {
-  std::vector<PlotPoint> points{At(0, 0, "DL1ABC"), At(0, 0, "JA1XYZ"), At(0, 0, "W1AW")};
+  std::vector<Row> points{At(0, 0, "DL1ABC"), At(0, 0, "JA1XYZ"), At(0, 0, "W1AW")};
   points[0].SourceLabel = "JO62";
   points[1].SourceLabel = "country";
   EXPECT_EQ(Both(points, 0, 0, kCallsOnly), "DL1ABC (JO62)  JA1XYZ (country)  W1AW  ");
@@ -99,7 +120,7 @@ TEST(PointerReadout, PositionsNotFromTheLogger32FieldsNameTheirSourceAfterTheCal
 }
 
 TEST(PointerReadout, QsosWithoutMarkerAreNotHit) {
-  std::vector<PlotPoint> points{At(0, 0, "UNPLACED", "Antipodes", 1, 1), At(0, 0, "PLACED", "Here", 2, 2)};
+  std::vector<Row> points{At(0, 0, "UNPLACED", "Antipodes", 1, 1), At(0, 0, "PLACED", "Here", 2, 2)};
   points[0].Placed = false;
   EXPECT_EQ(Both(points, 0, 0, kEverything), "[2, 2] Here: PLACED  ");
 }
@@ -107,8 +128,7 @@ TEST(PointerReadout, QsosWithoutMarkerAreNotHit) {
 TEST(PointerReadout, AbsurdPointerOrEntriesNeverHitAndNeverCrash) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::vector<PlotPoint> points{At(nan, 0, "NAN"), At(0, inf, "INF"), At(1e300, 1e300, "HUGE"),
-                                At(0, 0, "OK")};
+  std::vector<Row> points{At(nan, 0, "NAN"), At(0, inf, "INF"), At(1e300, 1e300, "HUGE"), At(0, 0, "OK")};
   EXPECT_EQ(Both(points, 0, 0, kCallsOnly), "OK  ");
   for (const double v : {nan, inf, -inf, 1e300, -1e300}) {
     SCOPED_TRACE(v);
@@ -142,7 +162,7 @@ TEST(PointerReadout, IndexAgreesWithTheScanOnRandomTables) {
   std::mt19937 rng(20240607);
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
-    std::vector<PlotPoint> points;
+    std::vector<Row> points;
     std::uniform_real_distribution<double> anywhere(-22000, 22000);
     std::normal_distribution<double> cluster(0, 700);
     const int n = 2000 + round * 1500;
@@ -150,13 +170,14 @@ TEST(PointerReadout, IndexAgreesWithTheScanOnRandomTables) {
       const bool clustered = i % 3 != 0;
       const double y = std::nearbyint(clustered ? 1500 + cluster(rng) : anywhere(rng));
       const double x = std::nearbyint(clustered ? -800 + cluster(rng) : anywhere(rng));
-      PlotPoint p =
-          At(y, x, "C" + std::to_string(i), "Country" + std::to_string(i % 17), i * 0.001, -i * 0.002);
+      Row p = At(y, x, "C" + std::to_string(i), "Country" + std::to_string(i % 17),
+                 static_cast<float>(i * 0.001), static_cast<float>(-i * 0.002));
       p.Placed = i % 11 != 0;
       points.push_back(std::move(p));
     }
+    const Table table(points);
     PointerReadout index;
-    index.Rebuild(points);
+    index.Rebuild(table.Points());
     std::uniform_int_distribution<int> pick(0, n - 1);
     std::uniform_int_distribution<int> edge(-6, 6);
     int withHits = 0;
@@ -164,7 +185,7 @@ TEST(PointerReadout, IndexAgreesWithTheScanOnRandomTables) {
       double x, y;
       if (move % 2 == 0) {
         // Near a QSO, on a half or just beside it.
-        const PlotPoint& p = points[static_cast<size_t>(pick(rng))];
+        const Row& p = points[static_cast<size_t>(pick(rng))];
         x = p.X + edge(rng) * 100 + (move % 4 == 0 ? 50 : 49);
         y = p.Y + edge(rng) * 100 - (move % 8 == 0 ? 50 : 51);
       } else {
@@ -172,8 +193,8 @@ TEST(PointerReadout, IndexAgreesWithTheScanOnRandomTables) {
         y = anywhere(rng);
       }
       const TooltipContents c{true, move % 3 == 0, move % 5 == 0, '.'};
-      const std::string text = index.Text(points, x, y, c);
-      ASSERT_EQ(text, PointerReadoutByScan(points, x, y, c)) << x << ", " << y;
+      const std::string text = index.Text(table.Points(), x, y, c);
+      ASSERT_EQ(text, PointerReadoutByScan(table.Points(), x, y, c)) << x << ", " << y;
       withHits += text.empty() ? 0 : 1;
     }
     EXPECT_GT(withHits, 100) << "the moves must find QSOs to compare";
@@ -184,29 +205,33 @@ TEST(PointerReadout, IndexAgreesWithTheScanOnRandomTables) {
 TEST(PointerReadout, ACrowdedSpotListsEveryCallInTableOrder) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> near(-400, 400);
-  std::vector<PlotPoint> points;
+  std::vector<Row> points;
   std::string expected;
   for (int i = 0; i < 5000; ++i) {
     const bool far = i % 7 == 3;
-    PlotPoint p = At(far ? 9000 : near(rng), far ? -9000 : near(rng), "N" + std::to_string(i));
+    Row p = At(far ? 9000 : near(rng), far ? -9000 : near(rng), "N" + std::to_string(i));
     p.Placed = i % 13 != 5;
     if (!far && p.Placed) expected += p.Call + "  ";
     points.push_back(std::move(p));
   }
+  const Table table(points);
   PointerReadout index;
-  EXPECT_EQ(index.Text(points, 0, 0, kCallsOnly), expected);
-  EXPECT_EQ(index.Text(points, 0, 0, kEverything), PointerReadoutByScan(points, 0, 0, kEverything));
+  EXPECT_EQ(index.Text(table.Points(), 0, 0, kCallsOnly), expected);
+  EXPECT_EQ(index.Text(table.Points(), 0, 0, kEverything),
+            PointerReadoutByScan(table.Points(), 0, 0, kEverything));
 }
 
-TEST(PointerReadout, IndexFollowsATableThatChangedSize) {
-  std::vector<PlotPoint> points{At(0, 0, "FIRST")};
+TEST(PointerReadout, IndexFollowsATableThatChanged) {
+  Table table({At(0, 0, "FIRST")});
   PointerReadout index;
-  index.Rebuild(points);
-  EXPECT_EQ(index.Text(points, 0, 0, kCallsOnly), "FIRST  ");
-  points.clear();  // Clear Map
-  EXPECT_EQ(index.Text(points, 0, 0, kCallsOnly), "");
-  points = {At(3000, 3000, "A"), At(0, 0, "B")};  // the next pass
-  EXPECT_EQ(index.Text(points, 0, 0, kCallsOnly), "B  ");
+  index.Rebuild(table.Points());
+  EXPECT_EQ(index.Text(table.Points(), 0, 0, kCallsOnly), "FIRST  ");
+  table.model.Clear();  // Clear Map
+  EXPECT_EQ(index.Text(table.Points(), 0, 0, kCallsOnly), "");
+  table.Plot({At(3000, 3000, "A"), At(0, 0, "B")});  // the next pass
+  EXPECT_EQ(index.Text(table.Points(), 0, 0, kCallsOnly), "B  ");
+  table.Plot({At(0, 0, "C"), At(3000, 3000, "D")});  // as many QSOs, elsewhere
+  EXPECT_EQ(index.Text(table.Points(), 0, 0, kCallsOnly), "C  ");
 }
 
 TEST(PointerReadout, MouseMoveReadsTheBoxesOfTheProjectionShown) {

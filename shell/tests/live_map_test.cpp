@@ -49,7 +49,7 @@ struct LiveSession : SessionFolder<> {
     session.gcOptions.filter.chkBand.SetValue(7, 1);  // 20M
     session.hooks.setMainWindowTitle = [this](const std::string& t) { titles.push_back(t); };
   }
-  std::vector<std::string> Entries(const ListBox& list) const {
+  std::vector<std::string> Entries(const ListControl& list) const {
     std::vector<std::string> items = list.Items();
     std::sort(items.begin(), items.end());
     return items;
@@ -79,17 +79,18 @@ TEST(LiveMap, PutsEachQsoWhereAPassOfTheSameRecordsPutsIt) {
   map.TakeDatagram(LiveProtocol::AdifText, datagram);
   map.ShowChanges();
 
-  for (const auto& [a, b] : {std::pair{&pass.session.stats.lstConfirmed, &live.session.stats.lstConfirmed},
-                             {&pass.session.stats.lstWorked, &live.session.stats.lstWorked},
-                             {&pass.session.stats.lstHeard, &live.session.stats.lstHeard},
-                             {&pass.session.stats.lstPfxNotPlotted, &live.session.stats.lstPfxNotPlotted}}) {
+  for (const auto& [a, b] : std::initializer_list<std::pair<const ListControl*, const ListControl*>>{
+           {&pass.session.stats.lstConfirmed, &live.session.stats.lstConfirmed},
+           {&pass.session.stats.lstWorked, &live.session.stats.lstWorked},
+           {&pass.session.stats.lstHeard, &live.session.stats.lstHeard},
+           {&pass.session.stats.lstPfxNotPlotted, &live.session.stats.lstPfxNotPlotted}}) {
     SCOPED_TRACE(a->Name());
     EXPECT_EQ(live.Entries(*b), pass.Entries(*a));
   }
   const auto points = [](const Session& s) {
     std::vector<std::string> text;
     for (const PlotPoint& p : s.plot.PlotPoints())
-      text.push_back(p.Call + " " + std::to_string(p.X) + " " + std::to_string(p.Y) + " " +
+      text.push_back(std::string(p.Call) + " " + std::to_string(p.X) + " " + std::to_string(p.Y) + " " +
                      ClassLetter(p.Class) + (p.Placed ? " placed" : " not placed"));
     std::sort(text.begin(), text.end());
     return text;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/LogCommands.h"
+#include "testsupport/ScriptedPlotCanvas.h"
 #include "testsupport/TempDir.h"
 
 namespace tolvane {
@@ -56,10 +58,12 @@ class LogCommandsTest : public ::testing::Test {
     WriteFileBytes(path, OneQsoLog(call));
     return path;
   }
+  // An entry in every list of the statistics window; the class lists' come from QSOs on the map.
   void FillAllLists() {
-    for (ListBox* l : {&session.stats.lstStats, &session.stats.lstPfxNotPlotted, &session.stats.lstConfirmed,
-                       &session.stats.lstWorked, &session.stats.lstHeard})
-      l->AddItem("old");
+    for (ListBox* l : {&session.stats.lstStats, &session.stats.lstPfxNotPlotted}) l->AddItem("old");
+    ScriptedPlotCanvas canvas;
+    for (const QsoClass c : {QsoClass::Confirmed, QsoClass::Worked, QsoClass::Heard})
+      session.plot.AddQso(canvas, QsoAt("OLD", c));
   }
   int MarkerPixels() const {
     int n = 0;
@@ -156,12 +160,13 @@ TEST_F(LogCommandsTest, ClearMapEmptiesListsAndPlotPoints) {
   session.AdifFileName = WriteLog("log.adi", "K1ZZ");
   mnuLoadADIF_Click(session);
   ASSERT_EQ(session.plot.PlotPoints().size(), 1u);
+  FillAllLists();
   int notified = 0;
   session.plot.AddObserver([&] { ++notified; });
-  FillAllLists();
   mnuClearMap_Click(session);
-  for (const ListBox* l : {&session.stats.lstStats, &session.stats.lstPfxNotPlotted,
-                           &session.stats.lstConfirmed, &session.stats.lstWorked, &session.stats.lstHeard})
+  for (const ListControl* l : std::initializer_list<const ListControl*>{
+           &session.stats.lstStats, &session.stats.lstPfxNotPlotted, &session.stats.lstConfirmed,
+           &session.stats.lstWorked, &session.stats.lstHeard})
     EXPECT_EQ(l->Count(), 0) << l->Name();
   EXPECT_TRUE(session.plot.PlotPoints().empty());
   EXPECT_EQ(notified, 1);

@@ -6,6 +6,7 @@
 #include "map/BaseMap.h"
 #include "map/MapView.h"
 #include "stats/MapStats.h"
+#include "testsupport/ScriptedPlotCanvas.h"
 #include "testsupport/SessionFolder.h"
 
 namespace tolvane {
@@ -204,9 +205,10 @@ TEST(PlotLine, APickDrawsFromHomeInTheLineColourAndWidth) {
   LoadStatsWindow(f.session);
   f.session.stats.cmdLine.SetBackColour(MakeColour(10, 20, 30));
   InstallClassListPickHandlers(f.session);
-  ListBox& list = f.session.stats.lstConfirmed;
-  list.AddItem("K1ZZ" + std::string(60, ' ') + "|-987.25|1234.5678");
-  list.AddItem("BAD" + std::string(60, ' ') + "|");
+  ListControl& list = f.session.stats.lstConfirmed;
+  ScriptedPlotCanvas canvas;
+  f.session.plot.AddQso(canvas.Then(MapPoint{1234.5678, -987.25}), QsoAt("K1ZZ", QsoClass::Confirmed));
+  f.session.plot.AddQso(canvas.Then(MapPoint{5e6, 0}), QsoAt("FAR", QsoClass::Confirmed));
   list.Select(0);
   const PlotLine& line = f.session.lneGCPlotLine;
   ASSERT_TRUE(line.visible);
@@ -217,7 +219,7 @@ TEST(PlotLine, APickDrawsFromHomeInTheLineColourAndWidth) {
   EXPECT_EQ(line.width, 3);
   EXPECT_EQ(line.colour, MakeColour(10, 20, 30));
 
-  // A malformed entry draws nothing: the line stays where it was.
+  // An entry far outside any map draws nothing: the line stays where it was.
   list.Select(1);
   EXPECT_EQ(line.x2, 1234.5678);
   EXPECT_EQ(line.y2, -987.25);
@@ -227,7 +229,7 @@ TEST(PlotLine, APickDrawsFromHomeInTheLineColourAndWidth) {
   f.ShowMap(false);
   f.session.mapGeometry.HomeLatitude = 42.5f;
   f.session.mapGeometry.HomeLongitude = -71.0f;
-  f.session.stats.lstWorked.AddItem("G4ZZ" + std::string(60, ' ') + "|12360|0");
+  f.session.plot.AddQso(canvas.Then(MapPoint{0, 12360}), QsoAt("G4ZZ", QsoClass::Worked));
   f.session.stats.lstWorked.Select(0);
   EXPECT_DOUBLE_EQ(line.x1, -71.0 * 122);
   EXPECT_DOUBLE_EQ(line.y1, 42.5 * 240);

@@ -443,7 +443,11 @@ std::string PlotPointsText(const Session& session) {
   for (const PlotPoint& p : session.plot.PlotPoints()) {
     std::snprintf(line, sizeof line, "%.6f %.6f %c %.6f %.6f %d ", p.Y, p.X, ClassLetter(p.Class), p.Latitude,
                   p.Longitude, p.Placed ? 1 : 0);
-    text += line + p.Call + "|" + p.Country + "\n";
+    text += line;
+    text += p.Call;
+    text += '|';
+    text += p.Country;
+    text += '\n';
   }
   return text;
 }

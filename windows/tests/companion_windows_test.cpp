@@ -363,8 +363,9 @@ TEST(StatsWindow, PickingAnEntryDrawsThePlotLineThickAfterThickLine) {
   InstallClassListPickHandlers(f.session);
   StatsWindow w(f.session, {}, nullptr);
   w.show();
-  f.session.stats.lstConfirmed.AddItem("W1ZZ" + std::string(60, ' ') + "|0|0");
-  f.session.stats.lstConfirmed.AddItem("K1ZZ" + std::string(60, ' ') + "|-987.25|1234.5678");
+  ScriptedPlotCanvas canvas;
+  f.session.plot.AddQsos(canvas.Then(MapPoint{0, 0}).Then(MapPoint{1234.5678, -987.25}),
+                         {QsoAt("W1ZZ", QsoClass::Confirmed), QsoAt("K1ZZ", QsoClass::Confirmed)});
   QCoreApplication::processEvents();
   QListView* list = Child<QListView>(&w, QStringLiteral("lstConfirmed"));
   ASSERT_EQ(list->model()->rowCount(), 2);
@@ -389,22 +390,60 @@ TEST(StatsWindow, PickingAnEntryDrawsThePlotLineThickAfterThickLine) {
   EXPECT_EQ(line.y2, 0);
 }
 
-TEST(StatsWindow, ListsTakeSixHundredThousandEntriesAndFollowAClear) {
+// Puts the n-th QSO at (n % 1000, n / 1000).
+class GridCanvas final : public PlotCanvas {
+ public:
+  std::optional<MapPoint> Place(float, float) override {
+    const MapPoint at{static_cast<double>(placed_ % 1000), static_cast<double>(placed_ / 1000)};
+    ++placed_;
+    return at;
+  }
+  void DrawQsoMarker(const MapPoint&, QsoClass, bool) override {}
+
+ private:
+  int placed_ = 0;
+};
+
+TEST(StatsWindow, AClassListOfAMillionEntriesStaysUsableAndFollowsAClear) {
   Fixture f;
+  InstallClassListPickHandlers(f.session);
   StatsWindow w(f.session, {}, nullptr);
   w.show();
-  ListBox& list = f.session.stats.lstWorked;
-  for (int i = 0; i < 600'000; ++i) list.AddItem("C" + std::to_string(i) + std::string(60, ' ') + "|1|2");
+  w.ShowPage(4);
+  constexpr int kQsos = 1'000'000;
+  CollectedQsos qsos;
+  for (int i = 0; i < kQsos; ++i) qsos.Add(QsoAt("C" + std::to_string(i), QsoClass::Worked));
+  GridCanvas canvas;
+  f.session.plot.Plot(canvas, std::move(qsos));
   QCoreApplication::processEvents();
   QListView* view = Child<QListView>(&w, QStringLiteral("lstWorked"));
-  ASSERT_EQ(view->model()->rowCount(), 600'000);
-  EXPECT_EQ(view->model()->index(599'999, 0).data().toString(),
-            QStringLiteral("C599999") + QString(60, QLatin1Char(' ')) + QStringLiteral("|1|2"));
-  list.Clear();
+  ASSERT_EQ(view->model()->rowCount(), kQsos);
+  const QString blanks(60, QLatin1Char(' '));
+  EXPECT_EQ(view->model()->index(kQsos - 1, 0).data().toString(),
+            QStringLiteral("C999999") + blanks + "|999|999");
+  EXPECT_EQ(view->model()->index(1234, 0).data().toString(), QStringLiteral("C1234") + blanks + "|1|234");
+
+  // The keyboard reaches the last entry, which picks it: the plot line runs to its position.
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_End);
+  EXPECT_EQ(view->currentIndex().row(), kQsos - 1);
+  EXPECT_EQ(f.session.stats.lstWorked.Selected(), kQsos - 1);
+  EXPECT_TRUE(f.session.lneGCPlotLine.visible);
+  EXPECT_EQ(f.session.lneGCPlotLine.x2, 999);
+  EXPECT_EQ(f.session.lneGCPlotLine.y2, 999);
+  // The engine's selection shows in the view.
+  f.session.stats.lstWorked.Select(500'000);
+  EXPECT_EQ(view->currentIndex().row(), 500'000);
+  EXPECT_EQ(f.session.lneGCPlotLine.y2, 500);
+
+  f.session.stats.lstWorked.Clear();
   EXPECT_EQ(view->model()->rowCount(), 0) << "a clear is shown at once";
-  list.AddItem("AFTER");
+  EXPECT_EQ(f.session.plot.PlotPoints().size(), static_cast<size_t>(kQsos)) << "the QSOs stay on the map";
+  ScriptedPlotCanvas after;
+  f.session.plot.AddQso(after.Then(MapPoint{2, 1}), QsoAt("AFTER", QsoClass::Worked));
   QCoreApplication::processEvents();
-  EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("AFTER"));
+  ASSERT_EQ(view->model()->rowCount(), 1);
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("AFTER") + blanks + "|1|2");
 }
 
 TEST(StatsWindow, TheFilterBoxesStayReadableInTheNarrowWindow) {

@@ -21,6 +21,7 @@
 #include "platform/qt/QtToolkit.h"
 #include "shell/Settings.h"
 #include "stats/MapStats.h"
+#include "testsupport/ScriptedPlotCanvas.h"
 #include "testsupport/TempDir.h"
 #include "windows/AboutWindow.h"
 #include "windows/Application.h"
@@ -80,11 +81,13 @@ TEST(Screenshots, CompanionWindows) {
     session.WriteIniString("GCMapOptions", key, value);
 
   StatsWindowState& s = session.stats;
-  const std::string blanks(60, ' ');
+  ScriptedPlotCanvas canvas;
   for (const char* call : {"W1ZZ", "VE3ZZZ", "JA1ZZ", "VK2ZZZ", "PY2ZZ", "ZS6ZZ", "OH2ZZZ", "DL1ZZ"})
-    s.lstConfirmed.AddItem(call + blanks + "|1234.5678|-987.25");
-  for (const char* call : {"K3ZZ", "G4ZZZ", "EA8ZZ"}) s.lstWorked.AddItem(call + blanks + "|10|20");
-  for (const char* call : {"UA9ZZ=", "9M2ZZ="}) s.lstHeard.AddItem(call + blanks + "|10|20");
+    session.plot.AddQso(canvas.Then(MapPoint{-987.25, 1234.5678}), QsoAt(call, QsoClass::Confirmed));
+  for (const char* call : {"K3ZZ", "G4ZZZ", "EA8ZZ"})
+    session.plot.AddQso(canvas.Then(MapPoint{20, 10}), QsoAt(call, QsoClass::Worked));
+  for (const char* call : {"UA9ZZ=", "9M2ZZ="})
+    session.plot.AddQso(canvas.Then(MapPoint{20, 10}), QsoAt(call, QsoClass::Heard));
   for (const char* line : {" 120 QSOs Read", " --------------------", " 100 QSOs Plotted", "   40 Worked",
                            "   52 Confirmed", "   8 Heard", " --------------------", " 20 Not Plotted"})
     s.lstStats.AddItem(line);

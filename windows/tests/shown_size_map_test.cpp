@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "map/Session.h"
@@ -223,29 +224,34 @@ TEST_F(SHOWN_SIZE_MAP, PositionsListsAndTooltipsAreThoseOfTheMapUnitsAtEverySize
   app_->LoadLog(log);
   ASSERT_TRUE(QTest::qWaitFor([&] { return session_.stats.lstStats.Count() > 0 && !app_->LongWorkRunning(); },
                               20000));
-  const std::vector<PlotPoint> points = session_.plot.PlotPoints();
+  // The positions as they stand now (a record's texts would not outlive a change of the model).
+  std::vector<std::pair<double, double>> points;
+  for (const PlotPoint& p : session_.plot.PlotPoints()) points.emplace_back(p.X, p.Y);
   ASSERT_FALSE(points.empty());
   const auto listed = [&] {
     std::vector<std::string> entries;
-    for (const ListBox* list :
-         {&session_.stats.lstConfirmed, &session_.stats.lstWorked, &session_.stats.lstHeard})
-      entries.insert(entries.end(), list->Items().begin(), list->Items().end());
+    for (const ListControl* list :
+         {&session_.stats.lstConfirmed, &session_.stats.lstWorked, &session_.stats.lstHeard}) {
+      const std::vector<std::string> items = list->Items();
+      entries.insert(entries.end(), items.begin(), items.end());
+    }
     return entries;
   };
   const std::vector<std::string> entries = listed();
   // The pointer over a plotted QSO, and over home.
-  const PlotPoint& qso = points.front();
+  const double qsoX = points.front().first, qsoY = points.front().second;
+  const std::string qsoCall(session_.plot.PlotPoints()[0].Call);
   const auto readout = [&] {
     std::vector<std::string> texts;
-    PointAt(qso.X, qso.Y);
+    PointAt(qsoX, qsoY);
     texts.push_back(app_->Main().PointerLine()->text().toStdString());
-    texts.push_back(app_->Main().Picture()->onPointerMove(qso.X, qso.Y));
+    texts.push_back(app_->Main().Picture()->onPointerMove(qsoX, qsoY));
     PointAt(0, 0);
     texts.push_back(app_->Main().PointerLine()->text().toStdString());
     return texts;
   };
   const std::vector<std::string> small = readout();
-  EXPECT_NE(small[1].find(qso.Call), std::string::npos) << small[1];
+  EXPECT_NE(small[1].find(qsoCall), std::string::npos) << small[1];
   EXPECT_NE(small[2].find("0 km"), std::string::npos) << small[2];
 
   const std::string settings = testing::ReadFileBytes(dir_.File("Tolvane.ini"));
@@ -253,8 +259,8 @@ TEST_F(SHOWN_SIZE_MAP, PositionsListsAndTooltipsAreThoseOfTheMapUnitsAtEverySize
   EXPECT_EQ(testing::ReadFileBytes(dir_.File("Tolvane.ini")), settings);
   ASSERT_EQ(session_.plot.PlotPoints().size(), points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
-    EXPECT_EQ(session_.plot.PlotPoints()[i].X, points[i].X);
-    EXPECT_EQ(session_.plot.PlotPoints()[i].Y, points[i].Y);
+    EXPECT_EQ(session_.plot.PlotPoints()[i].X, points[i].first);
+    EXPECT_EQ(session_.plot.PlotPoints()[i].Y, points[i].second);
   }
   EXPECT_EQ(listed(), entries);
   EXPECT_EQ(readout(), small);

@@ -303,7 +303,7 @@ class SeedRun {
       return;
     }
     StatsWindowState& w = S().stats;
-    ListBox& list = name[3] == 'C' ? w.lstConfirmed : name[3] == 'W' ? w.lstWorked : w.lstHeard;
+    ListControl& list = name[3] == 'C' ? w.lstConfirmed : name[3] == 'W' ? w.lstWorked : w.lstHeard;
     if (list.Count() > 0) list.Select(static_cast<int>(rng_() % static_cast<unsigned>(list.Count())));
   }
 
@@ -363,11 +363,11 @@ struct Reference {
   std::unique_ptr<CliSession> cli;
 };
 
-void ExpectSameList(const ListBox& got, const ListBox& want) {
+void ExpectSameList(const ListControl& got, const ListControl& want) {
   EXPECT_EQ(got.Items(), want.Items()) << got.Name();
 }
 
-void ExpectSamePlotPoints(const std::vector<PlotPoint>& got, const std::vector<PlotPoint>& want) {
+void ExpectSamePlotPoints(const PlotPointsView& got, const PlotPointsView& want) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(i);
