@@ -665,7 +665,10 @@ TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
 // The layer follows the model: QSOs that reach an empty model one by one (the live map, AddQso alone) are
 // drawn again with the map; QSOs added to those of another map leave them off it.
 TEST_F(MarkerLayerTest, QsosAddedOneByOneAreDrawnAgainOnTheMapTheyWerePlacedOn) {
-  const std::vector<CollectedQso> qsos = session.plot.Qsos();
+  std::vector<CollectedQso> qsos;
+  for (const StoredQso q : session.plot.Qsos())
+    qsos.push_back({q.Latitude, q.Longitude, std::string(q.Call), q.Class, std::string(q.Country), q.Source,
+                    q.Approximate, std::string(q.SourceLabel)});
   session.plot.Clear();
   EXPECT_FALSE(QsoMarkersShown(session));
   {
