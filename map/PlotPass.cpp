@@ -227,7 +227,6 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
     SetHomeReference(session.mapGeometry, homeLatitude, homeLongitude);
     ShownMapCanvas canvas(session);
     const ClassCounts classes = session.plot.Plot(canvas, std::move(collected));
-    MarkQsoMarkersPlaced(session);
     counts.WorkedCount = classes.Worked;
     counts.ConfirmedCount = classes.Confirmed;
     counts.HeardCount = classes.Heard;
