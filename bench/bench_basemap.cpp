@@ -50,7 +50,7 @@ struct BenchSession {
 
 void BuildMap(benchmark::State& state, bool azimuthal, bool relief) {
   BenchSession b(azimuthal);
-  if (!FindProgramFile(b.session, kCoastlineFileName) || (relief && !b.reliefLoaded)) {
+  if (!FindProgramFile(b.session.programDir, kCoastlineFileName) || (relief && !b.reliefLoaded)) {
     state.SkipWithError("the data files are missing from the program folder");
     return;
   }
@@ -78,7 +78,7 @@ void BM_BaseMapMillerWithRelief(benchmark::State& state) {
 // without and with the relief overlay.
 void BuildMapAtSize(benchmark::State& state, bool azimuthal, bool relief) {
   BenchSession b(azimuthal);
-  if (!FindProgramFile(b.session, kCoastlineFileName) || (relief && !b.reliefLoaded)) {
+  if (!FindProgramFile(b.session.programDir, kCoastlineFileName) || (relief && !b.reliefLoaded)) {
     state.SkipWithError("the data files are missing from the program folder");
     return;
   }
@@ -200,7 +200,7 @@ void BM_OverlayMiller(benchmark::State& state) {
 // The polygons' own water seeds alone, on the canvas as the coastlines and the file's seeds leave it.
 void PolygonWater(benchmark::State& state, bool azimuthal) {
   BenchSession b(azimuthal);
-  if (!FindProgramFile(b.session, kCoastlineFileName)) {
+  if (!FindProgramFile(b.session.programDir, kCoastlineFileName)) {
     state.SkipWithError("the data files are missing from the program folder");
     return;
   }
@@ -230,7 +230,7 @@ void PolygonWater(benchmark::State& state, bool azimuthal) {
 // theirs to find too.
 void BM_PolygonWaterAloneAzimuthal(benchmark::State& state) {
   BenchSession b(true);
-  if (!FindProgramFile(b.session, kCoastlineFileName)) {
+  if (!FindProgramFile(b.session.programDir, kCoastlineFileName)) {
     state.SkipWithError("the data files are missing from the program folder");
     return;
   }

@@ -36,7 +36,7 @@ struct ShownSession {
     session.menus.mnuGreatCircle.SetChecked(azimuthal);
     session.menus.mnuMiller.SetChecked(!azimuthal);
     SetHomeReference(session.mapGeometry, 42.36f, -71.06f);
-    ready = FindProgramFile(session, kCoastlineFileName).has_value() &&
+    ready = FindProgramFile(session.programDir, kCoastlineFileName).has_value() &&
             BuildBaseMap(session, {.saveToProgramFolder = false});
   }
   HeadlessToolkit toolkit;

@@ -88,27 +88,28 @@ bool NearCoastlinePixel(const Surface& canvas, int px, int py) {
 
 }  // namespace
 
-std::filesystem::path BaseMapFilePath(const Session& session) {
-  return session.programDir / ShownProjection(session.menus).baseMapFile;
+std::filesystem::path BaseMapFilePath(const std::filesystem::path& programDir,
+                                      const ProjectionFacts& projection) {
+  return programDir / projection.baseMapFile;
 }
 
-Colour ShownLandColour(const Session& session) {
-  return ParseColour(session.ReadIniString(ShownSection(session.menus), "LandColor"))
+Colour ShownLandColour(const IniFile& settings, const MainMenus& menus) {
+  return ParseColour(settings.ReadIniString(ShownSection(menus), "LandColor", ""))
       .value_or(kDefaultLandColour);
 }
 
-Colour ShownWaterColour(const Session& session) {
-  return ParseColour(session.ReadIniString(ShownSection(session.menus), "WaterColor"))
+Colour ShownWaterColour(const IniFile& settings, const MainMenus& menus) {
+  return ParseColour(settings.ReadIniString(ShownSection(menus), "WaterColor", ""))
       .value_or(kDefaultWaterColour);
 }
 
-std::optional<std::filesystem::path> FindProgramFile(const Session& session, const std::string& name) {
+std::optional<std::filesystem::path> FindProgramFile(const std::filesystem::path& programDir,
+                                                     const std::string& name) {
   std::error_code ec;
-  const std::filesystem::path exact = session.programDir / name;
+  const std::filesystem::path exact = programDir / name;
   if (std::filesystem::is_regular_file(exact, ec)) return exact;
   const std::string wanted = Lower(name);
-  for (std::filesystem::directory_iterator it(session.programDir, ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(programDir, ec), end; !ec && it != end; it.increment(ec)) {
     if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path();
   }
   return std::nullopt;
@@ -125,7 +126,7 @@ void DrawCoastlines(Session& session) {
 }
 
 void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLineMemory, bool yield) {
-  const auto path = FindProgramFile(session, kCoastlineFileName);
+  const auto path = FindProgramFile(session.programDir, kCoastlineFileName);
   if (!path) {
     ShowNotFound(session, kCoastlineFileName);
     return;
@@ -233,8 +234,8 @@ std::optional<MapPoint> MillerIceSeed(const Projection&, const Surface& canvas) 
 }
 
 void PaintWater(Session& session) {
-  const Colour water = ShownWaterColour(session);
-  const auto path = FindProgramFile(session, kWaterSeedFileName);
+  const Colour water = ShownWaterColour(session.settings, session.menus);
+  const auto path = FindProgramFile(session.programDir, kWaterSeedFileName);
   if (!path) {
     ShowNotFound(session, kWaterSeedFileName);
     return;
@@ -274,7 +275,7 @@ namespace {
 template <typename Relief>
 void PaintBaseMap(Session& session, long long& dateLineMemory, bool yield, Relief relief) {
   const ProjectionFacts& facts = ShownProjection(session.menus);
-  const Colour land = ShownLandColour(session);
+  const Colour land = ShownLandColour(session.settings, session.menus);
   Surface& canvas = session.picture1;
   canvas.SetBackColour(colours::kWhite);
   canvas.RemovePicture();
@@ -291,7 +292,7 @@ void PaintBaseMap(Session& session, long long& dateLineMemory, bool yield, Relie
   PaintWater(session);
   // The polygons' own seeds come in addition to the file's; with no seed file the map has no water, as
   // before.
-  if (FindProgramFile(session, kWaterSeedFileName)) PaintPolygonWater(session);
+  if (FindProgramFile(session.programDir, kWaterSeedFileName)) PaintPolygonWater(session);
 
   if (const auto ice = facts.iceSeed(*facts.make(session.mapGeometry), canvas))
     FloodFillAt(ice->x, ice->y, kIceColour, canvas);
@@ -316,7 +317,8 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
     if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);
   });
 
-  if (options.saveToProgramFolder) session.picture1.SaveImage(BaseMapFilePath(session).string());
+  if (options.saveToProgramFolder)
+    session.picture1.SaveImage(BaseMapFilePath(session.programDir, ShownProjection(session.menus)).string());
   session.toolkit.SetBusyPointer(false);
   return true;
 }
@@ -324,7 +326,8 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
 bool BuildBaseMapAtSize(Session& session, Surface& target, int width, int height, double deviceScale) {
   if (session.running == LongWork::BaseMapBuild || width <= 0 || height <= 0) return false;
   // A missing data file: the build of the canvas has said so, and the stretched canvas is what there is.
-  if (!FindProgramFile(session, kCoastlineFileName) || !FindProgramFile(session, kWaterSeedFileName))
+  if (!FindProgramFile(session.programDir, kCoastlineFileName) ||
+      !FindProgramFile(session.programDir, kWaterSeedFileName))
     return false;
   Surface canvas;
   canvas.SetSizePixels(width, height);

@@ -25,16 +25,18 @@ inline constexpr int kClassicCanvasPixels = 667;
 inline constexpr const char* kCoastlineFileName = "Mapper.pnt";
 inline constexpr const char* kWaterSeedFileName = "paintma.txt";
 
-// GCBaseMap.map or MillerBaseMap.map in the program folder.
-std::filesystem::path BaseMapFilePath(const Session& session);
+// The projection's saved base map (GCBaseMap.map or MillerBaseMap.map) in the program folder.
+std::filesystem::path BaseMapFilePath(const std::filesystem::path& programDir,
+                                      const ProjectionFacts& projection);
 
 // The LandColor / WaterColor of the projection shown; the default when it is missing or unreadable.
-Colour ShownLandColour(const Session& session);
-Colour ShownWaterColour(const Session& session);
+Colour ShownLandColour(const IniFile& settings, const MainMenus& menus);
+Colour ShownWaterColour(const IniFile& settings, const MainMenus& menus);
 
 // A file of the program folder whose name matches without regard to letter case (the exact name is tried
 // first).
-std::optional<std::filesystem::path> FindProgramFile(const Session& session, const std::string& name);
+std::optional<std::filesystem::path> FindProgramFile(const std::filesystem::path& programDir,
+                                                     const std::string& name);
 
 struct BaseMapBuildOptions {
   // Write GCBaseMap.map / MillerBaseMap.map into the program folder (tolvane-cli builds in memory only).

@@ -38,17 +38,18 @@ int CompassLabelStartBearing(int angle, double labelWidthTwips) {
   return static_cast<int>(std::nearbyint(angle - offset));
 }
 
-void DrawCompassTick(const Session& session, int angle, DrawingSurface& target) {
+void DrawCompassTick(const MapGeometryState& geometry, int angle, DrawingSurface& target) {
   const double a = angle * kDegToRad;
-  const double inner = session.mapGeometry.MapRadius;
+  const double inner = geometry.MapRadius;
   const double outer = inner * 1.02;
   target.Point(std::sin(a) * inner, std::cos(a) * inner);
   target.LineTo(std::sin(a) * outer, std::cos(a) * outer);
 }
 
-void DrawCompassLabel(const Session& session, int angle, DrawingSurface& canvas, double labelScale) {
+void DrawCompassLabel(const MainMenus& menus, const MapGeometryState& geometry, int angle,
+                      DrawingSurface& canvas, double labelScale) {
   const std::string text = CompassLabelText(angle);
-  const int weight = session.menus.mnuBoldCompass.Checked() ? 800 : 400;
+  const int weight = menus.mnuBoldCompass.Checked() ? 800 : 400;
   // The measuring label has Picture1's font, in the normal weight.
   const double width = DrawingSurface::TextWidthTwips(text, CanvasFont(400));
   double b = CompassLabelStartBearing(angle, width) * kDegToRad, radius = kLabelRadius;
@@ -62,7 +63,7 @@ void DrawCompassLabel(const Session& session, int angle, DrawingSurface& canvas,
     // started as much of their own width before the tick, as on the 667-pixel canvas (the start then is not
     // rounded to a whole degree, which is some pixels wide on a large map).
     const double k = static_cast<double>(kClassicCanvasPixels) / pixels;
-    const double ring = session.mapGeometry.MapRadius * 1.02;
+    const double ring = geometry.MapRadius * 1.02;
     // A small map has no room beyond the 667-pixel map's label circle.
     radius = std::min(kLabelRadius, ring + (kLabelRadius - ring) * k);
     const double offset = (width * kTwipsPerPixel / 5) / (kLabelCircumference / 360.0);
@@ -73,16 +74,17 @@ void DrawCompassLabel(const Session& session, int angle, DrawingSurface& canvas,
 }
 
 void DrawCompass(Session& session) {
-  DrawCompass(session, session.picture1);
+  DrawCompass(session.menus, session.mapGeometry, session.picture1);
 }
 
-void DrawCompass(const Session& session, DrawingSurface& target, double labelScale) {
-  const int step = session.menus.mnu15Degrees.Checked() ? 15 : 45;
+void DrawCompass(const MainMenus& menus, const MapGeometryState& geometry, DrawingSurface& target,
+                 double labelScale) {
+  const int step = menus.mnu15Degrees.Checked() ? 15 : 45;
   target.SetPenWidth(1);
   for (int angle = 0; angle < 360; ++angle) {
     if (angle % step != 0) continue;
-    DrawCompassTick(session, angle, target);
-    DrawCompassLabel(session, angle, target, labelScale);
+    DrawCompassTick(geometry, angle, target);
+    DrawCompassLabel(menus, geometry, angle, target, labelScale);
   }
 }
 
@@ -103,11 +105,11 @@ namespace {
 
 // `betweenMeridians` runs after each meridian.
 template <typename Yield>
-void TraceGraticule(const Session& session, DrawingSurface& target, Yield betweenMeridians) {
-  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
+void TraceGraticule(const Projection& projection, Colour meridianColour, DrawingSurface& target,
+                    Yield betweenMeridians) {
   target.SetPenWidth(1);
-  MapPolyline line(target, session.stats.cmdMeridian.BackColour());
-  const auto tracer = projection->GraticuleTracer(line);
+  MapPolyline line(target, meridianColour);
+  const auto tracer = projection.GraticuleTracer(line);
   for (int longitude = -160; longitude <= 180; longitude += 20) {
     line.Lift();
     for (int latitude = -85; latitude <= 85; ++latitude) tracer->Add(latitude, longitude);
@@ -125,11 +127,13 @@ void TraceGraticule(const Session& session, DrawingSurface& target, Yield betwee
 
 void DrawGraticule(Session& session) {
   LongWorkScope scope(session.running, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
-  TraceGraticule(session, session.picture2, [&] { session.toolkit.ProcessEventsIfDue(); });
+  TraceGraticule(*MakeShownProjection(session.menus, session.mapGeometry),
+                 session.stats.cmdMeridian.BackColour(), session.picture2,
+                 [&] { session.toolkit.ProcessEventsIfDue(); });
 }
 
-void DrawGraticule(const Session& session, DrawingSurface& target) {
-  TraceGraticule(session, target, [] {});
+void DrawGraticule(const Projection& projection, Colour meridianColour, DrawingSurface& target) {
+  TraceGraticule(projection, meridianColour, target, [] {});
 }
 
 }  // namespace tolvane

@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "map/MapGeometryState.h"
+#include "map/Projection.h"
 #include "map/Session.h"
+#include "platform/Colour.h"
+#include "platform/DrawingSurface.h"
+#include "shell/MainMenus.h"
 
 // The compass rose around the azimuthal map (on Picture1) and the meridians and parallels (on Picture2). The
 // home marker is in map/HomeMarker.h.
@@ -22,12 +27,14 @@ constexpr double kLabelRadius = 21700;
 // `labelScale` sizes the labels for a surface larger than the canvas, so that they keep their place on the
 // ring.
 void DrawCompass(Session& session);
-void DrawCompass(const Session& session, DrawingSurface& target, double labelScale = 1);
+void DrawCompass(const MainMenus& menus, const MapGeometryState& geometry, DrawingSurface& target,
+                 double labelScale = 1);
 // A line from radius 20000 to 20400 at the bearing, in the surface's fore colour.
-void DrawCompassTick(const Session& session, int angle, DrawingSurface& target);
+void DrawCompassTick(const MapGeometryState& geometry, int angle, DrawingSurface& target);
 // The bearing written with three digits, turned clockwise by the bearing, starting a little counter-clockwise
 // of its tick so that it stands centred over it; bold when mnuBoldCompass is ticked.
-void DrawCompassLabel(const Session& session, int angle, DrawingSurface& target, double labelScale = 1);
+void DrawCompassLabel(const MainMenus& menus, const MapGeometryState& geometry, int angle,
+                      DrawingSurface& target, double labelScale = 1);
 // The label text of a bearing: at least three digits ("000", "015").
 std::string CompassLabelText(int angle);
 // The whole-degree bearing at which the label of `angle` starts, given the label's width in twips.
@@ -42,6 +49,6 @@ void DrawRotatedText(const std::string& text, const std::string& face, int heigh
 // (or another surface in the map units) in the meridian colour; on the azimuthal map broken around the wider
 // antipodal cap. The Picture2 form lets the window system run after every meridian.
 void DrawGraticule(Session& session);
-void DrawGraticule(const Session& session, DrawingSurface& target);
+void DrawGraticule(const Projection& projection, Colour meridianColour, DrawingSurface& target);
 
 }  // namespace tolvane

@@ -33,12 +33,11 @@ void PlotLiveQsos(Session& session, std::vector<CollectedQso>& toPlot, PlotPassC
   RefreshHomeReference(session);
   ShownMapCanvas canvas(session);
   // The marker layer draws the model's markers again with the map when they all stand on the map shown;
-  // QSOs of another map or home (no replot since a switch) keep them off it, and the new ones are only drawn.
-  const bool sameMap = session.plot.Qsos().empty() || QsoMarkersShown(session);
+  // QSOs of another map or home (no replot since a switch) keep them off it, and the new ones are only drawn
+  // (the layer follows the model: map/MapLayers.h).
   const std::int64_t notPlacedBefore = session.plot.Counts().NotPlaced;
   session.plot.AddQsos(canvas, std::move(toPlot));
   toPlot.clear();
-  if (sameMap) MarkQsoMarkersPlaced(session);
   counts.NotPlacedCount += session.plot.Counts().NotPlaced - notPlacedBefore;
 }
 

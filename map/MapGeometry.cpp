@@ -45,20 +45,20 @@ std::optional<double> SettingsCoordinate(const std::string& text, double limit) 
 
 }  // namespace
 
-bool HomeInSettingsIsUsable(const Session& session) {
-  return SettingsCoordinate(session.ReadIniString("Globals", "Latitude"), 90) &&
-         SettingsCoordinate(session.ReadIniString("Globals", "Longitude"), 180);
+bool HomeInSettingsIsUsable(const IniFile& settings) {
+  return SettingsCoordinate(settings.ReadIniString("Globals", "Latitude", ""), 90) &&
+         SettingsCoordinate(settings.ReadIniString("Globals", "Longitude", ""), 180);
 }
 
-void LoadHomeReference(Session& session) {
+void LoadHomeReference(const IniFile& settings, MapGeometryState& geometry) {
   // A home that is no position on the earth is no home: the map is drawn around the first start's 0, 0
   // rather than from nonsense.
-  if (!HomeInSettingsIsUsable(session)) {
-    SetHomeReference(session.mapGeometry, 0, 0);
+  if (!HomeInSettingsIsUsable(settings)) {
+    SetHomeReference(geometry, 0, 0);
     return;
   }
-  SetHomeReference(session.mapGeometry, ParseSettingsNumber(session.ReadIniString("Globals", "Latitude")),
-                   ParseSettingsNumber(session.ReadIniString("Globals", "Longitude")));
+  SetHomeReference(geometry, ParseSettingsNumber(settings.ReadIniString("Globals", "Latitude", "")),
+                   ParseSettingsNumber(settings.ReadIniString("Globals", "Longitude", "")));
 }
 
 }  // namespace tolvane

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "map/Session.h"
+#include <string>
+
+#include "map/MapGeometryState.h"
+#include "platform/IniFile.h"
 
 namespace tolvane {
 
@@ -30,10 +33,10 @@ inline bool HomeInPolarBand(const MapGeometryState& geo) {
 void SetHomeReference(MapGeometryState& geo, float latitude, float longitude);
 // Reloads the home degrees from [Globals] Latitude / Longitude (an empty or unreadable value gives 0) and
 // recomputes the radians.
-void LoadHomeReference(Session& session);
+void LoadHomeReference(const IniFile& settings, MapGeometryState& geometry);
 // Latitude and Longitude of [Globals] are numbers of a place: finite, within +-90 and +-180. When they are
 // not, the home counts as missing (LoadHomeReference takes 0, 0).
-bool HomeInSettingsIsUsable(const Session& session);
+bool HomeInSettingsIsUsable(const IniFile& settings);
 // A decimal number of the settings file ("." or "," as separator); 0 when empty or not a number.
 float ParseSettingsNumber(const std::string& text);
 

@@ -10,8 +10,8 @@
 
 namespace tolvane {
 
-void SetOverlay(Session& session, const std::string& id, OverlayDrawing draw) {
-  auto& overlays = session.layers.overlays;
+void SetOverlay(MapLayers& layers, const std::string& id, OverlayDrawing draw) {
+  auto& overlays = layers.overlays;
   const auto it = std::find_if(overlays.begin(), overlays.end(), [&](const auto& o) { return o.id == id; });
   if (it != overlays.end())
     it->draw = std::move(draw);
@@ -19,12 +19,19 @@ void SetOverlay(Session& session, const std::string& id, OverlayDrawing draw) {
     overlays.push_back({id, std::move(draw)});
 }
 
-void RemoveOverlay(Session& session, const std::string& id) {
-  std::erase_if(session.layers.overlays, [&](const auto& o) { return o.id == id; });
+void RemoveOverlay(MapLayers& layers, const std::string& id) {
+  std::erase_if(layers.overlays, [&](const auto& o) { return o.id == id; });
 }
 
-void MarkQsoMarkersPlaced(Session& session) {
+void FollowPlotModel(Session& session) {
   QsoMarkerLayer& layer = session.layers.markers;
+  if (session.plot.Qsos().empty()) {
+    layer.Clear();
+    layer.modelWasEmpty = true;
+    return;
+  }
+  if (!layer.modelWasEmpty) return;
+  layer.modelWasEmpty = false;
   layer.projection = &ShownProjection(session.menus);
   layer.homeLatitude = session.mapGeometry.HomeLatitude;
   layer.homeLongitude = session.mapGeometry.HomeLongitude;
@@ -54,14 +61,20 @@ void DrawLayersAboveBaseMap(Session& session) {
 }
 
 void DrawLayersAboveBaseMap(Session& session, DrawingSurface& target) {
-  if (session.menus.mnuMeridian.Checked()) DrawGraticule(session, target);
+  if (session.menus.mnuMeridian.Checked())
+    DrawGraticule(*MakeShownProjection(session.menus, session.mapGeometry),
+                  session.stats.cmdMeridian.BackColour(), target);
   for (const auto& overlay : session.layers.overlays) overlay.draw(session, target);
   const bool home = session.menus.mnuShowMe.Checked();
   const MapPoint homePoint = MakeShownProjection(session.menus, session.mapGeometry)->Home();
-  if (home) DrawMarker(session, target, homePoint.x, homePoint.y, session.stats.cmdHome.BackColour());
+  if (home)
+    DrawMarker(ShownMarkerStyle(session), target, homePoint.x, homePoint.y,
+               session.stats.cmdHome.BackColour());
   if (QsoMarkersShown(session)) {
     DrawQsoMarkers(session, target);
-    if (home) DrawMarker(session, target, homePoint.x, homePoint.y, session.stats.cmdHome.BackColour());
+    if (home)
+      DrawMarker(ShownMarkerStyle(session), target, homePoint.x, homePoint.y,
+                 session.stats.cmdHome.BackColour());
   }
 }
 

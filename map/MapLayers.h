@@ -20,9 +20,12 @@ struct ProjectionFacts;
 // The QSO markers are those of the plot model (Session::plot), drawn again from its positions. The layer
 // keeps which map and home the model's QSOs were placed on: the markers are drawn only while that map is
 // shown around that home (a projection switch or a new home leaves them out until the log is plotted again).
+// It follows the model (FollowPlotModel): the first QSOs the model takes after it was empty stand on the map
+// shown then, however they came (a pass, the live map, AddQso alone).
 struct QsoMarkerLayer {
   const ProjectionFacts* projection = nullptr;
   float homeLatitude = 0, homeLongitude = 0;
+  bool modelWasEmpty = true;  // the model held no QSOs when it last announced a change
   void Clear() { projection = nullptr; }
 };
 
@@ -63,8 +66,8 @@ struct MapLayers {
 };
 
 // Sets (or replaces) the overlay of an id and removes one; the caller composes the map again.
-void SetOverlay(Session& session, const std::string& id, OverlayDrawing draw);
-void RemoveOverlay(Session& session, const std::string& id);
+void SetOverlay(MapLayers& layers, const std::string& id, OverlayDrawing draw);
+void RemoveOverlay(MapLayers& layers, const std::string& id);
 
 // Draws the layers above the base map on Picture2 (or another surface in map units): meridians when ticked,
 // the overlays, the home marker when ticked, and the QSO markers of the last plot with the home marker over
@@ -72,8 +75,10 @@ void RemoveOverlay(Session& session, const std::string& id);
 void DrawLayersAboveBaseMap(Session& session);
 void DrawLayersAboveBaseMap(Session& session, DrawingSurface& target);
 
-// Records that the plot model's QSOs were just placed on the map shown around the current home.
-void MarkQsoMarkersPlaced(Session& session);
+// The marker layer's observer of the plot model: an empty model leaves no markers; the first QSOs after that
+// are recorded as placed on the map shown around the current home. QSOs added to a model that already held
+// some (of this map or of another) change nothing.
+void FollowPlotModel(Session& session);
 // The plot model's markers, class by class (Heard, Worked, Confirmed on top); nothing when the map shown or
 // its home is not the one they were placed on.
 void DrawQsoMarkers(Session& session, DrawingSurface& target);

@@ -81,14 +81,14 @@ void LoadViewOptions(Session& session, const ProjectionFacts& facts) {
   const char* section = facts.section;
   LoadFlags(session, section, std::begin(kSharedFlags), std::end(kSharedFlags));
   if (facts.disc) LoadFlags(session, section, std::begin(kCompassFlags), std::end(kCompassFlags));
-  LoadHomeReference(session);
+  LoadHomeReference(session.settings, session.mapGeometry);
   bool anyTicked = false;
   for (const ProjectionFacts* p : AllProjections())
     anyTicked = anyTicked || (session.menus.*(p->menu)).Checked();
   if (!anyTicked) (session.menus.*(facts.menu)).SetChecked(true);
 
-  ReadMapOptionsDialog(session, section, session.*(facts.options));
-  LoadOperatingAids(session, section);
+  ReadMapOptionsDialog(session.settings, section, session.*(facts.options));
+  LoadOperatingAids(session.menus, session.aids, session.settings, section);
 }
 
 void SaveViewOptions(Session& session, const ProjectionFacts& facts) {
@@ -178,26 +178,26 @@ void SetUpMapSurfaces(Session& session) {
     s->SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
 }
 
-void ReadMapOptionsDialog(Session& session, const char* section, MapOptionsDialog& dialog) {
+void ReadMapOptionsDialog(const IniFile& settings, const char* section, MapOptionsDialog& dialog) {
   for (const GroupKeys& g : kGroups) {
     CheckGroup& group = dialog.filter.*(g.group);
     const std::string prefix = g.prefix;
-    if (session.ReadIniString(section, prefix + "0").empty()) {
+    if (settings.ReadIniString(section, prefix + "0", "").empty()) {
       group.SetValue(0, 1);
       continue;
     }
     // Box by box from 0; the group's click rule keeps OFF consistent with the others.
     for (int i = 0; i < group.Count(); ++i)
-      group.SetValue(i, ParseCheckState(session.ReadIniString(section, prefix + std::to_string(i))));
+      group.SetValue(i, ParseCheckState(settings.ReadIniString(section, prefix + std::to_string(i), "")));
   }
-  if (const int i = WordIndex(session.ReadIniString(section, "Marker"), kMarkerWords); i >= 0)
+  if (const int i = WordIndex(settings.ReadIniString(section, "Marker", ""), kMarkerWords); i >= 0)
     dialog.marker.Select(i);
-  if (const int i = WordIndex(session.ReadIniString(section, "Line"), kLineWords); i >= 0)
+  if (const int i = WordIndex(settings.ReadIniString(section, "Line", ""), kLineWords); i >= 0)
     dialog.line.Select(i);
-  dialog.chkCall.SetValue(ParseCheckState(session.ReadIniString(section, "Call")));
-  dialog.chkLatLong.SetValue(ParseCheckState(session.ReadIniString(section, "LatLong")));
-  dialog.chkCountry.SetValue(ParseCheckState(session.ReadIniString(section, "Country")));
-  ReadPositionsOption(session.settings, section, dialog.positions);
+  dialog.chkCall.SetValue(ParseCheckState(settings.ReadIniString(section, "Call", "")));
+  dialog.chkLatLong.SetValue(ParseCheckState(settings.ReadIniString(section, "LatLong", "")));
+  dialog.chkCountry.SetValue(ParseCheckState(settings.ReadIniString(section, "Country", "")));
+  ReadPositionsOption(settings, section, dialog.positions);
 }
 
 void LoadGCViewOptions(Session& session) {
@@ -224,7 +224,7 @@ void mnuMiller_Click(Session& session) {
 }
 
 bool LoadSavedBaseMap(Session& session) {
-  const std::filesystem::path path = BaseMapFilePath(session);
+  const std::filesystem::path path = BaseMapFilePath(session.programDir, ShownProjection(session.menus));
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
   Surface& canvas = session.picture1;
@@ -265,8 +265,8 @@ ShownBaseMap::Facts ShownBaseMapFacts(const Session& session, double deviceScale
   return {.projection = &ShownProjection(session.menus),
           .homeLatitude = session.mapGeometry.HomeLatitude,
           .homeLongitude = session.mapGeometry.HomeLongitude,
-          .land = ShownLandColour(session),
-          .water = ShownWaterColour(session),
+          .land = ShownLandColour(session.settings, session.menus),
+          .water = ShownWaterColour(session.settings, session.menus),
           .relief = session.menus.mnuTopo.Checked(),
           .canvasBuild = session.layers.shownBaseMap.canvasBuilds,
           .deviceScale = deviceScale};
@@ -313,9 +313,10 @@ void RefreshVisibleMap(Session& session) {
   // map as on the canvas.
   if (atShownSize && ShownProjection(session.menus).disc && menus.mnuShowCompass.Checked()) {
     visible.SetForeColour(colours::kBlack);
-    DrawCompass(session, visible, visible.PixelWidth() / static_cast<double>(session.picture1.PixelWidth()));
+    DrawCompass(session.menus, session.mapGeometry, visible,
+                visible.PixelWidth() / static_cast<double>(session.picture1.PixelWidth()));
   }
-  DrawOperatingAids(session, visible);
+  DrawOperatingAids(session.menus, session.mapGeometry, session.aids, visible);
   Repaint(session);
   const MainMenus& m = session.menus;
   // The compass goes on the canvas, which a running build owns until it has saved it.
@@ -327,7 +328,7 @@ void RefreshVisibleMap(Session& session) {
 
 void mnuRecreateMap_Click(Session& session) {
   if (BuildRunning(session)) return;
-  LoadHomeReference(session);
+  LoadHomeReference(session.settings, session.mapGeometry);
   session.toolkit.SetBusyPointer(true);
   Repaint(session);
   session.timer1.SetEnabled(false);
@@ -399,7 +400,7 @@ void mnuLoadCustomMap_Click(Session& session) {
 }
 
 bool LoadBuiltInReliefPicture(Session& session) {
-  const auto path = FindProgramFile(session, kReliefPictureFileName);
+  const auto path = FindProgramFile(session.programDir, kReliefPictureFileName);
   const std::string name = std::string("the file '") + kReliefPictureFileName + "'";
   std::string reason;
   if (!path) {

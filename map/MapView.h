@@ -23,7 +23,7 @@ void LoadGCViewOptions(Session& session);
 void LoadMCViewOptions(Session& session);
 // The options dialog's filter boxes, marker, line and label choices from a settings section; a filter group
 // whose first box is not stored gets OFF ticked.
-void ReadMapOptionsDialog(Session& session, const char* section, MapOptionsDialog& dialog);
+void ReadMapOptionsDialog(const IniFile& settings, const char* section, MapOptionsDialog& dialog);
 // The menus and the options dialog to the settings; the line choice also becomes the plot line width.
 void SaveGCViewOptions(Session& session);
 void SaveMCViewOptions(Session& session);

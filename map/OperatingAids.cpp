@@ -46,29 +46,29 @@ std::vector<MapRun> MillerRuns(const std::vector<GeoPoint>& points) {
 
 }  // namespace
 
-void LoadOperatingAids(Session& session, const char* section) {
+void LoadOperatingAids(MainMenus& menus, OperatingAidsState& aids, const IniFile& settings,
+                       const char* section) {
   for (const AidKey& k : kAidKeys) {
-    const auto flag = ParseFlag(session.ReadIniString(k.perMap ? section : "Globals", k.key));
-    (session.menus.*(k.item)).SetChecked(flag.value_or(false));
+    const auto flag = ParseFlag(settings.ReadIniString(k.perMap ? section : "Globals", k.key, ""));
+    (menus.*(k.item)).SetChecked(flag.value_or(false));
   }
-  UpdateGrayLineTimer(session);
+  UpdateGrayLineTimer(aids, menus);
 }
 
-void SaveOperatingAid(Session& session, const MenuItem& item) {
+void SaveOperatingAid(IniFile& settings, const MainMenus& menus, const MenuItem& item) {
   for (const AidKey& k : kAidKeys)
-    if (&(session.menus.*(k.item)) == &item)
-      session.WriteIniString(k.perMap ? ShownSection(session.menus) : "Globals", k.key,
-                             FlagText(item.Checked()));
+    if (&(menus.*(k.item)) == &item)
+      settings.WriteIniString(k.perMap ? ShownSection(menus) : "Globals", k.key, FlagText(item.Checked()));
 }
 
-void DrawOperatingAids(Session& session, Surface& surface) {
-  const OperatingAidsState& aids = session.aids;
-  const bool azimuthal = ShownProjection(session.menus).disc;
-  if (session.menus.mnuGrayLine.Checked())
-    DrawGrayLine(surface, session.mapGeometry, azimuthal, SunPositionAt(aids.grayLineTime.value_or(Now())));
-  if (session.menus.mnuGridSquares.Checked()) DrawGridSquares(surface, session.mapGeometry, azimuthal);
-  if (azimuthal && session.menus.mnuDistanceRings.Checked())
-    DrawDistanceRings(surface, session.mapGeometry, session.menus.mnuMiles.Checked());
+void DrawOperatingAids(const MainMenus& menus, const MapGeometryState& geometry,
+                       const OperatingAidsState& aids, Surface& surface) {
+  const bool azimuthal = ShownProjection(menus).disc;
+  if (menus.mnuGrayLine.Checked())
+    DrawGrayLine(surface, geometry, azimuthal, SunPositionAt(aids.grayLineTime.value_or(Now())));
+  if (menus.mnuGridSquares.Checked()) DrawGridSquares(surface, geometry, azimuthal);
+  if (azimuthal && menus.mnuDistanceRings.Checked())
+    DrawDistanceRings(surface, geometry, menus.mnuMiles.Checked());
 }
 
 void RefreshMapWithAids(Session& session) {
@@ -93,31 +93,31 @@ void GrayLineTimer_Tick(Session& session) {
   if (session.menus.mnuGrayLine.Checked()) RefreshMapWithAids(session);
 }
 
-void UpdateGrayLineTimer(Session& session) {
-  session.aids.grayLineTimer.SetEnabled(session.menus.mnuGrayLine.Checked());
+void UpdateGrayLineTimer(OperatingAidsState& aids, const MainMenus& menus) {
+  aids.grayLineTimer.SetEnabled(menus.mnuGrayLine.Checked());
 }
 
-void SetPickedPaths(Session& session, double x, double y) {
-  const MapGeometryState& geo = session.mapGeometry;
-  const bool longPath = session.menus.mnuLongPath.Checked();
-  if (ShownProjection(session.menus).disc) {
+void SetPickedPaths(PlotLine& plotLine, const MainMenus& menus, const MapGeometryState& geo, double x,
+                    double y) {
+  const bool longPath = menus.mnuLongPath.Checked();
+  if (ShownProjection(menus).disc) {
     if (!longPath) {
-      session.lneGCPlotLine.SetPaths({}, {});
+      plotLine.SetPaths({}, {});
       return;
     }
     // The long path leaves home the opposite way and comes back in along the short path's bearing.
     const double r = std::hypot(x, y), rim = geo.MapRadius;
     const double ux = r > 0 ? x / r : 0, uy = r > 0 ? y / r : 1;
     std::vector<MapRun> longRuns{{{0, 0}, {-ux * rim, -uy * rim}}, {{ux * rim, uy * rim}, {x, y}}};
-    session.lneGCPlotLine.SetPaths({}, std::move(longRuns));
+    plotLine.SetPaths({}, std::move(longRuns));
     return;
   }
-  const auto to = MakeShownProjection(session.menus, session.mapGeometry)->Inverse({x, y});
+  const auto to = MakeShownProjection(menus, geo)->Inverse({x, y});
   if (!to) return;
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
   std::vector<MapRun> longRuns;
   if (longPath) longRuns = MillerRuns(GreatCirclePoints(home, *to, true));
-  session.lneGCPlotLine.SetPaths(MillerRuns(GreatCirclePoints(home, *to, false)), std::move(longRuns));
+  plotLine.SetPaths(MillerRuns(GreatCirclePoints(home, *to, false)), std::move(longRuns));
 }
 
 }  // namespace tolvane

@@ -8,14 +8,16 @@ namespace tolvane {
 
 // The switches from the settings: GrayLine, Rings and Grid of the map's `section` (the view options being
 // loaded), LongPath and Miles of [Globals]; a missing key is off.
-void LoadOperatingAids(Session& session, const char* section);
+void LoadOperatingAids(MainMenus& menus, OperatingAidsState& aids, const IniFile& settings,
+                       const char* section);
 // Writes the one key of `item` (only when the user changes it, so a settings file without the aids keeps
 // its bytes).
-void SaveOperatingAid(Session& session, const MenuItem& item);
+void SaveOperatingAid(IniFile& settings, const MainMenus& menus, const MenuItem& item);
 
 // Everything ticked, drawn on `surface` (the visible map, or a copy of the canvas) in its map units: the gray
 // line for aids.grayLineTime or the clock's time, the grid, and on the azimuthal map the rings.
-void DrawOperatingAids(Session& session, Surface& surface);
+void DrawOperatingAids(const MainMenus& menus, const MapGeometryState& geometry,
+                       const OperatingAidsState& aids, Surface& surface);
 
 // The visible map laid anew from the canvas with the aids, the markers of the last pass drawn again (no new
 // pass), the plot line kept. Nothing while long work runs.
@@ -23,12 +25,13 @@ void RefreshMapWithAids(Session& session);
 // The gray line's minute: RefreshMapWithAids while the gray line is shown.
 void GrayLineTimer_Tick(Session& session);
 // Runs the gray line's timer exactly while the gray line is shown.
-void UpdateGrayLineTimer(Session& session);
+void UpdateGrayLineTimer(OperatingAidsState& aids, const MainMenus& menus);
 
 // The paths to a picked QSO at map position (x, y), set on lneGCPlotLine after its straight line is shown:
 // on the world map the great circle's short path (and with Long Path its other arc), cut at the map's edge;
 // on the azimuthal map, with Long Path, the line from home out through the opposite side to the rim and in
 // again from the rim to the QSO.
-void SetPickedPaths(Session& session, double x, double y);
+void SetPickedPaths(PlotLine& plotLine, const MainMenus& menus, const MapGeometryState& geometry, double x,
+                    double y);
 
 }  // namespace tolvane

@@ -277,7 +277,6 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
     SetHomeReference(session.mapGeometry, homeLatitude, homeLongitude);
     ShownMapCanvas canvas(session);
     const ClassCounts classes = session.plot.Plot(canvas, std::move(collected));
-    MarkQsoMarkersPlaced(session);
     counts.WorkedCount = classes.Worked;
     counts.ConfirmedCount = classes.Confirmed;
     counts.HeardCount = classes.Heard;

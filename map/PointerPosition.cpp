@@ -29,14 +29,12 @@ std::string Degrees(double value, int decimals) {
 
 }  // namespace
 
-std::string PointerPositionText(const Session& session, double x, double y) {
-  const MapGeometryState& geo = session.mapGeometry;
-  const std::optional<GeoPoint> place =
-      MakeShownProjection(session.menus, session.mapGeometry)->Inverse({x, y});
+std::string PointerPositionText(const MainMenus& menus, const MapGeometryState& geo, double x, double y) {
+  const std::optional<GeoPoint> place = MakeShownProjection(menus, geo)->Inverse({x, y});
   if (!place) return {};
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
   const PathFigures paths = PathsBetween(home, *place);
-  const bool miles = session.menus.mnuMiles.Checked();
+  const bool miles = menus.mnuMiles.Checked();
   const double distance = miles ? paths.shortKm / kKmPerMile : paths.shortKm;
   // Whole degrees of bearing: 359.6 reads as 0, not 360.
   const auto bearing = [](double b) {

@@ -155,14 +155,14 @@ void PointerReadout::SortHits(size_t tableSize) {
       hits_.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits))));
 }
 
-TooltipContents ShownTooltipContents(const Session& session) {
-  const MapOptionsDialog& d = ShownOptions(session);
+TooltipContents TooltipContentsOf(const MapOptionsDialog& d) {
   return TooltipContents{d.chkCall.IsSet(), d.chkLatLong.IsSet(), d.chkCountry.IsSet(),
                          UserDecimalSeparator()};
 }
 
-std::string Picture2_MouseMove(Session& session, PointerReadout& readout, float x, float y) {
-  return readout.Text(session.plot.PlotPoints(), x, y, ShownTooltipContents(session));
+std::string Picture2_MouseMove(const PlotModel& plot, const MapOptionsDialog& shownOptions,
+                               PointerReadout& readout, float x, float y) {
+  return readout.Text(plot.PlotPoints(), x, y, TooltipContentsOf(shownOptions));
 }
 
 }  // namespace tolvane

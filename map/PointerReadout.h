@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "map/Session.h"
+#include "map/MapOptionsDialog.h"
+#include "map/PlotModel.h"
 
 // The tooltip over the visible map: which plotted QSOs lie under the pointer. A QSO is under the pointer when
 // its cell of 100 x 100 map units is at most 4 cells away from the pointer's cell on each axis, cells taken
@@ -54,11 +55,12 @@ class PointerReadout {
   std::vector<std::uint64_t> marks_;  // one bit per table entry, for many hits
 };
 
-// The tooltip contents chosen in the options dialog of the projection shown, in the user's number format.
-TooltipContents ShownTooltipContents(const Session& session);
+// The tooltip contents chosen in a map options dialog, in the user's number format.
+TooltipContents TooltipContentsOf(const MapOptionsDialog& dialog);
 
-// Picture2_MouseMove: the tooltip text for a pointer at (x, y) in the map units of Picture2; empty for no
-// tooltip.
-std::string Picture2_MouseMove(Session& session, PointerReadout& readout, float x, float y);
+// Picture2_MouseMove: the tooltip text for a pointer at (x, y) in the map units of Picture2, from the QSOs of
+// the plot model and the options dialog of the projection shown; empty for no tooltip.
+std::string Picture2_MouseMove(const PlotModel& plot, const MapOptionsDialog& shownOptions,
+                               PointerReadout& readout, float x, float y);
 
 }  // namespace tolvane

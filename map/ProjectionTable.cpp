@@ -96,7 +96,7 @@ std::unique_ptr<Projection> MakeShownProjection(const MainMenus& menus, const Ma
 
 void RefreshHomeReference(Session& session) {
   if (ShownProjection(session.menus).homeFromSettings)
-    LoadHomeReference(session);
+    LoadHomeReference(session.settings, session.mapGeometry);
   else
     SetHomeReference(session.mapGeometry, session.mapGeometry.HomeLatitude,
                      session.mapGeometry.HomeLongitude);

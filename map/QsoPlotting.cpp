@@ -30,23 +30,27 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths) {
 }
 
 void DrawMarker(Session& session, double x, double y, Colour colour) {
-  DrawMarker(session, session.picture2, x, y, colour);
+  DrawMarker(ShownMarkerStyle(session), session.picture2, x, y, colour);
 }
 
-void DrawMarker(const Session& session, DrawingSurface& picture, double x, double y, Colour colour) {
+MarkerStyle ShownMarkerStyle(const Session& session) {
+  return MarkerStyle{ShownOptions(session).marker.Selected(), session.stats.cmdPlotOutline.BackColour()};
+}
+
+void DrawMarker(const MarkerStyle& style, DrawingSurface& picture, double x, double y, Colour colour) {
   MarkerWidths w;
-  if (!MarkerWidthsFor(ShownOptions(session).marker.Selected(), w)) return;
+  if (!MarkerWidthsFor(style.markerOption, w)) return;
   picture.SetPenWidth(w.outline);
-  picture.Point(x, y, session.stats.cmdPlotOutline.BackColour());
+  picture.Point(x, y, style.outline);
   picture.SetPenWidth(w.inner);
   picture.Point(x, y, colour);
   picture.SetPenWidth(1);
 }
 
-void DrawHollowMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour) {
+void DrawHollowMarker(const MarkerStyle& style, DrawingSurface& target, double x, double y, Colour colour) {
   MarkerWidths w;
-  if (!MarkerWidthsFor(ShownOptions(session).marker.Selected(), w)) return;
-  const Colour outline = session.stats.cmdPlotOutline.BackColour();
+  if (!MarkerWidthsFor(style.markerOption, w)) return;
+  const Colour outline = style.outline;
   auto* raster = dynamic_cast<Surface*>(&target);
   if (raster == nullptr) {
     // A vector picture keeps no pixels to show through: a ring of the class colour inside the outline.
@@ -70,7 +74,7 @@ void DrawHollowMarker(const Session& session, DrawingSurface& target, double x, 
   kept.reserve(static_cast<std::size_t>((2 * reach + 1) * (2 * reach + 1)));
   for (int py = cy - reach; py <= cy + reach; ++py)
     for (int px = cx - reach; px <= cx + reach; ++px) kept.push_back(raster->ReadPixel(px, py));
-  DrawMarker(session, target, x, y, colour);
+  DrawMarker(style, target, x, y, colour);
   raster->SetPenWidth(w.inner > 3 ? w.inner - 2 : 1);
   raster->Point(x, y, hole);
   raster->SetPenWidth(1);
@@ -158,9 +162,9 @@ void ShownMapCanvas::DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approx
                                : cls == QsoClass::Worked  ? stats.cmdWorked
                                                           : stats.cmdHeard;
   if (approximate)
-    DrawHollowMarker(session_, target_, at.x, at.y, colour.BackColour());
+    DrawHollowMarker(ShownMarkerStyle(session_), target_, at.x, at.y, colour.BackColour());
   else
-    DrawMarker(session_, target_, at.x, at.y, colour.BackColour());
+    DrawMarker(ShownMarkerStyle(session_), target_, at.x, at.y, colour.BackColour());
 }
 
 }  // namespace tolvane

@@ -22,11 +22,17 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths);
 // coloured dot inside it, the pen width back to 1. The size is the marker option of the map shown; with no
 // option selected nothing is drawn.
 void DrawMarker(Session& session, double x, double y, Colour colour);
-void DrawMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour);
+// What a marker is drawn with: the marker option of the map shown and the outline colour (cmdPlotOutline).
+struct MarkerStyle {
+  int markerOption = -1;
+  Colour outline = 0;
+};
+MarkerStyle ShownMarkerStyle(const Session& session);
+void DrawMarker(const MarkerStyle& style, DrawingSurface& target, double x, double y, Colour colour);
 // The marker of an approximate position: on a raster picture the same marker with its middle left out, so
 // the map (or what was drawn there before) shows through a ring of the class colour; on a vector picture two
 // rings.
-void DrawHollowMarker(const Session& session, DrawingSurface& target, double x, double y, Colour colour);
+void DrawHollowMarker(const MarkerStyle& style, DrawingSurface& target, double x, double y, Colour colour);
 
 // A map coordinate as the class lists show it: rounded to 4 decimals (halves to even) and written as plain
 // decimal text with "." whatever the locale: no grouping, no trailing zeros, no "-0".

@@ -28,7 +28,9 @@ namespace tolvane {
 
 struct Session {
   Session(Toolkit& tk, IniFile& ini, std::filesystem::path programFolder)
-      : toolkit(tk), settings(ini), programDir(std::move(programFolder)) {}
+      : toolkit(tk), settings(ini), programDir(std::move(programFolder)) {
+    plot.AddObserver([this] { FollowPlotModel(*this); });
+  }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 

@@ -96,11 +96,12 @@ std::optional<GeoPoint> CanvasPixelPosition(const Session& session, double px, d
 }
 
 void PaintPolygonWater(Session& session) {
-  const auto path = FindProgramFile(session, kCoastlineFileName);
+  const auto path = FindProgramFile(session.programDir, kCoastlineFileName);
   if (!path) return;
   const auto polygons = PolygonsOf(*path);
   if (!polygons || polygons->Empty()) return;
-  const Colour landColour = ShownLandColour(session), waterColour = ShownWaterColour(session);
+  const Colour landColour = ShownLandColour(session.settings, session.menus),
+               waterColour = ShownWaterColour(session.settings, session.menus);
   if (landColour == waterColour) return;
   Surface& canvas = session.picture1;
   const Surface& view = canvas;

@@ -9,14 +9,14 @@ namespace {
 
 void Toggle(Session& session, MenuItem& item) {
   item.SetChecked(!item.Checked());
-  SaveOperatingAid(session, item);
+  SaveOperatingAid(session.settings, session.menus, item);
 }
 
 }  // namespace
 
 void mnuGrayLine_Click(Session& session) {
   Toggle(session, session.menus.mnuGrayLine);
-  UpdateGrayLineTimer(session);
+  UpdateGrayLineTimer(session.aids, session.menus);
   RefreshMapWithAids(session);
 }
 
@@ -33,7 +33,8 @@ void mnuGridSquares_Click(Session& session) {
 void mnuLongPath_Click(Session& session) {
   Toggle(session, session.menus.mnuLongPath);
   const PlotLine& line = session.lneGCPlotLine;
-  if (line.visible) SetPickedPaths(session, line.x2, line.y2);
+  if (line.visible)
+    SetPickedPaths(session.lneGCPlotLine, session.menus, session.mapGeometry, line.x2, line.y2);
 }
 
 void mnuMiles_Click(Session& session) {

@@ -109,7 +109,7 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
 }
 
 bool RefuseUnusableHome(const Session& session, const char* command, std::ostream& err) {
-  if (HomeInSettingsIsUsable(session)) return false;
+  if (HomeInSettingsIsUsable(session.settings)) return false;
   err << "tolvane-cli " << command
       << ": the home position of the settings is missing: Latitude and Longitude of [Globals] must be "
          "numbers within -90..90 and -180..180, not \""

@@ -55,7 +55,7 @@ void DrawMapLayers(Session& session, const Surface& fills, PainterSurface& surfa
   }
   long long dateLineMemory = session.mapGeometry.CoastlinePreviousX;
   DrawCoastlines(session, surface, dateLineMemory, false);
-  if (layers.compass && disc) DrawCompass(session, surface);
+  if (layers.compass && disc) DrawCompass(session.menus, session.mapGeometry, surface);
   if (layers.aboveBaseMap) DrawLayersAboveBaseMap(session, surface);
   if (layers.overlay) layers.overlay(surface);
 }
@@ -139,7 +139,7 @@ bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat form
     fills.StretchFrom(FillsOnly(baseMap));
   }
   fills.SetScale(baseMap.ScaleLeft(), baseMap.ScaleTop(), baseMap.ScaleWidth(), baseMap.ScaleHeight());
-  DrawOperatingAids(session, fills);
+  DrawOperatingAids(session.menus, session.mapGeometry, session.aids, fills);
 
   return WriteFileAtomically(path, [&](const std::string& temp) {
     const QString file = QString::fromLocal8Bit(temp.c_str());

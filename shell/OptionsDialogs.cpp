@@ -88,7 +88,7 @@ void DiscardMapOptionsDialog(Session& session, MapOptionsDialog& dialog, const M
 
   // The file wins where it holds a value the loader takes (a view toggle may have saved the dialog
   // meanwhile).
-  ReadMapOptionsDialog(session, MapOptionsSection(session, dialog), dialog);
+  ReadMapOptionsDialog(session.settings, MapOptionsSection(session, dialog), dialog);
 }
 
 void GoogleMarkerClicked(Session& session, int index) {

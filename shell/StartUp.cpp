@@ -61,7 +61,7 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
   const bool firstRun = !s.settings.Exists();
   LoadSettings(s);
   // A home that is no place on the earth is asked for as at a first start.
-  if ((firstRun || !HomeInSettingsIsUsable(s)) && windows.showHomeStationDialogModal)
+  if ((firstRun || !HomeInSettingsIsUsable(s.settings)) && windows.showHomeStationDialogModal)
     windows.showHomeStationDialogModal();
   WriteDefaultFieldList(s.programDir);
   if (options.withWindow) {
@@ -76,7 +76,7 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
     s.plot.Clear();
     s.LogPlotted = false;
   }
-  LoadHomeReference(s);
+  LoadHomeReference(s.settings, s.mapGeometry);
 
   const ProjectionFacts& shown = options.projection
                                      ? *options.projection

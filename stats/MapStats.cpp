@@ -88,7 +88,7 @@ bool PickClassListEntry(Session& session, const std::string& entry) {
   const MapPoint from = MakeShownProjection(session.menus, session.mapGeometry)->Home();
   session.lneGCPlotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
                              session.stats.cmdLine.BackColour());
-  SetPickedPaths(session, position->x, position->y);
+  SetPickedPaths(session.lneGCPlotLine, session.menus, session.mapGeometry, position->x, position->y);
   return true;
 }
 

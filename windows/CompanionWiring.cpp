@@ -165,11 +165,12 @@ void RegisterCompanionWindows(Application& app) {
 
   InstallClassListPickHandlers(s);
   app.Main().Picture()->onPointerMove = [c, &s](double x, double y) {
-    return Picture2_MouseMove(s, c->readout, static_cast<float>(x), static_cast<float>(y));
+    return Picture2_MouseMove(s.plot, ShownOptions(s), c->readout, static_cast<float>(x),
+                              static_cast<float>(y));
   };
   MainWindow& main = app.Main();
   main.Picture()->onPointerAt = [&main, &s](double x, double y, bool inside) {
-    main.ShowPointerPosition(inside ? PointerPositionText(s, x, y) : std::string());
+    main.ShowPointerPosition(inside ? PointerPositionText(s.menus, s.mapGeometry, x, y) : std::string());
   };
   // The readout's index follows every change of PlotPoints (after a pass, Clear Map).
   s.plot.AddObserver([c, &s] { c->readout.Rebuild(s.plot.PlotPoints()); });

@@ -635,17 +635,17 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
   // A thick line through the position of the confirmed QSO.
   const auto k1 = AzimuthalProjection(session.mapGeometry).Forward(42.36f, -71.06f);
   ASSERT_TRUE(k1);
-  SetOverlay(session, "band", [&](const Session&, DrawingSurface& s) {
+  SetOverlay(session.layers, "band", [&](const Session&, DrawingSurface& s) {
     s.SetPenWidth(15);
     s.Line(k1->x - 3000, k1->y, k1->x + 3000, k1->y, band);
     s.SetPenWidth(1);
   });
   Compose();
   EXPECT_EQ(PixelAt(k1->x - 2000, k1->y), band);
-  EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());  // the marker stays on top
-  SetOverlay(session, "band", [&](const Session&, DrawingSurface&) {});       // replaced, not added
+  EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());    // the marker stays on top
+  SetOverlay(session.layers, "band", [&](const Session&, DrawingSurface&) {});  // replaced, not added
   EXPECT_EQ(session.layers.overlays.size(), 1u);
-  RemoveOverlay(session, "band");
+  RemoveOverlay(session.layers, "band");
   Compose();
   EXPECT_EQ(session.picture2.Image(), plotted);
 }
@@ -660,6 +660,32 @@ TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
   TickProjection(session.menus, MillerMap());
   Compose();
   EXPECT_EQ(PixelsNotWhite(), 0);
+}
+
+// The layer follows the model: QSOs that reach an empty model one by one (the live map, AddQso alone) are
+// drawn again with the map; QSOs added to those of another map leave them off it.
+TEST_F(MarkerLayerTest, QsosAddedOneByOneAreDrawnAgainOnTheMapTheyWerePlacedOn) {
+  std::vector<CollectedQso> qsos;
+  for (const StoredQso q : session.plot.Qsos())
+    qsos.push_back({q.Latitude, q.Longitude, std::string(q.Call), q.Class, std::string(q.Country), q.Source,
+                    q.Approximate, std::string(q.SourceLabel)});
+  session.plot.Clear();
+  EXPECT_FALSE(QsoMarkersShown(session));
+  {
+    ShownMapCanvas canvas(session);
+    for (const CollectedQso& q : qsos) session.plot.AddQso(canvas, q);
+  }
+  session.picture2.Clear();
+  Compose();
+  EXPECT_EQ(session.picture2.Image(), plotted);
+
+  TickProjection(session.menus, MillerMap());
+  {
+    ShownMapCanvas canvas(session);
+    session.plot.AddQso(canvas, qsos.front());
+  }
+  Compose();
+  EXPECT_EQ(PixelsNotWhite(), 0) << "the model's first QSOs stand on the azimuthal map";
 }
 
 }  // namespace

@@ -68,11 +68,12 @@ TEST_P(SurfacesTest, PainterBackendDrawsWhereTheRasterBackendDraws) {
     s->SetBackColour(colours::kWhite);
     s->Clear();
     s->SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
-    DrawGraticule(session, *s);
-    if (GetParam()) DrawCompass(session, *s);
+    DrawGraticule(*MakeShownProjection(session.menus, session.mapGeometry),
+                  session.stats.cmdMeridian.BackColour(), *s);
+    if (GetParam()) DrawCompass(session.menus, session.mapGeometry, *s);
     for (const auto& [lat, lon] : {std::pair{51.5, -0.13}, std::pair{-33.9, 151.2}, std::pair{35.7, 139.7}})
       if (const auto p = MakeShownProjection(session.menus, session.mapGeometry)->Forward(lat, lon))
-        DrawMarker(session, *s, p->x, p->y, MakeColour(255, 0, 0));
+        DrawMarker(ShownMarkerStyle(session), *s, p->x, p->y, MakeColour(255, 0, 0));
   }
   painter.Painter().end();
 

@@ -47,7 +47,8 @@ class LogCommandsTest : public ::testing::Test {
     saved.SetSizePixels(667, 667);
     saved.SetBackColour(kSavedMapColour);
     saved.Clear();
-    EXPECT_TRUE(saved.SaveImage(BaseMapFilePath(session).string()));
+    EXPECT_TRUE(
+        saved.SaveImage(BaseMapFilePath(session.programDir, ShownProjection(session.menus)).string()));
     session.picture2.SetSizePixels(667, 667);
     SetHomeReference(session.mapGeometry, 0, 0);
   }
