@@ -81,7 +81,13 @@ plot = load("bench_plot_pass")
 plot_peak = peak_mb("bench_plot_pass")
 for name, label in (("BM_PlotPass/azimuthal", "azimuthal"), ("BM_PlotPass/miller", "Miller")):
     t = ms(plot[name]) / 1000
-    rows.append((f"plot pass, 1,000,000 records, {label} map", f"{t:.2f} s", "-", "-", "< 3 s", t < 3))
+    threads = plot[name].get("threads", 1)
+    rows.append((f"plot pass, 1,000,000 records, {label} map, {threads:.0f} reading threads", f"{t:.2f} s", "-", "-",
+                 "< 3 s", t < 3))
+two = plot["BM_Ratio_TwoProcessorsThreadsOfOneThreadInTurn"]
+rows.append((f"plot pass on 2 processors, {two['threads']:.0f} reading threads against one, in turn (median)",
+             f"{two['threads_ms'] / 1000:.2f} s", f"{two['one_thread_ms'] / 1000:.2f} s (one thread)",
+             f"{two['ratio']:.2f}x", "<= 1x one thread", two["ratio"] <= 1.0))
 rows.append(("plot pass, peak memory of the process (both maps)", f"{plot_peak:.0f} MB", "-", "-", "< 400 MB",
              plot_peak < 400))
 
@@ -166,9 +172,18 @@ with open(os.path.join(results, "processes.json")) as f:
     processes = json.load(f)
 for p in processes:
     t, fl = p["seconds"], p["floor_seconds"]
+    if p.get("kind") == "kmz":
+        rows.append((p["label"], f"{t:.2f} s", f"{fl:.2f} s (compress of its document + three reads)",
+                     f"{t / fl:.2f}x", "<= 1.5x floor", t <= 1.5 * fl))
+        rows.append((f"{p['label']}: peak memory", f"{p['peak_MB']:.0f} MB", "-", "-", "report", None))
+        continue
     per_qso = p["peak_MB"] * 1024 * 1024 / max(p["plotted"], 1)
     floor_text = f"{fl:.2f} s (one read of its {p['bytes'] / 1e6:.0f} MB)"
-    if "8,000-pixel" in p["label"]:
+    p["label"] += f", {p.get('threads', 1)} reading threads"
+    if p.get("pinned"):
+        rows.append((f"whole {p['label']}", f"{t:.2f} s", floor_text, f"{t / fl:.1f}x",
+                     "no slower than one thread (see the plot pass on 2 processors)", None))
+    elif "8,000-pixel" in p["label"]:
         rows.append((f"whole {p['label']}", f"{t:.2f} s", floor_text, f"{t / fl:.1f}x", "< 2 s", t < 2))
         rows.append((f"whole {p['label']}: peak memory", f"{p['peak_MB']:.0f} MB", "-", "-", "report", None))
     elif p["records"] <= 1_000_000:

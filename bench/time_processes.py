@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Times whole tolvane-cli runs on big logs beside the floor of reading the same file once, the two taken in
-turn, and writes the medians and peak memories as JSON for bench/run.sh's table.
+turn, and writes the medians and peak memories as JSON for bench/run.sh's table. The Google Earth export
+(`kmz`) is timed beside its own floor: zlib's compress of the document it writes plus three reads of the log.
+One plot also runs pinned to two processors (taskset), where the reading takes two threads.
 
     time_processes.py BUILD_DIR RESULTS_DIR
 
@@ -16,6 +18,8 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
+import zlib
 
 build, results = sys.argv[1], sys.argv[2]
 rounds = int(os.environ.get("ROUNDS", "3"))
@@ -65,39 +69,71 @@ def read_floor(log):
     return time.perf_counter() - started
 
 
+def export_floor(log, kmz):
+    """zlib compress of the KML document in `kmz`, plus three reads of the log as the export's passes read it."""
+    with zipfile.ZipFile(kmz) as z:
+        document = z.read(next(n for n in z.namelist() if n.endswith(".kml")))
+    started = time.perf_counter()
+    zlib.compress(document)
+    for _ in range(3):
+        read_floor(log)
+    return time.perf_counter() - started
+
+
+def reading_threads(log, pin):
+    """The threads the plot pass reads the log on: one per processor it may use, at most 8 and one per 8 MB."""
+    processors = len(pin.split(",")) if pin else len(os.sched_getaffinity(0))
+    return max(1, min(processors, os.path.getsize(log) // (8 << 20), 8))
+
+
 def plotted(argv):
     out = subprocess.run(argv, check=True, capture_output=True, text=True).stdout
     m = re.search(r"(\d+) QSOs Plotted", out)
     return int(m.group(1)) if m else 0
 
 
+first_start = bench_log(1_000_000)
 cases = [
-    ("plot, 1,000,000 records, CR LF, records over two lines, first start (Large markers)",
-     bench_log(1_000_000), []),
+    ("plot, 1,000,000 records, CR LF, records over two lines, first start (Large markers)", first_start, [], None),
     ("plot, 1,000,000 records, LF, one record a line, Small markers",
-     bench_log(1_000_000, "--lf", "--one-line"), ["--settings", settings("Small")]),
+     bench_log(1_000_000, "--lf", "--one-line"), ["--settings", settings("Small")], None),
     ("plot, 1,000,000 records, LF, one record a line, Medium markers, Miller map",
-     bench_log(1_000_000, "--lf", "--one-line"), ["--settings", settings("Medium"), "--projection", "miller"]),
-    ("plot, 5,000,000 records, CR LF, first start (Large markers)", bench_log(5_000_000), []),
+     bench_log(1_000_000, "--lf", "--one-line"), ["--settings", settings("Medium"), "--projection", "miller"], None),
+    ("plot, 1,000,000 records, CR LF, first start, pinned to 2 processors", first_start, [],
+     "0,1"),
+    ("plot, 5,000,000 records, CR LF, first start (Large markers)", bench_log(5_000_000), [], None),
+    ("Google Earth export, 1,000,000 records, CR LF, first start", first_start, None, None),
     ("plot, 100,000 records, CR LF, first start (Large markers), an 8,000-pixel PNG",
-     bench_log(100_000), ["--width", "8000"]),
+     bench_log(100_000), ["--width", "8000"], None),
 ]
 
 rows = []
-for label, log, options in cases:
-    image = os.path.join(scratch, "map.png")
-    argv = [cli, "plot", log, "--image", image, *options]
+for label, log, options, pin in cases:
+    kind = "plot" if options is not None else "kmz"
+    output = os.path.join(scratch, "map.png" if kind == "plot" else "log.kmz")
+    if kind == "plot":
+        argv = [cli, "plot", log, "--image", output, *options]
+    else:
+        argv = [cli, "kmz", log, "--out", output]
+    if pin:
+        argv = ["taskset", "-c", pin, *argv]
     floors, times, peaks = [], [], []
     for _ in range(rounds):
-        floors.append(read_floor(log))
+        if kind == "plot":
+            floors.append(read_floor(log))
         seconds, peak = timed(argv)
+        if kind == "kmz":
+            floors.append(export_floor(log, output))
         times.append(seconds)
         peaks.append(peak)
     rows.append({
         "label": label,
+        "kind": kind,
+        "pinned": pin,
+        "threads": reading_threads(log, pin) if kind == "plot" else 1,
         "records": int(re.search(r"-(\d+)-", os.path.basename(log)).group(1)),
         "bytes": os.path.getsize(log),
-        "plotted": plotted([cli, "plot", log, *options]),
+        "plotted": plotted([cli, "plot", log, *(options or [])]) if kind == "plot" else 0,
         "seconds": statistics.median(times),
         "floor_seconds": statistics.median(floors),
         "peak_MB": max(peaks),

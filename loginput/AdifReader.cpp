@@ -85,6 +85,23 @@ bool AdifReader::Open(const std::string& path, std::string& error) {
   return true;
 }
 
+bool AdifReader::OpenPart(const std::string& path, std::uint64_t begin, std::uint64_t end,
+                          std::string& error) {
+  Close();
+  error_.clear();
+  headerPending_ = false;
+  path_ = path;
+  std::string reason;
+  if (!lines_.Open(path, reason)) {
+    error = FileErrorText("open", "log file", path, reason);
+    return false;
+  }
+  lines_.StartAt(begin);
+  // A file that shrank below `begin` since the pass opened it has nothing left there.
+  lines_.EndAt(lines_.BytesRead() == begin ? end : 0);
+  return true;
+}
+
 void AdifReader::Close() {
   lines_.Close();
 }

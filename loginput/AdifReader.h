@@ -20,6 +20,10 @@ class AdifReader {
   // Opens the log read-only and starts a pass (HeaderPending is true). False with a one-line reason naming
   // the file and the system's reason in `error` when the path cannot be opened as a regular readable file.
   bool Open(const std::string& path, std::string& error);
+  // Opens the bytes [begin, end) of a log whose header a pass has already read past, for reading its records
+  // as that pass would: `begin` lies where a record may start (see SplitLogAtRecordEnds). Byte offsets, in
+  // BytesRead and in errors, count from the start of the file.
+  bool OpenPart(const std::string& path, std::uint64_t begin, std::uint64_t end, std::string& error);
   // Length of the file when it was opened.
   std::uint64_t FileLength() const { return lines_.FileLength(); }
   // File bytes consumed so far, line ends and skipped header lines included.

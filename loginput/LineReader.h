@@ -58,6 +58,10 @@ class LineReader {
   // if it started there (before the first line only).
   std::string FirstBytes(std::size_t n) const;
   void StartAt(std::uint64_t n);
+  // Reads no further than byte `n` of the file, as if the file ended there.
+  void EndAt(std::uint64_t n) {
+    if (n < limit_) limit_ = n;
+  }
 
   bool Failed() const { return errorNumber_ != 0; }
   // The system's text for the read error; empty when there was none.

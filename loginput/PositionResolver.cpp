@@ -33,8 +33,43 @@ std::string_view PositionSourceName(PositionSource source) {
   return {};
 }
 
+namespace {
+
+// The plain decimal numbers of nearly every log ("-71.0589"): a sign, at most 15 digits, one "." among them,
+// nothing else. The digits then make an exact integer and 10 to the power of the fraction digits an exact
+// double, and their quotient, rounded once, is the double nearest the decimal: what from_chars gives.
+// Anything else is left to ParseDecimal.
+std::optional<double> PlainDecimal(std::string_view t) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  const bool negative = !t.empty() && t[0] == '-';
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) ++i;
+  std::uint64_t mantissa = 0;
+  int digits = 0, fraction = -1;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (++digits > 15) return std::nullopt;
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  const double v = static_cast<double>(mantissa) / kPowers[fraction > 0 ? fraction : 0];
+  return negative ? -v : v;
+}
+
+}  // namespace
+
 bool ParseCoordinate(std::string_view text, double limit, float& value) {
-  const auto v = ParseDecimal(TrimBlanks(text), {.exponent = true});
+  const std::string_view trimmed = TrimBlanks(text);
+  std::optional<double> v = PlainDecimal(trimmed);
+  if (!v) v = ParseDecimal(trimmed, {.exponent = true});
   if (!v || !std::isfinite(*v) || *v == 0 || std::fabs(*v) > limit) return false;
   value = static_cast<float>(*v);
   return true;

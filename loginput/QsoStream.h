@@ -18,11 +18,17 @@ namespace tolvane {
 class QsoStream {
  public:
   QsoStream(std::filesystem::path programDir, Toolkit& toolkit, PositionResolver positions = {});
+  // A stream for a part of a log whose field list another stream has read: `fields` is that list.
+  QsoStream(const FieldTable& fields, PositionResolver positions);
   QsoStream(const QsoStream&) = delete;
   QsoStream& operator=(const QsoStream&) = delete;
 
   // Opens the log (see AdifReader::Open).
   bool Open(const std::string& path, std::string& error) { return reader_.Open(path, error); }
+  // Opens the bytes [begin, end) of the log (see AdifReader::OpenPart); for a stream made with a field list.
+  bool OpenPart(const std::string& path, std::uint64_t begin, std::uint64_t end, std::string& error) {
+    return reader_.OpenPart(path, begin, end, error);
+  }
   std::uint64_t FileLength() const { return reader_.FileLength(); }
   // File bytes consumed so far (see AdifReader::BytesRead).
   std::uint64_t BytesRead() const { return reader_.BytesRead(); }
@@ -33,6 +39,7 @@ class QsoStream {
   // The field values the QSO last returned was made from (valid until the next call), and the field list.
   const QsoFieldValues& Values() const { return values_; }
   const FieldTable& Fields() const { return table_; }
+  const PositionResolver& Positions() const { return positions_; }
   // Whether the first record has been found, and with it the field list read.
   bool FieldListRead() const { return fieldListRead_; }
   // Characters of the text of the record last returned.
@@ -44,7 +51,7 @@ class QsoStream {
 
  private:
   std::filesystem::path programDir_;
-  Toolkit& toolkit_;
+  Toolkit* toolkit_;
   PositionResolver positions_;
   AdifReader reader_;
   FieldTable table_;

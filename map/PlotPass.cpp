@@ -1,5 +1,7 @@
 #include "map/PlotPass.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
 #include "map/MapLayers.h"
+#include "map/PlotPassReading.h"
 #include "map/PositionOption.h"
 #include "map/ProgressPlacement.h"
 #include "map/ProjectionTable.h"
@@ -124,7 +127,7 @@ const std::string& CountryTableMissingMessage() {
 namespace {
 
 // The pass itself; `reading` is the number of the record being read or kept (0 outside the reading).
-void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading) {
+void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& result, std::int64_t& reading) {
   PassScope scope(session);
   PlotPassCounts& counts = result.counts;
   Toolkit& toolkit = session.toolkit;
@@ -164,7 +167,9 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
   const bool countWiderOption = result.positions == PositionFields::Logger32;
   const PositionResolver wider(PositionSourceOrder(PositionFields::Standard));
   std::string error;
-  if (!log.Open(session.AdifFileName, error)) {
+  // The threads open the log by the name it was opened with, whatever the window's events do to the name.
+  const std::string logPath = session.AdifFileName;
+  if (!log.Open(logPath, error)) {
     session.LogPlotted = false;  // nothing was plotted, so nothing is to be plotted again
     toolkit.ShowMessage(error, MessageStyle::OkExclamation);
     result.end = PlotPassEnd::LogUnreadable;
@@ -172,48 +177,93 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
   }
   counts.LogFileLength = log.FileLength();
 
+  const PassRules rules{filter, countWiderOption ? &wider : nullptr};
+  const int threads = ReadingThreads(counts.LogFileLength, split);
+
   int shownPercent = 0;
-  Qso qso;
-  while (log.Next(qso)) {
-    ++counts.QsosRead;
-    if (qso.GivesLongitude) counts.LogHasLongitude = true;
-
-    if (QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, filter)) {
-      counts.AnyQsoPassedFilter = true;
-      if (qso.Position) {
-        ++counts.QsosPlotted;
-        ++counts.FromSource[static_cast<std::size_t>(qso.Position->Source)];
-        collected.Add(qso);
-      } else {
-        if (countWiderOption && wider.Resolve(log.Values())) ++counts.StandardFieldsWouldPlace;
-        ++counts.NotPlottedCount;
-        session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
-      }
-    }
-
-    if (session.AbortRequested) {
-      session.AbortRequested = false;
-      result.end = PlotPassEnd::Aborted;
-      return;
-    }
-
-    counts.BytesConsumed += log.RecordLength();
+  const auto showProgress = [&](std::uint64_t consumed) {
     // The bar shows whole percents; setting it only when that changes keeps a long log from repainting it
     // for every record.
-    const int percent = Percent(counts.BytesConsumed, counts.LogFileLength);
+    const int percent = Percent(consumed, counts.LogFileLength);
     if (percent != shownPercent) {
       shownPercent = percent;
       session.progress.SetValue(percent);
     }
+  };
+  Qso qso;
+  // One record read on this thread; false when Abort Function stopped the pass.
+  const auto takeRecord = [&] {
+    switch (TakeQso(qso, log.Values(), rules, counts)) {
+      case QsoTaken::Kept:
+        collected.Add(qso);
+        break;
+      case QsoTaken::NotPlotted:
+        session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
+        break;
+      case QsoTaken::Skipped:
+        break;
+    }
+    if (session.AbortRequested) {
+      session.AbortRequested = false;
+      result.end = PlotPassEnd::Aborted;
+      return false;
+    }
+    counts.BytesConsumed += log.RecordLength();
+    showProgress(counts.BytesConsumed);
     toolkit.ProcessEventsIfDue();
     reading = counts.QsosRead + 1;
+    return true;
+  };
+  std::string partError;
+  bool partFailed = false;
+  bool threadsTried = threads <= 1;
+  while (log.Next(qso)) {
+    if (!takeRecord()) return;
+    if (threadsTried) continue;
+    // The first record read the header and the field list; the rest of a big log goes to the threads.
+    threadsTried = true;
+    const std::uint64_t from = log.BytesRead();
+    const std::vector<LogPart> parts = SplitLogAtRecordEnds(
+        logPath, from, counts.LogFileLength,
+        ReadingPartBytes(counts.LogFileLength - std::min(from, counts.LogFileLength), threads, split));
+    const std::uint64_t consumedBefore = counts.BytesConsumed;
+    const auto merge = [&](PassShare&& share) {
+      const PlotPassCounts& c = share.counts;
+      counts.QsosRead += c.QsosRead;
+      counts.QsosPlotted += c.QsosPlotted;
+      counts.NotPlottedCount += c.NotPlottedCount;
+      counts.LogHasLongitude = counts.LogHasLongitude || c.LogHasLongitude;
+      counts.AnyQsoPassedFilter = counts.AnyQsoPassedFilter || c.AnyQsoPassedFilter;
+      counts.BytesConsumed += c.BytesConsumed;
+      for (std::size_t i = 0; i < counts.FromSource.size(); ++i) counts.FromSource[i] += c.FromSource[i];
+      counts.StandardFieldsWouldPlace += c.StandardFieldsWouldPlace;
+      reading = counts.QsosRead + 1;
+      for (std::size_t i = 0; i < share.KeptCount(); ++i) collected.Add(share.KeptQso(i));
+      for (std::size_t i = 0; i < share.NotPlottedCount(); ++i)
+        session.stats.lstPfxNotPlotted.AddItem(std::string(share.NotPlottedCall(i)));
+    };
+    const auto tick = [&](std::uint64_t consumed) {
+      showProgress(consumedBefore + consumed);
+      toolkit.ProcessEventsIfDue();
+      return session.AbortRequested;
+    };
+    const PartsEnd end = ReadPartsOnThreads(logPath, parts, threads, log.Fields(), log.Positions(), rules,
+                                            merge, tick, partError);
+    if (end == PartsEnd::Aborted) {
+      session.AbortRequested = false;
+      result.end = PlotPassEnd::Aborted;
+      return;
+    }
+    if (end == PartsEnd::NoThreads) continue;  // this thread reads on
+    partFailed = end == PartsEnd::Failed;
+    break;
   }
   if (log.FieldListRead())
     result.missingPositionFields = MissingPositionFields(log.Fields(), result.positions);
   reading = 0;
-  if (log.Failed()) {
+  if (log.Failed() || partFailed) {
     session.LogPlotted = false;
-    toolkit.ShowMessage(log.ErrorText(), MessageStyle::OkExclamation);
+    toolkit.ShowMessage(partFailed ? partError : log.ErrorText(), MessageStyle::OkExclamation);
     result.end = PlotPassEnd::LogUnreadable;
     return;
   }
@@ -252,7 +302,7 @@ void RunPlotPass(Session& session, PlotPassResult& result, std::int64_t& reading
 
 }  // namespace
 
-PlotPassResult PlotADIFLog(Session& session) {
+PlotPassResult PlotADIFLog(Session& session, const ReadingSplit& split) {
   PlotPassResult result;
   // A pass started from the events of another long operation (or of itself) would pull the pictures, the
   // lists or the open log from under it.
@@ -262,7 +312,7 @@ PlotPassResult PlotADIFLog(Session& session) {
   }
   std::int64_t reading = 1;
   try {
-    RunPlotPass(session, result, reading);
+    RunPlotPass(session, split, result, reading);
   } catch (const std::bad_alloc&) {
     // What the pass collected went with its frame; what the map kept goes too, since the message needs some
     // memory. The pass ends as an abort does, with nothing drawn from the QSOs.

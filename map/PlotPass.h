@@ -62,13 +62,23 @@ std::string MissingPositionFieldsMessage(const std::vector<std::string_view>& mi
 const std::string& NoCoordinatesMessage();
 const std::string& NothingPassedFilterMessage();
 
+// How the pass splits the reading of its log across threads. By default from the processors and the size of
+// the log; set, it forces that many threads and parts of about that size (the result is the same either way).
+struct ReadingSplit {
+  int threads = 0;
+  std::uint64_t partBytes = 0;
+};
+
 // The main job: reads the log named by AdifFileName record by record behind the progress window, keeps the
 // QSOs that pass the filter of the map shown and carry both Logger32 coordinates, draws them (Heard first,
 // Confirmed on top), the home marker when Show Home Location is ticked, and appends the eight summary lines
 // to lstStats. Window events run after every record (so Abort Function can stop it); Load ADIF and Clear Map
 // refuse to run meanwhile (session.running is LongWork::PlotPass). ProgramEndRequested from a missing field
 // list leaves it after the progress window has been closed.
-PlotPassResult PlotADIFLog(Session& session);
+//
+// A big log is read on several threads after its first record (see ReadPartsOnThreads), with the same
+// result; the window's events then run every few milliseconds while the threads read.
+PlotPassResult PlotADIFLog(Session& session, const ReadingSplit& split = {});
 
 // The eight summary lines of a pass.
 std::vector<std::string> SummaryLines(const PlotPassCounts& counts);

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "loginput/Qso.h"
+#include "platform/DecimalText.h"
 
 namespace tolvane {
 namespace {
@@ -12,6 +21,62 @@ QsoFieldValues Logger32(std::string_view latitude, std::string_view longitude) {
   v.Latitude = latitude;
   v.Longitude = longitude;
   return v;
+}
+
+// ParseCoordinate's own reading of plain decimals gives the value of the general decimal reader, bit for
+// bit, at every length of digits and fraction it takes, and hands the rest over.
+TEST(ParseCoordinate, PlainDecimalsReadAsTheGeneralReaderReadsThem) {
+  const auto reference = [](const std::string& text, double limit) -> std::optional<float> {
+    const auto v = ParseDecimal(TrimBlanks(text), {.exponent = true});
+    if (!v || !std::isfinite(*v) || *v == 0 || std::fabs(*v) > limit) return std::nullopt;
+    return static_cast<float>(*v);
+  };
+  std::vector<std::string> texts{"-71.0589",
+                                 "42.3601",
+                                 "+12.5",
+                                 ".5",
+                                 "7.",
+                                 "-0",
+                                 "0.0",
+                                 "-",
+                                 ".",
+                                 "",
+                                 " 12.25 ",
+                                 "1.5e1",
+                                 "12.3.4",
+                                 "179.99999999999",
+                                 "180.000000000001",
+                                 "89.999999999999999",
+                                 "1234567890.12345",
+                                 "0.000000000000001",
+                                 "-.000001",
+                                 "12,5",
+                                 "1 2",
+                                 "--5",
+                                 "+-5",
+                                 "9e",
+                                 "0x10"};
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string t = i % 3 == 0 ? "-" : (i % 7 == 0 ? "+" : "");
+    const int whole = static_cast<int>(random() % 5), fraction = static_cast<int>(random() % 16);
+    for (int d = 0; d < whole; ++d) t += static_cast<char>('0' + random() % 10);
+    if (fraction > 0 || i % 2 == 0) t += '.';
+    for (int d = 0; d < fraction; ++d) t += static_cast<char>('0' + random() % 10);
+    texts.push_back(t);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    for (const double limit : {90.0, 180.0, 1e12}) {
+      float value = 0;
+      const bool present = ParseCoordinate(text, limit, value);
+      const std::optional<float> expected = reference(text, limit);
+      ASSERT_EQ(present, expected.has_value());
+      if (present) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(*expected));
+      }
+    }
+  }
 }
 
 TEST(PositionResolver, Logger32FieldsNeedBothCoordinatesAndCountWestPositive) {
