@@ -24,19 +24,24 @@ class BaseMapSizeTest : public MapSessionTest {
     if (c == kDefaultWaterColour) return 2;
     return 0;
   }
+  // The repository's coastlines and water seeds in the program folder; false when they are not there.
+  bool UseShippedMapData() {
+    const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+    const std::filesystem::path data =
+        (source ? std::filesystem::path(source)
+                : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()) /
+        "data";
+    const std::string coast = testing::ReadFileBytes((data / "Mapper.pnt").string());
+    const std::string seeds = testing::ReadFileBytes((data / "paintma.txt").string());
+    if (coast.empty() || seeds.empty()) return false;
+    testing::WriteFileBytes(File("Mapper.pnt"), coast);
+    WriteSeeds(seeds);
+    return true;
+  }
 };
 
 TEST_F(BaseMapSizeTest, ThreeTimesTheCanvasShowsTheSameLandAndWater) {
-  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-  const std::filesystem::path data =
-      (source ? std::filesystem::path(source)
-              : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()) /
-      "data";
-  const std::string coast = testing::ReadFileBytes((data / "Mapper.pnt").string());
-  const std::string seeds = testing::ReadFileBytes((data / "paintma.txt").string());
-  if (coast.empty() || seeds.empty()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
-  testing::WriteFileBytes(File("Mapper.pnt"), coast);
-  WriteSeeds(seeds);
+  if (!UseShippedMapData()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
 
   for (const bool azimuthal : {true, false}) {
     SCOPED_TRACE(azimuthal ? "azimuthal" : "Miller");
@@ -69,16 +74,7 @@ TEST_F(BaseMapSizeTest, ThreeTimesTheCanvasShowsTheSameLandAndWater) {
 // The window's base map at the size shown: drawn beside the canvas, which it leaves as it was, with the same
 // land and water; the relief taken at every land pixel, however fine.
 TEST_F(BaseMapSizeTest, AtTheShownSizeTheMapIsDrawnBesideTheCanvasWithTheSameLandAndWater) {
-  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-  const std::filesystem::path data =
-      (source ? std::filesystem::path(source)
-              : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()) /
-      "data";
-  const std::string coast = testing::ReadFileBytes((data / "Mapper.pnt").string());
-  const std::string seeds = testing::ReadFileBytes((data / "paintma.txt").string());
-  if (coast.empty() || seeds.empty()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
-  testing::WriteFileBytes(File("Mapper.pnt"), coast);
-  WriteSeeds(seeds);
+  if (!UseShippedMapData()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
   const Colour relief = MakeColour(200, 30, 150);
   session().mapPix.SetSizePixels(360, 180);
   session().mapPix.SetBackColour(relief);
@@ -144,16 +140,7 @@ TEST_F(BaseMapSizeTest, AtTheShownSizeTheMapIsDrawnBesideTheCanvasWithTheSameLan
 // A picture's own base map built beside the shown one: the same as a build at that size, and the shown
 // pictures and the date-line memory as they were; nothing without the data files.
 TEST_F(BaseMapSizeTest, APictureOfItsOwnSizeLeavesTheShownMapAlone) {
-  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-  const std::filesystem::path data =
-      (source ? std::filesystem::path(source)
-              : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path()) /
-      "data";
-  const std::string coast = testing::ReadFileBytes((data / "Mapper.pnt").string());
-  const std::string seeds = testing::ReadFileBytes((data / "paintma.txt").string());
-  if (coast.empty() || seeds.empty()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
-  testing::WriteFileBytes(File("Mapper.pnt"), coast);
-  WriteSeeds(seeds);
+  if (!UseShippedMapData()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
   UseMiller();
   SetHome(60.17f, 24.94f);
   Surface& canvas = session().picture1;
