@@ -233,11 +233,43 @@ void PlotModel::PlaceAll(PlotCanvas& canvas) {
     if (!qsos_.records_[i].Placed) ++counts_.NotPlaced;
 }
 
-void PlotModel::Show(PlotCanvas& canvas, std::size_t i) {
+void PlotModel::Show(PlotCanvas& canvas, std::size_t i, bool draw) {
   const CollectedQsos::Record& r = qsos_.records_[i];
   ++CountOf(counts_, r.Class);
   ListOf(r.Class).entries_.push_back(static_cast<std::uint32_t>(i));
-  if (r.Placed) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
+  if (r.Placed && draw) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
+}
+
+std::vector<std::uint32_t> PlotModel::ClassDrawingOrder() const {
+  std::vector<std::uint32_t> order;
+  order.reserve(qsos_.size());
+  for (const QsoClass c : kClassDrawingOrder)
+    for (std::size_t i = 0; i < qsos_.size(); ++i)
+      if (qsos_.records_[i].Class == c) order.push_back(static_cast<std::uint32_t>(i));
+  return order;
+}
+
+std::vector<bool> PlotModel::CoveredMarkers(const PlotCanvas& canvas,
+                                            const std::vector<std::uint32_t>& order) const {
+  std::vector<bool> covered(order.size(), false);
+  // Whatever is drawn between two markers of one stamp (a hollow marker keeps and puts back the pixels under
+  // it) makes each pixel's colour from that pixel's colour alone, and the later stamp writes every pixel the
+  // earlier one wrote: the earlier one cannot show.
+  constexpr std::size_t kMostSlots = std::size_t{1} << 28;
+  const std::size_t slots = canvas.MarkerSlots();
+  if (slots == 0 || slots > kMostSlots || order.size() < 2) return covered;
+  std::vector<bool> met(slots, false);
+  for (std::size_t k = order.size(); k-- > 0;) {
+    const CollectedQsos::Record& r = qsos_.records_[order[k]];
+    if (!r.Placed || r.Approximate) continue;
+    const std::optional<std::size_t> slot = canvas.MarkerSlot(MapPoint{r.MapX, r.MapY});
+    if (!slot || *slot >= slots) continue;
+    if (met[*slot])
+      covered[k] = true;
+    else
+      met[*slot] = true;
+  }
+  return covered;
 }
 
 void PlotModel::ShowAdded(PlotCanvas& canvas, std::size_t first) {
@@ -288,11 +320,11 @@ ClassCounts PlotModel::Plot(PlotCanvas& canvas, CollectedQsos qsos) {
   PlaceAll(canvas);
   ClassCounts classes;
   for (std::size_t i = 0; i < qsos_.size(); ++i) ++CountOf(classes, qsos_.records_[i].Class);
-  for (const QsoClass c : kClassDrawingOrder) {
+  for (const QsoClass c : kClassDrawingOrder)
     ListOf(c).entries_.reserve(static_cast<std::size_t>(CountOf(classes, c)));
-    for (std::size_t i = 0; i < qsos_.size(); ++i)
-      if (qsos_.records_[i].Class == c) Show(canvas, i);
-  }
+  const std::vector<std::uint32_t> order = ClassDrawingOrder();
+  const std::vector<bool> covered = CoveredMarkers(canvas, order);
+  for (std::size_t k = 0; k < order.size(); ++k) Show(canvas, order[k], !covered[k]);
   ++revision_;
   for (const ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) list->Announce();
   Notify();
@@ -300,11 +332,12 @@ ClassCounts PlotModel::Plot(PlotCanvas& canvas, CollectedQsos qsos) {
 }
 
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
-  for (const QsoClass c : kClassDrawingOrder)
-    for (std::size_t i = 0; i < qsos_.size(); ++i) {
-      const CollectedQsos::Record& r = qsos_.records_[i];
-      if (r.Class == c && r.Placed) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, c, r.Approximate);
-    }
+  const std::vector<std::uint32_t> order = ClassDrawingOrder();
+  const std::vector<bool> covered = CoveredMarkers(canvas, order);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const CollectedQsos::Record& r = qsos_.records_[order[k]];
+    if (r.Placed && !covered[k]) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
+  }
 }
 
 }  // namespace tolvane

@@ -230,6 +230,13 @@ class PlotCanvas {
   // Place may run on several threads at once, each position depending on its place alone: a pass then places
   // a big log's QSOs on all cores.
   virtual bool PlacesConcurrently() const { return false; }
+  // Where the canvas keeps pixels, a number below MarkerSlots() for the solid marker at a map position:
+  // solid markers of one slot write the same pixels (in their class's colours) whatever lies under them, and
+  // every other marker makes each pixel's colour from that pixel's colour alone. Of the markers of one slot
+  // only the last can show, so a pass draws that one alone. Nothing for a marker that is not such a stamp;
+  // MarkerSlots() 0 where the canvas keeps no pixels (a vector picture).
+  virtual std::size_t MarkerSlots() const { return 0; }
+  virtual std::optional<std::size_t> MarkerSlot(const MapPoint& /*at*/) const { return std::nullopt; }
 };
 
 // A class list of the statistics window (lstConfirmed, lstWorked, lstHeard): the model's QSOs of one class
@@ -305,7 +312,11 @@ class PlotModel : public Observable {
   static bool PlaceRecord(PlotCanvas& canvas, CollectedQsos::Record& r);
   // Place for every QSO, on several threads where the canvas allows it.
   void PlaceAll(PlotCanvas& canvas);
-  void Show(PlotCanvas& canvas, std::size_t i);
+  void Show(PlotCanvas& canvas, std::size_t i, bool draw = true);
+  // For the records of `order` (drawn in that order), whether a later marker of the same stamp covers each
+  // one's marker wholly.
+  std::vector<bool> CoveredMarkers(const PlotCanvas& canvas, const std::vector<std::uint32_t>& order) const;
+  std::vector<std::uint32_t> ClassDrawingOrder() const;
   // Places, lists and draws the QSOs from `first` on, then announces the lists and the model.
   void ShowAdded(PlotCanvas& canvas, std::size_t first);
 

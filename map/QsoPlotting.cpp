@@ -145,7 +145,8 @@ ShownMapCanvas::ShownMapCanvas(Session& session) : ShownMapCanvas(session, sessi
 ShownMapCanvas::ShownMapCanvas(Session& session, DrawingSurface& target)
     : session_(session),
       target_(target),
-      projection_(MakeShownProjection(session.menus, session.mapGeometry)) {}
+      projection_(MakeShownProjection(session.menus, session.mapGeometry)),
+      raster_(dynamic_cast<const Surface*>(&target)) {}
 
 ShownMapCanvas::~ShownMapCanvas() = default;
 
@@ -154,6 +155,16 @@ std::optional<MapPoint> ShownMapCanvas::Place(float latitude, float longitude) {
   const std::optional<MapPoint> at = projection_->Forward(latitude, longitude);
   if (!at) return std::nullopt;
   return MapPoint{RoundToFourDecimals(at->x), RoundToFourDecimals(at->y)};
+}
+
+std::size_t ShownMapCanvas::MarkerSlots() const {
+  if (raster_ == nullptr) return 0;
+  return static_cast<std::size_t>(raster_->PixelWidth()) * static_cast<std::size_t>(raster_->PixelHeight());
+}
+
+std::optional<std::size_t> ShownMapCanvas::MarkerSlot(const MapPoint& at) const {
+  if (raster_ == nullptr) return std::nullopt;
+  return raster_->PixelOfPoint(at.x, at.y);
 }
 
 void ShownMapCanvas::DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) {

@@ -59,11 +59,16 @@ class ShownMapCanvas final : public PlotCanvas {
   void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) override;
   // The projection's Forward and the rounding are pure.
   bool PlacesConcurrently() const override { return true; }
+  // On a raster surface a solid marker is two round dots of its class's colours at the pixel of its
+  // position, all of one size.
+  std::size_t MarkerSlots() const override;
+  std::optional<std::size_t> MarkerSlot(const MapPoint& at) const override;
 
  private:
   Session& session_;
   DrawingSurface& target_;
   std::unique_ptr<Projection> projection_;
+  const Surface* raster_ = nullptr;  // target_ where it keeps pixels
 };
 
 }  // namespace tolvane

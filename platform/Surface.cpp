@@ -183,6 +183,12 @@ void Surface::WideLine(double x0, double y0, double x1, double y1, int width, Co
   }
 }
 
+std::optional<std::size_t> Surface::PixelOfPoint(double x, double y) const {
+  const int px = PixelIndex(ToPixelX(x)), py = PixelIndex(ToPixelY(y));
+  if (!Contains(px, py)) return std::nullopt;
+  return static_cast<std::size_t>(py) * static_cast<std::size_t>(PixelWidth()) + static_cast<std::size_t>(px);
+}
+
 void Surface::Point(double x, double y, Colour c) {
   Dot(PixelIndex(ToPixelX(x)), PixelIndex(ToPixelY(y)), DevicePenWidth(), ToArgb(c));
   currentX_ = x;

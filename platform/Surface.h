@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QImage>
 #include <cstdint>
 #include <string>
@@ -29,6 +31,8 @@ class Surface : public DrawingSurface {
   void Line(double x1, double y1, double x2, double y2, Colour c) override;
   void Circle(double cx, double cy, double radius) override;
   void PrintText(const std::string& text, const FontSpec& font) override;
+  // The pixel a Point at (x, y) is centred on, as y * width + x; nothing when it lies off the picture.
+  std::optional<std::size_t> PixelOfPoint(double x, double y) const;
 
   // Pixel access. Reading outside the picture gives kNoPixel; writing there does nothing.
   static constexpr Colour kNoPixel = 0xFFFFFFFFu;

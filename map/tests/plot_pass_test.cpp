@@ -729,5 +729,63 @@ TEST_F(PlotPassTest, TheModelRedrawsThePassMarkersWithoutTheLog) {
   EXPECT_GT(marked, 4 * 37);  // four large markers, two of them overlapping
 }
 
+// A canvas that draws through the map shown and counts its markers, with or without the pixel slots that let
+// a pass leave out the markers a later one of the same stamp covers.
+class CountingCanvas final : public PlotCanvas {
+ public:
+  CountingCanvas(Session& session, Surface& target, bool slots) : shown_(session, target), slots_(slots) {}
+  std::optional<MapPoint> Place(float latitude, float longitude) override {
+    return shown_.Place(latitude, longitude);
+  }
+  void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) override {
+    ++drawn;
+    shown_.DrawQsoMarker(at, cls, approximate);
+  }
+  std::size_t MarkerSlots() const override { return slots_ ? shown_.MarkerSlots() : 0; }
+  std::optional<std::size_t> MarkerSlot(const MapPoint& at) const override { return shown_.MarkerSlot(at); }
+  int drawn = 0;
+
+ private:
+  ShownMapCanvas shown_;
+  bool slots_;
+};
+
+// Crowded markers of every class, hollow ones among them (which keep the pixels under them), some off the
+// map: leaving out the covered ones gives the same pixels as drawing every marker, in a pass and in a redraw.
+TEST_F(PlotPassTest, MarkersLeftOutUnderTheSameStampGiveTheSamePicture) {
+  std::vector<CollectedQso> qsos;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 20000; ++i) {
+    // Within a few pixels of one another; a few beyond the map's edge.
+    const float lat = i % 997 == 0 ? 89.9f : 40.0f + static_cast<float>(next() % 200) / 100.0f;
+    const float lon = -75.0f + static_cast<float>(next() % 200) / 100.0f;
+    const auto cls = static_cast<QsoClass>(next() % 3);
+    qsos.push_back(
+        {lat, lon, "K" + std::to_string(i), cls, "USA", PositionSource::Logger32, next() % 10 == 0, ""});
+  }
+  for (const int marker : {0, 1, 2}) {
+    SCOPED_TRACE(marker);
+    session.gcOptions.marker.Select(marker);
+    Surface every = session.picture2;
+    every.Clear();
+    CountingCanvas all(session, every, false);
+    session.plot.Plot(all, qsos);
+
+    session.picture2.Clear();
+    CountingCanvas fewer(session, session.picture2, true);
+    session.plot.Plot(fewer, qsos);
+    EXPECT_EQ(session.picture2.Image(), every.Image());
+    EXPECT_EQ(all.drawn, 20000);
+    EXPECT_LT(fewer.drawn, all.drawn / 2) << "the crowd is left out";
+
+    Surface redrawn = session.picture2;
+    redrawn.Clear();
+    CountingCanvas again(session, redrawn, true);
+    session.plot.DrawMarkers(again);
+    EXPECT_EQ(redrawn.Image(), every.Image());
+  }
+}
+
 }  // namespace
 }  // namespace tolvane
