@@ -81,24 +81,6 @@ void Bind(const std::vector<QRadioButton*>& buttons, OptionGroup& group) {
   }
 }
 
-void Bind(QListWidget* list, ListBox& control) {
-  QPointer<QListWidget> l(list);
-  auto show = [l, &control] {
-    if (!l) return;
-    const QSignalBlocker block(l);
-    if (l->count() > control.Count() || control.Count() == 0) l->clear();
-    // Lists only grow between clears: add what is new (a pass adds thousands of entries one by one).
-    for (int i = l->count(); i < control.Count(); ++i) l->addItem(ToQString(control.Item(i)));
-    if (control.Selected() >= 0 && control.Selected() < l->count()) l->setCurrentRow(control.Selected());
-  };
-  const int id = control.AddObserver(show);
-  QObject::connect(list, &QObject::destroyed, [&control, id] { control.RemoveObserver(id); });
-  show();
-  QObject::connect(list, &QListWidget::currentRowChanged, list, [&control](int row) {
-    if (row >= 0 && row != control.Selected()) control.Select(row);
-  });
-}
-
 void Bind(QPlainTextEdit* edit, TextBox& control) {
   QPointer<QPlainTextEdit> e(edit);
   edit->setReadOnly(true);

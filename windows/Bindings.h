@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,7 +19,6 @@ void Bind(QAction* action, MenuItem& item);
 void Bind(QCheckBox* box, CheckBox& control);
 void Bind(const std::vector<QCheckBox*>& boxes, CheckGroup& group);
 void Bind(const std::vector<QRadioButton*>& buttons, OptionGroup& group);
-void Bind(QListWidget* list, ListBox& control);
 void Bind(QPlainTextEdit* edit, TextBox& control);  // shown read-only
 void Bind(QPushButton* button, ColourButton& control);
 
