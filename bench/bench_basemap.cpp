@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/MapBenchSession.h"
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
@@ -24,29 +25,7 @@
 namespace tolvane {
 namespace {
 
-std::filesystem::path ProgramFolder() {
-  if (const char* dir = std::getenv("TOLVANE_BIN_DIR")) return dir;
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return self.parent_path().parent_path() / "bin";
-}
-
-struct BenchSession {
-  explicit BenchSession(bool azimuthal, float latitude = 42.36f, float longitude = -71.06f)
-      : settings((std::filesystem::temp_directory_path() / "tolvane-bench-none.ini").string(),
-                 IniFile::Mode::MemoryOnly),
-        session(toolkit, settings, ProgramFolder()) {
-    SetUpMapSurfaces(session);
-    session.menus.mnuGreatCircle.SetChecked(azimuthal);
-    session.menus.mnuMiller.SetChecked(!azimuthal);
-    SetHomeReference(session.mapGeometry, latitude, longitude);
-    reliefLoaded = LoadBuiltInReliefPicture(session);
-  }
-  HeadlessToolkit toolkit;
-  IniFile settings;
-  Session session;
-  bool reliefLoaded = false;
-};
+using BenchSession = MapBenchSession;
 
 void BuildMap(benchmark::State& state, bool azimuthal, bool relief) {
   BenchSession b(azimuthal);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/MapBenchSession.h"
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
@@ -20,35 +21,19 @@
 namespace tolvane {
 namespace {
 
-std::filesystem::path ProgramFolder() {
-  if (const char* dir = std::getenv("TOLVANE_BIN_DIR")) return dir;
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return self.parent_path().parent_path() / "bin";
-}
-
-struct ShownSession {
+// The map shown around Boston with its canvas built; `ready` false when the data files are missing.
+struct ShownSession : MapBenchSession {
   explicit ShownSession(bool azimuthal)
-      : settings((std::filesystem::temp_directory_path() / "tolvane-bench-none.ini").string(),
-                 IniFile::Mode::MemoryOnly),
-        session(toolkit, settings, ProgramFolder()) {
-    SetUpMapSurfaces(session);
-    session.menus.mnuGreatCircle.SetChecked(azimuthal);
-    session.menus.mnuMiller.SetChecked(!azimuthal);
-    SetHomeReference(session.mapGeometry, 42.36f, -71.06f);
-    ready = FindProgramFile(session.programDir, kCoastlineFileName).has_value() &&
-            BuildBaseMap(session, {.saveToProgramFolder = false});
-  }
-  HeadlessToolkit toolkit;
-  IniFile settings;
-  Session session;
-  bool ready = false;
+      : MapBenchSession(azimuthal),
+        ready(FindProgramFile(session.programDir, kCoastlineFileName).has_value() &&
+              BuildBaseMap(session, {.saveToProgramFolder = false})) {}
+  bool ready;
 };
 
 // range(0): the shown width in the screen's pixels; range(1): the device pixel ratio in percent.
 void ShownBaseMap(benchmark::State& state, bool azimuthal, bool relief) {
   ShownSession b(azimuthal);
-  if (!b.ready || (relief && !LoadBuiltInReliefPicture(b.session))) {
+  if (!b.ready || (relief && !b.reliefLoaded)) {
     state.SkipWithError("the data files are missing from the program folder");
     return;
   }

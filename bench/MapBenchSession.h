@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "map/MapGeometry.h"
+#include "map/MapView.h"
+#include "map/Session.h"
+#include "map/TopoOverlay.h"
+#include "platform/IniFile.h"
+#include "platform/headless/HeadlessToolkit.h"
+
+// A session of the map benchmarks: the data files of the program folder (build/bin, or TOLVANE_BIN_DIR), no
+// settings file, the map surfaces of a first start, one projection shown around a home.
+namespace tolvane {
+
+inline std::filesystem::path BenchProgramFolder() {
+  if (const char* dir = std::getenv("TOLVANE_BIN_DIR")) return dir;
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return self.parent_path().parent_path() / "bin";
+}
+
+struct MapBenchSession {
+  explicit MapBenchSession(bool azimuthal, float latitude = 42.36f, float longitude = -71.06f)
+      : settings((std::filesystem::temp_directory_path() / "tolvane-bench-none.ini").string(),
+                 IniFile::Mode::MemoryOnly),
+        session(toolkit, settings, BenchProgramFolder()) {
+    SetUpMapSurfaces(session);
+    session.menus.mnuGreatCircle.SetChecked(azimuthal);
+    session.menus.mnuMiller.SetChecked(!azimuthal);
+    SetHomeReference(session.mapGeometry, latitude, longitude);
+    reliefLoaded = LoadBuiltInReliefPicture(session);
+  }
+  HeadlessToolkit toolkit;
+  IniFile settings;
+  Session session;
+  bool reliefLoaded = false;
+};
+
+}  // namespace tolvane
