@@ -1,5 +1,8 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -38,5 +41,16 @@ struct MapBenchSession {
   Session session;
   bool reliefLoaded = false;
 };
+
+// The main of a map benchmark: the pictures need a GUI application, which runs offscreen.
+inline int RunMapBenchmarks(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace tolvane

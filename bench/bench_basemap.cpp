@@ -176,6 +176,20 @@ void BM_OverlayMiller(benchmark::State& state) {
   Overlay(state, false, 0);
 }
 
+// The polygons' water seeds on the canvas as it stands, from the same canvas every time.
+void TimePolygonWater(benchmark::State& state, Session& session) {
+  Surface& canvas = session.picture1;
+  Surface before(canvas.WidthTwips(), canvas.HeightTwips());
+  before.CopyFrom(canvas);
+  for (auto _ : state) {
+    state.PauseTiming();
+    canvas.CopyFrom(before);
+    state.ResumeTiming();
+    PaintPolygonWater(session);
+    benchmark::DoNotOptimize(canvas.ReadPixel(canvas.PixelWidth() / 2, canvas.PixelHeight() / 2));
+  }
+}
+
 // The polygons' own water seeds alone, on the canvas as the coastlines and the file's seeds leave it.
 void PolygonWater(benchmark::State& state, bool azimuthal) {
   BenchSession b(azimuthal);
@@ -194,15 +208,7 @@ void PolygonWater(benchmark::State& state, bool azimuthal) {
   FloodFillAt(333, 333, kDefaultLandColour, canvas);
   DrawCoastlines(b.session);
   PaintWater(b.session);
-  Surface before(canvas.WidthTwips(), canvas.HeightTwips());
-  before.CopyFrom(canvas);
-  for (auto _ : state) {
-    state.PauseTiming();
-    canvas.CopyFrom(before);
-    state.ResumeTiming();
-    PaintPolygonWater(b.session);
-    benchmark::DoNotOptimize(canvas.ReadPixel(333, 333));
-  }
+  TimePolygonWater(state, b.session);
 }
 
 // The polygon seeds with no file seeds at all, on larger canvases (state.range(0) pixels): the oceans are
@@ -222,15 +228,7 @@ void BM_PolygonWaterAloneAzimuthal(benchmark::State& state) {
   canvas.Circle(0, 0, b.session.mapGeometry.MapRadius);
   FloodFillAt(canvas.ToPixelX(0), canvas.ToPixelY(0), kDefaultLandColour, canvas);
   DrawCoastlines(b.session);
-  Surface before(canvas.WidthTwips(), canvas.HeightTwips());
-  before.CopyFrom(canvas);
-  for (auto _ : state) {
-    state.PauseTiming();
-    canvas.CopyFrom(before);
-    state.ResumeTiming();
-    PaintPolygonWater(b.session);
-    benchmark::DoNotOptimize(canvas.ReadPixel(pixels / 2, pixels / 2));
-  }
+  TimePolygonWater(state, b.session);
 }
 
 void BM_PolygonWaterAzimuthal(benchmark::State& state) {
@@ -318,11 +316,5 @@ BENCHMARK(BM_FloorOverlayWrites)->Unit(benchmark::kMillisecond);
 }  // namespace tolvane
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tolvane::RunMapBenchmarks(argc, argv);
 }

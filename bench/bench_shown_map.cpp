@@ -90,11 +90,5 @@ BENCHMARK(BM_ComposeStretchingTheCanvas1400)->Unit(benchmark::kMillisecond);
 }  // namespace tolvane
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tolvane::RunMapBenchmarks(argc, argv);
 }
