@@ -234,6 +234,10 @@ std::optional<MapPoint> MillerIceSeed(const Projection&, const Surface& canvas) 
 }
 
 void PaintWater(Session& session) {
+  PaintWater(session, session.picture1);
+}
+
+void PaintWater(Session& session, Surface& canvas) {
   const Colour water = ShownWaterColour(session.settings, session.menus);
   const auto path = FindProgramFile(session.programDir, kWaterSeedFileName);
   if (!path) {
@@ -262,21 +266,20 @@ void PaintWater(Session& session) {
     const size_t comma = line.find(',');
     if (line.empty() || comma == std::string::npos) continue;
     const SeedPlacement seed =
-        facts.waterSeed(line.substr(0, comma), line.substr(comma + 1), *projection, session.picture1);
+        facts.waterSeed(line.substr(0, comma), line.substr(comma + 1), *projection, canvas);
     if (seed.verdict == SeedVerdict::Stop) break;
-    if (seed.verdict == SeedVerdict::Fill) FloodFillAt(seed.pixelX, seed.pixelY, water, session.picture1);
+    if (seed.verdict == SeedVerdict::Fill) FloodFillAt(seed.pixelX, seed.pixelY, water, canvas);
   }
 }
 
 namespace {
 
-// The drawing of a build on Picture1 at the size it has: land, coastlines, water, ice, the relief (by
-// `relief`, which gets whether it is ticked) and the grey round the disc.
+// The drawing of a build on a canvas of the map shown (Picture1, or one of another size) at the size it has:
+// land, coastlines, water, ice, the relief (by `relief`) and the grey round the disc.
 template <typename Relief>
-void PaintBaseMap(Session& session, long long& dateLineMemory, bool yield, Relief relief) {
+void PaintBaseMap(Session& session, Surface& canvas, long long& dateLineMemory, bool yield, Relief relief) {
   const ProjectionFacts& facts = ShownProjection(session.menus);
   const Colour land = ShownLandColour(session.settings, session.menus);
-  Surface& canvas = session.picture1;
   canvas.SetBackColour(colours::kWhite);
   canvas.RemovePicture();
   canvas.SetForeColour(colours::kBlack);
@@ -289,10 +292,10 @@ void PaintBaseMap(Session& session, long long& dateLineMemory, bool yield, Relie
   }
   FloodFillAt(CanvasScale(canvas).x * 333, CanvasScale(canvas).y * 333, land, canvas);
   DrawCoastlines(session, canvas, dateLineMemory, yield);
-  PaintWater(session);
+  PaintWater(session, canvas);
   // The polygons' own seeds come in addition to the file's; with no seed file the map has no water, as
   // before.
-  if (FindProgramFile(session.programDir, kWaterSeedFileName)) PaintPolygonWater(session);
+  if (FindProgramFile(session.programDir, kWaterSeedFileName)) PaintPolygonWater(session, canvas);
 
   if (const auto ice = facts.iceSeed(*facts.make(session.mapGeometry), canvas))
     FloodFillAt(ice->x, ice->y, kIceColour, canvas);
@@ -313,7 +316,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   if (session.hooks.repaintMap) session.hooks.repaintMap();
   session.picture2.RemovePicture();
   ++session.layers.shownBaseMap.canvasBuilds;
-  PaintBaseMap(session, session.mapGeometry.CoastlinePreviousX, true, [&] {
+  PaintBaseMap(session, session.picture1, session.mapGeometry.CoastlinePreviousX, true, [&] {
     if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);
   });
 
@@ -334,20 +337,13 @@ bool BuildBaseMapAtSize(Session& session, Surface& target, int width, int height
   const Surface& shape = session.picture1;
   canvas.SetScale(shape.ScaleLeft(), shape.ScaleTop(), shape.ScaleWidth(), shape.ScaleHeight());
   canvas.SetDeviceScale(deviceScale);
-  // The steps draw on Picture1: the canvas of this size stands in for it meanwhile. Nothing here yields to
-  // the window system, so nothing else sees the exchange.
-  std::swap(session.picture1, canvas);
-  struct GiveBack {
-    Session& session;
-    Surface& canvas;
-    ~GiveBack() { std::swap(session.picture1, canvas); }
-  } giveBack{session, canvas};
+  // The Miller coastlines' date-line memory is the canvas's: this build goes on from a copy.
   long long dateLineMemory = session.mapGeometry.CoastlinePreviousX;
   const bool overlay = session.menus.mnuTopo.Checked();
-  PaintBaseMap(session, dateLineMemory, false, [&] {
-    if (overlay) SampleTopoOverlay(session);
+  PaintBaseMap(session, canvas, dateLineMemory, false, [&] {
+    if (overlay) SampleTopoOverlay(session, canvas);
   });
-  target = session.picture1;
+  target = std::move(canvas);
   return true;
 }
 

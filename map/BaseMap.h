@@ -63,8 +63,10 @@ void DrawCoastlines(Session& session);
 // The same polylines on another surface in the canvas units (a vector picture), with its own date-line
 // memory; `yield` lets the window system run between polylines.
 void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLineMemory, bool yield);
-// Floods the water regions named by the seeds of paintma.txt with the water colour of the projection shown.
+// Floods the water regions named by the seeds of paintma.txt with the water colour of the projection shown,
+// on Picture1 or on another canvas of the map shown.
 void PaintWater(Session& session);
+void PaintWater(Session& session, Surface& canvas);
 // The seed rules of each projection (map/ProjectionTable.h). Azimuthal: strict numbers, seeds in the cap,
 // farther than 600 km short of its edge or beside a drawn coastline left out, 66 map units per pixel. Miller:
 // the leading numbers of the texts, 120 units per degree of longitude and 66.66 per pixel.

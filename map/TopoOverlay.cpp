@@ -211,10 +211,9 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
   return true;
 }
 
-void SampleTopoOverlay(Session& session) {
+void SampleTopoOverlay(const Session& session, Surface& canvas) {
   if (session.mapPix.PixelWidth() <= 0 || session.mapPix.PixelHeight() <= 0) return;
-  SampleReliefBackward(session, session.mapPix, session.picture1, kDefaultLandColour, kIceColour, 0,
-                       [](long long) {});
+  SampleReliefBackward(session, session.mapPix, canvas, kDefaultLandColour, kIceColour, 0, [](long long) {});
 }
 
 }  // namespace tolvane

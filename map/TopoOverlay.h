@@ -20,9 +20,9 @@ std::string FormatGroupedCount(long long value);
 bool ApplyTopoOverlay(Session& session, bool confirm = true);
 
 // The same colours sampled backwards, for a canvas of another size (the window's map at its shown size, a
-// picture of its own width): every land and ice pixel of Picture1 takes the relief colour of the place it
+// picture of its own width): every land and ice pixel of `canvas` takes the relief colour of the place it
 // shows, blended from the four nearest relief pixels, so the overlay has no gaps at any size. Quiet: no
 // question, no progress window; nothing without a picture.
-void SampleTopoOverlay(Session& session);
+void SampleTopoOverlay(const Session& session, Surface& canvas);
 
 }  // namespace tolvane

@@ -72,9 +72,8 @@ constexpr int kVotes = 9;
 
 }  // namespace
 
-std::optional<GeoPoint> CanvasPixelPosition(const Session& session, const Projection& projection, double px,
-                                            double py) {
-  const Surface& canvas = session.picture1;
+std::optional<GeoPoint> CanvasPixelPosition(const Session& session, const Surface& canvas,
+                                            const Projection& projection, double px, double py) {
   const MapPoint point{canvas.FromPixelX(px), canvas.FromPixelY(py)};
   const double pixelUnits = std::abs(canvas.FromPixelX(1) - canvas.FromPixelX(0));
   // Inside the disc by a pixel, clear of the circle drawn round it.
@@ -92,10 +91,15 @@ std::optional<GeoPoint> CanvasPixelPosition(const Session& session, const Projec
 }
 
 std::optional<GeoPoint> CanvasPixelPosition(const Session& session, double px, double py) {
-  return CanvasPixelPosition(session, *MakeShownProjection(session.menus, session.mapGeometry), px, py);
+  return CanvasPixelPosition(session, session.picture1,
+                             *MakeShownProjection(session.menus, session.mapGeometry), px, py);
 }
 
 void PaintPolygonWater(Session& session) {
+  PaintPolygonWater(session, session.picture1);
+}
+
+void PaintPolygonWater(Session& session, Surface& canvas) {
   const auto path = FindProgramFile(session.programDir, kCoastlineFileName);
   if (!path) return;
   const auto polygons = PolygonsOf(*path);
@@ -103,7 +107,6 @@ void PaintPolygonWater(Session& session) {
   const Colour landColour = ShownLandColour(session.settings, session.menus),
                waterColour = ShownWaterColour(session.settings, session.menus);
   if (landColour == waterColour) return;
-  Surface& canvas = session.picture1;
   const Surface& view = canvas;
   const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
   const int w = canvas.PixelWidth(), h = canvas.PixelHeight();
@@ -182,7 +185,7 @@ void PaintPolygonWater(Session& session) {
       for (size_t k = 0; k < votes && 2 * static_cast<size_t>(std::max(waterVotes, landVotes)) <= votes;
            ++k) {
         const Candidate& c = candidates[(2 * k + 1) * candidates.size() / (2 * votes)];
-        const auto where = CanvasPixelPosition(session, *projection, c.x, c.y);
+        const auto where = CanvasPixelPosition(session, canvas, *projection, c.x, c.y);
         if (!where) continue;
         (polygons->IsLand(where->latitude, where->longitude) ? landVotes : waterVotes)++;
       }
