@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "map/Session.h"
 #include "platform/IniFile.h"
 #include "platform/qt/QtToolkit.h"
+#include "shell/Session.h"
 #include "shell/StartUp.h"
 #include "windows/Application.h"
 #include "windows/SingleInstance.h"

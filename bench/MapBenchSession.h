@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "map/MapGeometry.h"
+#include "map/MapSession.h"
 #include "map/MapView.h"
-#include "map/Session.h"
 #include "map/TopoOverlay.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
@@ -38,7 +38,7 @@ struct MapBenchSession {
   }
   HeadlessToolkit toolkit;
   IniFile settings;
-  Session session;
+  MapSession session;
   bool reliefLoaded = false;
 };
 

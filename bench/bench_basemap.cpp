@@ -177,7 +177,7 @@ void BM_OverlayMiller(benchmark::State& state) {
 }
 
 // The polygons' water seeds on the canvas as it stands, from the same canvas every time.
-void TimePolygonWater(benchmark::State& state, Session& session) {
+void TimePolygonWater(benchmark::State& state, MapSession& session) {
   Surface& canvas = session.picture1;
   Surface before(canvas.WidthTwips(), canvas.HeightTwips());
   before.CopyFrom(canvas);

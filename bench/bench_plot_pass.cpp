@@ -19,9 +19,9 @@
 #include "bench/LogGenerator.h"
 #include "loginput/FieldTable.h"
 #include "map/MapGeometry.h"
+#include "map/MapSession.h"
 #include "map/PlotPass.h"
 #include "map/PlotPassReading.h"
-#include "map/Session.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 
@@ -38,7 +38,7 @@ class ThrottledToolkit : public HeadlessToolkit {
 struct BenchSession {
   ThrottledToolkit toolkit;
   IniFile settings;
-  Session session;
+  MapSession session;
 
   explicit BenchSession(bool azimuthal)
       : settings((ProgramDir() / "Tolvane.ini").string(), IniFile::Mode::MemoryOnly),

@@ -43,7 +43,7 @@ std::int16_t ReadInt16(const char* p) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
 }
 
-void ShowNotFound(Session& session, const char* fileName) {
+void ShowNotFound(MapSession& session, const char* fileName) {
   session.toolkit.ShowMessage(std::string("The databse file '") + fileName + "' not found.",
                               MessageStyle::OkExclamation);
 }
@@ -93,12 +93,12 @@ std::filesystem::path BaseMapFilePath(const std::filesystem::path& programDir,
   return programDir / projection.baseMapFile;
 }
 
-Colour ShownLandColour(const IniFile& settings, const MainMenus& menus) {
+Colour ShownLandColour(const IniFile& settings, const ViewMenus& menus) {
   return ParseColour(settings.ReadIniString(ShownSection(menus), "LandColor", ""))
       .value_or(kDefaultLandColour);
 }
 
-Colour ShownWaterColour(const IniFile& settings, const MainMenus& menus) {
+Colour ShownWaterColour(const IniFile& settings, const ViewMenus& menus) {
   return ParseColour(settings.ReadIniString(ShownSection(menus), "WaterColor", ""))
       .value_or(kDefaultWaterColour);
 }
@@ -121,11 +121,11 @@ void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface) 
                     colour);
 }
 
-void DrawCoastlines(Session& session) {
+void DrawCoastlines(MapSession& session) {
   DrawCoastlines(session, session.picture1, session.mapGeometry.CoastlinePreviousX, true);
 }
 
-void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLineMemory, bool yield) {
+void DrawCoastlines(MapSession& session, DrawingSurface& target, long long& dateLineMemory, bool yield) {
   const auto path = FindProgramFile(session.programDir, kCoastlineFileName);
   if (!path) {
     ShowNotFound(session, kCoastlineFileName);
@@ -233,11 +233,11 @@ std::optional<MapPoint> MillerIceSeed(const Projection&, const Surface& canvas) 
   return MapPoint{k.x * 333, k.y * 660};
 }
 
-void PaintWater(Session& session) {
+void PaintWater(MapSession& session) {
   PaintWater(session, session.picture1);
 }
 
-void PaintWater(Session& session, Surface& canvas) {
+void PaintWater(MapSession& session, Surface& canvas) {
   const Colour water = ShownWaterColour(session.settings, session.menus);
   const auto path = FindProgramFile(session.programDir, kWaterSeedFileName);
   if (!path) {
@@ -277,7 +277,8 @@ namespace {
 // The drawing of a build on a canvas of the map shown (Picture1, or one of another size) at the size it has:
 // land, coastlines, water, ice, the relief (by `relief`) and the grey round the disc.
 template <typename Relief>
-void PaintBaseMap(Session& session, Surface& canvas, long long& dateLineMemory, bool yield, Relief relief) {
+void PaintBaseMap(MapSession& session, Surface& canvas, long long& dateLineMemory, bool yield,
+                  Relief relief) {
   const ProjectionFacts& facts = ShownProjection(session.menus);
   const Colour land = ShownLandColour(session.settings, session.menus);
   canvas.SetBackColour(colours::kWhite);
@@ -306,7 +307,7 @@ void PaintBaseMap(Session& session, Surface& canvas, long long& dateLineMemory, 
 
 }  // namespace
 
-bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
+bool BuildBaseMap(MapSession& session, const BaseMapBuildOptions& options) {
   if (session.running == LongWork::BaseMapBuild) return false;
   LongWorkScope scope(session.running, LongWork::BaseMapBuild);
   // Decided when the build starts: an options dialog opened while the coastlines yield loads the menus from
@@ -326,7 +327,7 @@ bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options) {
   return true;
 }
 
-bool BuildBaseMapAtSize(Session& session, Surface& target, int width, int height, double deviceScale) {
+bool BuildBaseMapAtSize(MapSession& session, Surface& target, int width, int height, double deviceScale) {
   if (session.running == LongWork::BaseMapBuild || width <= 0 || height <= 0) return false;
   // A missing data file: the build of the canvas has said so, and the stretched canvas is what there is.
   if (!FindProgramFile(session.programDir, kCoastlineFileName) ||

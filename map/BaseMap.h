@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "map/MapSession.h"
 #include "map/ProjectionTable.h"
-#include "map/Session.h"
 
 // The base maps: land, black coastlines from Mapper.pnt, water flooded from the seeds of paintma.txt, the ice
 // of Antarctica, the relief overlay when it is ticked and, on the azimuthal map, the disc and the grey around
@@ -30,8 +30,8 @@ std::filesystem::path BaseMapFilePath(const std::filesystem::path& programDir,
                                       const ProjectionFacts& projection);
 
 // The LandColor / WaterColor of the projection shown; the default when it is missing or unreadable.
-Colour ShownLandColour(const IniFile& settings, const MainMenus& menus);
-Colour ShownWaterColour(const IniFile& settings, const MainMenus& menus);
+Colour ShownLandColour(const IniFile& settings, const ViewMenus& menus);
+Colour ShownWaterColour(const IniFile& settings, const ViewMenus& menus);
 
 // A file of the program folder whose name matches without regard to letter case (the exact name is tried
 // first).
@@ -48,25 +48,25 @@ struct BaseMapBuildOptions {
 // Draws the base map of the projection shown on Picture1 and saves it. A build that is asked for while
 // another one runs (a command arriving while the coastlines or the relief yield to the window system) is
 // refused: it returns false and changes nothing.
-bool BuildBaseMap(Session& session, const BaseMapBuildOptions& options = {});
+bool BuildBaseMap(MapSession& session, const BaseMapBuildOptions& options = {});
 
 // The base map of the projection shown drawn as a build draws it, at another pixel size and with lines
 // `deviceScale` pixels wide, on `target` (which takes that size and the canvas's scale), for a visible map
 // that is not stretched from the canvas: the relief, when it is ticked, sampled at every pixel; nothing
 // asked, nothing saved, Picture1 as it was. False, with `target` as it was, while a build runs or when a data
 // file is missing.
-bool BuildBaseMapAtSize(Session& session, Surface& target, int width, int height, double deviceScale);
+bool BuildBaseMapAtSize(MapSession& session, Surface& target, int width, int height, double deviceScale);
 
 // Every polyline of Mapper.pnt on Picture1: on the azimuthal map broken around the antipode of home, on the
 // Miller map cut at the date line. A missing file gives the not-found message; the map is then left as it is.
-void DrawCoastlines(Session& session);
+void DrawCoastlines(MapSession& session);
 // The same polylines on another surface in the canvas units (a vector picture), with its own date-line
 // memory; `yield` lets the window system run between polylines.
-void DrawCoastlines(Session& session, DrawingSurface& target, long long& dateLineMemory, bool yield);
+void DrawCoastlines(MapSession& session, DrawingSurface& target, long long& dateLineMemory, bool yield);
 // Floods the water regions named by the seeds of paintma.txt with the water colour of the projection shown,
 // on Picture1 or on another canvas of the map shown.
-void PaintWater(Session& session);
-void PaintWater(Session& session, Surface& canvas);
+void PaintWater(MapSession& session);
+void PaintWater(MapSession& session, Surface& canvas);
 // The seed rules of each projection (map/ProjectionTable.h). Azimuthal: strict numbers, seeds in the cap,
 // farther than 600 km short of its edge or beside a drawn coastline left out, 66 map units per pixel. Miller:
 // the leading numbers of the texts, 120 units per degree of longitude and 66.66 per pixel.

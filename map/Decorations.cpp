@@ -46,7 +46,7 @@ void DrawCompassTick(const MapGeometryState& geometry, int angle, DrawingSurface
   target.LineTo(std::sin(a) * outer, std::cos(a) * outer);
 }
 
-void DrawCompassLabel(const MainMenus& menus, const MapGeometryState& geometry, int angle,
+void DrawCompassLabel(const ViewMenus& menus, const MapGeometryState& geometry, int angle,
                       DrawingSurface& canvas, double labelScale) {
   const std::string text = CompassLabelText(angle);
   const int weight = menus.mnuBoldCompass.Checked() ? 800 : 400;
@@ -73,11 +73,11 @@ void DrawCompassLabel(const MainMenus& menus, const MapGeometryState& geometry, 
   DrawRotatedText(text, kCanvasFontFace, height, weight, -10 * angle, false, false, false, canvas);
 }
 
-void DrawCompass(Session& session) {
+void DrawCompass(MapSession& session) {
   DrawCompass(session.menus, session.mapGeometry, session.picture1);
 }
 
-void DrawCompass(const MainMenus& menus, const MapGeometryState& geometry, DrawingSurface& target,
+void DrawCompass(const ViewMenus& menus, const MapGeometryState& geometry, DrawingSurface& target,
                  double labelScale) {
   const int step = menus.mnu15Degrees.Checked() ? 15 : 45;
   target.SetPenWidth(1);
@@ -125,7 +125,7 @@ void TraceGraticule(const Projection& projection, Colour meridianColour, Drawing
 
 }  // namespace
 
-void DrawGraticule(Session& session) {
+void DrawGraticule(MapSession& session) {
   LongWorkScope scope(session.running, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
   TraceGraticule(*MakeShownProjection(session.menus, session.mapGeometry),
                  session.stats.cmdMeridian.BackColour(), session.picture2,

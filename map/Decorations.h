@@ -3,11 +3,11 @@
 #include <string>
 
 #include "map/MapGeometryState.h"
+#include "map/MapSession.h"
 #include "map/Projection.h"
-#include "map/Session.h"
+#include "map/ViewMenus.h"
 #include "platform/Colour.h"
 #include "platform/DrawingSurface.h"
-#include "shell/MainMenus.h"
 
 // The compass rose around the azimuthal map (on Picture1) and the meridians and parallels (on Picture2). The
 // home marker is in map/HomeMarker.h.
@@ -26,14 +26,14 @@ constexpr double kLabelRadius = 21700;
 // another surface in the canvas units.
 // `labelScale` sizes the labels for a surface larger than the canvas, so that they keep their place on the
 // ring.
-void DrawCompass(Session& session);
-void DrawCompass(const MainMenus& menus, const MapGeometryState& geometry, DrawingSurface& target,
+void DrawCompass(MapSession& session);
+void DrawCompass(const ViewMenus& menus, const MapGeometryState& geometry, DrawingSurface& target,
                  double labelScale = 1);
 // A line from radius 20000 to 20400 at the bearing, in the surface's fore colour.
 void DrawCompassTick(const MapGeometryState& geometry, int angle, DrawingSurface& target);
 // The bearing written with three digits, turned clockwise by the bearing, starting a little counter-clockwise
 // of its tick so that it stands centred over it; bold when mnuBoldCompass is ticked.
-void DrawCompassLabel(const MainMenus& menus, const MapGeometryState& geometry, int angle,
+void DrawCompassLabel(const ViewMenus& menus, const MapGeometryState& geometry, int angle,
                       DrawingSurface& target, double labelScale = 1);
 // The label text of a bearing: at least three digits ("000", "015").
 std::string CompassLabelText(int angle);
@@ -48,7 +48,7 @@ void DrawRotatedText(const std::string& text, const std::string& face, int heigh
 // Meridians every 20 degrees from 85 S to 85 N and parallels every 15 degrees from 75 S to 75 N, on Picture2
 // (or another surface in the map units) in the meridian colour; on the azimuthal map broken around the wider
 // antipodal cap. The Picture2 form lets the window system run after every meridian.
-void DrawGraticule(Session& session);
+void DrawGraticule(MapSession& session);
 void DrawGraticule(const Projection& projection, Colour meridianColour, DrawingSurface& target);
 
 }  // namespace tolvane

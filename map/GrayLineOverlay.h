@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/Session.h"
+#include "map/MapSession.h"
 #include "map/SolarPosition.h"
 #include "platform/Surface.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "map/Session.h"
+#include "map/MapSession.h"
 #include "platform/DrawingSurface.h"
 
 // Maidenhead grid lines and distance rings over a map picture, in the map units of the surface's scale.

@@ -5,7 +5,7 @@
 
 namespace tolvane {
 
-void DrawHomeMarker(Session& session) {
+void DrawHomeMarker(MapSession& session) {
   RefreshHomeReference(session);
   const MapPoint home = MakeShownProjection(session.menus, session.mapGeometry)->Home();
   DrawMarker(session, home.x, home.y, session.stats.cmdHome.BackColour());

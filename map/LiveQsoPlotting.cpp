@@ -7,7 +7,7 @@
 
 namespace tolvane {
 
-LiveQsoFate TakeLiveQso(Session& session, const Qso& qso, PlotPassCounts& counts,
+LiveQsoFate TakeLiveQso(MapSession& session, const Qso& qso, PlotPassCounts& counts,
                         std::vector<CollectedQso>& toPlot) {
   ++counts.QsosRead;
   if (qso.GivesLongitude) counts.LogHasLongitude = true;
@@ -28,7 +28,7 @@ LiveQsoFate TakeLiveQso(Session& session, const Qso& qso, PlotPassCounts& counts
   return LiveQsoFate::ToPlot;
 }
 
-void PlotLiveQsos(Session& session, std::vector<CollectedQso>& toPlot, PlotPassCounts& counts) {
+void PlotLiveQsos(MapSession& session, std::vector<CollectedQso>& toPlot, PlotPassCounts& counts) {
   if (toPlot.empty()) return;
   RefreshHomeReference(session);
   ShownMapCanvas canvas(session);

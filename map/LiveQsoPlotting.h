@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "loginput/Qso.h"
+#include "map/MapSession.h"
 #include "map/PlotModel.h"
 #include "map/PlotPass.h"
-#include "map/Session.h"
 
 namespace tolvane {
 
@@ -18,12 +18,12 @@ enum class LiveQsoFate {
 
 // One received QSO as the plot pass takes a record: the filter of the map shown, counted in `counts`, its
 // call listed under "Unable to Plot" when it has no position, else collected into `toPlot`.
-LiveQsoFate TakeLiveQso(Session& session, const Qso& qso, PlotPassCounts& counts,
+LiveQsoFate TakeLiveQso(MapSession& session, const Qso& qso, PlotPassCounts& counts,
                         std::vector<CollectedQso>& toPlot);
 
 // Puts the collected QSOs on the map shown with PlotModel::AddQsos (placed around the home as a pass places
 // them, drawn, listed, in PlotPoints, one announcement) and counts those the map cannot place. `toPlot` is
 // left empty.
-void PlotLiveQsos(Session& session, std::vector<CollectedQso>& toPlot, PlotPassCounts& counts);
+void PlotLiveQsos(MapSession& session, std::vector<CollectedQso>& toPlot, PlotPassCounts& counts);
 
 }  // namespace tolvane

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "map/GreatCircle.h"
-#include "map/Session.h"
+#include "map/MapSession.h"
 
 // From a map position back to the place: the inverse of the azimuthal and Miller projections
 // (map/Projection.h), in double precision.

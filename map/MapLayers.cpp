@@ -23,7 +23,7 @@ void RemoveOverlay(MapLayers& layers, const std::string& id) {
   std::erase_if(layers.overlays, [&](const auto& o) { return o.id == id; });
 }
 
-void FollowPlotModel(Session& session) {
+void FollowPlotModel(MapSession& session) {
   QsoMarkerLayer& layer = session.layers.markers;
   if (session.plot.Qsos().empty()) {
     layer.Clear();
@@ -37,20 +37,20 @@ void FollowPlotModel(Session& session) {
   layer.homeLongitude = session.mapGeometry.HomeLongitude;
 }
 
-bool QsoMarkersShown(const Session& session) {
+bool QsoMarkersShown(const MapSession& session) {
   const QsoMarkerLayer& layer = session.layers.markers;
   return layer.projection == &ShownProjection(session.menus) && !session.plot.Qsos().empty() &&
          layer.homeLatitude == session.mapGeometry.HomeLatitude &&
          layer.homeLongitude == session.mapGeometry.HomeLongitude;
 }
 
-void DrawQsoMarkers(Session& session, DrawingSurface& target) {
+void DrawQsoMarkers(MapSession& session, DrawingSurface& target) {
   if (!QsoMarkersShown(session)) return;
   ShownMapCanvas canvas(session, target);
   session.plot.DrawMarkers(canvas);
 }
 
-void DrawLayersAboveBaseMap(Session& session) {
+void DrawLayersAboveBaseMap(MapSession& session) {
   if (session.menus.mnuMeridian.Checked()) DrawGraticule(session);
   for (const auto& overlay : session.layers.overlays) overlay.draw(session, session.picture2);
   if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
@@ -60,7 +60,7 @@ void DrawLayersAboveBaseMap(Session& session) {
   }
 }
 
-void DrawLayersAboveBaseMap(Session& session, DrawingSurface& target) {
+void DrawLayersAboveBaseMap(MapSession& session, DrawingSurface& target) {
   if (session.menus.mnuMeridian.Checked())
     DrawGraticule(*MakeShownProjection(session.menus, session.mapGeometry),
                   session.stats.cmdMeridian.BackColour(), target);

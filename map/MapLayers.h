@@ -14,10 +14,10 @@
 // reads the log.
 namespace tolvane {
 
-struct Session;
+struct MapSession;
 struct ProjectionFacts;
 
-// The QSO markers are those of the plot model (Session::plot), drawn again from its positions. The layer
+// The QSO markers are those of the plot model (MapSession::plot), drawn again from its positions. The layer
 // keeps which map and home the model's QSOs were placed on: the markers are drawn only while that map is
 // shown around that home (a projection switch or a new home leaves them out until the log is plotted again).
 // It follows the model (FollowPlotModel): the first QSOs the model takes after it was empty stand on the map
@@ -30,7 +30,7 @@ struct QsoMarkerLayer {
 };
 
 // An overlay draws itself in map units on the surface it is given.
-using OverlayDrawing = std::function<void(const Session& session, DrawingSurface& target)>;
+using OverlayDrawing = std::function<void(const MapSession& session, DrawingSurface& target)>;
 
 // The base map drawn at the visible map's own pixel size, for a window whose map is larger (or denser) than
 // the canvas: the window composes from it instead of stretching Picture1. It is drawn again when its size or
@@ -72,16 +72,16 @@ void RemoveOverlay(MapLayers& layers, const std::string& id);
 // Draws the layers above the base map on Picture2 (or another surface in map units): meridians when ticked,
 // the overlays, the home marker when ticked, and the QSO markers of the last plot with the home marker over
 // them again.
-void DrawLayersAboveBaseMap(Session& session);
-void DrawLayersAboveBaseMap(Session& session, DrawingSurface& target);
+void DrawLayersAboveBaseMap(MapSession& session);
+void DrawLayersAboveBaseMap(MapSession& session, DrawingSurface& target);
 
 // The marker layer's observer of the plot model: an empty model leaves no markers; the first QSOs after that
 // are recorded as placed on the map shown around the current home. QSOs added to a model that already held
 // some (of this map or of another) change nothing.
-void FollowPlotModel(Session& session);
+void FollowPlotModel(MapSession& session);
 // The plot model's markers, class by class (Heard, Worked, Confirmed on top); nothing when the map shown or
 // its home is not the one they were placed on.
-void DrawQsoMarkers(Session& session, DrawingSurface& target);
-bool QsoMarkersShown(const Session& session);
+void DrawQsoMarkers(MapSession& session, DrawingSurface& target);
+bool QsoMarkersShown(const MapSession& session);
 
 }  // namespace tolvane

@@ -20,15 +20,15 @@ namespace {
 
 constexpr int kCanvasTwips = 10000;
 
-bool BuildRunning(const Session& session) {
+bool BuildRunning(const MapSession& session) {
   return session.running == LongWork::BaseMapBuild;
 }
 
-void Repaint(Session& session) {
+void Repaint(MapSession& session) {
   if (session.hooks.repaintMap) session.hooks.repaintMap();
 }
 
-void LayOut(Session& session) {
+void LayOut(MapSession& session) {
   if (session.hooks.layoutMainWindow)
     session.hooks.layoutMainWindow();
   else
@@ -37,20 +37,20 @@ void LayOut(Session& session) {
 
 struct FlagRow {
   const char* key;
-  MenuItem MainMenus::*menu;
+  MenuItem ViewMenus::*menu;
   bool missing;  // the check mark when the key is empty
 };
 
 // In the order the loader reads them.
 constexpr FlagRow kSharedFlags[] = {
-    {"Topo", &MainMenus::mnuTopo, false},
-    {"ShowMe", &MainMenus::mnuShowMe, true},
-    {"Meridian", &MainMenus::mnuMeridian, false},
+    {"Topo", &ViewMenus::mnuTopo, false},
+    {"ShowMe", &ViewMenus::mnuShowMe, true},
+    {"Meridian", &ViewMenus::mnuMeridian, false},
 };
 constexpr FlagRow kCompassFlags[] = {
-    {"ShowComp", &MainMenus::mnuShowCompass, false}, {"CompNorm", &MainMenus::mnuLightCompass, true},
-    {"CompBold", &MainMenus::mnuBoldCompass, false}, {"15Deg", &MainMenus::mnu15Degrees, false},
-    {"45Deg", &MainMenus::mnu45Degrees, false},
+    {"ShowComp", &ViewMenus::mnuShowCompass, false}, {"CompNorm", &ViewMenus::mnuLightCompass, true},
+    {"CompBold", &ViewMenus::mnuBoldCompass, false}, {"15Deg", &ViewMenus::mnu15Degrees, false},
+    {"45Deg", &ViewMenus::mnu45Degrees, false},
 };
 
 struct GroupKeys {
@@ -70,14 +70,14 @@ int WordIndex(const std::string& value, const char* const (&words)[3]) {
   return -1;
 }
 
-void LoadFlags(Session& session, const char* section, const FlagRow* begin, const FlagRow* end) {
+void LoadFlags(MapSession& session, const char* section, const FlagRow* begin, const FlagRow* end) {
   for (const FlagRow* row = begin; row != end; ++row) {
     const auto flag = ParseFlag(session.ReadIniString(section, row->key));
     (session.menus.*(row->menu)).SetChecked(flag.value_or(row->missing));
   }
 }
 
-void LoadViewOptions(Session& session, const ProjectionFacts& facts) {
+void LoadViewOptions(MapSession& session, const ProjectionFacts& facts) {
   const char* section = facts.section;
   LoadFlags(session, section, std::begin(kSharedFlags), std::end(kSharedFlags));
   if (facts.disc) LoadFlags(session, section, std::begin(kCompassFlags), std::end(kCompassFlags));
@@ -91,9 +91,9 @@ void LoadViewOptions(Session& session, const ProjectionFacts& facts) {
   LoadOperatingAids(session.menus, session.aids, session.settings, section);
 }
 
-void SaveViewOptions(Session& session, const ProjectionFacts& facts) {
+void SaveViewOptions(MapSession& session, const ProjectionFacts& facts) {
   const char* section = facts.section;
-  const MainMenus& m = session.menus;
+  const ViewMenus& m = session.menus;
   const auto flag = [&](const char* key, const MenuItem& item) {
     session.WriteIniString(section, key, FlagText(item.Checked()));
   };
@@ -126,10 +126,10 @@ void SaveViewOptions(Session& session, const ProjectionFacts& facts) {
   }
 }
 
-void SwitchProjection(Session& session, const ProjectionFacts& to) {
+void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
   if (BuildRunning(session)) return;
   ShellHooks& h = session.hooks;
-  MainMenus& m = session.menus;
+  ViewMenus& m = session.menus;
   const bool statsWasOpen = h.statsWindowVisible && h.statsWindowVisible();
   if (statsWasOpen && h.hideStatsWindow) h.hideStatsWindow();
   m.mnuCompass.SetEnabled(to.disc);
@@ -158,7 +158,7 @@ void SwitchProjection(Session& session, const ProjectionFacts& to) {
   if (session.LogPlotted && h.loadAdif) h.loadAdif();
 }
 
-void ChangeBaseColour(Session& session, const char* key, Colour defaultColour) {
+void ChangeBaseColour(MapSession& session, const char* key, Colour defaultColour) {
   if (BuildRunning(session)) return;
   const char* section = ShownSection(session.menus);
   const Colour inEffect = ParseColour(session.ReadIniString(section, key)).value_or(defaultColour);
@@ -170,7 +170,7 @@ void ChangeBaseColour(Session& session, const char* key, Colour defaultColour) {
 
 }  // namespace
 
-void SetUpMapSurfaces(Session& session) {
+void SetUpMapSurfaces(MapSession& session) {
   session.mapGeometry.AntipodeLimit = -0.999f;
   session.mapGeometry.MapRadius = 20000;
   session.picture1.SetSizeTwips(kCanvasTwips, kCanvasTwips);
@@ -200,30 +200,30 @@ void ReadMapOptionsDialog(const IniFile& settings, const char* section, MapOptio
   ReadPositionsOption(settings, section, dialog.positions);
 }
 
-void LoadGCViewOptions(Session& session) {
+void LoadGCViewOptions(MapSession& session) {
   LoadViewOptions(session, AzimuthalMap());
 }
-void LoadMCViewOptions(Session& session) {
+void LoadMCViewOptions(MapSession& session) {
   LoadViewOptions(session, MillerMap());
 }
-void SaveGCViewOptions(Session& session) {
+void SaveGCViewOptions(MapSession& session) {
   SaveViewOptions(session, AzimuthalMap());
 }
-void SaveMCViewOptions(Session& session) {
+void SaveMCViewOptions(MapSession& session) {
   SaveViewOptions(session, MillerMap());
 }
-void SaveShownViewOptions(Session& session) {
+void SaveShownViewOptions(MapSession& session) {
   SaveViewOptions(session, ShownProjection(session.menus));
 }
 
-void mnuGreatCircle_Click(Session& session) {
+void mnuGreatCircle_Click(MapSession& session) {
   SwitchProjection(session, AzimuthalMap());
 }
-void mnuMiller_Click(Session& session) {
+void mnuMiller_Click(MapSession& session) {
   SwitchProjection(session, MillerMap());
 }
 
-bool LoadSavedBaseMap(Session& session) {
+bool LoadSavedBaseMap(MapSession& session) {
   const std::filesystem::path path = BaseMapFilePath(session.programDir, ShownProjection(session.menus));
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
@@ -234,7 +234,7 @@ bool LoadSavedBaseMap(Session& session) {
   return true;
 }
 
-void ShowSavedBaseMap(Session& session) {
+void ShowSavedBaseMap(MapSession& session) {
   if (BuildRunning(session)) return;
   session.picture1.RemovePicture();
   session.picture2.RemovePicture();
@@ -248,7 +248,7 @@ void ShowSavedBaseMap(Session& session) {
   BuildBaseMap(session);
 }
 
-void Timer1_Timer(Session& session) {
+void Timer1_Timer(MapSession& session) {
   // A tick in the middle of a build would wipe the canvas the build is drawing on.
   if (BuildRunning(session)) return;
   session.lneGCPlotLine.Hide();
@@ -261,7 +261,7 @@ void Timer1_Timer(Session& session) {
 
 namespace {
 
-ShownBaseMap::Facts ShownBaseMapFacts(const Session& session, double deviceScale) {
+ShownBaseMap::Facts ShownBaseMapFacts(const MapSession& session, double deviceScale) {
   return {.projection = &ShownProjection(session.menus),
           .homeLatitude = session.mapGeometry.HomeLatitude,
           .homeLongitude = session.mapGeometry.HomeLongitude,
@@ -275,7 +275,7 @@ ShownBaseMap::Facts ShownBaseMapFacts(const Session& session, double deviceScale
 // The picture the visible map is composed from: the base map at the visible map's size when the window asks
 // for one and the canvas does not fit (drawn now unless deferred; while deferred, the last one of another
 // size stretched); the canvas, which the saved base map is read into, otherwise.
-const Surface& ShownBase(Session& session, const Surface& visible, bool& atShownSize) {
+const Surface& ShownBase(MapSession& session, const Surface& visible, bool& atShownSize) {
   atShownSize = false;
   const Surface& canvas = session.picture1;
   ShownBaseMap& shown = session.layers.shownBaseMap;
@@ -303,9 +303,9 @@ const Surface& ShownBase(Session& session, const Surface& visible, bool& atShown
 
 }  // namespace
 
-void RefreshVisibleMap(Session& session) {
+void RefreshVisibleMap(MapSession& session) {
   Surface& visible = session.picture2;
-  const MainMenus& menus = session.menus;
+  const ViewMenus& menus = session.menus;
   bool atShownSize = false;
   visible.StretchFrom(ShownBase(session, visible, atShownSize));
   visible.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
@@ -318,7 +318,7 @@ void RefreshVisibleMap(Session& session) {
   }
   DrawOperatingAids(session.menus, session.mapGeometry, session.aids, visible);
   Repaint(session);
-  const MainMenus& m = session.menus;
+  const ViewMenus& m = session.menus;
   // The compass goes on the canvas, which a running build owns until it has saved it.
   if (ShownProjection(session.menus).disc && m.mnuShowCompass.Checked() && !BuildRunning(session))
     DrawCompass(session);
@@ -326,7 +326,7 @@ void RefreshVisibleMap(Session& session) {
   session.lneGCPlotLine.Hide();
 }
 
-void mnuRecreateMap_Click(Session& session) {
+void mnuRecreateMap_Click(MapSession& session) {
   if (BuildRunning(session)) return;
   LoadHomeReference(session.settings, session.mapGeometry);
   session.toolkit.SetBusyPointer(true);
@@ -340,7 +340,7 @@ void mnuRecreateMap_Click(Session& session) {
   session.toolkit.SetBusyPointer(false);
 }
 
-void RebuildMap(Session& session) {
+void RebuildMap(MapSession& session) {
   if (BuildRunning(session)) return;
   session.toolkit.SetBusyPointer(true);
   Repaint(session);
@@ -351,22 +351,22 @@ void RebuildMap(Session& session) {
   session.toolkit.SetBusyPointer(false);
 }
 
-void mnuTopo_Click(Session& session) {
+void mnuTopo_Click(MapSession& session) {
   if (BuildRunning(session)) return;
   session.menus.mnuTopo.SetChecked(!session.menus.mnuTopo.Checked());
   RebuildMap(session);
   SaveShownViewOptions(session);
 }
 
-void mnuChangeLandColor_Click(Session& session) {
+void mnuChangeLandColor_Click(MapSession& session) {
   ChangeBaseColour(session, "LandColor", kDefaultLandColour);
 }
 
-void mnuChangeWaterColor_Click(Session& session) {
+void mnuChangeWaterColor_Click(MapSession& session) {
   ChangeBaseColour(session, "WaterColor", kDefaultWaterColour);
 }
 
-void mnuResetBaseColors_Click(Session& session) {
+void mnuResetBaseColors_Click(MapSession& session) {
   if (BuildRunning(session)) return;
   const char* section = ShownSection(session.menus);
   session.WriteIniString(section, "LandColor", std::to_string(kDefaultLandColour));
@@ -374,7 +374,7 @@ void mnuResetBaseColors_Click(Session& session) {
   mnuRecreateMap_Click(session);
 }
 
-void mnuLoadCustomMap_Click(Session& session) {
+void mnuLoadCustomMap_Click(MapSession& session) {
   // The relief overlay reads mapPix while it runs.
   if (BuildRunning(session)) return;
   OpenFileRequest request;
@@ -399,7 +399,7 @@ void mnuLoadCustomMap_Click(Session& session) {
   mnuRecreateMap_Click(session);
 }
 
-bool LoadBuiltInReliefPicture(Session& session) {
+bool LoadBuiltInReliefPicture(MapSession& session) {
   const auto path = FindProgramFile(session.programDir, kReliefPictureFileName);
   const std::string name = std::string("the file '") + kReliefPictureFileName + "'";
   std::string reason;
@@ -416,7 +416,7 @@ bool LoadBuiltInReliefPicture(Session& session) {
   return true;
 }
 
-bool LoadStoredReliefPicture(Session& session) {
+bool LoadStoredReliefPicture(MapSession& session) {
   const std::string stored = session.ReadIniString(ShownSection(session.menus), "BaseMap");
   std::error_code ec;
   if (stored.empty() || !std::filesystem::is_regular_file(stored, ec)) return false;

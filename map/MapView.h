@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/Session.h"
+#include "map/MapSession.h"
 
 // Keeps the map on screen in step with the user's choices: the view options of each projection (menus and
 // options dialog <-> settings), the projection switch, the saved base maps, the map refresh, rebuilds, the
@@ -15,53 +15,53 @@ inline constexpr const char* kReliefPictureFileName = "Relief.jpg";
 
 // Canvas and visible map in the square map units: Picture1 10000 x 10000 twips, both from -22000 (left) to
 // 22000 (right) and from 22000 (top) to -22000 (bottom); antipode limit and map radius.
-void SetUpMapSurfaces(Session& session);
+void SetUpMapSurfaces(MapSession& session);
 
 // Settings to the menus, the home reference and the options dialog of the projection ([GCMapOptions] or
 // [MCMapOptions]); ticks the projection's menu when neither is ticked.
-void LoadGCViewOptions(Session& session);
-void LoadMCViewOptions(Session& session);
+void LoadGCViewOptions(MapSession& session);
+void LoadMCViewOptions(MapSession& session);
 // The options dialog's filter boxes, marker, line and label choices from a settings section; a filter group
 // whose first box is not stored gets OFF ticked.
 void ReadMapOptionsDialog(const IniFile& settings, const char* section, MapOptionsDialog& dialog);
 // The menus and the options dialog to the settings; the line choice also becomes the plot line width.
-void SaveGCViewOptions(Session& session);
-void SaveMCViewOptions(Session& session);
-void SaveShownViewOptions(Session& session);
+void SaveGCViewOptions(MapSession& session);
+void SaveMCViewOptions(MapSession& session);
+void SaveShownViewOptions(MapSession& session);
 
 // The Projection menu.
-void mnuGreatCircle_Click(Session& session);
-void mnuMiller_Click(Session& session);
+void mnuGreatCircle_Click(MapSession& session);
+void mnuMiller_Click(MapSession& session);
 
 // Shows the saved base map of the projection shown, or builds it (meridians and relief switched off) when
 // there is none.
-void ShowSavedBaseMap(Session& session);
+void ShowSavedBaseMap(MapSession& session);
 // Loads the saved base map of the projection shown into Picture1, keeping the canvas geometry. False when it
 // is missing or cannot be read.
-bool LoadSavedBaseMap(Session& session);
+bool LoadSavedBaseMap(MapSession& session);
 
 // The map refresh: hides the plot line, reloads the saved base map (builds it again when the file has gone),
 // draws the compass when it is ticked on the azimuthal map and lays the window out.
-void Timer1_Timer(Session& session);
+void Timer1_Timer(MapSession& session);
 // The engine half of the main window's layout, once Picture2 has its size: the canvas stretched into it, the
 // canvas scale, the compass on the canvas, meridians and home marker when ticked, the plot line hidden.
-void RefreshVisibleMap(Session& session);
+void RefreshVisibleMap(MapSession& session);
 
 // "Recreate map": the home reloaded and the base map built again from the data files, Timer1 enabled.
-void mnuRecreateMap_Click(Session& session);
+void mnuRecreateMap_Click(MapSession& session);
 // Rebuild after an option baked into the base map changed.
-void RebuildMap(Session& session);
-void mnuTopo_Click(Session& session);
+void RebuildMap(MapSession& session);
+void mnuTopo_Click(MapSession& session);
 
-void mnuChangeLandColor_Click(Session& session);
-void mnuChangeWaterColor_Click(Session& session);
-void mnuResetBaseColors_Click(Session& session);
-void mnuLoadCustomMap_Click(Session& session);
+void mnuChangeLandColor_Click(MapSession& session);
+void mnuChangeWaterColor_Click(MapSession& session);
+void mnuResetBaseColors_Click(MapSession& session);
+void mnuLoadCustomMap_Click(MapSession& session);
 
 // The relief picture: Relief.jpg of the program folder, and the custom picture stored under BaseMap of the
 // projection shown (start-up loads it after the built-in one). False when nothing was loaded; mapPix is then
 // unchanged.
-bool LoadBuiltInReliefPicture(Session& session);
-bool LoadStoredReliefPicture(Session& session);
+bool LoadBuiltInReliefPicture(MapSession& session);
+bool LoadStoredReliefPicture(MapSession& session);
 
 }  // namespace tolvane

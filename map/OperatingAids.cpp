@@ -19,14 +19,14 @@ namespace tolvane {
 namespace {
 
 struct AidKey {
-  MenuItem MainMenus::*item;
+  MenuItem ViewMenus::*item;
   const char* key;
   bool perMap;
 };
 constexpr AidKey kAidKeys[] = {
-    {&MainMenus::mnuGrayLine, "GrayLine", true}, {&MainMenus::mnuDistanceRings, "Rings", true},
-    {&MainMenus::mnuGridSquares, "Grid", true},  {&MainMenus::mnuLongPath, "LongPath", false},
-    {&MainMenus::mnuMiles, "Miles", false},
+    {&ViewMenus::mnuGrayLine, "GrayLine", true}, {&ViewMenus::mnuDistanceRings, "Rings", true},
+    {&ViewMenus::mnuGridSquares, "Grid", true},  {&ViewMenus::mnuLongPath, "LongPath", false},
+    {&ViewMenus::mnuMiles, "Miles", false},
 };
 
 double Now() {
@@ -46,7 +46,7 @@ std::vector<MapRun> MillerRuns(const std::vector<GeoPoint>& points) {
 
 }  // namespace
 
-void LoadOperatingAids(MainMenus& menus, OperatingAidsState& aids, const IniFile& settings,
+void LoadOperatingAids(ViewMenus& menus, OperatingAidsState& aids, const IniFile& settings,
                        const char* section) {
   for (const AidKey& k : kAidKeys) {
     const auto flag = ParseFlag(settings.ReadIniString(k.perMap ? section : "Globals", k.key, ""));
@@ -55,13 +55,13 @@ void LoadOperatingAids(MainMenus& menus, OperatingAidsState& aids, const IniFile
   UpdateGrayLineTimer(aids, menus);
 }
 
-void SaveOperatingAid(IniFile& settings, const MainMenus& menus, const MenuItem& item) {
+void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const MenuItem& item) {
   for (const AidKey& k : kAidKeys)
     if (&(menus.*(k.item)) == &item)
       settings.WriteIniString(k.perMap ? ShownSection(menus) : "Globals", k.key, FlagText(item.Checked()));
 }
 
-void DrawOperatingAids(const MainMenus& menus, const MapGeometryState& geometry,
+void DrawOperatingAids(const ViewMenus& menus, const MapGeometryState& geometry,
                        const OperatingAidsState& aids, Surface& surface) {
   const bool azimuthal = ShownProjection(menus).disc;
   if (menus.mnuGrayLine.Checked())
@@ -71,7 +71,7 @@ void DrawOperatingAids(const MainMenus& menus, const MapGeometryState& geometry,
     DrawDistanceRings(surface, geometry, menus.mnuMiles.Checked());
 }
 
-void RefreshMapWithAids(Session& session) {
+void RefreshMapWithAids(MapSession& session) {
   if (session.running != LongWork::None) return;
   PlotLine& line = session.lneGCPlotLine;
   const bool shown = line.visible;
@@ -89,15 +89,15 @@ void RefreshMapWithAids(Session& session) {
   if (session.hooks.repaintMap) session.hooks.repaintMap();
 }
 
-void GrayLineTimer_Tick(Session& session) {
+void GrayLineTimer_Tick(MapSession& session) {
   if (session.menus.mnuGrayLine.Checked()) RefreshMapWithAids(session);
 }
 
-void UpdateGrayLineTimer(OperatingAidsState& aids, const MainMenus& menus) {
+void UpdateGrayLineTimer(OperatingAidsState& aids, const ViewMenus& menus) {
   aids.grayLineTimer.SetEnabled(menus.mnuGrayLine.Checked());
 }
 
-void SetPickedPaths(PlotLine& plotLine, const MainMenus& menus, const MapGeometryState& geo, double x,
+void SetPickedPaths(PlotLine& plotLine, const ViewMenus& menus, const MapGeometryState& geo, double x,
                     double y) {
   const bool longPath = menus.mnuLongPath.Checked();
   if (ShownProjection(menus).disc) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/Session.h"
+#include "map/MapSession.h"
 
 // The operating aids over the map: gray line, distance rings, grid squares and the short and long paths of
 // a picked QSO. They are drawn over the base map and under the markers, never into the saved base map.
@@ -8,30 +8,30 @@ namespace tolvane {
 
 // The switches from the settings: GrayLine, Rings and Grid of the map's `section` (the view options being
 // loaded), LongPath and Miles of [Globals]; a missing key is off.
-void LoadOperatingAids(MainMenus& menus, OperatingAidsState& aids, const IniFile& settings,
+void LoadOperatingAids(ViewMenus& menus, OperatingAidsState& aids, const IniFile& settings,
                        const char* section);
 // Writes the one key of `item` (only when the user changes it, so a settings file without the aids keeps
 // its bytes).
-void SaveOperatingAid(IniFile& settings, const MainMenus& menus, const MenuItem& item);
+void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const MenuItem& item);
 
 // Everything ticked, drawn on `surface` (the visible map, or a copy of the canvas) in its map units: the gray
 // line for aids.grayLineTime or the clock's time, the grid, and on the azimuthal map the rings.
-void DrawOperatingAids(const MainMenus& menus, const MapGeometryState& geometry,
+void DrawOperatingAids(const ViewMenus& menus, const MapGeometryState& geometry,
                        const OperatingAidsState& aids, Surface& surface);
 
 // The visible map laid anew from the canvas with the aids, the markers of the last pass drawn again (no new
 // pass), the plot line kept. Nothing while long work runs.
-void RefreshMapWithAids(Session& session);
+void RefreshMapWithAids(MapSession& session);
 // The gray line's minute: RefreshMapWithAids while the gray line is shown.
-void GrayLineTimer_Tick(Session& session);
+void GrayLineTimer_Tick(MapSession& session);
 // Runs the gray line's timer exactly while the gray line is shown.
-void UpdateGrayLineTimer(OperatingAidsState& aids, const MainMenus& menus);
+void UpdateGrayLineTimer(OperatingAidsState& aids, const ViewMenus& menus);
 
 // The paths to a picked QSO at map position (x, y), set on lneGCPlotLine after its straight line is shown:
 // on the world map the great circle's short path (and with Long Path its other arc), cut at the map's edge;
 // on the azimuthal map, with Long Path, the line from home out through the opposite side to the rim and in
 // again from the rim to the QSO.
-void SetPickedPaths(PlotLine& plotLine, const MainMenus& menus, const MapGeometryState& geometry, double x,
+void SetPickedPaths(PlotLine& plotLine, const ViewMenus& menus, const MapGeometryState& geometry, double x,
                     double y);
 
 }  // namespace tolvane

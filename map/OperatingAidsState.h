@@ -8,7 +8,7 @@
 
 namespace tolvane {
 
-// The gray line's own refresh timer and instant; the aids' switches are items of MainMenus.
+// The gray line's own refresh timer and instant; the aids' switches are items of ViewMenus.
 struct OperatingAidsState {
   Timer grayLineTimer{60000};
   // The instant the gray line shows, in seconds since 1970 UTC; unset: the clock's time at each drawing.

@@ -53,7 +53,7 @@ int Percent(std::uint64_t consumed, std::uint64_t length) {
 // the long-work mark cleared.
 class PassScope {
  public:
-  explicit PassScope(Session& s) : s_(s), work_(s.running, LongWork::PlotPass) {}
+  explicit PassScope(MapSession& s) : s_(s), work_(s.running, LongWork::PlotPass) {}
   ~PassScope() {
     s_.progress.Close();
     s_.toolkit.SetBusyPointer(false);
@@ -62,7 +62,7 @@ class PassScope {
   PassScope& operator=(const PassScope&) = delete;
 
  private:
-  Session& s_;
+  MapSession& s_;
   LongWorkScope work_;  // released after the body above
 };
 
@@ -127,7 +127,8 @@ const std::string& CountryTableMissingMessage() {
 namespace {
 
 // The pass itself; `reading` is the number of the record being read or kept (0 outside the reading).
-void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& result, std::int64_t& reading) {
+void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult& result,
+                 std::int64_t& reading) {
   PassScope scope(session);
   PlotPassCounts& counts = result.counts;
   Toolkit& toolkit = session.toolkit;
@@ -302,7 +303,7 @@ void RunPlotPass(Session& session, const ReadingSplit& split, PlotPassResult& re
 
 }  // namespace
 
-PlotPassResult PlotADIFLog(Session& session, const ReadingSplit& split) {
+PlotPassResult PlotADIFLog(MapSession& session, const ReadingSplit& split) {
   PlotPassResult result;
   // A pass started from the events of another long operation (or of itself) would pull the pictures, the
   // lists or the open log from under it.

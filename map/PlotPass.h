@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "loginput/PositionSources.h"
-#include "map/Session.h"
+#include "map/MapSession.h"
 
 namespace tolvane {
 
@@ -78,7 +78,7 @@ struct ReadingSplit {
 //
 // A big log is read on several threads after its first record (see ReadPartsOnThreads), with the same
 // result; the window's events then run every few milliseconds while the threads read.
-PlotPassResult PlotADIFLog(Session& session, const ReadingSplit& split = {});
+PlotPassResult PlotADIFLog(MapSession& session, const ReadingSplit& split = {});
 
 // The eight summary lines of a pass.
 std::vector<std::string> SummaryLines(const PlotPassCounts& counts);

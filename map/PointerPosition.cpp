@@ -29,7 +29,7 @@ std::string Degrees(double value, int decimals) {
 
 }  // namespace
 
-std::string PointerPositionText(const MainMenus& menus, const MapGeometryState& geo, double x, double y) {
+std::string PointerPositionText(const ViewMenus& menus, const MapGeometryState& geo, double x, double y) {
   const std::optional<GeoPoint> place = MakeShownProjection(menus, geo)->Inverse({x, y});
   if (!place) return {};
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};

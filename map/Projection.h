@@ -7,7 +7,7 @@
 
 #include "map/GreatCircle.h"
 #include "map/MapPolyline.h"
-#include "map/Session.h"
+#include "map/MapSession.h"
 
 // The map projections as values: where a point of the earth lies on the map, where a map point lies on the
 // earth, and how the lines of the map (coastlines, meridians and parallels) are broken on each. Which

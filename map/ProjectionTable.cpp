@@ -12,7 +12,7 @@ namespace {
 const ProjectionFacts kAzimuthal{
     .name = "azimuthal",
     .displayValue = "Azimuthal",
-    .menu = &MainMenus::mnuGreatCircle,
+    .menu = &ViewMenus::mnuGreatCircle,
     .caption = "Tolvane - Azimuthal Equidistant Projection",
     .section = "GCMapOptions",
     .baseMapFile = "GCBaseMap.map",
@@ -20,7 +20,7 @@ const ProjectionFacts kAzimuthal{
     .customMapTitle = "Select Base Map for Azimuthal Equidistant Projection",
     .windowSizeKey = "GCHeight",
     .defaultWindowSizeTwips = 8000,
-    .options = &Session::gcOptions,
+    .options = &MapSession::gcOptions,
     .loadViewOptions = &LoadGCViewOptions,
     .saveViewOptions = &SaveGCViewOptions,
     .disc = true,
@@ -35,7 +35,7 @@ const ProjectionFacts kAzimuthal{
 const ProjectionFacts kMiller{
     .name = "miller",
     .displayValue = "Miller",
-    .menu = &MainMenus::mnuMiller,
+    .menu = &ViewMenus::mnuMiller,
     .caption = "Tolvane - Miller Cylindrical Projection",
     .section = "MCMapOptions",
     .baseMapFile = "MillerBaseMap.map",
@@ -43,7 +43,7 @@ const ProjectionFacts kMiller{
     .customMapTitle = "Select Base Map for Miller Projection",
     .windowSizeKey = "MlWidth",
     .defaultWindowSizeTwips = 7000,
-    .options = &Session::mcOptions,
+    .options = &MapSession::mcOptions,
     .loadViewOptions = &LoadMCViewOptions,
     .saveViewOptions = &SaveMCViewOptions,
     .disc = false,
@@ -80,21 +80,21 @@ const ProjectionFacts& ProjectionForDisplay(std::string_view displayValue) {
   return displayValue.empty() || displayValue == kAzimuthal.displayValue ? kAzimuthal : kMiller;
 }
 
-const ProjectionFacts& ShownProjection(const MainMenus& menus) {
+const ProjectionFacts& ShownProjection(const ViewMenus& menus) {
   return (menus.*(kAzimuthal.menu)).Checked() ? kAzimuthal : kMiller;
 }
 
-void TickProjection(MainMenus& menus, const ProjectionFacts& facts) {
+void TickProjection(ViewMenus& menus, const ProjectionFacts& facts) {
   (menus.*(facts.menu)).SetChecked(true);
   for (const ProjectionFacts* p : kAll)
     if (p != &facts) (menus.*(p->menu)).SetChecked(false);
 }
 
-std::unique_ptr<Projection> MakeShownProjection(const MainMenus& menus, const MapGeometryState& geometry) {
+std::unique_ptr<Projection> MakeShownProjection(const ViewMenus& menus, const MapGeometryState& geometry) {
   return ShownProjection(menus).make(geometry);
 }
 
-void RefreshHomeReference(Session& session) {
+void RefreshHomeReference(MapSession& session) {
   if (ShownProjection(session.menus).homeFromSettings)
     LoadHomeReference(session.settings, session.mapGeometry);
   else
@@ -102,21 +102,21 @@ void RefreshHomeReference(Session& session) {
                      session.mapGeometry.HomeLongitude);
 }
 
-MapOptionsDialog& ShownOptions(Session& session) {
+MapOptionsDialog& ShownOptions(MapSession& session) {
   return session.*(ShownProjection(session.menus).options);
 }
-const MapOptionsDialog& ShownOptions(const Session& session) {
+const MapOptionsDialog& ShownOptions(const MapSession& session) {
   return session.*(ShownProjection(session.menus).options);
 }
-const char* ShownSection(const MainMenus& menus) {
+const char* ShownSection(const ViewMenus& menus) {
   return ShownProjection(menus).section;
 }
 
-PositionFields ShownPositionFields(const Session& session) {
+PositionFields ShownPositionFields(const MapSession& session) {
   return SelectedPositionFields(ShownOptions(session).positions);
 }
 
-PositionResolver ShownPositionResolver(const Session& session) {
+PositionResolver ShownPositionResolver(const MapSession& session) {
   return MakePositionResolver(ShownPositionFields(session), session.programDir);
 }
 

@@ -8,8 +8,8 @@
 
 #include "loginput/PositionResolver.h"
 #include "loginput/PositionSources.h"
+#include "map/MapSession.h"
 #include "map/Projection.h"
-#include "map/Session.h"
 
 // The facts of each projection, in one table: what the rest of the program needs to know of the projection
 // shown. Nothing outside this table asks which projection is shown; it asks the table for the fact.
@@ -25,7 +25,7 @@ struct SeedPlacement {
 struct ProjectionFacts {
   const char* name;            // tolvane-cli --projection
   const char* displayValue;    // Display of [Globals]
-  MenuItem MainMenus::*menu;   // the Projection menu's check item
+  MenuItem ViewMenus::*menu;   // the Projection menu's check item
   const char* caption;         // the main window's title
   const char* section;         // settings section of the view options, colours and custom map
   const char* baseMapFile;     // the saved base map in the program folder
@@ -33,9 +33,9 @@ struct ProjectionFacts {
   const char* customMapTitle;  // Load Custom Map's file dialog
   const char* windowSizeKey;   // [Globals] key of the window's height (disc map) or width
   int defaultWindowSizeTwips;
-  MapOptionsDialog Session::*options;
-  void (*loadViewOptions)(Session&);
-  void (*saveViewOptions)(Session&);
+  MapOptionsDialog MapSession::*options;
+  void (*loadViewOptions)(MapSession&);
+  void (*saveViewOptions)(MapSession&);
   // The map is a disc: square picture and window, the two rings at the rim, grey around the disc, the
   // compass, and Save Map's credit on two lines.
   bool disc;
@@ -60,19 +60,19 @@ const ProjectionFacts* ProjectionNamed(std::string_view name);
 const ProjectionFacts& ProjectionForDisplay(std::string_view displayValue);
 
 // The projection whose menu item is ticked (the Miller map when the azimuthal one is not).
-const ProjectionFacts& ShownProjection(const MainMenus& menus);
+const ProjectionFacts& ShownProjection(const ViewMenus& menus);
 // Ticks the projection's menu item and unticks the other's.
-void TickProjection(MainMenus& menus, const ProjectionFacts& facts);
+void TickProjection(ViewMenus& menus, const ProjectionFacts& facts);
 // The projection shown, around the home reference as it stands.
-std::unique_ptr<Projection> MakeShownProjection(const MainMenus& menus, const MapGeometryState& geometry);
+std::unique_ptr<Projection> MakeShownProjection(const ViewMenus& menus, const MapGeometryState& geometry);
 // The home reference before a plot or the home marker: read again from the settings where the projection
 // says so, else the radians recomputed from the degrees in memory.
-void RefreshHomeReference(Session& session);
-MapOptionsDialog& ShownOptions(Session& session);
-const MapOptionsDialog& ShownOptions(const Session& session);
-const char* ShownSection(const MainMenus& menus);
+void RefreshHomeReference(MapSession& session);
+MapOptionsDialog& ShownOptions(MapSession& session);
+const MapOptionsDialog& ShownOptions(const MapSession& session);
+const char* ShownSection(const ViewMenus& menus);
 // The position-fields option of the map shown, and the resolver the plot pass uses for it.
-PositionFields ShownPositionFields(const Session& session);
-PositionResolver ShownPositionResolver(const Session& session);
+PositionFields ShownPositionFields(const MapSession& session);
+PositionResolver ShownPositionResolver(const MapSession& session);
 
 }  // namespace tolvane

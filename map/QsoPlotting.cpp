@@ -29,11 +29,11 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths) {
   }
 }
 
-void DrawMarker(Session& session, double x, double y, Colour colour) {
+void DrawMarker(MapSession& session, double x, double y, Colour colour) {
   DrawMarker(ShownMarkerStyle(session), session.picture2, x, y, colour);
 }
 
-MarkerStyle ShownMarkerStyle(const Session& session) {
+MarkerStyle ShownMarkerStyle(const MapSession& session) {
   return MarkerStyle{ShownOptions(session).marker.Selected(), session.stats.cmdPlotOutline.BackColour()};
 }
 
@@ -140,9 +140,9 @@ std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
   return entry;
 }
 
-ShownMapCanvas::ShownMapCanvas(Session& session) : ShownMapCanvas(session, session.picture2) {}
+ShownMapCanvas::ShownMapCanvas(MapSession& session) : ShownMapCanvas(session, session.picture2) {}
 
-ShownMapCanvas::ShownMapCanvas(Session& session, DrawingSurface& target)
+ShownMapCanvas::ShownMapCanvas(MapSession& session, DrawingSurface& target)
     : session_(session),
       target_(target),
       projection_(MakeShownProjection(session.menus, session.mapGeometry)),

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "map/MapSession.h"
 #include "map/PlotModel.h"
-#include "map/Session.h"
 
 namespace tolvane {
 
@@ -21,13 +21,13 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths);
 // Draws one QSO marker on the visible map at a map position: the outline dot in the outline colour, the
 // coloured dot inside it, the pen width back to 1. The size is the marker option of the map shown; with no
 // option selected nothing is drawn.
-void DrawMarker(Session& session, double x, double y, Colour colour);
+void DrawMarker(MapSession& session, double x, double y, Colour colour);
 // What a marker is drawn with: the marker option of the map shown and the outline colour (cmdPlotOutline).
 struct MarkerStyle {
   int markerOption = -1;
   Colour outline = 0;
 };
-MarkerStyle ShownMarkerStyle(const Session& session);
+MarkerStyle ShownMarkerStyle(const MapSession& session);
 void DrawMarker(const MarkerStyle& style, DrawingSurface& target, double x, double y, Colour colour);
 // The marker of an approximate position: on a raster picture the same marker with its middle left out, so
 // the map (or what was drawn there before) shows through a ring of the class colour; on a vector picture two
@@ -52,8 +52,8 @@ class Projection;
 // another surface (a layer of QSO markers composed from the model).
 class ShownMapCanvas final : public PlotCanvas {
  public:
-  explicit ShownMapCanvas(Session& session);
-  ShownMapCanvas(Session& session, DrawingSurface& target);
+  explicit ShownMapCanvas(MapSession& session);
+  ShownMapCanvas(MapSession& session, DrawingSurface& target);
   ~ShownMapCanvas() override;
   std::optional<MapPoint> Place(float latitude, float longitude) override;
   void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) override;
@@ -65,7 +65,7 @@ class ShownMapCanvas final : public PlotCanvas {
   std::optional<std::size_t> MarkerSlot(const MapPoint& at) const override;
 
  private:
-  Session& session_;
+  MapSession& session_;
   DrawingSurface& target_;
   std::unique_ptr<Projection> projection_;
   const Surface* raster_ = nullptr;  // target_ where it keeps pixels

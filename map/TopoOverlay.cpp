@@ -61,7 +61,7 @@ Colour ReliefColourAt(const Surface::PixelReader& relief, double pixelsPerDegree
 // Miller map.
 class PlaceOfPoint {
  public:
-  PlaceOfPoint(const Session& session, const Projection& projection)
+  PlaceOfPoint(const MapSession& session, const Projection& projection)
       : projection_(projection),
         fast_(ShownProjection(session.menus).disc && std::abs(session.mapGeometry.HomeLatitude) < 90 - 1e-6),
         radius_(session.mapGeometry.MapRadius),
@@ -93,7 +93,7 @@ class PlaceOfPoint {
 // the relief colour of the place it shows, so no pixel is missed however large the canvas is (sampling
 // forward, as the classic canvas does, leaves gaps once the canvas has more pixels than the picture). Rows
 // are shared among threads in bands; `progress` runs between bands with the share of the count done.
-void SampleReliefBackward(const Session& session, const Surface& reliefPicture, Surface& canvas,
+void SampleReliefBackward(const MapSession& session, const Surface& reliefPicture, Surface& canvas,
                           Colour target1, Colour target2, long long total,
                           const std::function<void(long long)>& progress) {
   const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
@@ -152,7 +152,7 @@ std::string FormatGroupedCount(long long value) {
   return negative ? "-" + out : out;
 }
 
-bool ApplyTopoOverlay(Session& session, bool confirm) {
+bool ApplyTopoOverlay(MapSession& session, bool confirm) {
   Toolkit& toolkit = session.toolkit;
   toolkit.SetBusyPointer(false);
   const int width = session.mapPix.PixelWidth();
@@ -211,7 +211,7 @@ bool ApplyTopoOverlay(Session& session, bool confirm) {
   return true;
 }
 
-void SampleTopoOverlay(const Session& session, Surface& canvas) {
+void SampleTopoOverlay(const MapSession& session, Surface& canvas) {
   if (session.mapPix.PixelWidth() <= 0 || session.mapPix.PixelHeight() <= 0) return;
   SampleReliefBackward(session, session.mapPix, canvas, kDefaultLandColour, kIceColour, 0, [](long long) {});
 }

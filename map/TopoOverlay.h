@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "map/Session.h"
+#include "map/MapSession.h"
 
 namespace tolvane {
 
@@ -17,12 +17,12 @@ std::string FormatGroupedCount(long long value);
 // on a canvas of any other size backwards as SampleTopoOverlay does. Asks first when
 // `confirm` is set; any answer but OK unticks mnuTopo and leaves the map alone. Without a relief picture it
 // says so and unticks mnuTopo. Returns whether the overlay ran.
-bool ApplyTopoOverlay(Session& session, bool confirm = true);
+bool ApplyTopoOverlay(MapSession& session, bool confirm = true);
 
 // The same colours sampled backwards, for a canvas of another size (the window's map at its shown size, a
 // picture of its own width): every land and ice pixel of `canvas` takes the relief colour of the place it
 // shows, blended from the four nearest relief pixels, so the overlay has no gaps at any size. Quiet: no
 // question, no progress window; nothing without a picture.
-void SampleTopoOverlay(const Session& session, Surface& canvas);
+void SampleTopoOverlay(const MapSession& session, Surface& canvas);
 
 }  // namespace tolvane

@@ -72,7 +72,7 @@ constexpr int kVotes = 9;
 
 }  // namespace
 
-std::optional<GeoPoint> CanvasPixelPosition(const Session& session, const Surface& canvas,
+std::optional<GeoPoint> CanvasPixelPosition(const MapSession& session, const Surface& canvas,
                                             const Projection& projection, double px, double py) {
   const MapPoint point{canvas.FromPixelX(px), canvas.FromPixelY(py)};
   const double pixelUnits = std::abs(canvas.FromPixelX(1) - canvas.FromPixelX(0));
@@ -90,16 +90,16 @@ std::optional<GeoPoint> CanvasPixelPosition(const Session& session, const Surfac
   return where;
 }
 
-std::optional<GeoPoint> CanvasPixelPosition(const Session& session, double px, double py) {
+std::optional<GeoPoint> CanvasPixelPosition(const MapSession& session, double px, double py) {
   return CanvasPixelPosition(session, session.picture1,
                              *MakeShownProjection(session.menus, session.mapGeometry), px, py);
 }
 
-void PaintPolygonWater(Session& session) {
+void PaintPolygonWater(MapSession& session) {
   PaintPolygonWater(session, session.picture1);
 }
 
-void PaintPolygonWater(Session& session, Surface& canvas) {
+void PaintPolygonWater(MapSession& session, Surface& canvas) {
   const auto path = FindProgramFile(session.programDir, kCoastlineFileName);
   if (!path) return;
   const auto polygons = PolygonsOf(*path);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 // frmAbout apart from its widgets: the texts and the System Info button.
 namespace tolvane {

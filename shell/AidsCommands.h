@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 // The Appearance menu's operating aids: each item ticks or unticks itself, saves its key and refreshes the
 // map under the markers without a new pass.

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "map/Session.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/CliSupport.h"
+#include "shell/Session.h"
 
 namespace tolvane {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 // The main window's commands that open or serve the companion windows, as far as they do not need the
 // widgets: Hide Plot Line, Help, and the placement rules of View Statistics and About.

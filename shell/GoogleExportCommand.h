@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/GoogleExport.h"
-#include "map/Session.h"
+#include "shell/Session.h"
 
 // The "Create Google File" command as the menu and tolvane-cli run it: the export of export/GoogleExport.h on
 // the session's current log, with its Google Map Options, progress window and statistics list.

@@ -16,7 +16,7 @@
 #include "map/PlotModel.h"
 #include "map/PlotPass.h"
 #include "map/PositionOption.h"
-#include "map/Session.h"
+#include "shell/Session.h"
 
 namespace tolvane {
 

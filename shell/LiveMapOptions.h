@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 namespace tolvane {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 // The log commands of the main window: File -> Open ADIF File, Load ADIF, Map -> Clear Map and Abort
 // Function.

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 // Map pictures for the web and for print: PNG and BMP from the raster map, SVG and PDF with the coastlines,
 // meridians, compass and markers as paths and text over the land and water fills.

@@ -7,7 +7,7 @@ namespace tolvane {
 const std::vector<MenuEntry>& MainMenuTree() {
   using K = MenuEntry::Kind;
   using M = MenuId;
-  using S = MainMenus;
+  using S = ViewMenus;
   constexpr bool X = true;  // exclusive
   static const std::vector<MenuEntry> tree{
       {1, M::File, "mnuFile", "File", K::Submenu, 'F'},

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 namespace tolvane {
 
@@ -73,7 +73,7 @@ struct MenuEntry {
   bool exclusive = false;
   const char* shortcut = nullptr;  // key sequence in the portable text form ("Ctrl+S")
   // The engine's state of the item (check mark, enabled), for check items and the Compass submenu.
-  MenuItem MainMenus::*state = nullptr;
+  MenuItem ViewMenus::*state = nullptr;
 };
 
 // The tree in display order.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 // The logic of the three options dialogs: frmGCMapOptions and frmMCMapOptions (the option sets of the two
 // maps) and frmGoogleMapOptions (the Google Earth export). Their controls live in the Session, where the

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 // File -> Recent Logs: the last logs opened, most recent first, kept in a settings section of their own
 // ([RecentLogs] Log1 ... Log8) so that no key of the other sections changes.

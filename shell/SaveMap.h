@@ -6,7 +6,7 @@
 #include <string>
 
 #include "map/ProjectionTable.h"
-#include "map/Session.h"
+#include "shell/Session.h"
 
 // File -> Save Map: the visible map with a caption, written as a time-stamped bitmap into the program folder.
 namespace tolvane {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 namespace tolvane {
 

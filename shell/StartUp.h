@@ -5,7 +5,7 @@
 #include <string>
 
 #include "map/ProjectionTable.h"
-#include "map/Session.h"
+#include "shell/Session.h"
 
 namespace tolvane {
 

@@ -27,7 +27,7 @@ void TickPairItem(Session& session, MenuItem& clicked, MenuItem& other) {
 }  // namespace
 
 void mnuShowMe_Click(Session& session) {
-  MainMenus& m = session.menus;
+  ViewMenus& m = session.menus;
   if (m.mnuShowMe.Checked()) {
     m.mnuShowMe.SetChecked(false);
     Timer1_Timer(session);
@@ -42,7 +42,7 @@ void mnuShowMe_Click(Session& session) {
 }
 
 void mnuMeridian_Click(Session& session) {
-  MainMenus& m = session.menus;
+  ViewMenus& m = session.menus;
   if (m.mnuMeridian.Checked()) {
     m.mnuMeridian.SetChecked(false);
     Timer1_Timer(session);

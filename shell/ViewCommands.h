@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 // The Appearance and Compass items of the Map menu. Each toggles its check marks, redraws what it changes and
 // stores the options of the map shown.

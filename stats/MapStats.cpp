@@ -50,7 +50,7 @@ void WriteFilterSummary(StatsWindowState& w, const IniFile& settings, const char
   w.txtIOTA.SetText(FilterSummaryText(settings, section, "IOTA", "IOTA", boxes.chkIOTA));
 }
 
-void LoadStatsWindow(Session& session) {
+void LoadStatsWindow(MapSession& session) {
   const char* section = ShownSection(session.menus);
   const MapOptionsDialog& dialog = ShownOptions(session);
   WriteFilterSummary(session.stats, session.settings, section, dialog.filter);
@@ -59,7 +59,7 @@ void LoadStatsWindow(Session& session) {
   if (const int line = dialog.line.Selected(); line >= 0) session.stats.PlotLineWidth = line + 1;
 }
 
-bool ClickColourButton(Session& session, ColourButton& button) {
+bool ClickColourButton(MapSession& session, ColourButton& button) {
   if (session.running != LongWork::None) return false;
   const Colour before = button.BackColour();
   const Colour chosen = session.toolkit.ChooseColour(before).value_or(before);
@@ -81,7 +81,7 @@ std::optional<ListEntryPosition> ParseListEntryPosition(const std::string& entry
   return ListEntryPosition{*y, *x};
 }
 
-bool PickClassListEntry(Session& session, const std::string& entry) {
+bool PickClassListEntry(MapSession& session, const std::string& entry) {
   const auto position = ParseListEntryPosition(entry);
   if (!position) return false;
   // From the home, placed around the home degrees the last pass used.
@@ -92,7 +92,7 @@ bool PickClassListEntry(Session& session, const std::string& entry) {
   return true;
 }
 
-void InstallClassListPickHandlers(Session& session) {
+void InstallClassListPickHandlers(MapSession& session) {
   StatsWindowState& w = session.stats;
   for (ListControl* list : {&w.lstConfirmed, &w.lstWorked, &w.lstHeard})
     list->SetPickHandler([&session, list](int index) {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "map/Session.h"
+#include "map/MapSession.h"
+#include "map/StatsWindowState.h"
 #include "platform/IniFile.h"
-#include "stats/StatsWindowState.h"
 
 // The statistics window frmMapStats apart from its widgets: what its load reads from the settings, the colour
 // buttons, the plot line to a picked QSO and the layout rules of its pages. Lengths are twips.
@@ -26,13 +26,13 @@ void WriteFilterSummary(StatsWindowState& window, const IniFile& settings, const
 // The window load, after its size and layout: the filter summary and the seven colours from the section of
 // the projection shown (an empty or unreadable colour leaves the button as it is) and PlotLineWidth from the
 // line option of that projection's dialog (none selected: unchanged).
-void LoadStatsWindow(Session& session);
+void LoadStatsWindow(MapSession& session);
 
 // A click on a colour button: the colour dialog preset with the button's colour, the chosen colour (or, after
 // Cancel, the same one) written under the button's key in the section of the projection shown, and for
 // cmdMeridian a rebuild of the map when the colour changed. Refused (returns false, nothing asked) while long
 // work runs: a rebuild then would draw over the pictures that work is using.
-bool ClickColourButton(Session& session, ColourButton& button);
+bool ClickColourButton(MapSession& session, ColourButton& button);
 
 // The map position of a class-list entry (call, 60 blanks, "|", y, "|", x): the last two pieces between "|",
 // blanks around them allowed, in plain decimal with "." (or ","). Nothing for a malformed entry, a number
@@ -45,9 +45,9 @@ std::optional<ListEntryPosition> ParseListEntryPosition(const std::string& entry
 // A pick in lstConfirmed, lstWorked or lstHeard: MapX/MapY become the entry's position and lneGCPlotLine runs
 // to it from home, (0, 0) on the azimuthal map, home's Miller position otherwise, PlotLineWidth wide in the
 // colour of cmdLine. A malformed entry draws nothing and returns false.
-bool PickClassListEntry(Session& session, const std::string& entry);
+bool PickClassListEntry(MapSession& session, const std::string& entry);
 // Makes the three class lists draw the plot line when an entry is selected.
-void InstallClassListPickHandlers(Session& session);
+void InstallClassListPickHandlers(MapSession& session);
 
 // The layout rules of the window, in twips.
 struct TwipsRect {

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <functional>
 
-#include "map/Session.h"
 #include "shell/AboutBox.h"
+#include "shell/Session.h"
 
 namespace tolvane {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "map/Session.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/LiveMapRunner.h"
+#include "shell/Session.h"
 #include "shell/WindowShape.h"
 #include "windows/MainWindow.h"
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "map/MapView.h"
 #include "shell/AidsCommands.h"
 #include "shell/GoogleExportCommand.h"
@@ -11,14 +13,15 @@ namespace tolvane {
 
 void RegisterEngineCommands(Application& app) {
   Session& s = app.GetSession();
-  const auto add = [&app, &s](MenuId id, void (*command)(Session&)) {
-    app.RegisterCommand(id, [&s, command] { command(s); });
+  // A command takes the shell's session or, where it is the map's own, the map's part of it.
+  const auto add = [&app, &s](MenuId id, std::function<void(Session&)> command) {
+    app.RegisterCommand(id, [&s, command = std::move(command)] { command(s); });
   };
   add(MenuId::OpenADIFFile, &mnuOpenADIFFile_Click);
   add(MenuId::LoadADIF, &mnuLoadADIF_Click);
   add(MenuId::ClearMap, &mnuClearMap_Click);
   add(MenuId::Abort, &mnuAbort_Click);
-  add(MenuId::Google, &mnuGoogle);
+  add(MenuId::Google, static_cast<void (*)(Session&)>(&mnuGoogle));
   add(MenuId::GreatCircle, &mnuGreatCircle_Click);
   add(MenuId::Miller, &mnuMiller_Click);
   add(MenuId::RecreateMap, &mnuRecreateMap_Click);

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 namespace tolvane {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "map/Session.h"
 #include "shell/MenuTree.h"
+#include "shell/Session.h"
 #include "windows/MapPicture.h"
 
 class QAction;

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "map/Session.h"
 #include "shell/LiveMapOptions.h"
 #include "shell/OptionsDialogs.h"
+#include "shell/Session.h"
 
 class QCheckBox;
 class QGridLayout;

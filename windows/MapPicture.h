@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 namespace tolvane {
 

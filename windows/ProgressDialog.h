@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 class QLabel;
 class QProgressBar;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 class QMenu;
 

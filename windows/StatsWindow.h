@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 
 class QButtonGroup;
 class QLabel;

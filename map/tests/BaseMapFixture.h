@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "map/MapGeometry.h"
+#include "map/MapSession.h"
 #include "map/MapView.h"
-#include "map/Session.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "testsupport/TempDir.h"
@@ -57,13 +57,13 @@ class MapSessionTest : public ::testing::Test {
     session_.reset();
     settings_ = std::make_unique<IniFile>(dir_.File("Tolvane.ini"));
     toolkit_ = std::make_unique<HeadlessToolkit>();
-    session_ = std::make_unique<Session>(*toolkit_, *settings_, dir_.Path());
+    session_ = std::make_unique<MapSession>(*toolkit_, *settings_, dir_.Path());
     SetUpMapSurfaces(session());
     session().picture2.SetSizePixels(667, 667);
     UseAzimuthal();
   }
 
-  Session& session() { return *session_; }
+  MapSession& session() { return *session_; }
   HeadlessToolkit& toolkit() { return *toolkit_; }
   const std::filesystem::path& dir() const { return dir_.Path(); }
   std::string File(const std::string& name) const { return dir_.File(name); }
@@ -97,7 +97,7 @@ class MapSessionTest : public ::testing::Test {
   testing::TempDir dir_;
   std::unique_ptr<IniFile> settings_;
   std::unique_ptr<HeadlessToolkit> toolkit_;
-  std::unique_ptr<Session> session_;
+  std::unique_ptr<MapSession> session_;
 };
 
 inline long long CountPixels(const Surface& s, Colour c) {

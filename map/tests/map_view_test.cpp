@@ -67,7 +67,7 @@ class MapViewTest : public MapSessionTest {
 };
 
 TEST_F(MapViewTest, ViewOptionsLoadTheirDefaultsWhenEmpty) {
-  MainMenus& m = session().menus;
+  ViewMenus& m = session().menus;
   // The opposite of every default first.
   for (MenuItem* item :
        {&m.mnuTopo, &m.mnuMeridian, &m.mnuShowCompass, &m.mnuBoldCompass, &m.mnu15Degrees, &m.mnu45Degrees})
@@ -111,7 +111,7 @@ TEST_F(MapViewTest, FlagsReadTheirTextsAndUnreadableOnesFallBack) {
 }
 
 TEST_F(MapViewTest, MillerOptionsLeaveTheCompassAndTickMillerWhenNothingIs) {
-  MainMenus& m = session().menus;
+  ViewMenus& m = session().menus;
   m.mnuShowCompass.SetChecked(true);
   session().WriteIniString("MCMapOptions", "ShowComp", "False");
   m.mnuGreatCircle.SetChecked(false);
@@ -140,7 +140,7 @@ TEST_F(MapViewTest, FilterGroupsFollowTheirGroupKey) {
 }
 
 TEST_F(MapViewTest, SaveWritesEveryKeyOfItsSection) {
-  MainMenus& m = session().menus;
+  ViewMenus& m = session().menus;
   m.mnuTopo.SetChecked(true);
   m.mnuShowMe.SetChecked(false);
   m.mnu15Degrees.SetChecked(true);
@@ -185,7 +185,7 @@ TEST_F(MapViewTest, SaveWritesEveryKeyOfItsSection) {
 }
 
 TEST_F(MapViewTest, SavedOptionsLoadBack) {
-  MainMenus& m = session().menus;
+  ViewMenus& m = session().menus;
   m.mnuMeridian.SetChecked(true);
   m.mnuBoldCompass.SetChecked(true);
   m.mnu45Degrees.SetChecked(true);

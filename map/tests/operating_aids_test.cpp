@@ -103,7 +103,7 @@ TEST_F(OperatingAidsTest, GrayLineShadeFollowsTheSunsAltitudeOnBothMaps) {
 
 TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
   LoadOperatingAids(session().menus, session().aids, session().settings, ShownSection(session().menus));
-  MainMenus& a = session().menus;
+  ViewMenus& a = session().menus;
   for (const MenuItem* item :
        {&a.mnuGrayLine, &a.mnuDistanceRings, &a.mnuGridSquares, &a.mnuLongPath, &a.mnuMiles})
     EXPECT_FALSE(item->Checked()) << item->Name();

@@ -13,11 +13,11 @@
 #include "map/HomeMarker.h"
 #include "map/MapGeometry.h"
 #include "map/MapLayers.h"
+#include "map/MapSession.h"
 #include "map/MapView.h"
 #include "map/PlotPass.h"
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
-#include "map/Session.h"
 #include "platform/DecimalText.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
@@ -106,7 +106,7 @@ class PlotPassTest : public ::testing::Test {
   TempDir dir;
   HeadlessToolkit toolkit;
   IniFile settings;
-  Session session;
+  MapSession session;
 };
 
 std::vector<std::string> SummaryOf(long long read, long long plotted, long long worked, long long confirmed,
@@ -635,15 +635,15 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
   // A thick line through the position of the confirmed QSO.
   const auto k1 = AzimuthalProjection(session.mapGeometry).Forward(42.36f, -71.06f);
   ASSERT_TRUE(k1);
-  SetOverlay(session.layers, "band", [&](const Session&, DrawingSurface& s) {
+  SetOverlay(session.layers, "band", [&](const MapSession&, DrawingSurface& s) {
     s.SetPenWidth(15);
     s.Line(k1->x - 3000, k1->y, k1->x + 3000, k1->y, band);
     s.SetPenWidth(1);
   });
   Compose();
   EXPECT_EQ(PixelAt(k1->x - 2000, k1->y), band);
-  EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());    // the marker stays on top
-  SetOverlay(session.layers, "band", [&](const Session&, DrawingSurface&) {});  // replaced, not added
+  EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());       // the marker stays on top
+  SetOverlay(session.layers, "band", [&](const MapSession&, DrawingSurface&) {});  // replaced, not added
   EXPECT_EQ(session.layers.overlays.size(), 1u);
   RemoveOverlay(session.layers, "band");
   Compose();
@@ -733,7 +733,7 @@ TEST_F(PlotPassTest, TheModelRedrawsThePassMarkersWithoutTheLog) {
 // a pass leave out the markers a later one of the same stamp covers.
 class CountingCanvas final : public PlotCanvas {
  public:
-  CountingCanvas(Session& session, Surface& target, bool slots) : shown_(session, target), slots_(slots) {}
+  CountingCanvas(MapSession& session, Surface& target, bool slots) : shown_(session, target), slots_(slots) {}
   std::optional<MapPoint> Place(float latitude, float longitude) override {
     return shown_.Place(latitude, longitude);
   }

@@ -13,8 +13,8 @@
 #include "loginput/FilterOptions.h"
 #include "loginput/PositionSources.h"
 #include "map/MapGeometry.h"
+#include "map/MapSession.h"
 #include "map/PlotPass.h"
-#include "map/Session.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "testsupport/TempDir.h"
@@ -87,7 +87,7 @@ class Pass {
   }
 
   HeadlessToolkit& Toolkit() { return toolkit_; }
-  Session& GetSession() { return session_; }
+  MapSession& GetSession() { return session_; }
 
   Outcome Run(const std::string& logPath, const ReadingSplit& split) {
     session_.AdifFileName = logPath;
@@ -119,7 +119,7 @@ class Pass {
   TempDir dir_;
   HeadlessToolkit toolkit_;
   IniFile settings_;
-  Session session_;
+  MapSession session_;
 };
 
 struct Shape {
@@ -232,7 +232,7 @@ TEST(ThreadedPlotPass, AbortStopsTheThreadsAndDrawsNothing) {
   const std::string path = logs.File("log.adi");
   WriteFileBytes(path, Generate(kShapes[0], 20000));
   Pass pass;
-  Session& session = pass.GetSession();
+  MapSession& session = pass.GetSession();
   bool runningThen = false;
   // The first call comes after the first record, the second while the threads read: Abort Function there.
   pass.Toolkit().AtEventCall(2, [&] {
@@ -261,7 +261,7 @@ TEST(ThreadedPlotPass, TheBarMovesAndTheEventsRunWhileTheThreadsRead) {
   const std::string path = logs.File("log.adi");
   WriteFileBytes(path, Generate(kShapes[1], 20000));
   Pass pass;
-  Session& session = pass.GetSession();
+  MapSession& session = pass.GetSession();
   std::vector<double> shown;
   for (int call = 2; call < 40; ++call)
     pass.Toolkit().AtEventCall(call, [&] { shown.push_back(session.progress.Value()); });

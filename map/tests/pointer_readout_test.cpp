@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "map/MapSession.h"
 #include "map/PointerReadout.h"
 #include "map/ProjectionTable.h"
-#include "map/Session.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "testsupport/ScriptedPlotCanvas.h"
 
@@ -237,7 +237,7 @@ TEST(PointerReadout, IndexFollowsATableThatChanged) {
 TEST(PointerReadout, MouseMoveReadsTheBoxesOfTheProjectionShown) {
   HeadlessToolkit toolkit;
   IniFile ini("", IniFile::Mode::MemoryOnly);
-  Session session(toolkit, ini, "");
+  MapSession session(toolkit, ini, "");
   ScriptedPlotCanvas canvas;
   session.plot.AddQso(canvas.Then(MapPoint{0, 0}),
                       QsoAt("K1ZZ", QsoClass::Worked, 42.5f, -71.25f, "United States"));

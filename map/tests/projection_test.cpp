@@ -101,7 +101,7 @@ class ProjectionTableTest : public ::testing::Test {
  protected:
   HeadlessToolkit toolkit;
   IniFile ini{"unused-tolvane-test.ini"};
-  Session session{toolkit, ini, "."};
+  MapSession session{toolkit, ini, "."};
 };
 
 TEST_F(ProjectionTableTest, TheTickedMenuItemDecidesEveryFactOfTheMapShown) {

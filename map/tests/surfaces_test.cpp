@@ -47,7 +47,7 @@ class SurfacesTest : public ::testing::TestWithParam<bool> {
  protected:
   HeadlessToolkit toolkit;
   IniFile ini{"unused-tolvane-test.ini"};
-  Session session{toolkit, ini, "."};
+  MapSession session{toolkit, ini, "."};
 };
 
 // Compass, meridians and markers of either map, drawn once on each backend at 667 pixels.

@@ -9,10 +9,10 @@
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
-#include "map/Session.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/LogCommands.h"
+#include "shell/Session.h"
 #include "testsupport/ScriptedPlotCanvas.h"
 #include "testsupport/TempDir.h"
 

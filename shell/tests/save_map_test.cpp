@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "map/Session.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/SaveMap.h"
+#include "shell/Session.h"
 #include "testsupport/LocalTime.h"
 #include "testsupport/TempDir.h"
 

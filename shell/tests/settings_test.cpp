@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "map/Session.h"
 #include "shell/HomeStationDialog.h"
+#include "shell/Session.h"
 #include "shell/Settings.h"
 #include "testsupport/SessionFolder.h"
 #include "testsupport/TempDir.h"

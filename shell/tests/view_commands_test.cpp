@@ -161,15 +161,15 @@ TEST_F(ViewCommandsTest, PairsKeepOneItemTickedAndAlwaysRefresh) {
   struct Pair {
     void (*first)(Session&);
     void (*second)(Session&);
-    MenuItem MainMenus::*firstItem;
-    MenuItem MainMenus::*secondItem;
+    MenuItem ViewMenus::*firstItem;
+    MenuItem ViewMenus::*secondItem;
     const char* firstKey;
     const char* secondKey;
   };
   const Pair pairs[] = {
-      {&mnuBoldCompass_Click, &mnuLightCompass_Click, &MainMenus::mnuBoldCompass, &MainMenus::mnuLightCompass,
+      {&mnuBoldCompass_Click, &mnuLightCompass_Click, &ViewMenus::mnuBoldCompass, &ViewMenus::mnuLightCompass,
        "CompBold", "CompNorm"},
-      {&mnu15Degrees_Click, &mnu45Degrees_Click, &MainMenus::mnu15Degrees, &MainMenus::mnu45Degrees, "15Deg",
+      {&mnu15Degrees_Click, &mnu45Degrees_Click, &ViewMenus::mnu15Degrees, &ViewMenus::mnu45Degrees, "15Deg",
        "45Deg"},
   };
   for (const Pair& p : pairs) {

@@ -15,7 +15,7 @@ namespace {
 using testing::WriteFileBytes;
 
 // A program folder with a settings file of both map sections and nothing else.
-struct Fixture : testing::SessionFolder<> {
+struct Fixture : testing::SessionFolder<HeadlessToolkit, MapSession> {
   explicit Fixture(const std::string& settings = "") {
     if (!settings.empty()) WriteFileBytes(dir.File("Tolvane.ini"), settings);
     SetUpMapSurfaces(session);

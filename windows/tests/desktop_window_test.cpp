@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "map/Session.h"
 #include "platform/qt/QtToolkit.h"
+#include "shell/Session.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
 #include "windows/SingleInstance.h"

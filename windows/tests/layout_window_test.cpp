@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "map/Session.h"
 #include "platform/SettingsValues.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/MenuTree.h"
+#include "shell/Session.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
 

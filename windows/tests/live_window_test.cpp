@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "live/tests/WsjtxBytes.h"
-#include "map/Session.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/MenuTree.h"
+#include "shell/Session.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
 #include "windows/tests/WindowTestSupport.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "map/Session.h"
+#include "shell/Session.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
 #include "windows/tests/WindowTestSupport.h"

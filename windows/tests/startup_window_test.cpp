@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "map/Session.h"
 #include "platform/qt/QtToolkit.h"
+#include "shell/Session.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
 #include "windows/tests/WindowTestSupport.h"

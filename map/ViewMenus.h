@@ -5,7 +5,7 @@
 namespace tolvane {
 
 // The check items and state-carrying items of the main window's menus.
-struct MainMenus {
+struct ViewMenus {
   MenuItem mnuGreatCircle{"mnuGreatCircle", "Azimuthal Equidistant projection"};
   MenuItem mnuMiller{"mnuMiller", "Miller Cylindrical projection"};
   MenuItem mnuTopo{"mnuTopo", "Color Topogographic Overlay"};

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 
-#include "export/GoogleMapOptions.h"
 #include "map/MapGeometryState.h"
 #include "map/MapLayers.h"
 #include "map/MapOptionsDialog.h"
@@ -12,27 +11,28 @@
 #include "map/PlotModel.h"
 #include "map/RunningWork.h"
 #include "map/ShellHooks.h"
+#include "map/StatsWindowState.h"
+#include "map/ViewMenus.h"
 #include "map/WindowFrame.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
 #include "platform/Surface.h"
 #include "platform/Toolkit.h"
-#include "shell/MainMenus.h"
-#include "stats/StatsWindowState.h"
 
-// The state of one running Tolvane: the aggregate of the pieces each folder owns (the map's options dialogs,
-// geometry, layers and plot model; the statistics window's controls; the export's options; the shell's
-// menus). The Qt windows bind their widgets to these objects, tolvane-cli and the tests use them as plain
-// values.
+// The map's part of one running Tolvane: the aggregate of the pieces the map reads and changes (the view's
+// check items, the map's options dialogs, geometry, surfaces, layers and plot model, the statistics window's
+// lists and colours the plot pass fills, the long work running). The shell's session (shell/Session.h) adds
+// what only the shell uses. The Qt windows bind their widgets to these objects, tolvane-cli and the tests use
+// them as plain values.
 namespace tolvane {
 
-struct Session {
-  Session(Toolkit& tk, IniFile& ini, std::filesystem::path programFolder)
+struct MapSession {
+  MapSession(Toolkit& tk, IniFile& ini, std::filesystem::path programFolder)
       : toolkit(tk), settings(ini), programDir(std::move(programFolder)) {
     plot.AddObserver([this] { FollowPlotModel(*this); });
   }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  MapSession(const MapSession&) = delete;
+  MapSession& operator=(const MapSession&) = delete;
 
   Toolkit& toolkit;
   IniFile& settings;
@@ -48,13 +48,12 @@ struct Session {
   std::string ProgramFile(const std::string& name) const { return (programDir / name).string(); }
 
   // Controls.
-  MainMenus menus;  // the main window's check items (shell/MainMenus.h)
+  ViewMenus menus;  // the main window's check items: what the map shows and how (map/ViewMenus.h)
   MapOptionsDialog gcOptions{"Azimuthal Equidistant Projection Map Options"};  // frmGCMapOptions
   MapOptionsDialog mcOptions{"Miller Cylindrical Projection Map Options"};     // frmMCMapOptions
-  GoogleOptionsDialog googleOptions;  // frmGoogleMapOptions (export/GoogleMapOptions.h)
   // What the map shows of the plotted log: its QSOs, PlotPoints and class lists.
   PlotModel plot;
-  // frmMapStats's lists and colours (stats/StatsWindowState.h); its class lists are the plot model's.
+  // frmMapStats's lists and colours (map/StatsWindowState.h); its class lists are the plot model's.
   StatsWindowState stats{plot.Lists().lstConfirmed, plot.Lists().lstWorked, plot.Lists().lstHeard};
   ProgressWindow progress;  // frmGCMapCalculations
   Timer timer1{60000};      // Timer1
@@ -76,15 +75,9 @@ struct Session {
   // The home reference and the map's radius and antipode limit.
   MapGeometryState mapGeometry;
 
-  // Shell values of the whole run.
+  // The log of the whole run: its path, whether it is plotted, and the Abort Function of the long work.
   std::string AdifFileName;
-  bool MapReady = false;
   bool LogPlotted = false;
-  // The log the window last offered to plot from its standard fields, and whether it has named the lines
-  // the field list lacks for a position option: each is asked or said once.
-  std::string PositionHintShownFor;
-  bool MissingPositionFieldsShown = false;
-  bool CountryTableMissingShown = false;
   bool AbortRequested = false;
   RunningWork running;  // the long work in progress (map/LongWorkScope.h marks it)
 

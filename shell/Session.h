@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "export/GoogleMapOptions.h"
+#include "map/MapSession.h"
+
+// The state of one running Tolvane: the map's part (map/MapSession.h) and what only the shell reads — the
+// export's options and the window's once-only questions. Commands take it; what they call in the map takes
+// the map's part or the piece it needs.
+namespace tolvane {
+
+struct Session : MapSession {
+  using MapSession::MapSession;
+
+  GoogleOptionsDialog googleOptions;  // frmGoogleMapOptions (export/GoogleMapOptions.h)
+  bool MapReady = false;              // the window has the map laid out; its resizes are the user's
+  // The log the window last offered to plot from its standard fields, and whether it has named the lines
+  // the field list lacks for a position option: each is asked or said once.
+  std::string PositionHintShownFor;
+  bool MissingPositionFieldsShown = false;
+  bool CountryTableMissingShown = false;
+};
+
+}  // namespace tolvane
