@@ -10,8 +10,10 @@
 
 namespace tolvane {
 
-void SetOverlay(MapLayers& layers, const std::string& id, OverlayDrawing draw) {
-  auto& overlays = layers.overlays;
+namespace {
+
+template <typename List, typename Drawing>
+void SetById(List& overlays, const std::string& id, Drawing draw) {
   const auto it = std::find_if(overlays.begin(), overlays.end(), [&](const auto& o) { return o.id == id; });
   if (it != overlays.end())
     it->draw = std::move(draw);
@@ -19,8 +21,26 @@ void SetOverlay(MapLayers& layers, const std::string& id, OverlayDrawing draw) {
     overlays.push_back({id, std::move(draw)});
 }
 
+}  // namespace
+
+void SetOverlay(MapLayers& layers, const std::string& id, OverlayDrawing draw) {
+  SetById(layers.overlays, id, std::move(draw));
+}
+
 void RemoveOverlay(MapLayers& layers, const std::string& id) {
   std::erase_if(layers.overlays, [&](const auto& o) { return o.id == id; });
+}
+
+void SetBaseMapOverlay(MapLayers& layers, const std::string& id, BaseMapOverlayDrawing draw) {
+  SetById(layers.baseMapOverlays, id, std::move(draw));
+}
+
+void RemoveBaseMapOverlay(MapLayers& layers, const std::string& id) {
+  std::erase_if(layers.baseMapOverlays, [&](const auto& o) { return o.id == id; });
+}
+
+void DrawOverlaysOnBaseMap(const MapSession& session, Surface& target) {
+  for (const auto& overlay : session.layers.baseMapOverlays) overlay.draw(session, target);
 }
 
 void FollowPlotModel(MapSession& session) {

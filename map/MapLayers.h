@@ -8,10 +8,10 @@
 #include "platform/Surface.h"
 
 // The visible map is composed from layers, bottom to top: the base map (Picture1, loaded from its file or
-// built, with the compass drawn on it), the meridians, the overlays, the home marker, the QSO markers and,
-// drawn by the window above the picture, the plot line. Composing draws every layer again from what it
-// keeps, so redrawing one (a resize, the refresh, an overlay that changes) wipes none of the others and never
-// reads the log.
+// built, with the compass drawn on it), the overlays on the base map (the operating aids), the meridians, the
+// overlays, the home marker, the QSO markers and, drawn by the window above the picture, the plot line.
+// Composing draws every layer again from what it keeps, so redrawing one (a resize, the refresh, an overlay
+// that changes) wipes none of the others and never reads the log.
 namespace tolvane {
 
 struct MapSession;
@@ -31,6 +31,10 @@ struct QsoMarkerLayer {
 
 // An overlay draws itself in map units on the surface it is given.
 using OverlayDrawing = std::function<void(const MapSession& session, DrawingSurface& target)>;
+// An overlay on the base map draws on its pixels, under the meridians: a raster of the base map (the visible
+// map, a copy of the canvas, a picture's fills), never the canvas itself, so the saved base map never holds
+// it.
+using BaseMapOverlayDrawing = std::function<void(const MapSession& session, Surface& target)>;
 
 // The base map drawn at the visible map's own pixel size, for a window whose map is larger (or denser) than
 // the canvas: the window composes from it instead of stretching Picture1. It is drawn again when its size or
@@ -63,11 +67,20 @@ struct MapLayers {
     OverlayDrawing draw;
   };
   std::vector<Overlay> overlays;  // in the order they were first set
+  struct BaseMapOverlay {
+    std::string id;
+    BaseMapOverlayDrawing draw;
+  };
+  std::vector<BaseMapOverlay> baseMapOverlays;  // in the order they were first set
 };
 
 // Sets (or replaces) the overlay of an id and removes one; the caller composes the map again.
 void SetOverlay(MapLayers& layers, const std::string& id, OverlayDrawing draw);
 void RemoveOverlay(MapLayers& layers, const std::string& id);
+// The same for the overlays on the base map; they are drawn by DrawOverlaysOnBaseMap.
+void SetBaseMapOverlay(MapLayers& layers, const std::string& id, BaseMapOverlayDrawing draw);
+void RemoveBaseMapOverlay(MapLayers& layers, const std::string& id);
+void DrawOverlaysOnBaseMap(const MapSession& session, Surface& target);
 
 // Draws the layers above the base map on Picture2 (or another surface in map units): meridians when ticked,
 // the overlays, the home marker when ticked, and the QSO markers of the last plot with the home marker over

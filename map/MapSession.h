@@ -27,10 +27,8 @@
 namespace tolvane {
 
 struct MapSession {
-  MapSession(Toolkit& tk, IniFile& ini, std::filesystem::path programFolder)
-      : toolkit(tk), settings(ini), programDir(std::move(programFolder)) {
-    plot.AddObserver([this] { FollowPlotModel(*this); });
-  }
+  // The marker layer follows the plot model; the operating aids are registered on the base map.
+  MapSession(Toolkit& tk, IniFile& ini, std::filesystem::path programFolder);
   MapSession(const MapSession&) = delete;
   MapSession& operator=(const MapSession&) = delete;
 

@@ -316,7 +316,7 @@ void RefreshVisibleMap(MapSession& session) {
     DrawCompass(session.menus, session.mapGeometry, visible,
                 visible.PixelWidth() / static_cast<double>(session.picture1.PixelWidth()));
   }
-  DrawOperatingAids(session.menus, session.mapGeometry, session.aids, visible);
+  DrawOverlaysOnBaseMap(session, visible);
   Repaint(session);
   const ViewMenus& m = session.menus;
   // The compass goes on the canvas, which a running build owns until it has saved it.

@@ -61,14 +61,20 @@ void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const MenuItem&
       settings.WriteIniString(k.perMap ? ShownSection(menus) : "Globals", k.key, FlagText(item.Checked()));
 }
 
-void DrawOperatingAids(const ViewMenus& menus, const MapGeometryState& geometry,
-                       const OperatingAidsState& aids, Surface& surface) {
-  const bool azimuthal = ShownProjection(menus).disc;
-  if (menus.mnuGrayLine.Checked())
-    DrawGrayLine(surface, geometry, azimuthal, SunPositionAt(aids.grayLineTime.value_or(Now())));
-  if (menus.mnuGridSquares.Checked()) DrawGridSquares(surface, geometry, azimuthal);
-  if (azimuthal && menus.mnuDistanceRings.Checked())
-    DrawDistanceRings(surface, geometry, menus.mnuMiles.Checked());
+void RegisterOperatingAids(MapLayers& layers) {
+  SetBaseMapOverlay(layers, "gray-line", [](const MapSession& s, Surface& target) {
+    if (!s.menus.mnuGrayLine.Checked()) return;
+    DrawGrayLine(target, s.mapGeometry, ShownProjection(s.menus).disc,
+                 SunPositionAt(s.aids.grayLineTime.value_or(Now())));
+  });
+  SetBaseMapOverlay(layers, "grid-squares", [](const MapSession& s, Surface& target) {
+    if (s.menus.mnuGridSquares.Checked())
+      DrawGridSquares(target, s.mapGeometry, ShownProjection(s.menus).disc);
+  });
+  SetBaseMapOverlay(layers, "distance-rings", [](const MapSession& s, Surface& target) {
+    if (ShownProjection(s.menus).disc && s.menus.mnuDistanceRings.Checked())
+      DrawDistanceRings(target, s.mapGeometry, s.menus.mnuMiles.Checked());
+  });
 }
 
 void RefreshMapWithAids(MapSession& session) {

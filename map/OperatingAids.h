@@ -14,10 +14,11 @@ void LoadOperatingAids(ViewMenus& menus, OperatingAidsState& aids, const IniFile
 // its bytes).
 void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const MenuItem& item);
 
-// Everything ticked, drawn on `surface` (the visible map, or a copy of the canvas) in its map units: the gray
-// line for aids.grayLineTime or the clock's time, the grid, and on the azimuthal map the rings.
-void DrawOperatingAids(const ViewMenus& menus, const MapGeometryState& geometry,
-                       const OperatingAidsState& aids, Surface& surface);
+// Registers the gray line, the grid squares and the distance rings as overlays on the base map (ids
+// "gray-line", "grid-squares", "distance-rings", drawn in that order): each draws in the target's map units
+// while its item is ticked — the gray line for aids.grayLineTime or the clock's time, the rings on the
+// azimuthal map only.
+void RegisterOperatingAids(MapLayers& layers);
 
 // The visible map laid anew from the canvas with the aids, the markers of the last pass drawn again (no new
 // pass), the plot line kept. Nothing while long work runs.

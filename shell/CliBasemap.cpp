@@ -160,7 +160,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
         withAids.SetSizePixels(*pixels, disc ? *pixels : *pixels / 2);
         withAids.StretchFrom(session.picture1);
       }
-      DrawOperatingAids(session.menus, session.mapGeometry, session.aids, withAids);
+      DrawOverlaysOnBaseMap(session, withAids);
       const QImage& image = withAids.Image();
       const char* kind = format == PictureFormat::Png ? "PNG" : "BMP";
       written = WriteFileAtomically(

@@ -139,7 +139,7 @@ bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat form
     fills.StretchFrom(FillsOnly(baseMap));
   }
   fills.SetScale(baseMap.ScaleLeft(), baseMap.ScaleTop(), baseMap.ScaleWidth(), baseMap.ScaleHeight());
-  DrawOperatingAids(session.menus, session.mapGeometry, session.aids, fills);
+  DrawOverlaysOnBaseMap(session, fills);
 
   return WriteFileAtomically(path, [&](const std::string& temp) {
     const QString file = QString::fromLocal8Bit(temp.c_str());

@@ -650,6 +650,49 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
   EXPECT_EQ(session.picture2.Image(), plotted);
 }
 
+// The operating aids are overlays on the base map, registered by id; such an overlay lies under the
+// meridians and the markers, whatever it draws.
+TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers) {
+  std::vector<std::string> ids;
+  for (const auto& overlay : session.layers.baseMapOverlays) ids.push_back(overlay.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"gray-line", "grid-squares", "distance-rings"}));
+
+  session.menus.mnuMeridian.SetChecked(true);
+  Compose();
+  const Surface meridians = session.picture2;
+  const Colour meridian = session.stats.cmdMeridian.BackColour();
+  const Colour band = MakeColour(0, 0, 255);
+  const auto k1 = AzimuthalProjection(session.mapGeometry).Forward(42.36f, -71.06f);
+  ASSERT_TRUE(k1);
+  SetBaseMapOverlay(session.layers, "band", [&](const MapSession&, Surface& s) {
+    s.SetPenWidth(15);
+    s.Line(-22000, k1->y, 22000, k1->y, band);
+    s.SetPenWidth(1);
+  });
+  Compose();
+  int bandPixels = 0, meridianPixelsCovered = 0;
+  for (int y = 0; y < meridians.PixelHeight(); ++y)
+    for (int x = 0; x < meridians.PixelWidth(); ++x) {
+      const Colour now = session.picture2.ReadPixel(x, y);
+      bandPixels += now == band;
+      meridianPixelsCovered += meridians.ReadPixel(x, y) == meridian && now != meridian;
+    }
+  EXPECT_GT(bandPixels, 600);
+  EXPECT_EQ(meridianPixelsCovered, 0);
+  EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());
+  RemoveBaseMapOverlay(session.layers, "band");
+  Compose();
+  EXPECT_EQ(session.picture2.Image(), meridians.Image());
+
+  // An aid removed from the layers is no longer drawn, ticked or not.
+  session.menus.mnuGridSquares.SetChecked(true);
+  Compose();
+  EXPECT_NE(session.picture2.Image(), meridians.Image());
+  RemoveBaseMapOverlay(session.layers, "grid-squares");
+  Compose();
+  EXPECT_EQ(session.picture2.Image(), meridians.Image());
+}
+
 TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
   SetHomeReference(session.mapGeometry, 10, 10);
   Compose();
