@@ -279,11 +279,11 @@ int RunLocateCommand(const std::vector<std::string>& args, std::ostream& out, st
   MapGeometryState geo;
   SetHomeReference(geo, static_cast<float>(homePoint->lat), static_cast<float>(homePoint->lon));
   const AzimuthalProjection azimuthal(geo);
-  const bool miller = projection && ProjectionNamed(*projection) == &MillerMap();
-  const auto projected = MillerMap().make(geo);
+  const ProjectionFacts& facts = projection ? *ProjectionNamed(*projection) : AzimuthalMap();
+  const auto projected = facts.make(geo);
   for (const LatLon& p : points) {
-    // The Miller map gives the position alone; the azimuthal map also its distance and bearing.
-    if (miller) {
+    // The world map gives the position alone; the azimuthal map also its distance and bearing.
+    if (!facts.disc) {
       const MapPoint m = *projected->Forward(static_cast<float>(p.lat), static_cast<float>(p.lon));
       out << Fixed4(m.x) << " " << Fixed4(m.y) << "\n";
       continue;
