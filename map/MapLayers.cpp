@@ -1,7 +1,5 @@
 #include "map/MapLayers.h"
 
-#include <algorithm>
-
 #include "loginput/QsoClass.h"
 #include "map/Decorations.h"
 #include "map/HomeMarker.h"
@@ -10,33 +8,20 @@
 
 namespace tolvane {
 
-namespace {
-
-template <typename List, typename Drawing>
-void SetById(List& overlays, const std::string& id, Drawing draw) {
-  const auto it = std::find_if(overlays.begin(), overlays.end(), [&](const auto& o) { return o.id == id; });
-  if (it != overlays.end())
-    it->draw = std::move(draw);
-  else
-    overlays.push_back({id, std::move(draw)});
-}
-
-}  // namespace
-
 void SetOverlay(MapLayers& layers, const std::string& id, OverlayDrawing draw) {
-  SetById(layers.overlays, id, std::move(draw));
+  layers.overlays.Set(id, std::move(draw));
 }
 
 void RemoveOverlay(MapLayers& layers, const std::string& id) {
-  std::erase_if(layers.overlays, [&](const auto& o) { return o.id == id; });
+  layers.overlays.Remove(id);
 }
 
 void SetBaseMapOverlay(MapLayers& layers, const std::string& id, BaseMapOverlayDrawing draw) {
-  SetById(layers.baseMapOverlays, id, std::move(draw));
+  layers.baseMapOverlays.Set(id, std::move(draw));
 }
 
 void RemoveBaseMapOverlay(MapLayers& layers, const std::string& id) {
-  std::erase_if(layers.baseMapOverlays, [&](const auto& o) { return o.id == id; });
+  layers.baseMapOverlays.Remove(id);
 }
 
 void DrawOverlaysOnBaseMap(const MapSession& session, Surface& target) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,19 +60,35 @@ struct ShownBaseMap {
   } facts;  // what `picture` shows
 };
 
+// The overlays of one level, by id, in the order they were first set.
+template <typename Drawing>
+struct OverlayList {
+  struct Overlay {
+    std::string id;
+    Drawing draw;
+  };
+  std::vector<Overlay> items;
+  void Set(const std::string& id, Drawing draw) {
+    for (Overlay& o : items)
+      if (o.id == id) {
+        o.draw = std::move(draw);
+        return;
+      }
+    items.push_back({id, std::move(draw)});
+  }
+  void Remove(const std::string& id) {
+    std::erase_if(items, [&](const Overlay& o) { return o.id == id; });
+  }
+  auto begin() const { return items.begin(); }
+  auto end() const { return items.end(); }
+  std::size_t size() const { return items.size(); }
+};
+
 struct MapLayers {
   QsoMarkerLayer markers;
   ShownBaseMap shownBaseMap;
-  struct Overlay {
-    std::string id;
-    OverlayDrawing draw;
-  };
-  std::vector<Overlay> overlays;  // in the order they were first set
-  struct BaseMapOverlay {
-    std::string id;
-    BaseMapOverlayDrawing draw;
-  };
-  std::vector<BaseMapOverlay> baseMapOverlays;  // in the order they were first set
+  OverlayList<OverlayDrawing> overlays;
+  OverlayList<BaseMapOverlayDrawing> baseMapOverlays;
 };
 
 // Sets (or replaces) the overlay of an id and removes one; the caller composes the map again.
