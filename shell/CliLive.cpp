@@ -287,7 +287,7 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
     out.flush();
     if (lists && !WriteCliLists(session, *lists, err, "live")) return 1;
     std::string reason;
-    if (image && !session.picture2.SaveImage(*image, reason)) {
+    if (image && !session.visibleMap.SaveImage(*image, reason)) {
       err << "tolvane-cli live: cannot write \"" << *image << "\": " << reason << "\n";
       return 1;
     }
