@@ -12,6 +12,7 @@
 #include "map/OperatingAids.h"
 #include "map/PositionOption.h"
 #include "map/ProjectionTable.h"
+#include "map/ShownFrame.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -81,11 +82,11 @@ void LoadViewOptions(MapSession& session, const ProjectionFacts& facts) {
   const char* section = facts.section;
   LoadFlags(session, section, std::begin(kSharedFlags), std::end(kSharedFlags));
   if (facts.disc) LoadFlags(session, section, std::begin(kCompassFlags), std::end(kCompassFlags));
-  LoadHomeReference(session.settings, session.mapGeometry);
+  LoadHome(session);
   bool anyTicked = false;
   for (const ProjectionFacts* p : AllProjections())
     anyTicked = anyTicked || (session.menus.*(p->menu)).Checked();
-  if (!anyTicked) (session.menus.*(facts.menu)).SetChecked(true);
+  if (!anyTicked) ShowProjection(session, facts);
 
   ReadMapOptionsDialog(session.settings, section, session.*(facts.options));
   LoadOperatingAids(session.menus, session.aids, session.settings, section);
@@ -137,7 +138,7 @@ void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
   LoadViewOptions(session, to);
 
   if (!(m.*(to.menu)).Checked()) {
-    TickProjection(session.menus, to);
+    ShowProjection(session, to);
     if (h.setMainWindowTitle) h.setMainWindowTitle(to.caption);
     const auto size = ParseWholeNumber(session.ReadIniString("Globals", to.windowSizeKey));
     const int twips =
@@ -160,7 +161,7 @@ void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
 
 void ChangeBaseColour(MapSession& session, const char* key, Colour defaultColour) {
   if (BuildRunning(session)) return;
-  const char* section = ShownSection(session.menus);
+  const char* section = session.frame.Facts().section;
   const Colour inEffect = ParseColour(session.ReadIniString(section, key)).value_or(defaultColour);
   const auto chosen = session.toolkit.ChooseColour(inEffect);
   if (!chosen) return;
@@ -171,8 +172,7 @@ void ChangeBaseColour(MapSession& session, const char* key, Colour defaultColour
 }  // namespace
 
 void SetUpMapSurfaces(MapSession& session) {
-  session.mapGeometry.AntipodeLimit = -0.999f;
-  session.mapGeometry.MapRadius = 20000;
+  SetMapShape(session, -0.999f, 20000);
   session.picture1.SetSizeTwips(kCanvasTwips, kCanvasTwips);
   for (Surface* s : {&session.picture1, &session.picture2})
     s->SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
@@ -213,7 +213,7 @@ void SaveMCViewOptions(MapSession& session) {
   SaveViewOptions(session, MillerMap());
 }
 void SaveShownViewOptions(MapSession& session) {
-  SaveViewOptions(session, ShownProjection(session.menus));
+  SaveViewOptions(session, session.frame.Facts());
 }
 
 void mnuGreatCircle_Click(MapSession& session) {
@@ -224,7 +224,7 @@ void mnuMiller_Click(MapSession& session) {
 }
 
 bool LoadSavedBaseMap(MapSession& session) {
-  const std::filesystem::path path = BaseMapFilePath(session.programDir, ShownProjection(session.menus));
+  const std::filesystem::path path = BaseMapFilePath(session.programDir, session.frame.Facts());
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
   Surface& canvas = session.picture1;
@@ -255,18 +255,18 @@ void Timer1_Timer(MapSession& session) {
   session.picture1.Clear();
   // The saved base map may have been deleted since it was written: build it again (it is then saved anew).
   if (!LoadSavedBaseMap(session)) BuildBaseMap(session);
-  if (ShownProjection(session.menus).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
+  if (session.frame.Facts().disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   LayOut(session);
 }
 
 namespace {
 
 ShownBaseMap::Facts ShownBaseMapFacts(const MapSession& session, double deviceScale) {
-  return {.projection = &ShownProjection(session.menus),
+  return {.projection = &session.frame.Facts(),
           .homeLatitude = session.mapGeometry.HomeLatitude,
           .homeLongitude = session.mapGeometry.HomeLongitude,
-          .land = ShownLandColour(session.settings, session.menus),
-          .water = ShownWaterColour(session.settings, session.menus),
+          .land = ShownLandColour(session.settings, session.frame),
+          .water = ShownWaterColour(session.settings, session.frame),
           .relief = session.menus.mnuTopo.Checked(),
           .canvasBuild = session.layers.shownBaseMap.canvasBuilds,
           .deviceScale = deviceScale};
@@ -311,7 +311,7 @@ void RefreshVisibleMap(MapSession& session) {
   visible.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
   // The canvas carries its compass; a base map of the shown size gets it here, its labels as large on the
   // map as on the canvas.
-  if (atShownSize && ShownProjection(session.menus).disc && menus.mnuShowCompass.Checked()) {
+  if (atShownSize && session.frame.Facts().disc && menus.mnuShowCompass.Checked()) {
     visible.SetForeColour(colours::kBlack);
     DrawCompass(session.menus, session.mapGeometry, visible,
                 visible.PixelWidth() / static_cast<double>(session.picture1.PixelWidth()));
@@ -320,7 +320,7 @@ void RefreshVisibleMap(MapSession& session) {
   Repaint(session);
   const ViewMenus& m = session.menus;
   // The compass goes on the canvas, which a running build owns until it has saved it.
-  if (ShownProjection(session.menus).disc && m.mnuShowCompass.Checked() && !BuildRunning(session))
+  if (session.frame.Facts().disc && m.mnuShowCompass.Checked() && !BuildRunning(session))
     DrawCompass(session);
   DrawLayersAboveBaseMap(session);
   session.lneGCPlotLine.Hide();
@@ -328,7 +328,7 @@ void RefreshVisibleMap(MapSession& session) {
 
 void mnuRecreateMap_Click(MapSession& session) {
   if (BuildRunning(session)) return;
-  LoadHomeReference(session.settings, session.mapGeometry);
+  LoadHome(session);
   session.toolkit.SetBusyPointer(true);
   Repaint(session);
   session.timer1.SetEnabled(false);
@@ -368,7 +368,7 @@ void mnuChangeWaterColor_Click(MapSession& session) {
 
 void mnuResetBaseColors_Click(MapSession& session) {
   if (BuildRunning(session)) return;
-  const char* section = ShownSection(session.menus);
+  const char* section = session.frame.Facts().section;
   session.WriteIniString(section, "LandColor", std::to_string(kDefaultLandColour));
   session.WriteIniString(section, "WaterColor", std::to_string(kDefaultWaterColour));
   mnuRecreateMap_Click(session);
@@ -378,7 +378,7 @@ void mnuLoadCustomMap_Click(MapSession& session) {
   // The relief overlay reads mapPix while it runs.
   if (BuildRunning(session)) return;
   OpenFileRequest request;
-  request.title = ShownProjection(session.menus).customMapTitle;
+  request.title = session.frame.Facts().customMapTitle;
   request.filter = "JPG Files (*.JPG)|*.JPG|BMP Files (*.BMP)|*.BMP";
   request.initialFolder = session.programDir.string();
   const auto chosen = session.toolkit.ChooseOpenFile(request);
@@ -395,7 +395,7 @@ void mnuLoadCustomMap_Click(MapSession& session) {
     return;
   }
   session.mapPixLoaded = true;
-  session.WriteIniString(ShownSection(session.menus), "BaseMap", full.string());
+  session.WriteIniString(session.frame.Facts().section, "BaseMap", full.string());
   mnuRecreateMap_Click(session);
 }
 
@@ -417,7 +417,7 @@ bool LoadBuiltInReliefPicture(MapSession& session) {
 }
 
 bool LoadStoredReliefPicture(MapSession& session) {
-  const std::string stored = session.ReadIniString(ShownSection(session.menus), "BaseMap");
+  const std::string stored = session.ReadIniString(session.frame.Facts().section, "BaseMap");
   std::error_code ec;
   if (stored.empty() || !std::filesystem::is_regular_file(stored, ec)) return false;
   if (!session.mapPix.LoadPicture(stored)) return false;

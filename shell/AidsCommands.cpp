@@ -9,7 +9,7 @@ namespace {
 
 void Toggle(Session& session, MenuItem& item) {
   item.SetChecked(!item.Checked());
-  SaveOperatingAid(session.settings, session.menus, item);
+  SaveOperatingAid(session.settings, session.menus, session.frame.Facts().section, item);
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ void mnuGrayLine_Click(Session& session) {
 
 void mnuDistanceRings_Click(Session& session) {
   Toggle(session, session.menus.mnuDistanceRings);
-  if (ShownProjection(session.menus).disc) RefreshMapWithAids(session);
+  if (session.frame.Facts().disc) RefreshMapWithAids(session);
 }
 
 void mnuGridSquares_Click(Session& session) {
@@ -33,14 +33,12 @@ void mnuGridSquares_Click(Session& session) {
 void mnuLongPath_Click(Session& session) {
   Toggle(session, session.menus.mnuLongPath);
   const PlotLine& line = session.lneGCPlotLine;
-  if (line.visible)
-    SetPickedPaths(session.lneGCPlotLine, session.menus, session.mapGeometry, line.x2, line.y2);
+  if (line.visible) SetPickedPaths(session.lneGCPlotLine, session.menus, session.frame, line.x2, line.y2);
 }
 
 void mnuMiles_Click(Session& session) {
   Toggle(session, session.menus.mnuMiles);
-  if (ShownProjection(session.menus).disc && session.menus.mnuDistanceRings.Checked())
-    RefreshMapWithAids(session);
+  if (session.frame.Facts().disc && session.menus.mnuDistanceRings.Checked()) RefreshMapWithAids(session);
 }
 
 }  // namespace tolvane

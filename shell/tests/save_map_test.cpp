@@ -68,8 +68,7 @@ class SaveMapTest : public ::testing::Test {
   }
 
   void ShowMap(bool azimuthal, int width, int height) {
-    session_->menus.mnuGreatCircle.SetChecked(azimuthal);
-    session_->menus.mnuMiller.SetChecked(!azimuthal);
+    ShowProjection(*session_, azimuthal ? AzimuthalMap() : MillerMap());
     Surface& picture2 = session_->picture2;
     picture2.SetSizePixels(width, height);
     picture2.SetScale(-22000, 22000, 44000, -44000);
