@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   // Alternate the projections so that both starts of the line are exercised.
   const bool azimuthal = size % 2 == 0;
   tolvane::ShowProjection(session, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
-  session.lneGCPlotLine.Hide();
-  session.lneGCPlotLine.x2 = session.lneGCPlotLine.y2 = 12345;
+  session.plotLine.Hide();
+  session.plotLine.x2 = session.plotLine.y2 = 12345;
   const bool drawn = tolvane::PickClassListEntry(session, entry);
   if (drawn != position.has_value()) std::abort();
-  const tolvane::PlotLine& line = session.lneGCPlotLine;
+  const tolvane::PlotLine& line = session.plotLine;
   if (drawn && (!line.visible || line.x2 != position->x || line.y2 != position->y)) std::abort();
   if (!drawn && (line.visible || line.x2 != 12345 || line.y2 != 12345)) std::abort();
   return 0;

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   tolvane::Session& s = f.session;
   tolvane::ShowProjection(s, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
   tolvane::SetHome(s, latitude, longitude);
-  s.picture1.SetBackColour(tolvane::colours::kWhite);
-  s.picture1.Clear();
+  s.baseCanvas.SetBackColour(tolvane::colours::kWhite);
+  s.baseCanvas.Clear();
   tolvane::DrawCoastlines(s);
   if (!f.toolkit.messages.empty()) std::abort();  // the file is there: no message
   return 0;

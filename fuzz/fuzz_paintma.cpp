@@ -52,18 +52,18 @@ struct Fixture {
     for (bool azimuthal : {true, false}) {
       tolvane::ShowProjection(session, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
       tolvane::SetHome(session, 42, -71);
-      session.picture1.SetBackColour(tolvane::colours::kWhite);
-      session.picture1.Clear();
-      tolvane::FloodFillAt(333, 333, tolvane::kDefaultLandColour, session.picture1);
+      session.baseCanvas.SetBackColour(tolvane::colours::kWhite);
+      session.baseCanvas.Clear();
+      tolvane::FloodFillAt(333, 333, tolvane::kDefaultLandColour, session.baseCanvas);
       tolvane::DrawCoastlines(session);
-      (azimuthal ? azimuthalMap : millerMap) = session.picture1;
+      (azimuthal ? azimuthalMap : millerMap) = session.baseCanvas;
     }
   }
   std::string folder;
   tolvane::HeadlessToolkit toolkit;
   tolvane::IniFile settings;
   tolvane::Session session;
-  tolvane::Surface azimuthalMap, millerMap;  // the coastlines of each map, before the water
+  tolvane::RasterSurface azimuthalMap, millerMap;  // the coastlines of each map, before the water
 };
 
 }  // namespace
@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   }
   tolvane::Session& s = f.session;
   tolvane::ShowProjection(s, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
-  s.picture1 = azimuthal ? f.azimuthalMap : f.millerMap;
+  s.baseCanvas = azimuthal ? f.azimuthalMap : f.millerMap;
   tolvane::PaintWater(s);
   if (!f.toolkit.messages.empty()) std::abort();
-  if (s.picture1.PixelWidth() != 667 || s.picture1.PixelHeight() != 667) std::abort();
+  if (s.baseCanvas.PixelWidth() != 667 || s.baseCanvas.PixelHeight() != 667) std::abort();
   return 0;
 }

@@ -55,15 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::fclose(out);
   }
   tolvane::Session& s = f.session;
-  s.mapPix = tolvane::Surface();
-  if (!s.mapPix.LoadPicture(path, kFuzzPixelLimit)) {
-    if (s.mapPix.PixelWidth() != 0) std::abort();  // a refused picture leaves mapPix as it was
+  s.reliefPicture = tolvane::RasterSurface();
+  if (!s.reliefPicture.LoadPicture(path, kFuzzPixelLimit)) {
+    if (s.reliefPicture.PixelWidth() != 0) std::abort();  // a refused picture leaves reliefPicture as it was
     return 0;
   }
   for (bool azimuthal : {true, false}) {
     tolvane::ShowProjection(s, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
-    s.picture1.SetBackColour(tolvane::kDefaultLandColour);
-    s.picture1.Clear();
+    s.baseCanvas.SetBackColour(tolvane::kDefaultLandColour);
+    s.baseCanvas.Clear();
     if (!tolvane::ApplyTopoOverlay(s, false)) std::abort();
   }
   return 0;

@@ -55,7 +55,7 @@ bool BuildBaseMap(MapSession& session, const BaseMapBuildOptions& options = {});
 // that is not stretched from the canvas: the relief, when it is ticked, sampled at every pixel; nothing
 // asked, nothing saved, Picture1 as it was. False, with `target` as it was, while a build runs or when a data
 // file is missing.
-bool BuildBaseMapAtSize(MapSession& session, Surface& target, int width, int height, double deviceScale);
+bool BuildBaseMapAtSize(MapSession& session, RasterSurface& target, int width, int height, double deviceScale);
 
 // Every polyline of Mapper.pnt on Picture1: on the azimuthal map broken around the antipode of home, on the
 // Miller map cut at the date line. A missing file gives the not-found message; the map is then left as it is.
@@ -66,20 +66,20 @@ void DrawCoastlines(MapSession& session, DrawingSurface& target, long long& date
 // Floods the water regions named by the seeds of paintma.txt with the water colour of the projection shown,
 // on Picture1 or on another canvas of the map shown.
 void PaintWater(MapSession& session);
-void PaintWater(MapSession& session, Surface& canvas);
+void PaintWater(MapSession& session, RasterSurface& canvas);
 // The seed rules of each projection (map/ProjectionTable.h). Azimuthal: strict numbers, seeds in the cap,
 // farther than 600 km short of its edge or beside a drawn coastline left out, 66 map units per pixel. Miller:
 // the leading numbers of the texts, 120 units per degree of longitude and 66.66 per pixel.
 SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& lonText,
-                                 const Projection& projection, const Surface& canvas);
+                                 const Projection& projection, const RasterSurface& canvas);
 SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lonText,
-                              const Projection& projection, const Surface& canvas);
-std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const Surface& canvas);
-std::optional<MapPoint> MillerIceSeed(const Projection& projection, const Surface& canvas);
+                              const Projection& projection, const RasterSurface& canvas);
+std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const RasterSurface& canvas);
+std::optional<MapPoint> MillerIceSeed(const Projection& projection, const RasterSurface& canvas);
 
 // Fills the 4-connected region of the seed pixel's colour; fractional pixel coordinates are rounded half to
 // even, a seed off the picture (or not a number) fills nothing.
-void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface);
+void FloodFillAt(double pixelX, double pixelY, Colour colour, RasterSurface& surface);
 
 // The seed parsers of PaintWater, exposed for tests and fuzzing. A strict decimal number ("." as separator,
 // optional sign and exponent, blanks around): nothing when the text is not one or overflows a 32-bit float.

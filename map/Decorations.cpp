@@ -74,7 +74,7 @@ void DrawCompassLabel(const ViewMenus& menus, const MapGeometryState& geometry, 
 }
 
 void DrawCompass(MapSession& session) {
-  DrawCompass(session.menus, session.mapGeometry, session.picture1);
+  DrawCompass(session.menus, session.mapGeometry, session.baseCanvas);
 }
 
 void DrawCompass(const ViewMenus& menus, const MapGeometryState& geometry, DrawingSurface& target,
@@ -127,7 +127,7 @@ void TraceGraticule(const Projection& projection, Colour meridianColour, Drawing
 
 void DrawGraticule(MapSession& session) {
   LongWorkScope scope(session.running, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
-  TraceGraticule(session.frame.Projection(), session.stats.cmdMeridian.BackColour(), session.picture2,
+  TraceGraticule(session.frame.Projection(), session.stats.cmdMeridian.BackColour(), session.visibleMap,
                  [&] { session.toolkit.ProcessEventsIfDue(); });
 }
 

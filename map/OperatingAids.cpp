@@ -62,15 +62,15 @@ void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const char* sec
 }
 
 void RegisterOperatingAids(MapLayers& layers) {
-  SetBaseMapOverlay(layers, "gray-line", [](const MapSession& s, Surface& target) {
+  SetBaseMapOverlay(layers, "gray-line", [](const MapSession& s, RasterSurface& target) {
     if (!s.menus.mnuGrayLine.Checked()) return;
     DrawGrayLine(target, s.mapGeometry, s.frame.Facts().disc,
                  SunPositionAt(s.aids.grayLineTime.value_or(Now())));
   });
-  SetBaseMapOverlay(layers, "grid-squares", [](const MapSession& s, Surface& target) {
+  SetBaseMapOverlay(layers, "grid-squares", [](const MapSession& s, RasterSurface& target) {
     if (s.menus.mnuGridSquares.Checked()) DrawGridSquares(target, s.mapGeometry, s.frame.Facts().disc);
   });
-  SetBaseMapOverlay(layers, "distance-rings", [](const MapSession& s, Surface& target) {
+  SetBaseMapOverlay(layers, "distance-rings", [](const MapSession& s, RasterSurface& target) {
     if (s.frame.Facts().disc && s.menus.mnuDistanceRings.Checked())
       DrawDistanceRings(target, s.mapGeometry, s.menus.mnuMiles.Checked());
   });
@@ -78,7 +78,7 @@ void RegisterOperatingAids(MapLayers& layers) {
 
 void RefreshMapWithAids(MapSession& session) {
   if (session.running != LongWork::None) return;
-  PlotLine& line = session.lneGCPlotLine;
+  PlotLine& line = session.plotLine;
   const bool shown = line.visible;
   const PlotLine kept = line;
   RefreshVisibleMap(session);

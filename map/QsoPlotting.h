@@ -68,7 +68,7 @@ class ShownMapCanvas final : public PlotCanvas {
   MapSession& session_;
   DrawingSurface& target_;
   const MapFrame frame_;             // the map shown when the canvas was made
-  const Surface* raster_ = nullptr;  // target_ where it keeps pixels
+  const RasterSurface* raster_ = nullptr;  // target_ where it keeps pixels
 };
 
 }  // namespace tolvane

@@ -86,9 +86,9 @@ bool PickClassListEntry(MapSession& session, const std::string& entry) {
   if (!position) return false;
   // From the home, placed around the home degrees the last pass used.
   const MapPoint from = session.frame.Projection().Home();
-  session.lneGCPlotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
+  session.plotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
                              session.stats.cmdLine.BackColour());
-  SetPickedPaths(session.lneGCPlotLine, session.menus, session.frame, position->x, position->y);
+  SetPickedPaths(session.plotLine, session.menus, session.frame, position->x, position->y);
   return true;
 }
 

@@ -10,7 +10,7 @@
 #include "map/ProjectionTable.h"
 #include "map/ShownFrame.h"
 #include "platform/IniFile.h"
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 #include "platform/headless/HeadlessToolkit.h"
 
 namespace tolvane {
@@ -38,7 +38,7 @@ TEST(MapFrame, WholeMapPixelsAreTheSurfaceScaleOfTheCanvas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.map->name) + " " + std::to_string(c.width));
     const MapFrame frame(*c.map, HomeAt(10, 20), {}, c.width, c.height, 1);
-    Surface surface;
+    RasterSurface surface;
     surface.SetSizePixels(c.width, c.height);
     const MapScale s = frame.Scale();
     surface.SetScale(s.left, s.top, s.width, s.height);
@@ -120,7 +120,7 @@ TEST(ShownFrame, TheSessionsFrameIsReplacedByEveryChangeOfTheMapShown) {
   EXPECT_EQ(session.frame.Geometry().HomeLatitude, 60.17f);
   EXPECT_DOUBLE_EQ(session.frame.Projection().Home().y, 60.17f * 240.0);
 
-  Surface visible;
+  RasterSurface visible;
   visible.SetSizePixels(1200, 600);
   visible.SetDeviceScale(1.5);
   FitFrameToPicture(session, visible);

@@ -246,9 +246,9 @@ TEST(PointerReadout, MouseMoveReadsTheBoxesOfTheProjectionShown) {
   ShowProjection(session, AzimuthalMap());
   session.gcOptions.chkCall.SetValue(1);
   session.mcOptions.chkCountry.SetValue(1);
-  EXPECT_EQ(Picture2_MouseMove(session.plot, ShownOptions(session), readout, 10.f, -20.f), "K1ZZ  ");
+  EXPECT_EQ(PointerReadoutText(session.plot, ShownOptions(session), readout, 10.f, -20.f), "K1ZZ  ");
   ShowProjection(session, MillerMap());
-  EXPECT_EQ(Picture2_MouseMove(session.plot, ShownOptions(session), readout, 10.f, -20.f), "United States: ");
+  EXPECT_EQ(PointerReadoutText(session.plot, ShownOptions(session), readout, 10.f, -20.f), "United States: ");
 }
 
 }  // namespace
