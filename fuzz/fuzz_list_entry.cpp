@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static tolvane::HeadlessToolkit toolkit;
   static tolvane::IniFile ini("", tolvane::IniFile::Mode::MemoryOnly);
-  static tolvane::Session session(toolkit, ini, "");
+  static tolvane::MapSession session(toolkit, ini, "");
   const std::string entry(reinterpret_cast<const char*>(data), size);
 
   const auto position = tolvane::ParseListEntryPosition(entry);

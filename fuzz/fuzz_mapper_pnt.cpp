@@ -30,7 +30,7 @@ struct Fixture {
   std::string folder;
   tolvane::HeadlessToolkit toolkit;
   tolvane::IniFile settings;
-  tolvane::Session session;
+  tolvane::MapSession session;
 };
 
 }  // namespace
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::fwrite(data + 3, 1, size - 3, out);
     std::fclose(out);
   }
-  tolvane::Session& s = f.session;
+  tolvane::MapSession& s = f.session;
   tolvane::ShowProjection(s, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
   tolvane::SetHome(s, latitude, longitude);
   s.baseCanvas.SetBackColour(tolvane::colours::kWhite);

@@ -62,7 +62,7 @@ struct Fixture {
   std::string folder;
   tolvane::HeadlessToolkit toolkit;
   tolvane::IniFile settings;
-  tolvane::Session session;
+  tolvane::MapSession session;
   tolvane::RasterSurface azimuthalMap, millerMap;  // the coastlines of each map, before the water
 };
 
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::fwrite(data + 1, 1, size - 1, out);
     std::fclose(out);
   }
-  tolvane::Session& s = f.session;
+  tolvane::MapSession& s = f.session;
   tolvane::ShowProjection(s, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
   s.baseCanvas = azimuthal ? f.azimuthalMap : f.millerMap;
   tolvane::PaintWater(s);

@@ -34,7 +34,7 @@ struct Fixture {
   std::string folder;
   tolvane::HeadlessToolkit toolkit;
   tolvane::IniFile settings;
-  tolvane::Session session;
+  tolvane::MapSession session;
 };
 
 }  // namespace
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, out);
     std::fclose(out);
   }
-  tolvane::Session& s = f.session;
+  tolvane::MapSession& s = f.session;
   s.reliefPicture = tolvane::RasterSurface();
   if (!s.reliefPicture.LoadPicture(path, kFuzzPixelLimit)) {
     if (s.reliefPicture.PixelWidth() != 0) std::abort();  // a refused picture leaves reliefPicture as it was

@@ -274,8 +274,8 @@ void PaintWater(MapSession& session, RasterSurface& canvas) {
 
 namespace {
 
-// The drawing of a build on a canvas of the map shown (Picture1, or one of another size) at the size it has:
-// land, coastlines, water, ice, the relief (by `relief`) and the grey round the disc.
+// The drawing of a build on a canvas of the map shown (the base canvas, or one of another size) at the size
+// it has: land, coastlines, water, ice, the relief (by `relief`) and the grey round the disc.
 template <typename Relief>
 void PaintBaseMap(MapSession& session, RasterSurface& canvas, long long& dateLineMemory, bool yield,
                   Relief relief) {
@@ -327,7 +327,8 @@ bool BuildBaseMap(MapSession& session, const BaseMapBuildOptions& options) {
   return true;
 }
 
-bool BuildBaseMapAtSize(MapSession& session, RasterSurface& target, int width, int height, double deviceScale) {
+bool BuildBaseMapAtSize(MapSession& session, RasterSurface& target, int width, int height,
+                        double deviceScale) {
   if (session.running == LongWork::BaseMapBuild || width <= 0 || height <= 0) return false;
   // A missing data file: the build of the canvas has said so, and the stretched canvas is what there is.
   if (!FindProgramFile(session.programDir, kCoastlineFileName) ||

@@ -50,7 +50,7 @@ void DrawCompassLabel(const ViewMenus& menus, const MapGeometryState& geometry, 
                       DrawingSurface& canvas, double labelScale) {
   const std::string text = CompassLabelText(angle);
   const int weight = menus.mnuBoldCompass.Checked() ? 800 : 400;
-  // The measuring label has Picture1's font, in the normal weight.
+  // The measuring label has the base canvas's font, in the normal weight.
   const double width = DrawingSurface::TextWidthTwips(text, CanvasFont(400));
   double b = CompassLabelStartBearing(angle, width) * kDegToRad, radius = kLabelRadius;
   int height = kCanvasFontHeightPixels;

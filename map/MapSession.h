@@ -54,8 +54,8 @@ struct MapSession {
   PlotModel plot;
   // frmMapStats's lists and colours (map/StatsWindowState.h); its class lists are the plot model's.
   StatsWindowState stats{plot.Lists().lstConfirmed, plot.Lists().lstWorked, plot.Lists().lstHeard};
-  ProgressWindow progress;  // frmGCMapCalculations
-  Timer baseMapRefreshTimer{60000};      // Timer1
+  ProgressWindow progress;           // frmGCMapCalculations
+  Timer baseMapRefreshTimer{60000};  // ReloadBaseMap every 60 s while enabled
   PlotLine plotLine;
   OperatingAidsState aids;  // the gray line's timer and instant (the aids' switches are in `menus`)
   WindowFrame mainFrame;    // the main window's frame, where the progress window goes
@@ -74,7 +74,8 @@ struct MapSession {
   RasterSurface visibleMap{10000, 10000};
   RasterSurface reliefPicture;
   bool reliefPictureLoaded = false;
-  std::string reliefPictureProblem;  // why the built-in relief picture is not loaded ("the file ... is missing")
+  std::string
+      reliefPictureProblem;  // why the built-in relief picture is not loaded ("the file ... is missing")
   // What the visible map is composed of above the base map (map/MapLayers.h).
   MapLayers layers;
 

@@ -67,7 +67,7 @@ class ShownMapCanvas final : public PlotCanvas {
  private:
   MapSession& session_;
   DrawingSurface& target_;
-  const MapFrame frame_;             // the map shown when the canvas was made
+  const MapFrame frame_;                   // the map shown when the canvas was made
   const RasterSurface* raster_ = nullptr;  // target_ where it keeps pixels
 };
 

@@ -93,8 +93,8 @@ class PlaceOfPoint {
 // the relief colour of the place it shows, so no pixel is missed however large the canvas is (sampling
 // forward, as the classic canvas does, leaves gaps once the canvas has more pixels than the picture). Rows
 // are shared among threads in bands; `progress` runs between bands with the share of the count done.
-void SampleReliefBackward(const MapSession& session, const RasterSurface& reliefPicture, RasterSurface& canvas,
-                          Colour target1, Colour target2, long long total,
+void SampleReliefBackward(const MapSession& session, const RasterSurface& reliefPicture,
+                          RasterSurface& canvas, Colour target1, Colour target2, long long total,
                           const std::function<void(long long)>& progress) {
   const Projection& projection = session.frame.Projection();
   const bool disc = session.frame.Facts().disc;
@@ -158,8 +158,8 @@ bool ApplyTopoOverlay(MapSession& session, bool confirm) {
   const int width = session.reliefPicture.PixelWidth();
   const int height = session.reliefPicture.PixelHeight();
   if (width <= 0 || height <= 0) {
-    const std::string problem =
-        session.reliefPictureProblem.empty() ? "the file 'Relief.jpg' is missing" : session.reliefPictureProblem;
+    const std::string problem = session.reliefPictureProblem.empty() ? "the file 'Relief.jpg' is missing"
+                                                                     : session.reliefPictureProblem;
     toolkit.ShowMessage("There is no relief picture to colour the map with (" + problem +
                             "), so the map is drawn without the topographic overlay.",
                         MessageStyle::OkExclamation);
@@ -212,7 +212,8 @@ bool ApplyTopoOverlay(MapSession& session, bool confirm) {
 
 void SampleTopoOverlay(const MapSession& session, RasterSurface& canvas) {
   if (session.reliefPicture.PixelWidth() <= 0 || session.reliefPicture.PixelHeight() <= 0) return;
-  SampleReliefBackward(session, session.reliefPicture, canvas, kDefaultLandColour, kIceColour, 0, [](long long) {});
+  SampleReliefBackward(session, session.reliefPicture, canvas, kDefaultLandColour, kIceColour, 0,
+                       [](long long) {});
 }
 
 }  // namespace tolvane

@@ -122,8 +122,8 @@ RasterSurface FillsOnly(const RasterSurface& canvas) {
   return out;
 }
 
-bool WriteVectorMap(Session& session, const RasterSurface& baseMap, PictureFormat format, const std::string& path,
-                    int width, const PdfPage& page, const VectorLayers& layers) {
+bool WriteVectorMap(Session& session, const RasterSurface& baseMap, PictureFormat format,
+                    const std::string& path, int width, const PdfPage& page, const VectorLayers& layers) {
   const bool disc = session.frame.Facts().disc;
   const int height = disc ? width : width / 2;
   // The fills at the picture's own resolution: the base map given when it has the picture's size, else one

@@ -87,7 +87,7 @@ bool PickClassListEntry(MapSession& session, const std::string& entry) {
   // From the home, placed around the home degrees the last pass used.
   const MapPoint from = session.frame.Projection().Home();
   session.plotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
-                             session.stats.cmdLine.BackColour());
+                        session.stats.cmdLine.BackColour());
   SetPickedPaths(session.plotLine, session.menus, session.frame, position->x, position->y);
   return true;
 }

@@ -55,8 +55,8 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   main_->onMinimizedChanged = [this](bool minimized) {
     if (onMainMinimized) onMainMinimized(minimized);
   };
-  // Timer1: the base-map reload, every 60 s while enabled; a tick that arrives while long work runs waits for
-  // the next one (it would wipe a pass's markers in mid-draw).
+  // The base-map refresh timer: the reload, every 60 s while enabled; a tick that arrives while long work
+  // runs waits for the next one (it would wipe a pass's markers in mid-draw).
   baseMapRefreshTimer_.setInterval(session_.baseMapRefreshTimer.IntervalMs());
   session_.baseMapRefreshTimer.AddObserver([this] {
     if (session_.baseMapRefreshTimer.Enabled())
@@ -65,7 +65,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
       baseMapRefreshTimer_.stop();
   });
   connect(&baseMapRefreshTimer_, &QTimer::timeout, this, [this] { BaseMapRefreshTick(); });
-  // The gray line's own minute; a tick during long work waits for the next one, like Timer1's.
+  // The gray line's own minute; a tick during long work waits for the next one, like the base-map refresh's.
   grayLineTimer_.setInterval(session_.aids.grayLineTimer.IntervalMs());
   const auto syncGrayLine = [this] {
     if (session_.aids.grayLineTimer.Enabled())

@@ -774,7 +774,8 @@ TEST_F(PlotPassTest, TheModelRedrawsThePassMarkersWithoutTheLog) {
 // a pass leave out the markers a later one of the same stamp covers.
 class CountingCanvas final : public PlotCanvas {
  public:
-  CountingCanvas(MapSession& session, RasterSurface& target, bool slots) : shown_(session, target), slots_(slots) {}
+  CountingCanvas(MapSession& session, RasterSurface& target, bool slots)
+      : shown_(session, target), slots_(slots) {}
   std::optional<MapPoint> Place(float latitude, float longitude) override {
     return shown_.Place(latitude, longitude);
   }

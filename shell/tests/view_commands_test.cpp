@@ -167,10 +167,10 @@ TEST_F(ViewCommandsTest, PairsKeepOneItemTickedAndAlwaysRefresh) {
     const char* secondKey;
   };
   const Pair pairs[] = {
-      {&UseBoldCompassLabels, &UseNormalCompassLabels, &ViewMenus::mnuBoldCompass, &ViewMenus::mnuLightCompass,
-       "CompBold", "CompNorm"},
-      {&TickCompassEvery15Degrees, &TickCompassEvery45Degrees, &ViewMenus::mnu15Degrees, &ViewMenus::mnu45Degrees, "15Deg",
-       "45Deg"},
+      {&UseBoldCompassLabels, &UseNormalCompassLabels, &ViewMenus::mnuBoldCompass,
+       &ViewMenus::mnuLightCompass, "CompBold", "CompNorm"},
+      {&TickCompassEvery15Degrees, &TickCompassEvery45Degrees, &ViewMenus::mnu15Degrees,
+       &ViewMenus::mnu45Degrees, "15Deg", "45Deg"},
   };
   for (const Pair& p : pairs) {
     SCOPED_TRACE(p.firstKey);
