@@ -308,7 +308,10 @@ void RefreshVisibleMap(MapSession& session) {
   const ViewMenus& menus = session.menus;
   bool atShownSize = false;
   visible.StretchFrom(ShownBase(session, visible, atShownSize));
-  visible.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
+  // A resize comes through here: the frame takes the visible map's pixels, and the map its region.
+  FitFrameToPicture(session, visible);
+  const MapScale region = session.frame.Scale();
+  visible.SetScale(region.left, region.top, region.width, region.height);
   // The canvas carries its compass; a base map of the shown size gets it here, its labels as large on the
   // map as on the canvas.
   if (atShownSize && session.frame.Facts().disc && menus.mnuShowCompass.Checked()) {
