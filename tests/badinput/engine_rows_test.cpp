@@ -325,7 +325,10 @@ TEST_F(EngineRows, StartUpAsksForAHomePositionThatIsNoPlace) {
     Session session(toolkit, settings, dir.Path());
     int asked = 0;
     StartUpWindows windows;
-    windows.showHomeStationDialogModal = [&] { ++asked; };
+    windows.showHomeStationDialogModal = [&] {
+      ++asked;
+      return HomeDialogEnd::Closed;
+    };
     RunStartUp(session, windows);
     EXPECT_EQ(asked, asks ? 1 : 0);
     EXPECT_TRUE(std::isfinite(session.mapGeometry.HomeLatitude) &&
