@@ -116,8 +116,8 @@ std::optional<std::string> QtToolkit::ChooseOpenFile(const OpenFileRequest& requ
 
 std::optional<SaveMapChoice> QtToolkit::ChooseSaveMap(const SaveMapRequest& request) {
   const QString folder = QDir(ToQString(request.initialFolder)).filePath(ToQString(request.fileName));
-  const QString chosen =
-      QFileDialog::getSaveFileName(parent_, ToQString(request.title), folder, QtFileDialogFilters(request.filter));
+  const QString chosen = QFileDialog::getSaveFileName(parent_, ToQString(request.title), folder,
+                                                      QtFileDialogFilters(request.filter));
   if (chosen.isEmpty()) return std::nullopt;
   const bool pdf = chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
 

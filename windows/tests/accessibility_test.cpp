@@ -15,6 +15,7 @@
 #include <string>
 
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/Settings.h"
 #include "stats/MapStats.h"
@@ -33,7 +34,7 @@ struct Fixture : testing::SessionFolder<QtToolkit> {
   Fixture() {
     LoadSettings(session);
     SetUpMapSurfaces(session);
-    session.menus.mnuGreatCircle.SetChecked(true);
+    ShowProjection(session, AzimuthalMap());
   }
 };
 
