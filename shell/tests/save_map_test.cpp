@@ -187,6 +187,14 @@ TEST_F(SaveMapTest, TheMessageOpensTheFolderAndTheNextSaveGoesWhereTheLastOneWen
   Save(kFebruary2009);
   EXPECT_TRUE(fs::exists(dir_.Path() / "Bilder" / "Tolvane" / "TolvaneAP_20090201-090503.bmp"));
   EXPECT_EQ(toolkit_.messages.back().text, MapFile("TolvaneAP_20090201-090503.bmp") + " has been saved.");
+
+  // A desktop without a file manager: the button says what to install.
+  toolkit_.documentsOpen = false;
+  toolkit_.answers.push_back(MessageAnswer::OpenFolder);
+  Save(kFebruary2009);
+  EXPECT_NE(toolkit_.messages.back().text.find("could not be opened: no file manager is installed"),
+            std::string::npos)
+      << toolkit_.messages.back().text;
 }
 
 TEST_F(SaveMapTest, SavesAOneToOneCopyAndLeavesTheScreenAlone) {

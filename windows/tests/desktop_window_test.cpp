@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,52 @@ TEST(MenuShortcuts, CtrlOOpensF1HelpsF11FillsTheScreenCtrlQEndsAndTheTitleNamesT
   QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(main.isVisible());
   EXPECT_EQ(run.session.ReadIniString("Globals", "GCHeight", ""), std::to_string(PixelsToTwips(main.height())));
+}
+
+// Environment variables set for one test and put back after it.
+class EnvironmentFor {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvironmentFor() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Help, Google Earth and Open Folder find out whether the desktop has a program for the file before they
+// hand it over (the opener itself reports nothing back): a desktop of its own, first without a PDF viewer.
+TEST(DesktopPrograms, AFileOpensOnlyWhereTheDesktopNamesAProgramForItsType) {
+  if (QProcess::execute(QStringLiteral("xdg-mime"), {QStringLiteral("--version")}) != 0)
+    GTEST_SKIP() << "xdg-mime (xdg-utils) is not installed";
+  TempDir desktop;
+  EnvironmentFor env;
+  env.Set("XDG_DATA_HOME", desktop.File("data").c_str());
+  env.Set("XDG_DATA_DIRS", desktop.File("system").c_str());
+  env.Set("XDG_CONFIG_HOME", desktop.File("config").c_str());
+  env.Set("XDG_CONFIG_DIRS", desktop.File("system-config").c_str());
+  env.Set("XDG_CURRENT_DESKTOP", nullptr);
+  const QString document = QString::fromStdString(desktop.File("help.pdf"));
+  WriteFileBytes(desktop.File("help.pdf"), "%PDF-1.4\n");
+  EXPECT_FALSE(DesktopHasProgramFor(document));
+  fs::create_directories(desktop.Path() / "data" / "applications");
+  WriteFileBytes(desktop.File("data/applications/viewer.desktop"),
+                 "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=application/pdf;\n");
+  WriteFileBytes(desktop.File("data/applications/mimeinfo.cache"), "[MIME Cache]\napplication/pdf=viewer.desktop;\n");
+  EXPECT_TRUE(DesktopHasProgramFor(document));
 }
 
 // A program that holds the socket but does not answer is not taken for gone: the second start gives way
