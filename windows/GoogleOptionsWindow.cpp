@@ -31,8 +31,9 @@ GoogleOptionsWindow::GoogleOptionsWindow(Session& session, QWidget* parent)
   std::vector<QRadioButton*> markers;
   column->addWidget(OptionFrame("Map Plot Marker", d.marker, options, &markers));
   for (int i = 0; i < static_cast<int>(markers.size()); ++i)
-    connect(markers[static_cast<size_t>(i)], &QRadioButton::clicked, this,
-            [this, i] { GoogleMarkerClicked(session_, i); });
+    connect(markers[static_cast<size_t>(i)], &QRadioButton::toggled, this, [this, i](bool checked) {
+      if (checked) GoogleMarkerClicked(session_, i);
+    });
   column->addWidget(BoundBox(d.chkCall, options));
   column->addWidget(OptionFrame("Positions from", d.positions, options));
   column->addStretch();
