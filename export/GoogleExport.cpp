@@ -344,9 +344,11 @@ ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
   tk.SetBusyPointer(false);
   const std::string question = "Google Earth File: " + exp.KmzFilePath + "\r\n" + "Has been created. " +
                                "\r\n" + "\r\n" + "Do you wish to launch Google Earth ?";
-  if (tk.ShowMessage(question, MessageStyle::YesNoDefaultNo, kDisplayGoogleEarthTitle) == MessageAnswer::Yes &&
+  if (tk.ShowMessage(question, MessageStyle::YesNoDefaultNo, kDisplayGoogleEarthTitle) ==
+          MessageAnswer::Yes &&
       !tk.OpenDocument(exp.KmzFilePath))
-    tk.ShowMessage(NoKmzProgramMessage(exp.KmzFilePath), MessageStyle::OkExclamation, kDisplayGoogleEarthTitle);
+    tk.ShowMessage(NoKmzProgramMessage(exp.KmzFilePath), MessageStyle::OkExclamation,
+                   kDisplayGoogleEarthTitle);
   return ExportOutcome::Created;
 }
 

@@ -168,7 +168,8 @@ bool AskForTopoOverlay(MapSession& session) {
   }
   const std::string totalText = FormatGroupedCount(3LL * width * height);
   const MessageAnswer answer = toolkit.ShowMessage(
-      "This is very complicated.  You have requested a colored topographical map overlay.  To do this, I have "
+      "This is very complicated.  You have requested a colored topographical map overlay.  To do this, I "
+      "have "
       "to calculate " +
           totalText +
           " spatial trigonometric calculations.  It takes a few seconds...\r\n\r\nIf you want to wait that "

@@ -50,9 +50,9 @@ void OpenHelpDocument(Session& session) {
     return;
   }
   if (!session.toolkit.OpenDocument(document.string()))
-    session.toolkit.ShowMessage(kNoPdfViewerMessage + std::string("\r\nThe help document is ") +
-                                    document.string() + ".",
-                                MessageStyle::OkExclamation);
+    session.toolkit.ShowMessage(
+        kNoPdfViewerMessage + std::string("\r\nThe help document is ") + document.string() + ".",
+        MessageStyle::OkExclamation);
 }
 
 }  // namespace tolvane

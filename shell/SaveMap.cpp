@@ -92,11 +92,12 @@ void ReportSaved(Session& session, const std::filesystem::path& file) {
   const MessageAnswer answer =
       session.toolkit.ShowMessage(file.string() + " has been saved.", MessageStyle::OkOpenFolder);
   if (answer == MessageAnswer::OpenFolder && !session.toolkit.OpenDocument(file.parent_path().string()))
-    session.toolkit.ShowMessage("The folder " + file.parent_path().string() +
-                                    " could not be opened: no file manager is installed.\r\n"
-                                    "Install one (for example: sudo apt install nautilus) to open folders from "
-                                    "Tolvane.",
-                                MessageStyle::OkExclamation);
+    session.toolkit.ShowMessage(
+        "The folder " + file.parent_path().string() +
+            " could not be opened: no file manager is installed.\r\n"
+            "Install one (for example: sudo apt install nautilus) to open folders from "
+            "Tolvane.",
+        MessageStyle::OkExclamation);
 }
 
 void RememberMapFolder(Session& session, const std::filesystem::path& folder) {
@@ -181,11 +182,13 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
   suggested.replace(suggested.size() - 4, 4, ".png");
   const std::filesystem::path folder = MapPictureFolder(session);
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);  // the dialog opens in it; a failure leaves the choice free
+  std::filesystem::create_directories(folder,
+                                      ec);  // the dialog opens in it; a failure leaves the choice free
   const SaveMapRequest request{
       .title = "Save Map As",
-      .filter = "PNG Picture (*.png)|*.png|SVG Drawing (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf|"
-                "BMP Picture (*.bmp)|*.bmp",
+      .filter =
+          "PNG Picture (*.png)|*.png|SVG Drawing (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf|"
+          "BMP Picture (*.bmp)|*.bmp",
       .initialFolder = folder.string(),
       .fileName = suggested,
       .defaultWidth = std::clamp(shown.PixelWidth(), kMinPictureWidth, kMaxPictureWidth),
@@ -201,9 +204,10 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
     format = PictureFormat::Png;
   }
   if (!format) {
-    session.toolkit.ShowMessage("The map could not be saved as " + path + kCrLf +
-                                    "Save Map As writes PNG, SVG, PDF and BMP files (.png, .svg, .pdf, .bmp).",
-                                MessageStyle::OkExclamation);
+    session.toolkit.ShowMessage(
+        "The map could not be saved as " + path + kCrLf +
+            "Save Map As writes PNG, SVG, PDF and BMP files (.png, .svg, .pdf, .bmp).",
+        MessageStyle::OkExclamation);
     return;
   }
   const int width = std::clamp(choice->width, kMinPictureWidth, kMaxPictureWidth);

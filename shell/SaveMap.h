@@ -9,8 +9,8 @@
 #include "map/ProjectionTable.h"
 #include "shell/Session.h"
 
-// File -> Save Map: the visible map with a caption, written as a time-stamped bitmap into the user's folder of
-// maps.
+// File -> Save Map: the visible map with a caption, written as a time-stamped bitmap into the user's folder
+// of maps.
 namespace tolvane {
 
 // Where Save Map writes and Save Map As starts: the folder last saved into ([Globals] MapFolder) while it is
@@ -37,9 +37,9 @@ void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::
 // lower part.
 RasterSurface SavedMapPicture(const Session& session, const std::tm& when);
 
-// The menu command, into MapPictureFolder (made when missing). The clock is read once, for the caption and the
-// file name; without one it is the local time now. Shows "<whole path> has been saved." with a button that
-// opens the folder, or a message naming the file and the reason when it could not be written (nothing is
+// The menu command, into MapPictureFolder (made when missing). The clock is read once, for the caption and
+// the file name; without one it is the local time now. Shows "<whole path> has been saved." with a button
+// that opens the folder, or a message naming the file and the reason when it could not be written (nothing is
 // left behind then). The map on screen does not change.
 void SaveMap(Session& session, const std::function<std::tm()>& clock = {});
 

@@ -160,8 +160,8 @@ void Application::RunGuarded(bool exclusive, const std::function<void()>& comman
 void Application::ShowTitle() {
   QString title = ToQString(engineTitle_.empty() ? std::string(kProgramTitle) : engineTitle_);
   if (!session_.AdifFileName.empty())
-    title += QStringLiteral(" - ") +
-             QFileInfo(QString::fromLocal8Bit(session_.AdifFileName.c_str())).fileName();
+    title +=
+        QStringLiteral(" - ") + QFileInfo(QString::fromLocal8Bit(session_.AdifFileName.c_str())).fileName();
   if (main_->windowTitle() != title) main_->setWindowTitle(title);
 }
 

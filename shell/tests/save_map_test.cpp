@@ -426,9 +426,9 @@ TEST_F(SaveMapAsTest, WritesTheFormatOfTheNameAtTheChosenWidth) {
     const char* written;  // the file that appears
     const char* magic;    // its first bytes
   };
-  for (const Case& c : {Case{"a.png", "a.png", "\x89PNG"}, Case{"b.SVG", "b.SVG", "<?xml"},
-                        Case{"c.pdf", "c.pdf", "%PDF"}, Case{"d", "d.png", "\x89PNG"},
-                        Case{"e.bmp", "e.bmp", "BM"}}) {
+  for (const Case& c :
+       {Case{"a.png", "a.png", "\x89PNG"}, Case{"b.SVG", "b.SVG", "<?xml"}, Case{"c.pdf", "c.pdf", "%PDF"},
+        Case{"d", "d.png", "\x89PNG"}, Case{"e.bmp", "e.bmp", "BM"}}) {
     SCOPED_TRACE(c.name);
     toolkit_.messages.clear();
     SaveAs(SaveMapChoice{.path = dir_.File(c.name), .width = 900, .a3 = false, .portrait = false});

@@ -155,7 +155,8 @@ TEST(ControlsAccessibility, EveryControlOfTheDialogsAndTheStatisticsWindowHasANa
 }
 
 // What a screen reader does through AT-SPI: the accessible action of a check box and of an option button of
-// Plot Options (the bridge calls these very actions), then Apply; the dialog opened again shows the new values.
+// Plot Options (the bridge calls these very actions), then Apply; the dialog opened again shows the new
+// values.
 TEST(AccessibleActions, ACheckBoxAndAnOptionButtonToggledByTheirActionAreAppliedAndShownOnReopening) {
   Fixture f;
   const auto open = [&f] {
@@ -221,7 +222,8 @@ TEST(AccessibleNames, ClassListItemsAreNamedByTheirVisibleText) {
   };
   EXPECT_EQ(names(w.findChild<QListView*>(QStringLiteral("lstConfirmed"))),
             (std::vector<std::string>{"KL7CT", "W1ZZ/P"}));
-  EXPECT_EQ(names(w.findChild<QListView*>(QStringLiteral("lstStats"))), std::vector<std::string>{"  2 Confirmed"});
+  EXPECT_EQ(names(w.findChild<QListView*>(QStringLiteral("lstStats"))),
+            std::vector<std::string>{"  2 Confirmed"});
 }
 
 }  // namespace

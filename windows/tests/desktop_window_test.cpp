@@ -235,7 +235,8 @@ TEST(MenuShortcuts, CtrlOOpensF1HelpsF11FillsTheScreenCtrlQEndsAndTheTitleNamesT
   run.session.WriteIniString("Globals", "GCHeight", "1");
   QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(main.isVisible());
-  EXPECT_EQ(run.session.ReadIniString("Globals", "GCHeight", ""), std::to_string(PixelsToTwips(main.height())));
+  EXPECT_EQ(run.session.ReadIniString("Globals", "GCHeight", ""),
+            std::to_string(PixelsToTwips(main.height())));
 }
 
 // Environment variables set for one test and put back after it.
@@ -280,7 +281,8 @@ TEST(DesktopPrograms, AFileOpensOnlyWhereTheDesktopNamesAProgramForItsType) {
   fs::create_directories(desktop.Path() / "data" / "applications");
   WriteFileBytes(desktop.File("data/applications/viewer.desktop"),
                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=application/pdf;\n");
-  WriteFileBytes(desktop.File("data/applications/mimeinfo.cache"), "[MIME Cache]\napplication/pdf=viewer.desktop;\n");
+  WriteFileBytes(desktop.File("data/applications/mimeinfo.cache"),
+                 "[MIME Cache]\napplication/pdf=viewer.desktop;\n");
   EXPECT_TRUE(DesktopHasProgramFor(document));
 }
 
