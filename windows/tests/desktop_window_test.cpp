@@ -275,6 +275,9 @@ TEST(DesktopPrograms, AFileOpensOnlyWhereTheDesktopNamesAProgramForItsType) {
   env.Set("XDG_CONFIG_HOME", desktop.File("config").c_str());
   env.Set("XDG_CONFIG_DIRS", desktop.File("system-config").c_str());
   env.Set("XDG_CURRENT_DESKTOP", nullptr);
+  // The system's MIME database tells the file's type; its programs are not this desktop's.
+  fs::create_directories(desktop.Path() / "system");
+  fs::create_directory_symlink("/usr/share/mime", desktop.Path() / "system" / "mime");
   const QString document = QString::fromStdString(desktop.File("help.pdf"));
   WriteFileBytes(desktop.File("help.pdf"), "%PDF-1.4\n");
   EXPECT_FALSE(DesktopHasProgramFor(document));

@@ -120,7 +120,7 @@ TEST(FirstRun, ExitEndsTheProgramUntilAHomeIsGivenAndClosingTheDialogGoesOn) {
     });
     const bool shown = app.Start();
     EXPECT_EQ(shown, app.Main().isVisible());
-    app.Main().close();
+    if (shown) app.Main().close();  // a program that ends at start-up has no window to close
     return std::pair{asked, shown};
   };
   EXPECT_EQ(start("Exit"), std::pair(true, false));
