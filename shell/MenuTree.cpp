@@ -66,8 +66,8 @@ const std::vector<MenuEntry>& MainMenuTree() {
       {2, M::RecreateMap, "mnuRecreateMap", "Recreate map", K::Command, 'R', X},
       {2, M::None, "mnuNothing13", "-", K::Separator},
       {2, M::LiveMap, "mnuLiveMap", "Live Map", K::CheckItem, 'L', false, nullptr, &S::mnuLiveMap},
-      // The window's own state, not the map's: no engine state behind its check mark.
-      {2, M::FullScreen, "mnuFullScreen", "Full Screen", K::CheckItem, 'F', false, "F11"},
+      // The window's own state, not the map's: a command that turns it on and off.
+      {2, M::FullScreen, "mnuFullScreen", "Full Screen", K::Command, 'F', false, "F11"},
       {1, M::ViewStats, "mnuView_Stats", "View Statistics", K::Command, 'V', false, "F9"},
       {1, M::PlotOptions, "mnuPlotOptions", "Plot Options", K::Command, 'P'},
       {1, M::Abort, "mnuAbort", "Abort Function", K::Command, 'A', false, "Esc"},

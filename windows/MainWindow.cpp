@@ -220,7 +220,6 @@ void MainWindow::changeEvent(QEvent* event) {
   const bool wasMinimized = change->oldState() & Qt::WindowMinimized;
   const bool minimized = windowState() & Qt::WindowMinimized;
   if (wasMinimized != minimized && onMinimizedChanged) onMinimizedChanged(minimized);
-  if (QAction* full = Action(MenuId::FullScreen)) full->setChecked(windowState() & Qt::WindowFullScreen);
 }
 
 }  // namespace tolvane

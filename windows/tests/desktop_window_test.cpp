@@ -218,13 +218,11 @@ TEST(MenuShortcuts, CtrlOOpensF1HelpsF11FillsTheScreenCtrlQEndsAndTheTitleNamesT
   const QSize normal = main.size();
   QTest::keyClick(&main, Qt::Key_F11);
   ASSERT_TRUE(QTest::qWaitFor([&] { return main.isFullScreen(); }, 2000));
-  EXPECT_TRUE(main.Action(MenuId::FullScreen)->isChecked());
   ASSERT_TRUE(QTest::qWaitFor([&] { return run.session.visibleMap.PixelHeight() > normal.height(); }, 2000))
       << run.session.visibleMap.PixelHeight();
   EXPECT_EQ(run.session.visibleMap.PixelWidth(), run.session.visibleMap.PixelHeight());
   QTest::keyClick(&main, Qt::Key_F11);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isFullScreen() && main.size() == normal; }, 2000));
-  EXPECT_FALSE(main.Action(MenuId::FullScreen)->isChecked());
 
   // Another log chosen: the title follows.
   run.app.LoadLog(folder.Log("CONTEST.ADIF"));
