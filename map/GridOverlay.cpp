@@ -80,7 +80,7 @@ void PrintWithHalo(DrawingSurface& s, double x, double y, const std::string& tex
 }
 
 // A text's box with its top-left corner at (x, y), in the surface's map units.
-LabelBox TextBox(const DrawingSurface& s, double x, double y, const std::string& text, const FontSpec& font) {
+LabelBox TextBoxAt(const DrawingSurface& s, double x, double y, const std::string& text, const FontSpec& font) {
   const double width =
       DrawingSurface::TextWidthTwips(text, font) / s.WidthTwips() * std::fabs(s.ScaleWidth());
   const double height = static_cast<double>(font.heightPixels) / s.PixelHeight() * std::fabs(s.ScaleHeight());
@@ -156,7 +156,7 @@ std::vector<std::pair<std::string, LabelBox>> GridLabels(const DrawingSurface& s
       const double halfWidth =
           DrawingSurface::TextWidthTwips(label, font) / 2 / surface.WidthTwips() * surface.ScaleWidth();
       const double halfHeight = font.heightPixels / 2.0 / surface.PixelHeight() * surface.ScaleHeight();
-      labels.emplace_back(label, TextBox(surface, at->x - halfWidth, at->y - halfHeight, label, font));
+      labels.emplace_back(label, TextBoxAt(surface, at->x - halfWidth, at->y - halfHeight, label, font));
     }
   }
   return labels;
@@ -179,7 +179,7 @@ std::vector<LabelBox> RingLabelBoxes(const DrawingSurface& surface, const MapGeo
     const std::string label = RingLabel(k, miles);
     const auto at = [&](double degrees) {
       const double a = degrees * std::numbers::pi / 180;
-      return TextBox(surface, r * std::sin(a) + inset, r * std::cos(a) - inset, label, font);
+      return TextBoxAt(surface, r * std::sin(a) + inset, r * std::cos(a) - inset, label, font);
     };
     LabelBox chosen = at(0);
     // Bearings a step apart that moves the label by about its height along the ring, up to 60 degrees away.
