@@ -182,22 +182,20 @@ std::vector<LabelBox> RingLabelBoxes(const DrawingSurface& surface, const MapGeo
       return TextBoxAt(surface, r * std::sin(a) + inset, r * std::cos(a) - inset, label, font);
     };
     LabelBox chosen = at(0);
-    // Bearings a step apart that moves the label by about its height along the ring, up to 60 degrees away.
+    // Bearings a step apart that moves the label by about its height along the ring, all round; where every
+    // place meets a grid label, the one that meets the fewest.
     const double step = std::max(1.0, (chosen.top - chosen.bottom) / r * 180 / std::numbers::pi);
-    const auto free = [&](const LabelBox& box) {
-      return std::none_of(avoid.begin(), avoid.end(), [&](const LabelBox& a) { return a.Overlaps(box); });
+    const auto meets = [&](const LabelBox& box) {
+      return std::count_if(avoid.begin(), avoid.end(), [&](const LabelBox& a) { return a.Overlaps(box); });
     };
-    if (!free(chosen))
-      for (double d = step; d <= 60; d += step) {
-        if (const LabelBox east = at(d); free(east)) {
-          chosen = east;
-          break;
+    auto fewest = meets(chosen);
+    for (double d = step; fewest > 0 && d <= 180; d += step)
+      for (const double bearing : {d, -d})
+        if (const LabelBox box = at(bearing); meets(box) < fewest) {
+          chosen = box;
+          fewest = meets(box);
+          if (fewest == 0) break;
         }
-        if (const LabelBox west = at(-d); free(west)) {
-          chosen = west;
-          break;
-        }
-      }
     boxes.push_back(chosen);
   }
   return boxes;

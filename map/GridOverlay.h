@@ -43,8 +43,8 @@ std::vector<std::pair<std::string, LabelBox>> GridLabels(const DrawingSurface& s
 double RingSpacingKm(bool miles);
 // Circles around home on the azimuthal map out to its rim, each labelled with its distance ("5000 km",
 // "2000 mi"; the number in the user's locale): just right of north inside the ring, or, where a label of
-// `avoid` (the grid's, when it is shown) stands there, at the nearest bearing east or west of north where
-// none does.
+// `avoid` (the grid's, when it is shown) stands there, at the bearing nearest north where none does (where
+// every place of the ring meets one, where the fewest do).
 void DrawDistanceRings(DrawingSurface& surface, const MapGeometryState& geo, bool miles,
                        const std::vector<LabelBox>& avoid = {});
 // Where DrawDistanceRings puts its labels.

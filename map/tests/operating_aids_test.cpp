@@ -273,11 +273,12 @@ TEST_F(OperatingAidsTest, RingLabelsStandWhereNoGridLabelIsAndHaveAHalo) {
   dark.Clear();
   DrawDistanceRings(dark, session().mapGeometry, false);
   const LabelBox box = RingLabelBoxes(dark, session().mapGeometry, false).front();
-  int halo = 0, text = 0;
+  int halo = 0, text = 0;  // text is smoothed: light halo pixels, and greenish ones of the ring colour
   for (int py = static_cast<int>(dark.ToPixelY(box.top)) - 1; py <= dark.ToPixelY(box.bottom) + 1; ++py)
     for (int px = static_cast<int>(dark.ToPixelX(box.left)) - 1; px <= dark.ToPixelX(box.right) + 1; ++px) {
-      halo += dark.ReadPixel(px, py) == kLabelHaloColour;
-      text += dark.ReadPixel(px, py) == kRingColour;
+      const Colour c = dark.ReadPixel(px, py);
+      halo += RedOf(c) > 200 && GreenOf(c) > 200 && BlueOf(c) > 200;
+      text += GreenOf(c) > RedOf(c) + 30 && GreenOf(c) > BlueOf(c) + 30;
     }
   EXPECT_GT(halo, 30);
   EXPECT_GT(text, 10);
