@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -235,6 +236,24 @@ TEST(MenuShortcuts, CtrlOOpensF1HelpsF11FillsTheScreenCtrlQEndsAndTheTitleNamesT
   EXPECT_FALSE(main.isVisible());
   EXPECT_EQ(run.session.ReadIniString("Globals", "GCHeight", ""),
             std::to_string(PixelsToTwips(main.height())));
+}
+
+// The plot line in the Worked markers' red over red still stands out: a white casing runs along it.
+TEST(PlotLine, IsCasedSoThatItStandsOutFromMarkersOfItsColour) {
+  ProgramFolder folder;
+  WindowRun run(folder);
+  run.app.Start();
+  RasterSurface& shown = run.session.visibleMap;
+  shown.SetBackColour(255);  // red, the default Worked colour and plot line colour
+  shown.Clear();
+  run.session.plotLine.Show(-10000, 0, 10000, 0, 1, 255);
+  const QImage picture = run.app.Main().Picture()->grab().toImage();
+  const int y = static_cast<int>(std::lround(shown.ToPixelY(0) / shown.DeviceScale()));
+  const int x = static_cast<int>(std::lround(shown.ToPixelX(0) / shown.DeviceScale()));
+  int white = 0;
+  for (int dy = -2; dy <= 2; ++dy) white += picture.pixelColor(x, y + dy) == QColor(Qt::white);
+  EXPECT_GE(white, 1) << "no casing beside the line";
+  EXPECT_EQ(picture.pixelColor(x, y - 6), QColor(255, 0, 0)) << "the casing stays at the line";
 }
 
 // Environment variables set for one test and put back after it.
