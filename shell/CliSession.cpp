@@ -103,7 +103,7 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   RunStartUp(s, StartUpWindows{}, options);
   // The window program's statistics window would load the colours of the projection on screen when it opens;
   // the plot of tolvane-cli draws with those.
-  LoadButtonColours(s, ShownSection(s.menus), true);
+  LoadButtonColours(s, s.frame.Facts().section, true);
   return cli;
 }
 

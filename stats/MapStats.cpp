@@ -36,7 +36,13 @@ TwipsRect Rect(double left, double top, double width, double height) {
 std::string FilterSummaryText(const IniFile& settings, const char* section, const char* title,
                               const char* keyPrefix, const CheckGroup& boxes) {
   std::string text = std::string(title) + "\r\n--------\r\n";
-  for (int i = 0; i < boxes.Count(); ++i) {
+  // The band boxes in the dialog's order (the classic ones keep theirs), every other group in index order.
+  std::vector<int> order;
+  if (std::string_view(keyPrefix) == "Band")
+    order = BandDisplayOrder();
+  else
+    for (int i = 0; i < boxes.Count(); ++i) order.push_back(i);
+  for (const int i : order) {
     const auto v = ParseWholeNumber(settings.ReadIniString(section, keyPrefix + std::to_string(i), ""));
     if (v && *v == 1) text += boxes.Caption(i) + "\r\n";
   }
@@ -51,7 +57,7 @@ void WriteFilterSummary(StatsWindowState& w, const IniFile& settings, const char
 }
 
 void LoadStatsWindow(MapSession& session) {
-  const char* section = ShownSection(session.menus);
+  const char* section = session.frame.Facts().section;
   const MapOptionsDialog& dialog = ShownOptions(session);
   WriteFilterSummary(session.stats, session.settings, section, dialog.filter);
   for (ColourButton* b : session.stats.Buttons())
@@ -64,7 +70,7 @@ bool ClickColourButton(MapSession& session, ColourButton& button) {
   const Colour before = button.BackColour();
   const Colour chosen = session.toolkit.ChooseColour(before).value_or(before);
   button.SetBackColour(chosen);
-  session.WriteIniString(ShownSection(session.menus), button.SettingsKey(), std::to_string(chosen));
+  session.WriteIniString(session.frame.Facts().section, button.SettingsKey(), std::to_string(chosen));
   if (&button == &session.stats.cmdMeridian && chosen != before) RebuildMap(session);
   return true;
 }
@@ -85,10 +91,10 @@ bool PickClassListEntry(MapSession& session, const std::string& entry) {
   const auto position = ParseListEntryPosition(entry);
   if (!position) return false;
   // From the home, placed around the home degrees the last pass used.
-  const MapPoint from = MakeShownProjection(session.menus, session.mapGeometry)->Home();
+  const MapPoint from = session.frame.Projection().Home();
   session.plotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
                         session.stats.cmdLine.BackColour());
-  SetPickedPaths(session.plotLine, session.menus, session.mapGeometry, position->x, position->y);
+  SetPickedPaths(session.plotLine, session.menus, session.frame, position->x, position->y);
   return true;
 }
 
