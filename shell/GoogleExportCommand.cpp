@@ -33,19 +33,20 @@ class SessionExportHost final : public ExportHost {
 
 }  // namespace
 
-ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions& options) {
+ExportOutcome ExportGoogleFile(Session& session, const GoogleOptionsDialog& googleOptions, GoogleExport& exp,
+                               const ExportOptions& options) {
   // Released after the export has closed its progress window.
   LongWorkScope work(session.running, LongWork::Export);
   SessionExportHost host(session);
   const GoogleExportJob job{
-      session.AdifFileName, options, session.programDir, session.googleOptions, session.settings,
+      session.AdifFileName, options, session.programDir, googleOptions, session.settings,
       session.toolkit,      host};
   return CreateGoogleFile(job, exp);
 }
 
-void mnuGoogle(Session& session) {
+void ExportGoogleFile(Session& session, const GoogleOptionsDialog& googleOptions) {
   GoogleExport exp;
-  mnuGoogle(session, exp);
+  ExportGoogleFile(session, googleOptions, exp);
 }
 
 }  // namespace tolvane
