@@ -419,7 +419,7 @@ TEST_F(ExportTest, PassesReadOnThreadsWriteTheDocumentOfOneReader) {
   std::vector<Qso> log = Mix(70, 90, 30, 25);
   for (int i = 0; i < 40; i += 3) log[static_cast<std::size_t>(i)].band = "40M";
   WriteLog(log);
-  session.googleOptions.filter.chkBand.SetValue(7, 1);  // 20M alone
+  google.filter.chkBand.SetValue(7, 1);  // 20M alone
   const auto run = [&](const ReadingSplit& split) {
     ExportOptions options;
     options.reading = split;
