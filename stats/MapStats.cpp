@@ -86,9 +86,9 @@ bool PickClassListEntry(MapSession& session, const std::string& entry) {
   if (!position) return false;
   // From the home, placed around the home degrees the last pass used.
   const MapPoint from = MakeShownProjection(session.menus, session.mapGeometry)->Home();
-  session.lneGCPlotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
-                             session.stats.cmdLine.BackColour());
-  SetPickedPaths(session.lneGCPlotLine, session.menus, session.mapGeometry, position->x, position->y);
+  session.plotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
+                        session.stats.cmdLine.BackColour());
+  SetPickedPaths(session.plotLine, session.menus, session.mapGeometry, position->x, position->y);
   return true;
 }
 
