@@ -169,10 +169,13 @@ AwardCredit CreditOf(const AwardFields& fields, const std::optional<ResolvedPosi
   // The continent: the log's CONT, else the entity's.
   const int contFromLog = IndexIn(WacContinents(), fields.Continent);
   const int contFromEntity = fact ? IndexIn(WacContinents(), fact->Continent) : -1;
-  if (!IsContinent(fields.Continent))
+  // A log that says Antarctica says no WAC continent, whatever the entity.
+  if (!IsContinent(fields.Continent)) {
     credit.key[static_cast<std::size_t>(Award::Continents)] = contFromEntity;
-  else
+  } else {
     SetKey(credit, Award::Continents, contFromLog, contFromEntity);
+    credit.key[static_cast<std::size_t>(Award::Continents)] = contFromLog;
+  }
 
   // A state of the entity's state award, from the log's STATE. A QSO placed by its country alone counts
   // for no state.
