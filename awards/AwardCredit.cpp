@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "loginput/Maidenhead.h"
-
 namespace tolvane {
 namespace {
 
@@ -107,6 +105,14 @@ int SquareKey(std::string_view locator) {
   return ((f1 - 'A') * 18 + (f2 - 'A')) * 100 + (locator[2] - '0') * 10 + (locator[3] - '0');
 }
 
+int SquareKeyAt(double latitude, double longitude) {
+  if (!(latitude >= -90 && latitude <= 90)) return -1;
+  const double x = WrapLongitude(longitude) + 180, y = std::min(latitude + 90, 179.999999);
+  const int fieldX = static_cast<int>(x / 20), fieldY = static_cast<int>(y / 10);
+  const int squareX = static_cast<int>((x - fieldX * 20) / 2), squareY = static_cast<int>(y - fieldY * 10);
+  return (fieldX * 18 + fieldY) * 100 + squareX * 10 + squareY;
+}
+
 std::string SquareOfKey(int key) {
   const int field = key / 100, square = key % 100;
   return {static_cast<char>('A' + field / 18), static_cast<char>('A' + field % 18),
@@ -183,7 +189,7 @@ AwardCredit CreditOf(const AwardFields& fields, const std::optional<ResolvedPosi
     credit.key[static_cast<std::size_t>(*award)] = IndexIn(CodesOf(*award), fields.State);
 
   // Grid squares: the log's GRIDSQUARE, else its VUCC squares, else the square of its own place.
-  const int fromPlace = placed ? SquareKey(MaidenheadLocator(lat, lon, 4)) : -1;
+  const int fromPlace = placed ? SquareKeyAt(lat, lon) : -1;
   const int fromGrid = SquareKey(fields.GridSquare);
   if (fromGrid >= 0) {
     credit.squares[credit.squareCount++] = fromGrid;

@@ -59,6 +59,8 @@ AwardCredit CreditOf(const AwardFields& fields, const std::optional<ResolvedPosi
 
 // A grid square's key (0..32399) of a locator of at least four characters; -1 for no square.
 int SquareKey(std::string_view locator);
+// The key of the square a point lies in.
+int SquareKeyAt(double latitude, double longitude);
 // The four characters of a square's key ("FN42"), and a field's two ("FN").
 std::string SquareOfKey(int key);
 std::string FieldOfKey(int key);

@@ -105,6 +105,20 @@ TEST_F(AwardCreditTest, WhatEachKindOfQsoCountsFor) {
   EXPECT_EQ(CreditOf(vucc, std::nullopt, *tables_).squareCount, 2);
 }
 
+TEST(SquareKeyTest, ThePointsSquareIsTheLocatorsSquare) {
+  struct Row {
+    double lat, lon;
+    const char* square;
+  };
+  const Row rows[] = {{42.36, -71.06, "FN42"}, {-33.87, 151.21, "QF56"}, {89.99, 179.99, "RR99"},
+                      {-90, -180, "AA00"},     {0, 0, "JJ00"},           {51.5, -0.0001, "IO91"}};
+  for (const Row& r : rows)
+    EXPECT_EQ(SquareOfKey(SquareKeyAt(r.lat, r.lon)), r.square) << r.lat << " " << r.lon;
+  EXPECT_EQ(SquareKey("fn42ab"), SquareKeyAt(42.36, -71.06));
+  EXPECT_EQ(SquareKey("FN4"), -1);
+  EXPECT_EQ(SquareKey("SN42"), -1);
+}
+
 TEST_F(AwardCreditTest, AConfirmationCountsWhereTheAwardAcceptsIt) {
   AwardTally tally;
   AwardFields eqslOnly;
