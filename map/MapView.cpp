@@ -110,8 +110,11 @@ void SaveViewOptions(MapSession& session, const ProjectionFacts& facts) {
   MapOptionsDialog& dialog = session.*(facts.options);
   for (const GroupKeys& g : kGroups) {
     const CheckGroup& group = dialog.filter.*(g.group);
-    for (int i = 0; i < group.Count(); ++i)
-      session.WriteIniString(section, g.prefix + std::to_string(i), std::to_string(group.Value(i)));
+    for (int i = 0; i < group.Count(); ++i) {
+      const std::string key = g.prefix + std::to_string(i);
+      if (StoresBoxKey(i, group.Value(i), !session.ReadIniString(section, key).empty()))
+        session.WriteIniString(section, key, std::to_string(group.Value(i)));
+    }
   }
   session.WriteIniString(section, "Call", std::to_string(dialog.chkCall.Value()));
   session.WriteIniString(section, "LatLong", std::to_string(dialog.chkLatLong.Value()));

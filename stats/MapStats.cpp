@@ -36,7 +36,13 @@ TwipsRect Rect(double left, double top, double width, double height) {
 std::string FilterSummaryText(const IniFile& settings, const char* section, const char* title,
                               const char* keyPrefix, const CheckGroup& boxes) {
   std::string text = std::string(title) + "\r\n--------\r\n";
-  for (int i = 0; i < boxes.Count(); ++i) {
+  // The band boxes in the dialog's order (the classic ones keep theirs), every other group in index order.
+  std::vector<int> order;
+  if (std::string_view(keyPrefix) == "Band")
+    order = BandDisplayOrder();
+  else
+    for (int i = 0; i < boxes.Count(); ++i) order.push_back(i);
+  for (const int i : order) {
     const auto v = ParseWholeNumber(settings.ReadIniString(section, keyPrefix + std::to_string(i), ""));
     if (v && *v == 1) text += boxes.Caption(i) + "\r\n";
   }
