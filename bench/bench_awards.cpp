@@ -1,7 +1,7 @@
 // Award assignment: what 1,000,000 QSOs count for (entity from the call, CQ and ITU zone from the position on
 // the grid index, continent, square) and their tally, with positions shaped like a real log's: most QSOs
-// in Europe, North America and Japan, the rest spread over the world between 75 S and 80 N. Target: under 0.5 s for the million.
-// The floor beside it is the same loop without the zone look-ups.
+// in Europe, North America and Japan, the rest spread over the world between 75 S and 80 N. Target: under 0.5
+// s for the million. The floor beside it is the same loop without the zone look-ups.
 
 #include <benchmark/benchmark.h>
 

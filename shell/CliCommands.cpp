@@ -35,7 +35,8 @@ const char kUsage[] =
     "  locate        print map positions of points around a home station\n"
     "  live          listen for QSOs sent over UDP for some seconds and map them as they arrive\n"
     "  sun           print where the sun stands overhead, and sunrise and sunset at a home station\n"
-    "  awards LOG    count the DXCC entities, zones, continents, states and grid squares worked and confirmed\n"
+    "  awards LOG    count the DXCC entities, zones, continents, states and grid squares worked and "
+    "confirmed\n"
     "\n"
     "Settings come from Tolvane.ini of the program folder, or from --settings PATH; they are never written.\n"
     "Run 'tolvane-cli COMMAND --help' for the options of a command.\n";
