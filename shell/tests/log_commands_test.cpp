@@ -92,7 +92,7 @@ TEST_F(LogCommandsTest, OpenAdifFileAsksInTheFolderOfTheLastLog) {
   ChooseLogFile(session);
   ASSERT_EQ(toolkit.openFileRequests.size(), 1u);
   EXPECT_EQ(toolkit.openFileRequests[0].title, "Load Log Input File");
-  EXPECT_EQ(toolkit.openFileRequests[0].filter, "ADIF Files (*.ADI)|*.ADI");
+  EXPECT_EQ(toolkit.openFileRequests[0].filter, "ADIF Files (*.adi;*.adif)|*.adi;*.adif|All files (*)|*");
   EXPECT_EQ(toolkit.openFileRequests[0].initialFolder, "/home/op/logs/");
   EXPECT_EQ(session.AdifFileName, dir.File("new.adi"));
   EXPECT_EQ(settings.ReadIniString("Log", "ADIFile", ""), dir.File("new.adi"));
