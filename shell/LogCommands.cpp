@@ -95,7 +95,7 @@ void LoadAdifLog(Session& session) {
                                     MessageStyle::YesNoDefaultNo) == MessageAnswer::Yes) {
       MapOptionsDialog& options = ShownOptions(session);
       options.positions.Select(static_cast<int>(PositionFields::Standard));
-      WritePositionsOption(session.settings, ShownSection(session.menus), options.positions);
+      WritePositionsOption(session.settings, session.frame.Facts().section, options.positions);
       LoadAdifLog(session);
     }
   }

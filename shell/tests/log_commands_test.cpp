@@ -40,17 +40,16 @@ class LogCommandsTest : public ::testing::Test {
   LogCommandsTest()
       : settings(dir.File("Tolvane.ini"), IniFile::Mode::MemoryOnly), session(toolkit, settings, dir.Path()) {
     WriteDefaultFieldList(dir.Path());
-    session.menus.mnuGreatCircle.SetChecked(true);
+    ShowProjection(session, AzimuthalMap());
     session.gcOptions.marker.Select(2);
     SetUpMapSurfaces(session);
     RasterSurface saved;
     saved.SetSizePixels(667, 667);
     saved.SetBackColour(kSavedMapColour);
     saved.Clear();
-    EXPECT_TRUE(
-        saved.SaveImage(BaseMapFilePath(session.programDir, ShownProjection(session.menus)).string()));
+    EXPECT_TRUE(saved.SaveImage(BaseMapFilePath(session.programDir, session.frame.Facts()).string()));
     session.visibleMap.SetSizePixels(667, 667);
-    SetHomeReference(session.mapGeometry, 0, 0);
+    SetHome(session, 0, 0);
   }
 
   std::string WriteLog(const std::string& name, const std::string& call) {
