@@ -59,7 +59,10 @@ void LoadButtonColours(Session& session, const char* section, bool includeMeridi
 
 StartUpResult RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions& options) {
   const bool firstRun = !s.settings.Exists();
-  LoadSettings(s);
+  if (options.googleOptions)
+    LoadSettings(s, *options.googleOptions);
+  else
+    LoadSettings(s);
   // A home that is no place on the earth is asked for as at a first start.
   if ((firstRun || !HomeInSettingsIsUsable(s.settings)) && windows.showHomeStationDialogModal &&
       windows.showHomeStationDialogModal() == HomeDialogEnd::ExitChosen) {
@@ -103,7 +106,6 @@ StartUpResult RunStartUp(Session& s, const StartUpWindows& windows, const StartU
 
   if (options.withWindow) {
     ShowSavedBaseMap(s);
-    if (shown.disc && s.menus.mnuShowCompass.Checked()) DrawCompass(s);
     if (s.hooks.fitWindowToProjection) s.hooks.fitWindowToProjection();
     s.toolkit.SetBusyPointer(false);
     ReloadBaseMap(s);

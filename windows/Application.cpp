@@ -283,7 +283,9 @@ bool Application::Start(const std::string& log) {
       connect(window, &QWindow::screenChanged, this, [this] { resizeSettle_.start(); });
     }
   };
-  if (RunStartUp(session_, windows).programEnds) return false;
+  StartUpOptions options;
+  options.googleOptions = &googleOptions_;
+  if (RunStartUp(session_, windows, options).programEnds) return false;
   SyncLongWorkMenus();  // a base map built at start-up may have greyed the menu
   StartSavedLiveMap(session_, *live_);
   started_ = true;
