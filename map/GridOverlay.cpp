@@ -80,7 +80,8 @@ void PrintWithHalo(DrawingSurface& s, double x, double y, const std::string& tex
 }
 
 // A text's box with its top-left corner at (x, y), in the surface's map units.
-LabelBox TextBoxAt(const DrawingSurface& s, double x, double y, const std::string& text, const FontSpec& font) {
+LabelBox TextBoxAt(const DrawingSurface& s, double x, double y, const std::string& text,
+                   const FontSpec& font) {
   const double width =
       DrawingSurface::TextWidthTwips(text, font) / s.WidthTwips() * std::fabs(s.ScaleWidth());
   const double height = static_cast<double>(font.heightPixels) / s.PixelHeight() * std::fabs(s.ScaleHeight());
