@@ -169,7 +169,7 @@ ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
   exp.PassRecordsRead = 0;
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
   exp.ExportClass.reset();
-  exp.positionFields = SelectedPositionFields(job.options.positions);
+  exp.positionFields = job.positionFields;
   exp.positions = MakePositionResolver(exp.positionFields, job.programDir);
   // An Abort Function chosen while nothing ran must not stop this export at its first record.
   host.ClearAbortRequest();

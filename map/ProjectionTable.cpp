@@ -113,7 +113,7 @@ const char* ShownSection(const ViewMenus& menus) {
 }
 
 PositionFields ShownPositionFields(const MapSession& session) {
-  return SelectedPositionFields(ShownOptions(session).positions);
+  return SelectedPositionFields(session.positionsFrom);
 }
 
 PositionResolver ShownPositionResolver(const MapSession& session) {

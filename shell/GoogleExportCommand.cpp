@@ -37,9 +37,14 @@ ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions
   // Released after the export has closed its progress window.
   LongWorkScope work(session.running, LongWork::Export);
   SessionExportHost host(session);
-  const GoogleExportJob job{
-      session.AdifFileName, options, session.programDir, session.googleOptions, session.settings,
-      session.toolkit,      host};
+  const GoogleExportJob job{session.AdifFileName,
+                            options,
+                            session.programDir,
+                            session.googleOptions,
+                            SelectedPositionFields(session.positionsFrom),
+                            session.settings,
+                            session.toolkit,
+                            host};
   return CreateGoogleFile(job, exp);
 }
 

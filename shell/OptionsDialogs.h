@@ -28,7 +28,7 @@ void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog);
 // The state of a dialog's controls when it was opened.
 struct MapOptionsSnapshot {
   std::vector<int> band, mode, iota;
-  int marker = -1, line = -1, positions = 0;
+  int marker = -1, line = -1;
   int call = 0, latLong = 0, country = 0;
 };
 MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog);

@@ -105,7 +105,6 @@ void CompletionPass(Session& s) {
   if (marker == "Large") google.marker.Select(2);
   const std::string call = Complete(s, "GoogleMapOptions", "Call", "1");
   google.chkCall.SetValue(call.empty() ? 1 : ParseCheckState(call));
-  ReadPositionsOption(s.settings, "GoogleMapOptions", google.positions);  // read, never completed
 
   CompleteFilterGroups(s, "GCMapOptions", s.gcOptions.filter);
   Complete(s, "GCMapOptions", "ShowComp", "True");
@@ -135,10 +134,14 @@ void LoadFilterGroupsFromSection(Session& session, const char* section, FilterOp
 }
 
 void LoadSettings(Session& session) {
-  if (!session.settings.Exists())
+  if (!session.settings.Exists()) {
     CreationPass(session);
-  else
+    ReadPositionsOption(session.settings, session.positionsFrom);
+  } else {
     CompletionPass(session);
+    // Never completed: without the key the default holds, and a file stays as it was.
+    SelectPositionFields(session.positionsFrom, TakeOverOldPositionsKeys(session.settings));
+  }
 }
 
 }  // namespace tolvane

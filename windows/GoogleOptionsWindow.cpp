@@ -34,7 +34,7 @@ GoogleOptionsWindow::GoogleOptionsWindow(Session& session, QWidget* parent)
     connect(markers[static_cast<size_t>(i)], &QRadioButton::clicked, this,
             [this, i] { GoogleMarkerClicked(session_, i); });
   column->addWidget(BoundBox(d.chkCall, options));
-  column->addWidget(OptionFrame("Positions from", d.positions, options));
+  column->addWidget(OptionFrame("Positions from", session_.positionsFrom, options));
   column->addStretch();
   grid->addWidget(options, 0, 3, 2, 1, Qt::AlignTop);
 

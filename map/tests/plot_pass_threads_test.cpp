@@ -76,7 +76,7 @@ class Pass {
     }
     session_.menus.mnuGreatCircle.SetChecked(true);
     session_.gcOptions.marker.Select(1);
-    session_.gcOptions.positions.Select(static_cast<int>(positions));
+    SelectPositionFields(session_.positionsFrom, positions);
     if (onlyTwentyMetres) {
       CheckGroup& bands = session_.gcOptions.filter.chkBand;
       const auto& captions = BandCaptions();
