@@ -277,7 +277,7 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
     else if (!counts.AnyQsoPassedFilter)
       toolkit.ShowMessage(NothingPassedFilterMessage(), MessageStyle::Ok);
   } else {
-    SetHomeReference(session.mapGeometry, homeLatitude, homeLongitude);
+    SetHome(session, homeLatitude, homeLongitude);
     ShownMapCanvas canvas(session);
     const ClassCounts classes = session.plot.Plot(canvas, std::move(collected));
     counts.WorkedCount = classes.Worked;

@@ -37,7 +37,7 @@ bool NamesExistingFile(const std::string& path) {
 void ChooseLogFile(Session& session) {
   OpenFileRequest request;
   request.title = "Load Log Input File";
-  request.filter = "ADIF Files (*.ADI)|*.ADI";
+  request.filter = "ADIF Files (*.adi;*.adif)|*.adi;*.adif|All files (*)|*";
   request.initialFolder = InitialFolderOf(session.ReadIniString("Log", "adifile", ""));
   const std::optional<std::string> chosen = session.toolkit.ChooseOpenFile(request);
   if (!chosen) return;
