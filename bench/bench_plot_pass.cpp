@@ -18,10 +18,10 @@
 
 #include "bench/LogGenerator.h"
 #include "loginput/FieldTable.h"
+#include "loginput/LogPass.h"
 #include "map/MapGeometry.h"
 #include "map/MapSession.h"
 #include "map/PlotPass.h"
-#include "map/PlotPassReading.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 
