@@ -91,7 +91,7 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
   GoogleExport exp;
   ExportOptions options;
   if (kmzOut) options.kmzOut = kmzPath;
-  const ExportOutcome outcome = mnuGoogle(s, exp, options);
+  const ExportOutcome outcome = ExportGoogleFile(s, cli->googleOptions, exp, options);
   for (const std::string& line : s.stats.lstStats.Items()) out << line << '\n';
   if (exp.positionFields == PositionFields::StandardAndCountry && !exp.positions.HasCountries())
     err << "tolvane-cli kmz: " << CliMessageText(CountryTableMissingMessage());

@@ -14,9 +14,10 @@
 
 namespace tolvane {
 
-GoogleOptionsWindow::GoogleOptionsWindow(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session) {
-  GoogleOptionsDialog& d = session_.googleOptions;
+GoogleOptionsWindow::GoogleOptionsWindow(GoogleOptionsDialog& dialog, OptionGroup& positionsFrom,
+                                         IniFile& settings, QWidget* parent)
+    : QDialog(parent), options_(dialog), positionsFrom_(positionsFrom), settings_(settings) {
+  GoogleOptionsDialog& d = options_;
   setObjectName(QStringLiteral("frmGoogleMapOptions"));
   setWindowTitle(ToQString(d.title));
   setModal(false);
@@ -32,15 +33,15 @@ GoogleOptionsWindow::GoogleOptionsWindow(Session& session, QWidget* parent)
   column->addWidget(OptionFrame("Map Plot Marker", d.marker, options, &markers));
   for (int i = 0; i < static_cast<int>(markers.size()); ++i)
     connect(markers[static_cast<size_t>(i)], &QRadioButton::clicked, this,
-            [this, i] { GoogleMarkerClicked(session_, i); });
+            [this, i] { GoogleMarkerClicked(options_, settings_, i); });
   column->addWidget(BoundBox(d.chkCall, options));
-  column->addWidget(OptionFrame("Positions from", session_.positionsFrom, options));
+  column->addWidget(OptionFrame("Positions from", positionsFrom_, options));
   column->addStretch();
   grid->addWidget(options, 0, 3, 2, 1, Qt::AlignTop);
 
   QPushButton* apply = AddExplanationAndApply(this, grid);
   connect(apply, &QPushButton::clicked, this, [this] {
-    ApplyGoogleOptionsDialog(session_);
+    ApplyGoogleOptionsDialog(options_, positionsFrom_, settings_);
     hide();
   });
 }

@@ -2,22 +2,28 @@
 
 #include <QDialog>
 
-#include "shell/Session.h"
+#include "export/GoogleMapOptions.h"
+#include "platform/IniFile.h"
 
 namespace tolvane {
 
 // frmGoogleMapOptions, shown modeless. It stays for the whole run: Apply and the close button only hide it,
-// and its controls (the Session's) keep their state for the export. A marker option is stored when clicked.
+// and its controls (the application's, which the export reads) keep their state for the export. A marker
+// option is stored when clicked.
 class GoogleOptionsWindow : public QDialog {
   Q_OBJECT
  public:
-  GoogleOptionsWindow(Session& session, QWidget* parent);
+  // `positionsFrom` is the program's one Positions from setting, shown here too.
+  GoogleOptionsWindow(GoogleOptionsDialog& dialog, OptionGroup& positionsFrom, IniFile& settings,
+                      QWidget* parent);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  Session& session_;
+  GoogleOptionsDialog& options_;
+  OptionGroup& positionsFrom_;
+  IniFile& settings_;
 };
 
 }  // namespace tolvane
