@@ -304,7 +304,7 @@ TEST(MapOptionsWindow, TheCloseButtonDiscardsTheChanges) {
 
 TEST(GoogleOptionsWindow, TheMarkerIsStoredWithoutApplyAndApplyOnlyHides) {
   Fixture f;
-  GoogleOptionsWindow dialog(f.googleOptions, f.session.settings, nullptr);
+  GoogleOptionsWindow dialog(f.googleOptions, f.session.positionsFrom, f.session.settings, nullptr);
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Google Map Options"));
   EXPECT_TRUE(Child<QRadioButton>(&dialog, QStringLiteral("optLargeMarker"))->isChecked());
