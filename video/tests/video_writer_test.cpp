@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testsupport/TempDir.h"
+#include "video/ThreadedVideoWriter.h"
 #include "video/VideoWriter.h"
 
 namespace tolvane {
@@ -52,8 +53,10 @@ TEST(VideoWriterTest, EachKindHoldsEveryFrameAsItsReaderCountsThem) {
   for (const Row row : {Row{"replay.mp4", "h264"}, Row{"replay.webm", "vp9"}, Row{"replay.GIF", "gif"}}) {
     const std::string path = (dir.Path() / row.name).string();
     std::string error;
-    auto writer = OpenVideoWriter(path, 64, 48, 10, error);
-    ASSERT_TRUE(writer) << error;
+    auto opened = OpenVideoWriter(path, 64, 48, 10, error);
+    ASSERT_TRUE(opened) << error;
+    // Encoded on a thread of its own, frames queued three deep.
+    auto writer = EncodeOnOwnThread(std::move(opened), 64, 48, 3);
     for (int n = 0; n < 12; ++n) {
       const auto pixels = Frame(64, 48, n);
       ASSERT_TRUE(writer->AddFrame({pixels.data(), 64})) << writer->Error();
