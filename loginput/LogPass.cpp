@@ -68,21 +68,26 @@ class QsoBatch {
     kept_.push_back(k);
   }
   std::size_t Size() const { return kept_.size(); }
-  // QSO `i` as it was selected, its texts pointing into the batch; the note in `note`.
-  Qso At(std::size_t i, std::uint8_t& note) const {
+  // Makes `q` QSO `i` as it was selected (as ForTake leaves it), its texts pointing into the batch; its note
+  // in `note`. One QSO filled again and again keeps the merge from allocating for each.
+  void Fill(std::size_t i, Qso& q, std::uint8_t& note) const {
     const Kept& k = kept_[i];
-    Qso q;
     q.Call = Text(k.call);
     q.Country = Text(k.country);
     q.HeardCall = (k.flags & kHeard) != 0;
     q.QslReceived = (k.flags & kQsl) != 0;
     q.GivesLongitude = (k.flags & kGivesLongitude) != 0;
     q.Class = k.cls;
-    if ((k.flags & kPlaced) != 0)
-      q.Position =
-          ResolvedPosition{k.at, k.source, (k.flags & kApproximate) != 0, std::string(Text(k.label))};
+    if ((k.flags & kPlaced) != 0) {
+      ResolvedPosition& p = q.Position ? *q.Position : q.Position.emplace();
+      p.At = k.at;
+      p.Source = k.source;
+      p.Approximate = (k.flags & kApproximate) != 0;
+      p.Label.assign(Text(k.label));
+    } else {
+      q.Position.reset();
+    }
     note = k.note;
-    return q;
   }
 
  private:
@@ -279,6 +284,7 @@ PartsEnd ReadPartsOnThreads(const LogSource& source, const std::vector<LogPart>&
     return PartsEnd::NoThreads;
   const std::uint64_t consumedBefore = result.counts.bytes;
   bool shortPart = false;
+  Qso qso;
   for (std::size_t k = 0; k < parts.size();) {
     if (reading.WaitFor(k, kTick)) {
       PartResult& r = reading.Result(k);
@@ -287,7 +293,7 @@ PartsEnd ReadPartsOnThreads(const LogSource& source, const std::vector<LogPart>&
       shortPart = shortPart || r.short_;
       for (std::size_t i = 0; i < r.batch.Size(); ++i) {
         std::uint8_t note = 0;
-        const Qso qso = r.batch.At(i, note);
+        r.batch.Fill(i, qso, note);
         if (!sink.Take(qso, note)) {
           reading.StopAndJoin();
           return PartsEnd::SinkDone;
