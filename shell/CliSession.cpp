@@ -48,7 +48,6 @@ void PrepareCliMap(Session& session) {
   } else if (!LoadSavedBaseMap(session)) {
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
   }
-  if (session.frame.Facts().disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   RefreshVisibleMap(session);
   session.stats.ClearAllLists();
 }
@@ -99,6 +98,7 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   Session& s = cli->session;
   StartUpOptions options;
   options.withWindow = false;
+  options.googleOptions = &cli->googleOptions;
   // tolvane-cli checked the name of --projection before.
   if (projection) options.projection = ProjectionNamed(*projection);
   RunStartUp(s, StartUpWindows{}, options);
