@@ -1,12 +1,12 @@
 #include "shell/CliSession.h"
 
-#include "shell/ProgramFolders.h"
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <system_error>
+#include "shell/ProgramFolders.h"
 
 #include "map/BaseMap.h"
 #include "map/Decorations.h"

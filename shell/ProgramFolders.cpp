@@ -29,7 +29,8 @@ void LinkInstalledFiles(const fs::path& installed, const fs::path& data) {
   for (const auto& entry : fs::directory_iterator(installed, ec)) {
     std::error_code e;
     // The data files only: not the programs.
-    if (!entry.is_regular_file(e) || (entry.status(e).permissions() & fs::perms::owner_exec) != fs::perms::none ||
+    if (!entry.is_regular_file(e) ||
+        (entry.status(e).permissions() & fs::perms::owner_exec) != fs::perms::none ||
         entry.path().filename() == kReadOnlyProgramFolderMarker)
       continue;
     const fs::path link = data / entry.path().filename();

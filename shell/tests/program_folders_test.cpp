@@ -74,7 +74,8 @@ TEST(ProgramFolders, AMarkedFolderSendsTheWritableFilesToTheUsersFoldersWithLink
   Installed installed(true);
   // An earlier install of the user's own left its settings; the user also put a coastline file of their own.
   fs::create_directories(user.home.Path() / ".local/opt/tolvane");
-  WriteFileBytes((user.home.Path() / ".local/opt/tolvane/Tolvane.ini").string(), "[Globals]\r\nMyCall=K1OLD\r\n");
+  WriteFileBytes((user.home.Path() / ".local/opt/tolvane/Tolvane.ini").string(),
+                 "[Globals]\r\nMyCall=K1OLD\r\n");
   fs::create_directories(user.Data());
   WriteFileBytes((user.Data() / "Mapper.pnt").string(), "mine");
   fs::create_symlink(installed.dir.Path() / "Gone.txt", user.Data() / "Gone.txt");
