@@ -24,6 +24,7 @@
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
 #include "shell/MapPicture.h"
+#include "shell/SaveMap.h"
 
 namespace tolvane {
 
@@ -32,7 +33,7 @@ namespace {
 constexpr const char* kPlotUsage =
     "usage: tolvane-cli plot LOG [--settings PATH] [--projection azimuthal|miller] [--image OUT]\n"
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
-    "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3]\n"
+    "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3|letter|legal|tabloid]\n"
     "                        [--orientation landscape|portrait]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
@@ -53,7 +54,8 @@ constexpr const char* kPlotUsage =
     "                                 for a .svg or .pdf (default 667; on a PDF page, the widest map that\n"
     "                                 fits at 300 dpi); the height is the same on the azimuthal map, half\n"
     "                                 of it on the Miller map\n"
-    "  --page a4|a3                   the page of a PDF (default a4)\n"
+    "  --page a4|a3|letter|legal|tabloid\n"
+    "                                 the page of a PDF (default a4)\n"
     "  --orientation landscape|portrait\n"
     "                                 the page's orientation (default landscape)\n"
     "  --positions logger32|standard|country\n"
@@ -223,8 +225,13 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     std::string reason;
     if (vector) {
-      const VectorLayers layers{
-          .compass = session.menus.mnuShowCompass.Checked(), .aboveBaseMap = true, .overlay = {}};
+      // A PDF page names what it shows under the map.
+      const VectorLayers layers{.compass = session.menus.mnuShowCompass.Checked(),
+                                .aboveBaseMap = true,
+                                .overlay = {},
+                                .pageCaption = *format == PictureFormat::Pdf
+                                                   ? PageCaptionLines(session, LocalTimeNow())
+                                                   : std::vector<std::string>{}};
       if (!WriteVectorMap(session, baseMap, *format, *image, pixels, pdfPage, layers)) {
         err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
         return 1;

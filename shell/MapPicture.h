@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/Session.h"
 
@@ -23,22 +24,31 @@ constexpr int kMinPictureWidth = 200;
 constexpr int kMaxPictureWidth = 8000;
 
 struct PdfPage {
-  bool a3 = false;        // A4 otherwise
+  PaperSize paper = PaperSize::A4;
   bool portrait = false;  // landscape otherwise
 };
 constexpr int kPdfDotsPerInch = 300;
+// The caption under the map of a PDF page: its lines and their height in dots (10 points).
+constexpr int kPdfCaptionLines = 3;
+constexpr int kPdfCaptionLineDots = 10 * kPdfDotsPerInch / 72 * 3 / 2;
 
-// The page of the command line's --page a4|a3 and --orientation landscape|portrait (either may be absent);
-// the problem when a value is neither.
+// The page of the command line's --page a4|a3|letter|legal|tabloid and --orientation landscape|portrait
+// (either may be absent); the problem when a value is none of them.
 std::optional<std::string> ParsePdfPage(const std::optional<std::string>& page,
                                         const std::optional<std::string>& orientation, PdfPage& out);
 
-// The page's size in dots at 300 dpi, and the widest map of the projection that fits on it inside a margin.
+// The page's size in dots at 300 dpi, and the widest map of the projection that fits on it inside a margin,
+// above the caption's lines.
 struct PagePixels {
   int width = 0, height = 0;
 };
 PagePixels PdfPagePixels(const PdfPage& page);
-int FittingMapWidth(const PdfPage& page, bool disc);
+int FittingMapWidth(const PdfPage& page, bool disc, int captionLines = kPdfCaptionLines);
+// Where a map of FittingMapWidth stands on the page, in dots: centred across, at the top margin.
+struct PageRect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+PageRect PdfMapPlace(const PdfPage& page, bool disc, int captionLines = kPdfCaptionLines);
 
 // Which layers the vector picture draws over the fills.
 struct VectorLayers {
@@ -47,12 +57,15 @@ struct VectorLayers {
   bool aboveBaseMap = false;
   // Drawn last, on the finished picture in its own units (Save Map's caption).
   std::function<void(DrawingSurface&)> overlay;
+  // A PDF's caption, lines under the map (Latin-1).
+  std::vector<std::string> pageCaption;
 };
 
 // The base map `baseMap` (a canvas as the build left it, coastlines and all) as a vector picture of `width`
 // pixels (the height follows the projection) at `path`: the fills as an embedded picture at that size with
 // the operating aids, the coastlines, the disc and the chosen layers as paths and text. A PDF page holds the
-// map centred, scaled down when it would not fit. A PNG or BMP is the same drawing, anti-aliased at that
+// map as large as its printable part allows (PdfMapPlace), whatever `width` (the fills' resolution) is, and
+// the page caption under it. A PNG or BMP is the same drawing, anti-aliased at that
 // size. Written whole or not at all; false when it cannot be.
 bool WriteVectorMap(Session& session, const RasterSurface& baseMap, PictureFormat format,
                     const std::string& path, int width, const PdfPage& page, const VectorLayers& layers);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "map/ProjectionTable.h"
 #include "shell/Session.h"
@@ -32,6 +33,12 @@ std::string CaptionDateTime(const std::tm& when, const QLocale& locale = QLocale
 // The caption of Save Map in the picture's lower part, in the map units, its text `fontHeightPixels` high.
 void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::tm& when,
                     int fontHeightPixels);
+
+// The lines under the map of a PDF page: the call, the home's locator, the date and time and the projection;
+// the QSOs plotted by class; who made it.
+std::vector<std::string> PageCaptionLines(const Session& session, const std::tm& when);
+// The local time now.
+std::tm LocalTimeNow();
 
 // The picture that Save Map writes: a one-to-one copy of the visible map with the caption drawn into its
 // lower part.
