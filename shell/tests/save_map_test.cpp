@@ -458,7 +458,8 @@ TEST_F(SaveMapAsTest, WritesTheFormatOfTheNameAtTheChosenWidth) {
 }
 
 TEST_F(SaveMapAsTest, TheCaptionStandsInTheLowerLeftOfTheBiggerPicture) {
-  SaveAs(SaveMapChoice{.path = dir_.File("big.png"), .width = 1800, .paper = PaperSize::A4, .portrait = false});
+  SaveAs(
+      SaveMapChoice{.path = dir_.File("big.png"), .width = 1800, .paper = PaperSize::A4, .portrait = false});
   const QImage image(QString::fromStdString(dir_.File("big.png")));
   ASSERT_EQ(image.width(), 1800);
   auto darkIn = [&](int x0, int y0, int x1, int y1) {
