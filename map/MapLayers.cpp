@@ -233,7 +233,7 @@ void FollowPlotModel(MapSession& session) {
   }
   if (!standing.modelWasEmpty) return;
   standing.modelWasEmpty = false;
-  standing.plottedWith = PlottingOptionsKey(ShownOptions(session));
+  standing.plottedWith = PlottingOptionsKey(ShownOptions(session), session.positionsFrom);
   StandOnShownMap(session, standing);
 }
 
@@ -244,20 +244,20 @@ bool QsoMarkersShown(const MapSession& session) {
          standing.homeLongitude == session.mapGeometry.HomeLongitude;
 }
 
-std::string PlottingOptionsKey(const MapOptionsDialog& options) {
+std::string PlottingOptionsKey(const MapOptionsDialog& options, const OptionGroup& positionsFrom) {
   std::string key;
   for (const CheckGroup* group :
        {&options.filter.chkBand, &options.filter.chkMode, &options.filter.chkIOTA}) {
     for (int i = 0; i < group->Count(); ++i) key += group->IsSet(i) ? '1' : '0';
     key += '|';
   }
-  key += std::to_string(options.positions.Selected());
+  key += std::to_string(positionsFrom.Selected());
   return key;
 }
 
 bool ModelPlottedWithShownOptions(const MapSession& session) {
-  return !session.plot.Qsos().empty() &&
-         session.layers.markers.plottedWith == PlottingOptionsKey(ShownOptions(session));
+  return !session.plot.Qsos().empty() && session.layers.markers.plottedWith ==
+                                             PlottingOptionsKey(ShownOptions(session), session.positionsFrom);
 }
 
 void PlaceModelOnShownMap(MapSession& session) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "map/LayerStack.h"
+#include "platform/Controls.h"
 #include "platform/DrawingSurface.h"
 #include "platform/RasterSurface.h"
 
@@ -108,8 +109,8 @@ void FollowPlotModel(MapSession& session);
 bool QsoMarkersShown(const MapSession& session);
 
 // What of a map's options decides which QSOs of a log a pass keeps and where it puts them: the band, mode and
-// IOTA boxes and the position option, as one text.
-std::string PlottingOptionsKey(const MapOptionsDialog& options);
+// IOTA boxes and the Positions from setting, as one text.
+std::string PlottingOptionsKey(const MapOptionsDialog& options, const OptionGroup& positionsFrom);
 // Whether the model's QSOs are those a pass would keep with the options of the map shown, so that another
 // map can show them by placing them again instead of reading the log.
 bool ModelPlottedWithShownOptions(const MapSession& session);
