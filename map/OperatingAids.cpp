@@ -85,7 +85,11 @@ void RegisterOperatingAids(MapSession& session) {
   stack.Add(std::make_shared<DrawingLayer>(
       layer_ids::kDistanceRings, 22,
       [&s](const MapFrame& frame, DrawingSurface& target) {
-        DrawDistanceRings(target, frame.Geometry(), s.menus.mnuMiles.Checked());
+        // The ring labels keep clear of the grid's.
+        std::vector<LabelBox> grid;
+        if (s.menus.mnuGridSquares.Checked())
+          for (const auto& label : GridLabels(target, frame.Geometry(), true)) grid.push_back(label.second);
+        DrawDistanceRings(target, frame.Geometry(), s.menus.mnuMiles.Checked(), grid);
       },
       true));
 }
