@@ -4,9 +4,11 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "map/LayerStack.h"
 #include "map/ProjectionTable.h"
 #include "shell/Session.h"
 
@@ -33,6 +35,9 @@ std::string CaptionDateTime(const std::tm& when, const QLocale& locale = QLocale
 // The caption of Save Map in the picture's lower part, in the map units, its text `fontHeightPixels` high.
 void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::tm& when,
                     int fontHeightPixels);
+
+// The caption as the top layer of a picture (id "caption").
+std::shared_ptr<MapLayer> MapCaptionLayer(const Session& session, const std::tm& when, int fontHeightPixels);
 
 // The lines under the map of a PDF page: the call, the home's locator, the date and time and the projection;
 // the QSOs plotted by class; who made it.
