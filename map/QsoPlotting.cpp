@@ -54,7 +54,7 @@ void DrawHollowMarker(const MarkerStyle& style, DrawingSurface& target, double x
   RasterSurface* raster = target.Raster();
   if (raster == nullptr) {
     // A vector picture keeps no pixels to show through: a ring of the class colour inside the outline.
-    const double unit = std::fabs(target.FromPixelX(1) - target.FromPixelX(0));
+    const double unit = std::fabs(target.FromPixelX(1) - target.FromPixelX(0)) * target.DeviceScale();
     target.SetPenWidth(2);
     target.SetForeColour(outline);
     target.Circle(x, y, (w.outline / 2.0 - 1) * unit);

@@ -22,6 +22,7 @@
 #include "map/ProjectionTable.h"
 #include "map/projections/AzimuthalEquidistant.h"
 #include "platform/AtomicFile.h"
+#include "platform/DecimalText.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
 #include "shell/MapPicture.h"
@@ -36,6 +37,7 @@ constexpr const char* kPlotUsage =
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
     "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3|letter|legal|tabloid]\n"
     "                        [--orientation landscape|portrait] [--home LAT,LON|LOCATOR]\n"
+    "                        [--marker-scale FACTOR]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -72,7 +74,9 @@ constexpr const char* kPlotUsage =
     "\n"
     "The base map is the saved one of the program folder, or one built in memory when there is none; at\n"
     "another width than 667 it is built in memory at that width, so the picture is drawn at its own size.\n"
-    "Marker, home marker and line widths and the compass labels are in pixels of the picture at any width.\n"
+    "Pens, markers, labels and the compass grow with the picture, as the window's map does: a 2001-pixel\n"
+    "picture is the 667-pixel one three times larger. --marker-scale FACTOR draws them FACTOR times their\n"
+    "screen size instead (1: the screen's pixel sizes at any width).\n"
     "Exit status: 0 the pass ran (also when nothing could be plotted), 1 a file could not be read or\n"
     "written, 2 a usage error, 3 the field list TLADIF.txt is missing and cannot be created.\n";
 
@@ -103,7 +107,7 @@ std::string PlotUsage() {
 int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& programDir) {
   std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation,
-      home;
+      home, markerScale;
   CliAidSwitches aids;
   const std::string usage = PlotUsage();
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -117,16 +121,17 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       if (aidProblem) return CliUsageError(err, "plot", usage.c_str(), *aidProblem);
       continue;
     }
-    std::optional<std::string>* slot = a == "--settings"      ? &settings
-                                       : a == "--projection"  ? &projection
-                                       : a == "--image"       ? &image
-                                       : a == "--lists"       ? &lists
-                                       : a == "--width"       ? &width
-                                       : a == "--positions"   ? &positions
-                                       : a == "--page"        ? &page
-                                       : a == "--orientation" ? &orientation
-                                       : a == "--home"        ? &home
-                                                              : nullptr;
+    std::optional<std::string>* slot = a == "--settings"       ? &settings
+                                       : a == "--projection"   ? &projection
+                                       : a == "--image"        ? &image
+                                       : a == "--lists"        ? &lists
+                                       : a == "--width"        ? &width
+                                       : a == "--positions"    ? &positions
+                                       : a == "--page"         ? &page
+                                       : a == "--orientation"  ? &orientation
+                                       : a == "--home"         ? &home
+                                       : a == "--marker-scale" ? &markerScale
+                                                               : nullptr;
     if (slot) {
       if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused))
         return CliUsageError(err, "plot", usage.c_str(), *problem);
@@ -166,6 +171,14 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
                            "--width takes a whole number of pixels from " + std::to_string(least) + " to " +
                                std::to_string(most));
   }
+  // Pens, markers and labels as the window's map has them at the picture's width, or as many times their
+  // screen size as --marker-scale says (1: the screen's pixel sizes at any width, as before).
+  std::optional<double> scale;
+  if (markerScale) {
+    scale = ParseDecimal(*markerScale, DecimalSyntax{});
+    if (!scale || !(*scale >= 0.25 && *scale <= 16))
+      return CliUsageError(err, "plot", usage.c_str(), "--marker-scale takes a number from 0.25 to 16");
+  }
   std::optional<double> grayLineTime;
   if (const auto problem = aids.Check(grayLineTime))
     return CliUsageError(err, "plot", usage.c_str(), *problem);
@@ -194,6 +207,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (positionFields) SelectPositionFields(session.positionsFrom, *positionFields);
     const int height = disc ? pixels : pixels / 2;
     session.visibleMap.SetSizePixels(pixels, height);
+    const double deviceScale = scale.value_or(pixels / static_cast<double>(kClassicCanvasPixels));
+    session.visibleMap.SetDeviceScale(deviceScale);
+    session.baseCanvas.SetDeviceScale(deviceScale);
     const auto pictureLost = [&] {
       if (!session.visibleMap.Image().isNull()) return false;
       err << "tolvane-cli plot: Not enough memory to draw the map of " << pixels << " x " << height
@@ -235,7 +251,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       const std::vector<std::string> pageCaption = *format == PictureFormat::Pdf
                                                        ? PageCaptionLines(session, LocalTimeNow())
                                                        : std::vector<std::string>{};
-      if (!WriteVectorMap(session, session.layers.stack, *format, *image, pixels, pdfPage, pageCaption)) {
+      if (!WriteVectorMap(session, session.layers.stack, *format, *image, pixels, pdfPage, pageCaption,
+                          deviceScale)) {
         err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
         return 1;
       }

@@ -111,11 +111,15 @@ PageRect PdfMapPlace(const PdfPage& page, bool disc, int captionLines) {
 }
 
 bool WriteVectorMap(Session& session, const LayerStack& layers, PictureFormat format, const std::string& path,
-                    int width, const PdfPage& page, const std::vector<std::string>& pageCaption) {
+                    int width, const PdfPage& page, const std::vector<std::string>& pageCaption,
+                    double deviceScale) {
   const bool disc = session.frame.Facts().disc;
   const int height = disc ? width : width / 2;
-  const MapFrame frame = session.frame.WithPixels(width, height, 1);
-  const auto compose = [&](PainterSurface& surface) { ComposeMap(session, layers, frame, surface); };
+  const MapFrame frame = session.frame.WithPixels(width, height, deviceScale);
+  const auto compose = [&](PainterSurface& surface) {
+    surface.SetDeviceScale(deviceScale);
+    ComposeMap(session, layers, frame, surface);
+  };
 
   return WriteFileAtomically(path, [&](const std::string& temp) {
     const QString file = QString::fromLocal8Bit(temp.c_str());

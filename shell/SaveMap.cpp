@@ -257,7 +257,9 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
       pdf ? PageCaptionLines(session, when) : std::vector<std::string>{};
   const PdfPage page{.paper = choice->paper, .portrait = choice->portrait};
   session.toolkit.SetBusyPointer(true);
-  const bool saved = WriteVectorMap(session, layers, *format, path, width, page, pageCaption);
+  // Pens, markers and labels grow with the picture as the caption does.
+  const bool saved = WriteVectorMap(session, layers, *format, path, width, page, pageCaption,
+                                    shown.DeviceScale() * width / shownWidth);
   session.toolkit.SetBusyPointer(false);
   if (saved) {
     RememberMapFolder(session, std::filesystem::path(path).parent_path());
