@@ -1,5 +1,7 @@
 #include "map/MapLayers.h"
 
+#include <algorithm>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -121,8 +123,9 @@ class CompassLayer final : public MapLayer {
   void Draw(const MapFrame& frame, DrawingSurface& target) override {
     target.SetForeColour(colours::kBlack);
     RasterSurface* raster = target.Raster();
+    // A picture drawn larger than the screen's map (its device scale) has its labels as much larger.
     if (raster == nullptr) {
-      DrawCompass(session_.menus, frame.Geometry(), target);
+      DrawCompass(session_.menus, frame.Geometry(), target, target.DeviceScale());
       return;
     }
     const RasterSurface& canvas = session_.baseCanvas;
@@ -130,8 +133,9 @@ class CompassLayer final : public MapLayer {
         raster->PixelWidth() == canvas.PixelWidth() && raster->PixelHeight() == canvas.PixelHeight();
     const int twipsWide = raster->WidthTwips(), twipsHigh = raster->HeightTwips();
     if (canvasSize) raster->SetSizeTwips(canvas.WidthTwips(), canvas.HeightTwips());
-    DrawCompass(session_.menus, frame.Geometry(), *raster,
-                raster->PixelWidth() / static_cast<double>(canvas.PixelWidth()));
+    DrawCompass(
+        session_.menus, frame.Geometry(), *raster,
+        std::max(raster->PixelWidth() / static_cast<double>(canvas.PixelWidth()), raster->DeviceScale()));
     if (canvasSize) raster->SetSizeTwips(twipsWide, twipsHigh);
   }
 
