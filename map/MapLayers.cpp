@@ -1,7 +1,6 @@
 #include "map/MapLayers.h"
 
 #include <algorithm>
-
 #include <memory>
 #include <utility>
 #include <vector>
