@@ -192,6 +192,48 @@ TEST(VectorMapPdf, EveryPaperAndOrientationIsFilled) {
       }
 }
 
+// A picture at three times the width is the 667-pixel one three times larger: the red of the Worked markers
+// covers nine times the pixels, in the PNG and in the SVG alike; with --marker-scale 1 the markers keep their
+// screen pixels, as before.
+TEST(PictureScale, ThreeTimesTheWidthIsThePictureThreeTimesLarger) {
+  TempDir dir;
+  const std::string log = (Samples() / "sample.adi").string(), ini = (Samples() / "sample.ini").string();
+  const auto red = [](const QImage& image) {
+    long n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        n += qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+      }
+    return n;
+  };
+  const auto picture = [&](const std::string& name, const std::vector<std::string>& more) {
+    const std::string out = (dir.Path() / name).string();
+    std::vector<std::string> args{"plot",         log,         "--settings", ini,
+                                  "--projection", "azimuthal", "--image",    out};
+    args.insert(args.end(), more.begin(), more.end());
+    const auto r = RunCli(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (out.ends_with(".svg")) {
+      EXPECT_EQ(Shell("rsvg-convert -w 2001 -h 2001 '" + out + "' -o '" + out + ".png'"), 0);
+      return QImage(QString::fromStdString(out + ".png"));
+    }
+    return QImage(QString::fromStdString(out));
+  };
+  const long small = red(picture("small.png", {}));
+  ASSERT_GT(small, 500);
+  for (const char* name : {"large.png", "large.svg"}) {
+    SCOPED_TRACE(name);
+    const double ratio = static_cast<double>(red(picture(name, {"--width", "2001"}))) / small;
+    EXPECT_GT(ratio, 9 * 0.75);
+    EXPECT_LT(ratio, 9 * 1.25);
+  }
+  const double kept =
+      static_cast<double>(red(picture("kept.png", {"--width", "2001", "--marker-scale", "1"}))) / small;
+  EXPECT_LT(kept, 3) << "--marker-scale 1 keeps the markers' screen pixels";
+  EXPECT_EQ(RunCli({"plot", log, "--settings", ini, "--marker-scale", "0"}).status, 2);
+}
+
 // Widths outside 200..8000 are refused for the vector files; the raster files keep their wider range.
 TEST(VectorMapCli, WidthRangeByFormat) {
   TempDir dir;
