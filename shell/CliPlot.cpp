@@ -33,7 +33,8 @@ constexpr const char* kPlotUsage =
     "usage: tolvane-cli plot LOG [--settings PATH] [--projection azimuthal|miller] [--image OUT]\n"
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
     "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3]\n"
-    "                        [--orientation landscape|portrait]\n"
+    "                        [--orientation landscape|portrait] [--from DATE] [--to DATE]\n"
+    "                        [--hours HH-HH]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -89,7 +90,7 @@ constexpr const char* kLocateUsage =
 
 std::string PlotUsage() {
   std::string text = kPlotUsage;
-  text.replace(text.find("%AIDS%"), 6, kCliAidsUsage);
+  text.replace(text.find("%AIDS%"), 6, std::string(kCliAidsUsage) + kCliDatesUsage);
   return text;
 }
 
@@ -99,6 +100,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
                    const std::filesystem::path& programDir) {
   std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation;
   CliAidSwitches aids;
+  CliDateSwitches dateSwitches;
   const std::string usage = PlotUsage();
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -107,7 +109,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return 0;
     }
     std::optional<std::string> aidProblem;
-    if (aids.Take(args, i, aidProblem)) {
+    if (aids.Take(args, i, aidProblem) || dateSwitches.Take(args, i, aidProblem)) {
       if (aidProblem) return CliUsageError(err, "plot", usage.c_str(), *aidProblem);
       continue;
     }
@@ -159,6 +161,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::optional<double> grayLineTime;
   if (const auto problem = aids.Check(grayLineTime))
     return CliUsageError(err, "plot", usage.c_str(), *problem);
+  DateTimeFilter dates;
+  if (const auto problem = dateSwitches.Check(dates))
+    return CliUsageError(err, "plot", usage.c_str(), *problem);
   if (settings) {
     if (const auto reason = UnreadableSettingsReason(*settings)) {
       err << "tolvane-cli plot: cannot read the settings file \"" << *settings << "\": " << *reason << "\n";
@@ -191,6 +196,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     };
     if (pictureLost()) return 1;
     ApplyCliAids(session, aids, grayLineTime);
+    ShownOptions(session).dates = dates;
 
     PrepareCliMap(session);
     // The vector picture takes its fills from the base map (the compass on it is left out with the other
