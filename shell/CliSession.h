@@ -37,7 +37,7 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
 
 // When the home position of the settings is no place on the earth (HomeInSettingsIsUsable), prints so for
 // `command` and returns true: the command then ends with the usage status 2.
-bool RefuseUnusableHome(const Session& session, const char* command, std::ostream& err);
+bool RefuseUnusableHome(const IniFile& settings, const char* command, std::ostream& err);
 
 // The reason a named settings file cannot be read, or nothing when it can (also when it does not exist: it
 // then reads as a first start's).
