@@ -33,17 +33,6 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::vector<MapRun> MillerRuns(const std::vector<GeoPoint>& points) {
-  std::vector<MapRun> runs;
-  for (const auto& run : SplitAtDateLine(points)) {
-    MapRun r;
-    r.reserve(run.size());
-    for (const GeoPoint& p : run) r.push_back({p.longitude * 122.0, p.latitude * 240.0});
-    runs.push_back(std::move(r));
-  }
-  return runs;
-}
-
 }  // namespace
 
 void LoadOperatingAids(ViewMenus& menus, OperatingAidsState& aids, const IniFile& settings,
@@ -71,7 +60,7 @@ void RegisterOperatingAids(MapLayers& layers) {
     if (s.menus.mnuGridSquares.Checked()) DrawGridSquares(target, s.mapGeometry, s.frame.Facts().disc);
   });
   SetBaseMapOverlay(layers, "distance-rings", [](const MapSession& s, RasterSurface& target) {
-    if (s.frame.Facts().disc && s.menus.mnuDistanceRings.Checked())
+    if (s.frame.Facts().distancesFromHome && s.menus.mnuDistanceRings.Checked())
       DrawDistanceRings(target, s.mapGeometry, s.menus.mnuMiles.Checked());
   });
 }
@@ -85,26 +74,9 @@ void UpdateGrayLineTimer(OperatingAidsState& aids, const ViewMenus& menus) {
 }
 
 void SetPickedPaths(PlotLine& plotLine, const ViewMenus& menus, const MapFrame& frame, double x, double y) {
-  const MapGeometryState& geo = frame.Geometry();
-  const bool longPath = menus.mnuLongPath.Checked();
-  if (frame.Facts().disc) {
-    if (!longPath) {
-      plotLine.SetPaths({}, {});
-      return;
-    }
-    // The long path leaves home the opposite way and comes back in along the short path's bearing.
-    const double r = std::hypot(x, y), rim = geo.MapRadius;
-    const double ux = r > 0 ? x / r : 0, uy = r > 0 ? y / r : 1;
-    std::vector<MapRun> longRuns{{{0, 0}, {-ux * rim, -uy * rim}}, {{ux * rim, uy * rim}, {x, y}}};
-    plotLine.SetPaths({}, std::move(longRuns));
-    return;
-  }
-  const auto to = frame.Projection().Inverse({x, y});
-  if (!to) return;
-  const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
-  std::vector<MapRun> longRuns;
-  if (longPath) longRuns = MillerRuns(GreatCirclePoints(home, *to, true));
-  plotLine.SetPaths(MillerRuns(GreatCirclePoints(home, *to, false)), std::move(longRuns));
+  auto runs =
+      frame.Facts().pickedPaths(frame.Projection(), frame.Geometry(), {x, y}, menus.mnuLongPath.Checked());
+  if (runs) plotLine.SetPaths(std::move(runs->shortPath), std::move(runs->longPath));
 }
 
 }  // namespace tolvane

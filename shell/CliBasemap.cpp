@@ -139,13 +139,13 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     session.menus.mnuTopo.SetChecked(topo);
     ApplyCliAids(session, aids, grayLineTime);
-    const bool disc = session.frame.Facts().disc;
+    const ProjectionFacts& shown = session.frame.Facts();
     const int w = pixels ? *pixels
-                         : (format == PictureFormat::Pdf ? FittingMapWidth(pdfPage, disc)
+                         : (format == PictureFormat::Pdf ? FittingMapWidth(pdfPage, shown.shape)
                                                          : session.baseCanvas.PixelWidth());
     // At another width than the classic one the map is built at the picture's own size (the Miller map half
     // as high as wide), so that its coastlines, fills and relief are drawn at that resolution.
-    if (w != kClassicCanvasPixels) session.baseCanvas.SetSizePixels(w, disc ? w : w / 2);
+    if (w != kClassicCanvasPixels) session.baseCanvas.SetSizePixels(w, PictureHeightFor(shown, w));
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
     bool written = false;
     std::string reason;
@@ -155,8 +155,8 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     } else {
       // The aids go over a copy: the canvas itself is the base map, which never holds them.
       RasterSurface withAids = session.baseCanvas;
-      if (pixels && withAids.PixelHeight() != (disc ? *pixels : *pixels / 2)) {
-        withAids.SetSizePixels(*pixels, disc ? *pixels : *pixels / 2);
+      if (pixels && withAids.PixelHeight() != PictureHeightFor(shown, *pixels)) {
+        withAids.SetSizePixels(*pixels, PictureHeightFor(shown, *pixels));
         withAids.StretchFrom(session.baseCanvas);
       }
       DrawOverlaysOnBaseMap(session, withAids);

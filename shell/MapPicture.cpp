@@ -41,21 +41,17 @@ QPageSize PageSizeOf(const PdfPage& page) {
 // The map at its own pixel size: fills, disc, coastlines and the chosen layers.
 void DrawMapLayers(Session& session, const RasterSurface& fills, PainterSurface& surface,
                    const VectorLayers& layers) {
-  const bool disc = session.frame.Facts().disc;
+  const ProjectionFacts& shown = session.frame.Facts();
   // With an alpha channel the PDF keeps the fills lossless instead of turning them into a JPEG.
   surface.Painter().drawImage(QRectF(0, 0, surface.PixelWidth(), surface.PixelHeight()),
                               fills.Image().convertToFormat(QImage::Format_ARGB32));
   surface.SetScale(fills.ScaleLeft(), fills.ScaleTop(), fills.ScaleWidth(), fills.ScaleHeight());
   surface.SetForeColour(colours::kBlack);
   surface.SetPenWidth(1);
-  if (disc) {
-    const double radius = session.mapGeometry.MapRadius;
-    surface.Circle(0, 0, radius * 1.02);
-    surface.Circle(0, 0, radius);
-  }
+  shown.drawOutline(surface, session.mapGeometry);
   long long dateLineMemory = session.CoastlinePreviousX;
   DrawCoastlines(session, surface, dateLineMemory, false);
-  if (layers.compass && disc) DrawCompass(session.menus, session.mapGeometry, surface);
+  if (layers.compass && shown.compass) DrawCompass(session.menus, session.mapGeometry, surface);
   if (layers.aboveBaseMap) DrawLayersAboveBaseMap(session, surface);
   if (layers.overlay) layers.overlay(surface);
 }
@@ -88,12 +84,13 @@ PagePixels PdfPagePixels(const PdfPage& page) {
   return p;
 }
 
-int FittingMapWidth(const PdfPage& page, bool disc) {
+int FittingMapWidth(const PdfPage& page, PictureShape shape) {
   // A margin of 5 % of the page's shorter side all round.
   const PagePixels p = PdfPagePixels(page);
   const int margin = std::min(p.width, p.height) / 20;
   const int w = p.width - 2 * margin, h = p.height - 2 * margin;
-  return std::clamp(std::min(w, disc ? h : 2 * h), kMinPictureWidth, kMaxPictureWidth);
+  return std::clamp(std::min(w, shape == PictureShape::Square ? h : 2 * h), kMinPictureWidth,
+                    kMaxPictureWidth);
 }
 
 RasterSurface FillsOnly(const RasterSurface& canvas) {
@@ -124,8 +121,7 @@ RasterSurface FillsOnly(const RasterSurface& canvas) {
 
 bool WriteVectorMap(Session& session, const RasterSurface& baseMap, PictureFormat format,
                     const std::string& path, int width, const PdfPage& page, const VectorLayers& layers) {
-  const bool disc = session.frame.Facts().disc;
-  const int height = disc ? width : width / 2;
+  const int height = PictureHeightFor(session.frame.Facts(), width);
   // The fills at the picture's own resolution: the base map given when it has the picture's size, else one
   // built at that size (a stretched canvas would show its pixels on a poster). The given map is used, scaled,
   // only when no build can run now or the data files are missing.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "map/ProjectionTable.h"
 #include "shell/Session.h"
 
 // Map pictures for the web and for print: PNG and BMP from the raster map, SVG and PDF with the coastlines,
@@ -38,7 +39,7 @@ struct PagePixels {
   int width = 0, height = 0;
 };
 PagePixels PdfPagePixels(const PdfPage& page);
-int FittingMapWidth(const PdfPage& page, bool disc);
+int FittingMapWidth(const PdfPage& page, PictureShape shape);
 
 // Which layers the vector picture draws over the fills.
 struct VectorLayers {

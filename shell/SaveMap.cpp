@@ -118,7 +118,7 @@ void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::
   font.heightPixels = fontHeightPixels;
   picture.SetForeColour(colours::kBlack);
   const std::string stamp = CaptionDateTime(when);
-  if (session.frame.Facts().disc) {
+  if (session.frame.Facts().creditOnTwoLines) {
     PrintAt(picture, -21500, -19600, "Created by Tolvane", font);
     PrintAt(picture, -21500, -20500, kMapCreditLine, font);
     PrintAt(picture, StampLeft(picture, stamp, font), -20500, stamp, font);
@@ -177,7 +177,7 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
   const int captionHeight = std::max(CaptionFont().heightPixels,
                                      shown.DevicePixels(CaptionFont().heightPixels) * width / shownWidth);
   VectorLayers layers{
-      .compass = session.frame.Facts().disc && session.menus.mnuShowCompass.Checked(),
+      .compass = session.frame.Facts().compass && session.menus.mnuShowCompass.Checked(),
       .aboveBaseMap = true,
       .overlay = [&](DrawingSurface& picture) { DrawMapCaption(session, picture, when, captionHeight); }};
   const PdfPage page{.a3 = choice->a3, .portrait = choice->portrait};

@@ -297,6 +297,26 @@ std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const Ras
                   k.y * (kIceCentrePixel - p->y / kIceUnitsPerPixel)};
 }
 
+void DrawDisc(DrawingSurface& canvas, const MapGeometryState& geo) {
+  const double radius = geo.MapRadius;
+  canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
+  canvas.Circle(0, 0, radius);
+}
+
+bool InsideDisc(MapPoint point, double margin, const MapGeometryState& geo) {
+  return std::hypot(point.x, point.y) <= geo.MapRadius - margin;
+}
+
+// Straight lines from home: the short path is the plot line itself; the long path leaves home the opposite
+// way and comes back in along the short path's bearing.
+std::optional<PickedPathRuns> PickedPaths(const Projection&, const MapGeometryState& geo, MapPoint to,
+                                          bool longPath) {
+  if (!longPath) return PickedPathRuns{};
+  const double r = std::hypot(to.x, to.y), rim = geo.MapRadius;
+  const double ux = r > 0 ? to.x / r : 0, uy = r > 0 ? to.y / r : 1;
+  return PickedPathRuns{{}, {{{0, 0}, {-ux * rim, -uy * rim}}, {{ux * rim, uy * rim}, {to.x, to.y}}}};
+}
+
 const ProjectionFacts kRow{
     .name = "azimuthal",
     .displayValue = "Azimuthal",
@@ -311,13 +331,21 @@ const ProjectionFacts kRow{
     .options = &MapSession::gcOptions,
     .loadViewOptions = &LoadGCViewOptions,
     .saveViewOptions = &SaveGCViewOptions,
-    .disc = true,
+    .shape = PictureShape::Square,
+    .compass = true,
+    .distancesFromHome = true,
+    .creditOnTwoLines = true,
+    .drawOutline = &DrawDisc,
+    .insideOutline = &InsideDisc,
+    .outsideColour = kOutsideDiscColour,
+    .repeatsLongitudes = false,
     .homeFromSettings = false,
     .make = [](const MapGeometryState& geo) -> std::unique_ptr<Projection> {
       return std::make_unique<AzimuthalProjection>(geo);
     },
     .waterSeed = &AzimuthalWaterSeed,
     .iceSeed = &AzimuthalIceSeed,
+    .pickedPaths = &PickedPaths,
 };
 
 }  // namespace

@@ -102,6 +102,29 @@ std::optional<MapPoint> MillerIceSeed(const Projection&, const RasterSurface& ca
   return MapPoint{k.x * 333, k.y * 660};
 }
 
+std::vector<MapRun> MillerRuns(const std::vector<GeoPoint>& points) {
+  std::vector<MapRun> runs;
+  for (const auto& run : SplitAtDateLine(points)) {
+    MapRun r;
+    r.reserve(run.size());
+    for (const GeoPoint& p : run) r.push_back({p.longitude * 122.0, p.latitude * 240.0});
+    runs.push_back(std::move(r));
+  }
+  return runs;
+}
+
+// Great circles from home, cut where they cross the date line.
+std::optional<PickedPathRuns> PickedPaths(const Projection& projection, const MapGeometryState& geo,
+                                          MapPoint at, bool longPath) {
+  const auto to = projection.Inverse(at);
+  if (!to) return std::nullopt;
+  const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
+  PickedPathRuns runs;
+  runs.shortPath = MillerRuns(GreatCirclePoints(home, *to, false));
+  if (longPath) runs.longPath = MillerRuns(GreatCirclePoints(home, *to, true));
+  return runs;
+}
+
 const ProjectionFacts kRow{
     .name = "miller",
     .displayValue = "Miller",
@@ -116,13 +139,21 @@ const ProjectionFacts kRow{
     .options = &MapSession::mcOptions,
     .loadViewOptions = &LoadMCViewOptions,
     .saveViewOptions = &SaveMCViewOptions,
-    .disc = false,
+    .shape = PictureShape::HalfAsHigh,
+    .compass = false,
+    .distancesFromHome = false,
+    .creditOnTwoLines = false,
+    .drawOutline = [](DrawingSurface&, const MapGeometryState&) {},
+    .insideOutline = [](MapPoint, double, const MapGeometryState&) { return true; },
+    .outsideColour = std::nullopt,
+    .repeatsLongitudes = true,
     .homeFromSettings = true,
     .make = [](const MapGeometryState& geo) -> std::unique_ptr<Projection> {
       return std::make_unique<MillerProjection>(geo);
     },
     .waterSeed = &MillerWaterSeed,
     .iceSeed = &MillerIceSeed,
+    .pickedPaths = &PickedPaths,
 };
 
 }  // namespace
