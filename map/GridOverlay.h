@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "map/MapFrame.h"
 #include "map/MapSession.h"
 #include "platform/DrawingSurface.h"
 
@@ -16,11 +17,11 @@ std::string MaidenheadField(double latitude, double longitude);
 
 // Whether the 2 x 1 degree squares are drawn: when one is at least 12 pixels wide on the map as drawn (on the
 // azimuthal map, at home, where the scale is true).
-bool GridSquaresVisible(const DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal);
+bool GridSquaresVisible(const DrawingSurface& surface, const MapFrame& frame);
 
 // Field lines every 20 degrees of longitude and 10 of latitude with their labels, and square lines when
-// GridSquaresVisible; on the azimuthal map as curves around the home of `geo`.
-void DrawGridSquares(DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal);
+// GridSquaresVisible, on the frame's map (on the azimuthal map as curves around its home).
+void DrawGridSquares(DrawingSurface& surface, const MapFrame& frame);
 
 // The spacing of the distance rings in kilometres: 2,500 km, or 1,000 miles.
 double RingSpacingKm(bool miles);

@@ -53,11 +53,10 @@ void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const char* sec
 void RegisterOperatingAids(MapLayers& layers) {
   SetBaseMapOverlay(layers, "gray-line", [](const MapSession& s, RasterSurface& target) {
     if (!s.menus.mnuGrayLine.Checked()) return;
-    DrawGrayLine(target, s.mapGeometry, s.frame.Facts().disc,
-                 SunPositionAt(s.aids.grayLineTime.value_or(Now())));
+    DrawGrayLine(target, s.frame.Projection(), SunPositionAt(s.aids.grayLineTime.value_or(Now())));
   });
   SetBaseMapOverlay(layers, "grid-squares", [](const MapSession& s, RasterSurface& target) {
-    if (s.menus.mnuGridSquares.Checked()) DrawGridSquares(target, s.mapGeometry, s.frame.Facts().disc);
+    if (s.menus.mnuGridSquares.Checked()) DrawGridSquares(target, s.frame);
   });
   SetBaseMapOverlay(layers, "distance-rings", [](const MapSession& s, RasterSurface& target) {
     if (s.frame.Facts().distancesFromHome && s.menus.mnuDistanceRings.Checked())

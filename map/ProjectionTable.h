@@ -35,6 +35,22 @@ struct PickedPathRuns {
   std::vector<MapRun> shortPath, longPath;
 };
 
+// How the Maidenhead grid (map/GridOverlay.h) is drawn on a map.
+struct GridRules {
+  // Degrees between the samples of a meridian and of a parallel: the lines are curves on one map, straight
+  // on another.
+  double meridianStep, parallelStep;
+  // Two samples farther apart than this (map units) are not joined (around the antipodal cap one step of the
+  // sphere crosses the disc); 0 joins every two.
+  double breakingJump;
+  // The map units a square (2 degrees of longitude) spans near home.
+  double (*squareUnits)(const MapGeometryState& geo);
+  // Field labels farther from home than this are left out (where the fields crowd towards the rim); 0 for
+  // none. And whether a row's labels are left out where they would run into each other.
+  double labelReachKm;
+  bool labelsCrowdTowardsPoles;
+};
+
 struct ProjectionFacts {
   const char* name;            // tolvane-cli --projection
   const char* displayValue;    // Display of [Globals]
@@ -75,6 +91,7 @@ struct ProjectionFacts {
   // The line from home to a picked QSO at map position `to`.
   std::optional<PickedPathRuns> (*pickedPaths)(const Projection& projection, const MapGeometryState& geo,
                                                MapPoint to, bool longPath);
+  GridRules grid;
 };
 
 // The picture's height at a width, by the map's shape.

@@ -173,7 +173,7 @@ bool WriteVectorMap(Session& session, const RasterSurface& baseMap, PictureForma
     PainterSurface surface(pdf, width, height);
     if (!surface.IsActive()) return false;
     // Centred on the page; a map wider than the page's printable part is scaled down to fit.
-    const int fitting = FittingMapWidth(page, disc);
+    const int fitting = FittingMapWidth(page, session.frame.Facts().shape);
     const double scale = width > fitting ? static_cast<double>(fitting) / width : 1.0;
     surface.Painter().translate((p.width - width * scale) / 2, (p.height - height * scale) / 2);
     surface.Painter().scale(scale, scale);
