@@ -29,7 +29,7 @@ HomeStationWindow::HomeStationWindow(Session& session, QWidget* parent) : QDialo
   setObjectName(QStringLiteral("frmInfoInput"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(ToQString(dialog_.title));
-  dialog_.Load(session_);
+  dialog_.Load(session_.settings);
 
   auto* grid = new QGridLayout(this);
   auto* lblCallSign = new QLabel(QStringLiteral("Call Sign"), this);
@@ -79,7 +79,7 @@ HomeStationWindow::HomeStationWindow(Session& session, QWidget* parent) : QDialo
   setMinimumWidth(380);
 
   connect(apply, &QPushButton::clicked, this, [this] {
-    if (dialog_.Apply(session_)) accept();
+    if (dialog_.Apply(session_.settings, session_.toolkit)) accept();
   });
   connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "shell/HomeStationDialog.h"
+#include "shell/Session.h"
 
 class QLineEdit;
 
