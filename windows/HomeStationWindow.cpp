@@ -15,7 +15,8 @@ QLineEdit* BoundEdit(TextBox& box, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(box.Name().c_str()));
   edit->setText(ToQString(box.Text()));
-  QObject::connect(edit, &QLineEdit::textEdited, edit,
+  // textChanged, not textEdited: text set through the accessibility interface is the user's too.
+  QObject::connect(edit, &QLineEdit::textChanged, edit,
                    [&box](const QString& t) { box.SetText(FromQString(t)); });
   const int id = box.AddObserver([edit, &box] {
     if (edit->text() != ToQString(box.Text())) edit->setText(ToQString(box.Text()));
@@ -81,7 +82,10 @@ HomeStationWindow::HomeStationWindow(Session& session, QWidget* parent) : QDialo
   connect(apply, &QPushButton::clicked, this, [this] {
     if (dialog_.Apply(session_.settings, session_.toolkit)) accept();
   });
-  connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(exitButton, &QPushButton::clicked, this, [this] {
+    exitChosen_ = true;
+    reject();
+  });
 }
 
 HomeStationWindow::~HomeStationWindow() {
