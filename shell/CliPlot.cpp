@@ -33,7 +33,7 @@ constexpr const char* kPlotUsage =
     "usage: tolvane-cli plot LOG [--settings PATH] [--projection azimuthal|miller] [--image OUT]\n"
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
     "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3]\n"
-    "                        [--orientation landscape|portrait]\n"
+    "                        [--orientation landscape|portrait] [--home LAT,LON|LOCATOR]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -56,6 +56,8 @@ constexpr const char* kPlotUsage =
     "  --page a4|a3                   the page of a PDF (default a4)\n"
     "  --orientation landscape|portrait\n"
     "                                 the page's orientation (default landscape)\n"
+    "  --home LAT,LON|LOCATOR         the home station the map is centred on (default: the settings'); a\n"
+    "                                 Maidenhead locator of 4 to 10 characters is taken at its centre\n"
     "  --positions logger32|standard|country\n"
     "                                 the fields that place a QSO: the Logger32 fields alone; the Logger32\n"
     "                                 fields, then LAT/LON, GRIDSQUARE and VUCC_GRIDS; those, then the\n"
@@ -97,7 +99,8 @@ std::string PlotUsage() {
 
 int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& programDir) {
-  std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation;
+  std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation,
+      home;
   CliAidSwitches aids;
   const std::string usage = PlotUsage();
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -119,6 +122,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                        : a == "--positions"   ? &positions
                                        : a == "--page"        ? &page
                                        : a == "--orientation" ? &orientation
+                                       : a == "--home"        ? &home
                                                               : nullptr;
     if (slot) {
       if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused))
@@ -145,6 +149,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (positions && !(positionFields = ParsePositionFieldsName(*positions)))
     return CliUsageError(err, "plot", usage.c_str(),
                          "--positions takes logger32, standard or country, not '" + *positions + "'");
+  std::optional<LatLon> homePoint;
+  if (home && !(homePoint = ParseHomeOption(*home)))
+    return CliUsageError(err, "plot", usage.c_str(), HomeOptionProblem(*home));
   const bool vector = format && IsVectorFormat(*format);
   int pixels = 667;
   if (width) {
@@ -177,7 +184,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     auto cli = MakeCliSession(programDir, settings, projection, err);
     Session& session = cli->session;
-    if (RefuseUnusableHome(session, "plot", err)) return 2;
+    if (!homePoint && RefuseUnusableHome(session, "plot", err)) return 2;
+    const bool homeGiven = ApplyCliHome(session, homePoint);
     const ProjectionFacts& shown = session.frame.Facts();
     if (!width && format == PictureFormat::Pdf) pixels = FittingMapWidth(pdfPage, shown.shape);
     if (positionFields) SelectPositionFields(session.positionsFrom, *positionFields);
@@ -233,6 +241,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
       return 1;
     }
+    // Said once the map is done; a run that fails says only why.
+    if (!homeGiven) err << kNoHomeNotice;
   } catch (const ProgramEndRequested&) {
     return 3;
   }
