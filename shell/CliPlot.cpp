@@ -15,6 +15,7 @@
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
 #include "map/MapGeometry.h"
+#include "map/MapLayers.h"
 #include "map/MapView.h"
 #include "map/OperatingAids.h"
 #include "map/PlotPass.h"
@@ -201,9 +202,6 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     ApplyCliAids(session, aids, grayLineTime);
 
     PrepareCliMap(session);
-    // The vector picture takes its fills from the base map (the compass on it is left out with the other
-    // black lines).
-    const RasterSurface baseMap = vector ? session.baseCanvas : RasterSurface();
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
@@ -231,13 +229,15 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     std::string reason;
     if (vector) {
-      const VectorLayers layers{
-          .compass = session.menus.mnuShowCompass.Checked(), .aboveBaseMap = true, .overlay = {}};
-      if (!WriteVectorMap(session, baseMap, *format, *image, pixels, pdfPage, layers)) {
+      if (!WriteVectorMap(session, session.layers.stack, *format, *image, pixels, pdfPage)) {
         err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
         return 1;
       }
-    } else if (image && !session.visibleMap.SaveImage(*image, reason)) {
+    } else if (image) {
+      // The picture is the map composed after the pass, as the window shows it.
+      ComposeMap(session, session.layers.stack, session.frame, session.visibleMap);
+    }
+    if (image && !vector && !session.visibleMap.SaveImage(*image, reason)) {
       err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
       return 1;
     }
