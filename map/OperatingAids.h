@@ -12,7 +12,7 @@ void LoadOperatingAids(ViewMenus& menus, OperatingAidsState& aids, const IniFile
                        const char* section);
 // Writes the one key of `item` (only when the user changes it, so a settings file without the aids keeps
 // its bytes).
-void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const MenuItem& item);
+void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const char* section, const MenuItem& item);
 
 // Registers the gray line, the grid squares and the distance rings as overlays on the base map (ids
 // "gray-line", "grid-squares", "distance-rings", drawn in that order): each draws in the target's map units
@@ -20,10 +20,7 @@ void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const MenuItem&
 // azimuthal map only.
 void RegisterOperatingAids(MapLayers& layers);
 
-// The visible map laid anew from the canvas with the aids, the markers of the last pass drawn again (no new
-// pass), the plot line kept. Nothing while long work runs.
-void RefreshMapWithAids(MapSession& session);
-// The gray line's minute: RefreshMapWithAids while the gray line is shown.
+// The gray line's minute: the visible map composed again (map/MapView.h) while the gray line is shown.
 void GrayLineTimer_Tick(MapSession& session);
 // Runs the gray line's timer exactly while the gray line is shown.
 void UpdateGrayLineTimer(OperatingAidsState& aids, const ViewMenus& menus);
@@ -32,7 +29,6 @@ void UpdateGrayLineTimer(OperatingAidsState& aids, const ViewMenus& menus);
 // on the world map the great circle's short path (and with Long Path its other arc), cut at the map's edge;
 // on the azimuthal map, with Long Path, the line from home out through the opposite side to the rim and in
 // again from the rim to the QSO.
-void SetPickedPaths(PlotLine& plotLine, const ViewMenus& menus, const MapGeometryState& geometry, double x,
-                    double y);
+void SetPickedPaths(PlotLine& plotLine, const ViewMenus& menus, const MapFrame& frame, double x, double y);
 
 }  // namespace tolvane

@@ -51,7 +51,7 @@ void DrawHollowMarker(const MarkerStyle& style, DrawingSurface& target, double x
   MarkerWidths w;
   if (!MarkerWidthsFor(style.markerOption, w)) return;
   const Colour outline = style.outline;
-  auto* raster = dynamic_cast<RasterSurface*>(&target);
+  RasterSurface* raster = target.Raster();
   if (raster == nullptr) {
     // A vector picture keeps no pixels to show through: a ring of the class colour inside the outline.
     const double unit = std::fabs(target.FromPixelX(1) - target.FromPixelX(0));
@@ -145,14 +145,14 @@ ShownMapCanvas::ShownMapCanvas(MapSession& session) : ShownMapCanvas(session, se
 ShownMapCanvas::ShownMapCanvas(MapSession& session, DrawingSurface& target)
     : session_(session),
       target_(target),
-      projection_(MakeShownProjection(session.menus, session.mapGeometry)),
-      raster_(dynamic_cast<const RasterSurface*>(&target)) {}
+      frame_(session.frame),
+      raster_(static_cast<const DrawingSurface&>(target).Raster()) {}
 
 ShownMapCanvas::~ShownMapCanvas() = default;
 
 std::optional<MapPoint> ShownMapCanvas::Place(float latitude, float longitude) {
   ClearUpperVectorState();
-  const std::optional<MapPoint> at = projection_->Forward(latitude, longitude);
+  const std::optional<MapPoint> at = frame_.Projection().Forward(latitude, longitude);
   if (!at) return std::nullopt;
   return MapPoint{RoundToFourDecimals(at->x), RoundToFourDecimals(at->y)};
 }

@@ -1,5 +1,6 @@
 #include "shell/AidsCommands.h"
 
+#include "map/MapView.h"
 #include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 void Toggle(Session& session, MenuItem& item) {
   item.SetChecked(!item.Checked());
-  SaveOperatingAid(session.settings, session.menus, item);
+  SaveOperatingAid(session.settings, session.menus, session.frame.Facts().section, item);
 }
 
 }  // namespace
@@ -17,29 +18,28 @@ void Toggle(Session& session, MenuItem& item) {
 void ToggleGrayLine(Session& session) {
   Toggle(session, session.menus.mnuGrayLine);
   UpdateGrayLineTimer(session.aids, session.menus);
-  RefreshMapWithAids(session);
+  ComposeVisibleMap(session);
 }
 
 void ToggleDistanceRings(Session& session) {
   Toggle(session, session.menus.mnuDistanceRings);
-  if (ShownProjection(session.menus).disc) RefreshMapWithAids(session);
+  if (session.frame.Facts().disc) ComposeVisibleMap(session);
 }
 
 void ToggleGridSquares(Session& session) {
   Toggle(session, session.menus.mnuGridSquares);
-  RefreshMapWithAids(session);
+  ComposeVisibleMap(session);
 }
 
 void ToggleLongPath(Session& session) {
   Toggle(session, session.menus.mnuLongPath);
   const PlotLine& line = session.plotLine;
-  if (line.visible) SetPickedPaths(session.plotLine, session.menus, session.mapGeometry, line.x2, line.y2);
+  if (line.visible) SetPickedPaths(session.plotLine, session.menus, session.frame, line.x2, line.y2);
 }
 
 void ToggleMiles(Session& session) {
   Toggle(session, session.menus.mnuMiles);
-  if (ShownProjection(session.menus).disc && session.menus.mnuDistanceRings.Checked())
-    RefreshMapWithAids(session);
+  if (session.frame.Facts().disc && session.menus.mnuDistanceRings.Checked()) ComposeVisibleMap(session);
 }
 
 }  // namespace tolvane

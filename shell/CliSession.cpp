@@ -48,7 +48,6 @@ void PrepareCliMap(Session& session) {
   } else if (!LoadSavedBaseMap(session)) {
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
   }
-  if (ShownProjection(session.menus).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   RefreshVisibleMap(session);
   session.stats.ClearAllLists();
 }
@@ -99,12 +98,13 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   Session& s = cli->session;
   StartUpOptions options;
   options.withWindow = false;
+  options.googleOptions = &cli->googleOptions;
   // tolvane-cli checked the name of --projection before.
   if (projection) options.projection = ProjectionNamed(*projection);
   RunStartUp(s, StartUpWindows{}, options);
   // The window program's statistics window would load the colours of the projection on screen when it opens;
   // the plot of tolvane-cli draws with those.
-  LoadButtonColours(s, ShownSection(s.menus), true);
+  LoadButtonColours(s, s.frame.Facts().section, true);
   return cli;
 }
 

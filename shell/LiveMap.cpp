@@ -128,8 +128,7 @@ void LiveMap::End() {
   append_.Close();
   waiting_.clear();
   waitingBytes_ = 0;
-  if (session_.hooks.setMainWindowTitle)
-    session_.hooks.setMainWindowTitle(ShownProjection(session_.menus).caption);
+  if (session_.hooks.setMainWindowTitle) session_.hooks.setMainWindowTitle(session_.frame.Facts().caption);
 }
 
 void LiveMap::TakeDatagram(LiveProtocol protocol, std::string_view bytes) {
@@ -178,8 +177,7 @@ void LiveMap::Read(LiveProtocol protocol, std::string_view bytes) {
 }
 
 std::string LiveMap::Title() const {
-  return std::string(ShownProjection(session_.menus).caption) + " - Live: " + std::to_string(received_) +
-         " received";
+  return std::string(session_.frame.Facts().caption) + " - Live: " + std::to_string(received_) + " received";
 }
 
 std::vector<std::string> LiveMap::StatsLines() const {

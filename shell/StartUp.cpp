@@ -132,7 +132,10 @@ void LoadButtonColours(Session& session, const char* section, bool includeMeridi
 
 bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions& options) {
   const bool firstRun = !s.settings.Exists();
-  LoadSettings(s);
+  if (options.googleOptions)
+    LoadSettings(s, *options.googleOptions);
+  else
+    LoadSettings(s);
   // A home that is no place on the earth is asked for as at a first start.
   if ((firstRun || !HomeInSettingsIsUsable(s.settings)) && windows.showHomeStationDialogModal)
     windows.showHomeStationDialogModal();
@@ -149,12 +152,12 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
     s.plot.Clear();
     s.LogPlotted = false;
   }
-  LoadHomeReference(s.settings, s.mapGeometry);
+  LoadHome(s);
 
   const ProjectionFacts& shown = options.projection
                                      ? *options.projection
                                      : ProjectionForDisplay(s.ReadIniString("Globals", "Display", ""));
-  TickProjection(s.menus, shown);
+  ShowProjection(s, shown);
 
   LoadBuiltInReliefPicture(s);
   if (s.hooks.setMainWindowTitle) s.hooks.setMainWindowTitle(shown.caption);
@@ -166,13 +169,10 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
   shown.loadViewOptions(s);
   LoadStoredReliefPicture(s);
 
-  s.mapGeometry.AntipodeLimit = -0.999f;
-  s.mapGeometry.MapRadius = 20000;
   SetUpMapSurfaces(s);
 
   if (options.withWindow) {
     ShowSavedBaseMap(s);
-    if (shown.disc && s.menus.mnuShowCompass.Checked()) DrawCompass(s);
     if (s.hooks.fitWindowToProjection) s.hooks.fitWindowToProjection();
     s.toolkit.SetBusyPointer(false);
     ReloadBaseMap(s);
@@ -184,7 +184,7 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
 }
 
 void RunShutdown(Session& s, int windowWidthTwips, int windowHeightTwips) {
-  const ProjectionFacts& shown = ShownProjection(s.menus);
+  const ProjectionFacts& shown = s.frame.Facts();
   s.WriteIniString("Globals", shown.windowSizeKey,
                    std::to_string(shown.disc ? windowHeightTwips : windowWidthTwips));
   s.MapReady = false;

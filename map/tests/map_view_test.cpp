@@ -88,6 +88,7 @@ TEST_F(MapViewTest, ViewOptionsLoadTheirDefaultsWhenEmpty) {
   EXPECT_FALSE(m.mnu15Degrees.Checked());
   EXPECT_FALSE(m.mnu45Degrees.Checked());
   EXPECT_TRUE(m.mnuGreatCircle.Checked());
+  EXPECT_EQ(&session().frame.Facts(), &AzimuthalMap());
   EXPECT_EQ(session().gcOptions.filter.chkBand.Value(0), 1);
   EXPECT_EQ(session().gcOptions.filter.chkBand.Value(4), 0);
   EXPECT_EQ(session().gcOptions.chkCall.Value(), 0);
@@ -285,11 +286,12 @@ TEST_F(MapViewTest, MapRefreshDrawsTheCompassOnTheAzimuthalMapOnly) {
   ASSERT_TRUE(BuildBaseMap(session()));
   session().menus.mnuShowCompass.SetChecked(true);
   ReloadBaseMap(session());
-  EXPECT_EQ(CanvasAt(0, 20200), colours::kBlack);  // the north tick in the white ring
+  EXPECT_EQ(VisibleAt(0, 20200), colours::kBlack);  // the north tick in the white ring
+  EXPECT_NE(CanvasAt(0, 20200), colours::kBlack) << "the canvas stays the saved base map";
   UseMiller();
   ASSERT_TRUE(BuildBaseMap(session()));
   ReloadBaseMap(session());
-  const long long refreshed = CountPixels(session().baseCanvas, colours::kBlack);
+  const long long refreshed = CountPixels(session().visibleMap, colours::kBlack);
   ASSERT_TRUE(LoadSavedBaseMap(session()));
   EXPECT_EQ(refreshed, CountPixels(session().baseCanvas, colours::kBlack));
 }
@@ -415,7 +417,11 @@ TEST_F(MapViewTest, VisibleMapTakesTheCanvasAndTheTickedDecorations) {
   EXPECT_EQ(v.PixelWidth(), 300);
   EXPECT_EQ(v.ReadPixel(1, 1), kOutsideDiscColour);
   EXPECT_GT(CountPixels(v, session().stats.cmdMeridian.BackColour()), 1000);
-  EXPECT_EQ(CanvasAt(0, 20200), colours::kBlack);  // the compass went on the canvas
+  // The compass over the base map, in the visible map's own pixels.
+  EXPECT_EQ(v.ReadPixel(static_cast<int>(std::nearbyint(v.ToPixelX(0))),
+                        static_cast<int>(std::nearbyint(v.ToPixelY(20200)))),
+            colours::kBlack);
+  EXPECT_NE(CanvasAt(0, 20200), colours::kBlack);
   EXPECT_FALSE(session().plotLine.visible);
 }
 

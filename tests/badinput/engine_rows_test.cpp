@@ -74,8 +74,7 @@ struct Program {
     session = std::make_unique<Session>(toolkit, *settings, dir.Path());
     LoadSettings(*session);
     WriteDefaultFieldList(dir.Path());
-    session->menus.mnuGreatCircle.SetChecked(azimuthal);
-    session->menus.mnuMiller.SetChecked(!azimuthal);
+    ShowProjection(*session, azimuthal ? AzimuthalMap() : MillerMap());
     if (azimuthal)
       LoadGCViewOptions(*session);
     else
@@ -273,7 +272,8 @@ TEST_F(EngineRows, ALogChangedWhileTheExportReadsItStopsTheExport) {
       p.S().AdifFileName = log;
       p.toolkit.AtEventCall(atEvent, [&] { row.change(log); });
       GoogleExport exp;
-      const ExportOutcome outcome = mnuGoogle(p.S(), exp);
+      const GoogleOptionsDialog google;
+      const ExportOutcome outcome = ExportGoogleFile(p.S(), google, exp);
       EXPECT_EQ(outcome, ExportOutcome::Failed);
       ASSERT_EQ(p.toolkit.messages.size(), 1u) << p.Messages();
       EXPECT_NE(p.Messages().find("changed while it was exported"), std::string::npos) << p.Messages();
