@@ -7,7 +7,9 @@
 #include <ostream>
 
 #include "map/BaseMap.h"
+#include "map/MapFrame.h"
 #include "map/MapGeometry.h"
+#include "map/MapLayers.h"
 #include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
@@ -149,18 +151,22 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
     bool written = false;
     std::string reason;
+    // The base map alone, with the aids asked for: none of the view's layers above it.
+    namespace id = layer_ids;
+    const LayerStack layers = session.layers.stack.Only(
+        {id::kBaseMap, id::kOutline, id::kGrayLine, id::kGridSquares, id::kDistanceRings});
     if (IsVectorFormat(format)) {
-      written = WriteVectorMap(session, session.baseCanvas, format, *outFile, w, pdfPage, {});
+      written = WriteVectorMap(session, layers, format, *outFile, w, pdfPage);
       if (!written) reason = "the picture could not be drawn or written";
     } else {
-      // The aids go over a copy: the canvas itself is the base map, which never holds them.
-      RasterSurface withAids = session.baseCanvas;
-      if (pixels && withAids.PixelHeight() != (disc ? *pixels : *pixels / 2)) {
-        withAids.SetSizePixels(*pixels, disc ? *pixels : *pixels / 2);
-        withAids.StretchFrom(session.baseCanvas);
-      }
-      DrawOverlaysOnBaseMap(session, withAids);
-      const QImage& image = withAids.Image();
+      // Composed on a picture of its own: the canvas itself is the base map, which never holds the aids.
+      // It has the canvas's size and units unless --width asks for another shape.
+      RasterSurface picture = session.baseCanvas;
+      if (pixels && picture.PixelHeight() != (disc ? *pixels : *pixels / 2))
+        picture.SetSizePixels(*pixels, disc ? *pixels : *pixels / 2);
+      ComposeMap(session, layers, session.frame.WithPixels(picture.PixelWidth(), picture.PixelHeight(), 1),
+                 picture);
+      const QImage& image = picture.Image();
       const char* kind = format == PictureFormat::Png ? "PNG" : "BMP";
       written = WriteFileAtomically(
           *outFile,
