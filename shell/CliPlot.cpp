@@ -36,6 +36,7 @@ constexpr const char* kPlotUsage =
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
     "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3|letter|legal|tabloid]\n"
     "                        [--orientation landscape|portrait] [--home LAT,LON|LOCATOR]\n"
+    "                        [--from DATE] [--to DATE] [--hours HH-HH]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -94,7 +95,7 @@ constexpr const char* kLocateUsage =
 
 std::string PlotUsage() {
   std::string text = kPlotUsage;
-  text.replace(text.find("%AIDS%"), 6, kCliAidsUsage);
+  text.replace(text.find("%AIDS%"), 6, std::string(kCliAidsUsage) + kCliDatesUsage);
   return text;
 }
 
@@ -105,6 +106,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation,
       home;
   CliAidSwitches aids;
+  CliDateSwitches dateSwitches;
   const std::string usage = PlotUsage();
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -113,7 +115,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return 0;
     }
     std::optional<std::string> aidProblem;
-    if (aids.Take(args, i, aidProblem)) {
+    if (aids.Take(args, i, aidProblem) || dateSwitches.Take(args, i, aidProblem)) {
       if (aidProblem) return CliUsageError(err, "plot", usage.c_str(), *aidProblem);
       continue;
     }
@@ -169,6 +171,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::optional<double> grayLineTime;
   if (const auto problem = aids.Check(grayLineTime))
     return CliUsageError(err, "plot", usage.c_str(), *problem);
+  DateTimeFilter dates;
+  if (const auto problem = dateSwitches.Check(dates))
+    return CliUsageError(err, "plot", usage.c_str(), *problem);
   if (settings) {
     if (const auto reason = UnreadableSettingsReason(*settings)) {
       err << "tolvane-cli plot: cannot read the settings file \"" << *settings << "\": " << *reason << "\n";
@@ -187,7 +192,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     auto cli = MakeCliSession(programDir, settings, projection, err);
     Session& session = cli->session;
-    if (!homePoint && RefuseUnusableHome(session, "plot", err)) return 2;
+    if (!homePoint && RefuseUnusableHome(session.settings, "plot", err)) return 2;
     const bool homeGiven = ApplyCliHome(session, homePoint);
     const ProjectionFacts& shown = session.frame.Facts();
     if (!width && format == PictureFormat::Pdf) pixels = FittingMapWidth(pdfPage, shown.shape);
@@ -202,6 +207,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     };
     if (pictureLost()) return 1;
     ApplyCliAids(session, aids, grayLineTime);
+    ShownOptions(session).dates = dates;
 
     PrepareCliMap(session);
 
