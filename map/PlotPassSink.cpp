@@ -7,13 +7,16 @@
 namespace tolvane {
 
 namespace {
-constexpr std::uint8_t kStandardFieldsWouldPlace = 1;
+constexpr std::uint8_t kStandardFieldsWouldPlace = 1, kCountryWouldPlace = 2;
 }  // namespace
 
 QsoVerdict PlotSink::Select(const Qso& qso, const QsoFieldValues& values) const {
   if (!QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, filter_)) return {};
-  const bool wouldPlace = !qso.Position && wider_ != nullptr && wider_->Resolve(values);
-  return {true, wouldPlace ? kStandardFieldsWouldPlace : std::uint8_t{0}};
+  if (qso.Position) return {true, 0};
+  std::uint8_t note = 0;
+  if (wider_ != nullptr && wider_->Resolve(values)) note |= kStandardFieldsWouldPlace;
+  if (byCountry_ != nullptr && byCountry_->Resolve(values)) note |= kCountryWouldPlace;
+  return {true, note};
 }
 
 bool PlotSink::Take(const Qso& qso, std::uint8_t note) {
@@ -24,7 +27,8 @@ bool PlotSink::Take(const Qso& qso, std::uint8_t note) {
     Keep(qso);
     return true;
   }
-  if (note == kStandardFieldsWouldPlace) ++counts_.StandardFieldsWouldPlace;
+  if (note & kStandardFieldsWouldPlace) ++counts_.StandardFieldsWouldPlace;
+  if (note & kCountryWouldPlace) ++counts_.CountryWouldPlace;
   ++counts_.NotPlottedCount;
   notPlotted_.AddItem(std::string(qso.Call));
   return true;
