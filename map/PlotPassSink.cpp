@@ -7,11 +7,19 @@
 namespace tolvane {
 
 namespace {
-constexpr std::uint8_t kStandardFieldsWouldPlace = 1, kCountryWouldPlace = 2;
+constexpr std::uint8_t kStandardFieldsWouldPlace = 1;
+// Outside the date filter: counted by Take, on the pass's own thread, and left out.
+constexpr std::uint8_t kOutsideDates = 2, kWithoutReadableDate = 3;
+// A bit beside kStandardFieldsWouldPlace: the calls give a country.
+constexpr std::uint8_t kCountryWouldPlace = 4;
 }  // namespace
 
 QsoVerdict PlotSink::Select(const Qso& qso, const QsoFieldValues& values) const {
   if (!QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, filter_)) return {};
+  if (dates_ != nullptr) {
+    const auto instant = QsoInstant(values.QsoDate, values.TimeOn);
+    if (!dates_->Passes(instant)) return {true, instant ? kOutsideDates : kWithoutReadableDate};
+  }
   if (qso.Position) return {true, 0};
   std::uint8_t note = 0;
   if (wider_ != nullptr && wider_->Resolve(values)) note |= kStandardFieldsWouldPlace;
@@ -20,6 +28,11 @@ QsoVerdict PlotSink::Select(const Qso& qso, const QsoFieldValues& values) const 
 }
 
 bool PlotSink::Take(const Qso& qso, std::uint8_t note) {
+  if (note == kOutsideDates || note == kWithoutReadableDate) {
+    ++counts_.OutsideDates;
+    if (note == kWithoutReadableDate) ++counts_.WithoutReadableDate;
+    return true;
+  }
   counts_.AnyQsoPassedFilter = true;
   if (qso.Position) {
     ++counts_.QsosPlotted;

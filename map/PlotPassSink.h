@@ -3,6 +3,7 @@
 #include "loginput/FilterOptions.h"
 #include "loginput/LogPass.h"
 #include "loginput/PositionResolver.h"
+#include "loginput/QsoTime.h"
 #include "map/PlotPass.h"
 #include "platform/Controls.h"
 
@@ -17,8 +18,14 @@ class PlotSink : public QsoSink {
   // position; none when the option reads more than the Logger32 fields. `byCountry`: the country source, to
   // count those the calls would place; none when the option reads the country.
   PlotSink(const FilterOptionSet& filter, const PositionResolver* wider, PlotPassCounts& counts,
-           ListBox& notPlotted, const PositionResolver* byCountry = nullptr)
-      : filter_(filter), wider_(wider), byCountry_(byCountry), counts_(counts), notPlotted_(notPlotted) {}
+           ListBox& notPlotted, const DateTimeFilter* dates = nullptr,
+           const PositionResolver* byCountry = nullptr)
+      : filter_(filter),
+        wider_(wider),
+        byCountry_(byCountry),
+        counts_(counts),
+        notPlotted_(notPlotted),
+        dates_(dates) {}
 
   // Passes the filter; notes whether the standard fields would place a QSO left without a position.
   QsoVerdict Select(const Qso& qso, const QsoFieldValues& values) const override;
@@ -37,6 +44,7 @@ class PlotSink : public QsoSink {
   const PositionResolver* byCountry_;
   PlotPassCounts& counts_;
   ListBox& notPlotted_;
+  const DateTimeFilter* dates_;  // none, or one that is active
 };
 
 }  // namespace tolvane

@@ -25,6 +25,7 @@
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
 #include "shell/MapPicture.h"
+#include "shell/SaveMap.h"
 
 namespace tolvane {
 
@@ -33,8 +34,9 @@ namespace {
 constexpr const char* kPlotUsage =
     "usage: tolvane-cli plot LOG [--settings PATH] [--projection azimuthal|miller] [--image OUT]\n"
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
-    "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3]\n"
+    "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3|letter|legal|tabloid]\n"
     "                        [--orientation landscape|portrait] [--home LAT,LON|LOCATOR]\n"
+    "                        [--from DATE] [--to DATE] [--hours HH-HH]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -54,7 +56,8 @@ constexpr const char* kPlotUsage =
     "                                 for a .svg or .pdf (default 667; on a PDF page, the widest map that\n"
     "                                 fits at 300 dpi); the height is the same on the azimuthal map, half\n"
     "                                 of it on the Miller map\n"
-    "  --page a4|a3                   the page of a PDF (default a4)\n"
+    "  --page a4|a3|letter|legal|tabloid\n"
+    "                                 the page of a PDF (default a4)\n"
     "  --orientation landscape|portrait\n"
     "                                 the page's orientation (default landscape)\n"
     "  --home LAT,LON|LOCATOR         the home station the map is centred on (default: the settings'); a\n"
@@ -92,7 +95,7 @@ constexpr const char* kLocateUsage =
 
 std::string PlotUsage() {
   std::string text = kPlotUsage;
-  text.replace(text.find("%AIDS%"), 6, kCliAidsUsage);
+  text.replace(text.find("%AIDS%"), 6, std::string(kCliAidsUsage) + kCliDatesUsage);
   return text;
 }
 
@@ -103,6 +106,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation,
       home;
   CliAidSwitches aids;
+  CliDateSwitches dateSwitches;
   const std::string usage = PlotUsage();
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -111,7 +115,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return 0;
     }
     std::optional<std::string> aidProblem;
-    if (aids.Take(args, i, aidProblem)) {
+    if (aids.Take(args, i, aidProblem) || dateSwitches.Take(args, i, aidProblem)) {
       if (aidProblem) return CliUsageError(err, "plot", usage.c_str(), *aidProblem);
       continue;
     }
@@ -167,6 +171,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::optional<double> grayLineTime;
   if (const auto problem = aids.Check(grayLineTime))
     return CliUsageError(err, "plot", usage.c_str(), *problem);
+  DateTimeFilter dates;
+  if (const auto problem = dateSwitches.Check(dates))
+    return CliUsageError(err, "plot", usage.c_str(), *problem);
   if (settings) {
     if (const auto reason = UnreadableSettingsReason(*settings)) {
       err << "tolvane-cli plot: cannot read the settings file \"" << *settings << "\": " << *reason << "\n";
@@ -200,6 +207,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     };
     if (pictureLost()) return 1;
     ApplyCliAids(session, aids, grayLineTime);
+    ShownOptions(session).dates = dates;
 
     PrepareCliMap(session);
 
@@ -235,7 +243,11 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     std::string reason;
     if (vector) {
-      if (!WriteVectorMap(session, session.layers.stack, *format, *image, pixels, pdfPage)) {
+      // A PDF page names what it shows under the map.
+      const std::vector<std::string> pageCaption = *format == PictureFormat::Pdf
+                                                       ? PageCaptionLines(session, LocalTimeNow())
+                                                       : std::vector<std::string>{};
+      if (!WriteVectorMap(session, session.layers.stack, *format, *image, pixels, pdfPage, pageCaption)) {
         err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
         return 1;
       }
