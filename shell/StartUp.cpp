@@ -170,9 +170,10 @@ StartUpResult RunStartUp(Session& s, const StartUpWindows& windows, const StartU
   if (s.hooks.setMainWindowTitle) s.hooks.setMainWindowTitle(shown.caption);
   const int windowSize = static_cast<int>(ParseWholeNumber(s.ReadIniString("Globals", shown.windowSizeKey))
                                               .value_or(shown.defaultWindowSizeTwips));
-  if (shown.disc && s.hooks.setMainWindowHeight) s.hooks.setMainWindowHeight(windowSize);
-  if (!shown.disc && s.hooks.setMainWindowWidth) s.hooks.setMainWindowWidth(windowSize);
-  s.menus.mnuCompass.SetEnabled(shown.disc);
+  const bool byHeight = shown.shape == PictureShape::Square;
+  if (byHeight && s.hooks.setMainWindowHeight) s.hooks.setMainWindowHeight(windowSize);
+  if (!byHeight && s.hooks.setMainWindowWidth) s.hooks.setMainWindowWidth(windowSize);
+  s.menus.mnuCompass.SetEnabled(shown.compass);
   shown.loadViewOptions(s);
   LoadStoredReliefPicture(s);
 
@@ -192,8 +193,9 @@ StartUpResult RunStartUp(Session& s, const StartUpWindows& windows, const StartU
 
 void RunShutdown(Session& s, int windowWidthTwips, int windowHeightTwips) {
   const ProjectionFacts& shown = s.frame.Facts();
-  s.WriteIniString("Globals", shown.windowSizeKey,
-                   std::to_string(shown.disc ? windowHeightTwips : windowWidthTwips));
+  s.WriteIniString(
+      "Globals", shown.windowSizeKey,
+      std::to_string(shown.shape == PictureShape::Square ? windowHeightTwips : windowWidthTwips));
   s.MapReady = false;
 }
 
