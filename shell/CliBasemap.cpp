@@ -148,11 +148,16 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     // as high as wide), so that its coastlines, fills and relief are drawn at that resolution.
     if (w != kClassicCanvasPixels) session.picture1.SetSizePixels(w, disc ? w : w / 2);
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
+    const auto noMemory = [&](const Surface& picture) {
+      if (!picture.Image().isNull()) return false;
+      err << "tolvane-cli basemap: " << NotEnoughMemoryToDrawText(w, disc ? w : w / 2) << "\n";
+      return true;
+    };
+    if (noMemory(session.picture1)) return 1;
     bool written = false;
     std::string reason;
     if (IsVectorFormat(format)) {
-      written = WriteVectorMap(session, session.picture1, format, *outFile, w, pdfPage, {});
-      if (!written) reason = "the picture could not be drawn or written";
+      written = WriteVectorMap(session, session.picture1, format, *outFile, w, pdfPage, {}, reason);
     } else {
       // The aids go over a copy: the canvas itself is the base map, which never holds them.
       Surface withAids = session.picture1;
@@ -161,6 +166,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
         withAids.StretchFrom(session.picture1);
       }
       DrawOverlaysOnBaseMap(session, withAids);
+      if (noMemory(withAids)) return 1;
       const QImage& image = withAids.Image();
       const char* kind = format == PictureFormat::Png ? "PNG" : "BMP";
       written = WriteFileAtomically(

@@ -223,8 +223,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (vector) {
       const VectorLayers layers{
           .compass = session.menus.mnuShowCompass.Checked(), .aboveBaseMap = true, .overlay = {}};
-      if (!WriteVectorMap(session, baseMap, *format, *image, pixels, pdfPage, layers)) {
-        err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
+      if (!WriteVectorMap(session, baseMap, *format, *image, pixels, pdfPage, layers, reason)) {
+        err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
         return 1;
       }
     } else if (image && !session.picture2.SaveImage(*image, reason)) {

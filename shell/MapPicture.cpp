@@ -19,6 +19,7 @@
 #include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
+#include "platform/CheckedFileDevice.h"
 #include "platform/PainterSurface.h"
 
 namespace tolvane {
@@ -123,7 +124,7 @@ Surface FillsOnly(const Surface& canvas) {
 }
 
 bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat format, const std::string& path,
-                    int width, const PdfPage& page, const VectorLayers& layers) {
+                    int width, const PdfPage& page, const VectorLayers& layers, std::string& reason) {
   const bool disc = ShownProjection(session.menus).disc;
   const int height = disc ? width : width / 2;
   // The fills at the picture's own resolution: the base map given when it has the picture's size, else one
@@ -140,33 +141,49 @@ bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat form
   }
   fills.SetScale(baseMap.ScaleLeft(), baseMap.ScaleTop(), baseMap.ScaleWidth(), baseMap.ScaleHeight());
   DrawOverlaysOnBaseMap(session, fills);
+  // A copy or a build that found no memory leaves the fills without pixels: no picture without its land.
+  if (fills.Image().isNull() || fills.PixelWidth() != width) {
+    reason = NotEnoughMemoryToDrawText(width, height);
+    return false;
+  }
 
-  return WriteFileAtomically(path, [&](const std::string& temp) {
-    const QString file = QString::fromLocal8Bit(temp.c_str());
+  constexpr const char* kNotDrawn = "the picture could not be drawn";
+  // The painter's end writes the file's last part; the device then says whether every byte reached the file.
+  const auto finish = [&](bool painted, CheckedFileDevice& device, std::string& why) {
+    if (!device.Finish(why)) return false;
+    if (!painted) why = kNotDrawn;
+    return painted;
+  };
+  const auto write = [&](const std::string& temp, std::string& why) {
     if (format == PictureFormat::Png || format == PictureFormat::Bmp) {
       QImage image(width, height, QImage::Format_RGB32);
       image.fill(Qt::white);
       {
         PainterSurface surface(image, width, height);
-        if (!surface.IsActive()) return false;
+        if (!surface.IsActive()) {
+          why = kNotDrawn;
+          return false;
+        }
         DrawMapLayers(session, fills, surface, layers);
       }
-      std::string reason;
-      return SaveImageFile(image, temp, format == PictureFormat::Png ? "PNG" : "BMP", reason);
+      return SaveImageFile(image, temp, format == PictureFormat::Png ? "PNG" : "BMP", why);
     }
+    // Qt's SVG and PDF writers do not report a failed write: the device keeps it.
+    CheckedFileDevice device(temp);
+    if (!device.open(QIODevice::WriteOnly)) return device.Finish(why);
     if (format == PictureFormat::Svg) {
       QSvgGenerator svg;
-      svg.setFileName(file);
+      svg.setOutputDevice(&device);
       svg.setSize(QSize(width, height));
       svg.setViewBox(QRect(0, 0, width, height));
       svg.setResolution(96);  // a pixel of the map is a CSS pixel
       svg.setTitle(QStringLiteral("Tolvane map"));
       PainterSurface surface(svg, width, height);
-      if (!surface.IsActive()) return false;
+      if (!surface.IsActive()) return finish(false, device, why);
       DrawMapLayers(session, fills, surface, layers);
-      return surface.Painter().end();
+      return finish(surface.Painter().end(), device, why);
     }
-    QPdfWriter pdf(file);
+    QPdfWriter pdf(&device);
     pdf.setResolution(kPdfDotsPerInch);
     pdf.setPageLayout(QPageLayout(PageSizeOf(page),
                                   page.portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
@@ -175,15 +192,16 @@ bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat form
     pdf.setCreator(QStringLiteral("Tolvane"));
     const PagePixels p = PdfPagePixels(page);
     PainterSurface surface(pdf, width, height);
-    if (!surface.IsActive()) return false;
+    if (!surface.IsActive()) return finish(false, device, why);
     // Centred on the page; a map wider than the page's printable part is scaled down to fit.
     const int fitting = FittingMapWidth(page, disc);
     const double scale = width > fitting ? static_cast<double>(fitting) / width : 1.0;
     surface.Painter().translate((p.width - width * scale) / 2, (p.height - height * scale) / 2);
     surface.Painter().scale(scale, scale);
     DrawMapLayers(session, fills, surface, layers);
-    return surface.Painter().end();
-  });
+    return finish(surface.Painter().end(), device, why);
+  };
+  return WriteFileAtomically(path, write, reason);
 }
 
 }  // namespace tolvane

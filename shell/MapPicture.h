@@ -53,9 +53,10 @@ struct VectorLayers {
 // pixels (the height follows the projection) at `path`: the fills as an embedded picture at that size with
 // the operating aids, the coastlines, the disc and the chosen layers as paths and text. A PDF page holds the
 // map centred, scaled down when it would not fit. A PNG or BMP is the same drawing, anti-aliased at that
-// size. Written whole or not at all; false when it cannot be.
+// size. Written whole or not at all; false when it cannot be, with the reason (the system's, for a file that
+// could not be written).
 bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat format, const std::string& path,
-                    int width, const PdfPage& page, const VectorLayers& layers);
+                    int width, const PdfPage& page, const VectorLayers& layers, std::string& reason);
 
 // The canvas with its coastline pixels (and anything else drawn in black) given the colour of a neighbour, so
 // that the fills can be scaled without the coastlines of the canvas's own size showing through.

@@ -182,16 +182,17 @@ void mnuSaveMapAs_Click(Session& session, const std::function<std::tm()>& clock)
       .overlay = [&](DrawingSurface& picture) { DrawMapCaption(session, picture, when, captionHeight); }};
   const PdfPage page{.a3 = choice->a3, .portrait = choice->portrait};
   session.toolkit.SetBusyPointer(true);
-  const bool saved = WriteVectorMap(session, session.picture1, *format, path, width, page, layers);
+  std::string reason;
+  const bool saved = WriteVectorMap(session, session.picture1, *format, path, width, page, layers, reason);
   session.toolkit.SetBusyPointer(false);
   const std::string name = std::filesystem::path(path).filename().string();
   if (saved) {
     session.toolkit.ShowMessage(name + " has been saved.", MessageStyle::Ok);
     return;
   }
-  session.toolkit.ShowMessage(
-      "The map could not be saved as " + path + kCrLf + "The file could not be written.",
-      MessageStyle::OkExclamation);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+  session.toolkit.ShowMessage("The map could not be saved as " + path + kCrLf + reason + ".",
+                              MessageStyle::OkExclamation);
 }
 
 void mnuSaveMap_Click(Session& session, const std::function<std::tm()>& clock) {
