@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/IniFile.h"
+#include "platform/TempFiles.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/Session.h"
 #include "shell/StartUp.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv) {
   // A file-size limit fails a write cleanly (its temporary file removed) instead of killing the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  tolvane::RemoveTempFilesOnStoppingSignals();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tolvane"));
   const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
