@@ -25,7 +25,7 @@ struct ExportOptions {
 enum class ExportOutcome {
   Created,       // the KMZ file was written
   NoLog,         // no current log, or it cannot be read: one message, nothing written
-  NoPlacemarks,  // one of the two messages; the KML document stays beside the log
+  NoPlacemarks,  // one of the two messages, saying that nothing was written; no document is left
   Aborted,       // Abort Function during a pass; the partial KML document stays
   Failed,        // a file could not be written: one message naming it and the reason
 };
@@ -35,6 +35,8 @@ inline constexpr const char* kNoMatchingQsosMessage = "There were no QSOs matchi
 inline constexpr const char* kNoCoordinatesMessage =
     "Tolvane could not plot any of your QSOs.\r\nYour log file did not contain Latitude & Longitude "
     "coordinates.";
+// The line after either of them: an export of nothing leaves no file behind.
+inline constexpr const char* kNothingExportedLine = "No Google Earth file was written.";
 inline constexpr const char* kDisplayGoogleEarthTitle = "Tolvane - Display Google Earth";
 
 // The icon images in the program folder, in the order they go into the archive.
