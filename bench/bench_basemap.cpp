@@ -36,7 +36,7 @@ void BuildMap(benchmark::State& state, bool azimuthal, bool relief) {
   b.session.menus.mnuTopo.SetChecked(relief);
   for (auto _ : state) {
     BuildBaseMap(b.session, {.saveToProgramFolder = false, .confirmOverlay = false});
-    benchmark::DoNotOptimize(b.session.picture1.ReadPixel(333, 333));
+    benchmark::DoNotOptimize(b.session.baseCanvas.ReadPixel(333, 333));
   }
 }
 
@@ -62,14 +62,15 @@ void BuildMapAtSize(benchmark::State& state, bool azimuthal, bool relief) {
     return;
   }
   const int pixels = static_cast<int>(state.range(0));
-  b.session.picture1.SetSizePixels(pixels, azimuthal || pixels == kClassicCanvasPixels ? pixels : pixels / 2);
+  b.session.baseCanvas.SetSizePixels(pixels,
+                                     azimuthal || pixels == kClassicCanvasPixels ? pixels : pixels / 2);
   b.session.menus.mnuTopo.SetChecked(relief);
   for (auto _ : state) {
     BuildBaseMap(b.session, {.saveToProgramFolder = false, .confirmOverlay = false});
-    benchmark::DoNotOptimize(b.session.picture1.ReadPixel(pixels / 2, pixels / 4));
+    benchmark::DoNotOptimize(b.session.baseCanvas.ReadPixel(pixels / 2, pixels / 4));
   }
   state.counters["pixels"] =
-      static_cast<double>(b.session.picture1.PixelWidth()) * b.session.picture1.PixelHeight();
+      static_cast<double>(b.session.baseCanvas.PixelWidth()) * b.session.baseCanvas.PixelHeight();
 }
 void BM_BaseMapAzimuthalAtSize(benchmark::State& state) {
   BuildMapAtSize(state, true, false);
@@ -87,7 +88,7 @@ void OverlayAtSize(benchmark::State& state, bool azimuthal) {
     return;
   }
   const int pixels = static_cast<int>(state.range(0));
-  Surface& canvas = b.session.picture1;
+  RasterSurface& canvas = b.session.baseCanvas;
   canvas.SetSizePixels(pixels, azimuthal || pixels == kClassicCanvasPixels ? pixels : pixels / 2);
   canvas.SetBackColour(kDefaultLandColour);
   for (auto _ : state) {
@@ -157,13 +158,13 @@ void Overlay(benchmark::State& state, bool azimuthal, float latitude) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    b.session.picture1.SetBackColour(kDefaultLandColour);
-    b.session.picture1.Clear();
+    b.session.baseCanvas.SetBackColour(kDefaultLandColour);
+    b.session.baseCanvas.Clear();
     state.ResumeTiming();
     ApplyTopoOverlay(b.session, false);
   }
-  state.SetItemsProcessed(state.iterations() * b.session.mapPix.PixelWidth() *
-                          b.session.mapPix.PixelHeight());
+  state.SetItemsProcessed(state.iterations() * b.session.reliefPicture.PixelWidth() *
+                          b.session.reliefPicture.PixelHeight());
 }
 
 void BM_OverlayAzimuthal(benchmark::State& state) {
@@ -178,8 +179,8 @@ void BM_OverlayMiller(benchmark::State& state) {
 
 // The polygons' water seeds on the canvas as it stands, from the same canvas every time.
 void TimePolygonWater(benchmark::State& state, MapSession& session) {
-  Surface& canvas = session.picture1;
-  Surface before(canvas.WidthTwips(), canvas.HeightTwips());
+  RasterSurface& canvas = session.baseCanvas;
+  RasterSurface before(canvas.WidthTwips(), canvas.HeightTwips());
   before.CopyFrom(canvas);
   for (auto _ : state) {
     state.PauseTiming();
@@ -197,7 +198,7 @@ void PolygonWater(benchmark::State& state, bool azimuthal) {
     state.SkipWithError("the data files are missing from the program folder");
     return;
   }
-  Surface& canvas = b.session.picture1;
+  RasterSurface& canvas = b.session.baseCanvas;
   canvas.SetBackColour(colours::kWhite);
   canvas.RemovePicture();
   canvas.SetForeColour(colours::kBlack);
@@ -219,7 +220,7 @@ void BM_PolygonWaterAloneAzimuthal(benchmark::State& state) {
     state.SkipWithError("the data files are missing from the program folder");
     return;
   }
-  Surface& canvas = b.session.picture1;
+  RasterSurface& canvas = b.session.baseCanvas;
   const int pixels = static_cast<int>(state.range(0));
   canvas.SetSizePixels(pixels, pixels);
   canvas.SetBackColour(colours::kWhite);
@@ -262,7 +263,7 @@ void BM_FloorOverlayWrites(benchmark::State& state) {
     state.SkipWithError("Relief.jpg is missing from the program folder");
     return;
   }
-  const int w = b.session.mapPix.PixelWidth(), h = b.session.mapPix.PixelHeight();
+  const int w = b.session.reliefPicture.PixelWidth(), h = b.session.reliefPicture.PixelHeight();
   std::vector<std::int32_t> targets;
   targets.reserve(static_cast<size_t>(w) * h);
   const double p = w / 360.0;
@@ -271,8 +272,8 @@ void BM_FloorOverlayWrites(benchmark::State& state) {
       const auto g = AzimuthalProjection(b.session.mapGeometry)
                          .Forward(static_cast<float>(90 - j / p), static_cast<float>(i / p - 180));
       if (!g) continue;
-      const int x = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelX(g->x)));
-      const int y = static_cast<int>(std::nearbyint(b.session.picture1.ToPixelY(g->y)));
+      const int x = static_cast<int>(std::nearbyint(b.session.baseCanvas.ToPixelX(g->x)));
+      const int y = static_cast<int>(std::nearbyint(b.session.baseCanvas.ToPixelY(g->y)));
       targets.push_back(y * 667 + x);
       targets.push_back(j * w + i);
     }
@@ -283,7 +284,7 @@ void BM_FloorOverlayWrites(benchmark::State& state) {
     canvas.fill(land);
     state.ResumeTiming();
     auto* bits = reinterpret_cast<std::uint32_t*>(canvas.bits());
-    const auto* relief = reinterpret_cast<const std::uint32_t*>(b.session.mapPix.Image().constBits());
+    const auto* relief = reinterpret_cast<const std::uint32_t*>(b.session.reliefPicture.Image().constBits());
     for (size_t k = 0; k + 1 < targets.size(); k += 2) {
       std::uint32_t& t = bits[targets[k]];
       if (t == land) t = relief[targets[k + 1]];

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 #include "platform/Twips.h"
 
 namespace tolvane {
@@ -36,15 +36,15 @@ const std::vector<Spot>& Spots() {
   return spots;
 }
 
-Surface MakeSurface() {
-  Surface s(PixelsToTwips(kWidth), PixelsToTwips(kHeight));
+RasterSurface MakeSurface() {
+  RasterSurface s(PixelsToTwips(kWidth), PixelsToTwips(kHeight));
   s.SetScale(0, 0, kWidth, kHeight);  // drawn coordinates are pixels
   return s;
 }
 
 // A Large marker: a 9-pixel outline dot and a 7-pixel inner dot, as the map draws them.
 void BM_Markers(benchmark::State& state) {
-  Surface s = MakeSurface();
+  RasterSurface s = MakeSurface();
   for (auto _ : state) {
     for (const Spot& p : Spots()) {
       s.SetPenWidth(9);
@@ -100,7 +100,7 @@ BENCHMARK(BM_FloorMarkerWrites)->Unit(benchmark::kMillisecond);
 
 // One-pixel lines between successive spots (a great-circle polyline's segments are like these, shorter).
 void BM_Lines(benchmark::State& state) {
-  Surface s = MakeSurface();
+  RasterSurface s = MakeSurface();
   const auto& spots = Spots();
   for (auto _ : state) {
     for (std::size_t i = 1; i < 10'000; ++i)
@@ -136,7 +136,7 @@ BENCHMARK(BM_FloorLineWrites)->Unit(benchmark::kMillisecond);
 
 // A flood fill of the whole picture (alternating colours so each round fills).
 void BM_FloodFill(benchmark::State& state) {
-  Surface s = MakeSurface();
+  RasterSurface s = MakeSurface();
   Colour c = 0x112233;
   for (auto _ : state) {
     c ^= 0x00FFFF;

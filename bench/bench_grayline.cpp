@@ -6,15 +6,15 @@
 #include "map/GrayLineOverlay.h"
 #include "map/MapGeometry.h"
 #include "map/SolarPosition.h"
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 
 namespace {
 
 using namespace tolvane;
 
-Surface& Picture() {
-  static Surface s = [] {
-    Surface p;
+RasterSurface& Picture() {
+  static RasterSurface s = [] {
+    RasterSurface p;
     p.SetSizePixels(667, 667);
     p.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
     p.SetBackColour(MakeColour(160, 200, 255));
@@ -25,7 +25,7 @@ Surface& Picture() {
 }
 
 void Shade(benchmark::State& state, bool azimuthal) {
-  Surface& s = Picture();
+  RasterSurface& s = Picture();
   MapGeometryState geo;
   SetHomeReference(geo, 42.36f, -71.06f);
   // 2024-06-20 20:51 UTC, the June solstice.
@@ -44,7 +44,7 @@ void BM_GrayLineMiller(benchmark::State& state) {
 }
 
 void BM_FloorReadWriteEveryPixel(benchmark::State& state) {
-  Surface& s = Picture();
+  RasterSurface& s = Picture();
   for (auto _ : state) {
     for (int y = 0; y < s.PixelHeight(); ++y)
       for (int x = 0; x < s.PixelWidth(); ++x) s.WritePixel(x, y, s.ReadPixel(x, y) ^ 1u);

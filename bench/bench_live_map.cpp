@@ -52,7 +52,7 @@ void BM_LiveMapFlood(benchmark::State& state) {
     session.menus.mnuGreatCircle.SetChecked(true);
     session.gcOptions.marker.Select(1);
     SetUpMapSurfaces(session);
-    session.picture2.SetSizePixels(667, 667);
+    session.visibleMap.SetSizePixels(667, 667);
     SetHomeReference(session.mapGeometry, 42.36f, -71.06f);
     LiveMap map(session);
     map.Begin();

@@ -43,7 +43,7 @@ struct BenchSession {
   explicit BenchSession(bool azimuthal)
       : settings((ProgramDir() / "Tolvane.ini").string(), IniFile::Mode::MemoryOnly),
         session(toolkit, settings, ProgramDir()) {
-    for (Surface* s : {&session.picture1, &session.picture2}) {
+    for (RasterSurface* s : {&session.baseCanvas, &session.visibleMap}) {
       s->SetSizeTwips(10000, 10000);
       s->SetScale(-22000, 22000, 44000, -44000);
     }

@@ -40,7 +40,7 @@ void ShownBaseMap(benchmark::State& state, bool azimuthal, bool relief) {
   b.session.menus.mnuTopo.SetChecked(relief);
   const int width = static_cast<int>(state.range(0));
   const double scale = static_cast<double>(state.range(1)) / 100;
-  Surface shown;
+  RasterSurface shown;
   for (auto _ : state)
     benchmark::DoNotOptimize(
         BuildBaseMapAtSize(b.session, shown, width, azimuthal ? width : width / 2, scale));
@@ -65,7 +65,7 @@ void Compose(benchmark::State& state, bool atShownSize) {
     return;
   }
   b.session.layers.shownBaseMap.enabled = atShownSize;
-  b.session.picture2.SetSizePixels(1400, 1400);
+  b.session.visibleMap.SetSizePixels(1400, 1400);
   RefreshVisibleMap(b.session);
   for (auto _ : state) RefreshVisibleMap(b.session);
 }

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static tolvane::HeadlessToolkit toolkit;
   static tolvane::IniFile ini("", tolvane::IniFile::Mode::MemoryOnly);
-  static tolvane::Session session(toolkit, ini, "");
+  static tolvane::MapSession session(toolkit, ini, "");
   const std::string entry(reinterpret_cast<const char*>(data), size);
 
   const auto position = tolvane::ParseListEntryPosition(entry);
@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const bool azimuthal = size % 2 == 0;
   session.menus.mnuGreatCircle.SetChecked(azimuthal);
   session.menus.mnuMiller.SetChecked(!azimuthal);
-  session.lneGCPlotLine.Hide();
-  session.lneGCPlotLine.x2 = session.lneGCPlotLine.y2 = 12345;
+  session.plotLine.Hide();
+  session.plotLine.x2 = session.plotLine.y2 = 12345;
   const bool drawn = tolvane::PickClassListEntry(session, entry);
   if (drawn != position.has_value()) std::abort();
-  const tolvane::PlotLine& line = session.lneGCPlotLine;
+  const tolvane::PlotLine& line = session.plotLine;
   if (drawn && (!line.visible || line.x2 != position->x || line.y2 != position->y)) std::abort();
   if (!drawn && (line.visible || line.x2 != 12345 || line.y2 != 12345)) std::abort();
   return 0;

@@ -30,7 +30,7 @@ struct Fixture {
   std::string folder;
   tolvane::HeadlessToolkit toolkit;
   tolvane::IniFile settings;
-  tolvane::Session session;
+  tolvane::MapSession session;
 };
 
 }  // namespace
@@ -46,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::fwrite(data + 3, 1, size - 3, out);
     std::fclose(out);
   }
-  tolvane::Session& s = f.session;
+  tolvane::MapSession& s = f.session;
   s.menus.mnuGreatCircle.SetChecked(azimuthal);
   s.menus.mnuMiller.SetChecked(!azimuthal);
   tolvane::SetHomeReference(s.mapGeometry, latitude, longitude);
-  s.picture1.SetBackColour(tolvane::colours::kWhite);
-  s.picture1.Clear();
+  s.baseCanvas.SetBackColour(tolvane::colours::kWhite);
+  s.baseCanvas.Clear();
   tolvane::DrawCoastlines(s);
   if (!f.toolkit.messages.empty()) std::abort();  // the file is there: no message
   return 0;

@@ -53,18 +53,18 @@ struct Fixture {
       session.menus.mnuGreatCircle.SetChecked(azimuthal);
       session.menus.mnuMiller.SetChecked(!azimuthal);
       tolvane::SetHomeReference(session.mapGeometry, 42, -71);
-      session.picture1.SetBackColour(tolvane::colours::kWhite);
-      session.picture1.Clear();
-      tolvane::FloodFillAt(333, 333, tolvane::kDefaultLandColour, session.picture1);
+      session.baseCanvas.SetBackColour(tolvane::colours::kWhite);
+      session.baseCanvas.Clear();
+      tolvane::FloodFillAt(333, 333, tolvane::kDefaultLandColour, session.baseCanvas);
       tolvane::DrawCoastlines(session);
-      (azimuthal ? azimuthalMap : millerMap) = session.picture1;
+      (azimuthal ? azimuthalMap : millerMap) = session.baseCanvas;
     }
   }
   std::string folder;
   tolvane::HeadlessToolkit toolkit;
   tolvane::IniFile settings;
-  tolvane::Session session;
-  tolvane::Surface azimuthalMap, millerMap;  // the coastlines of each map, before the water
+  tolvane::MapSession session;
+  tolvane::RasterSurface azimuthalMap, millerMap;  // the coastlines of each map, before the water
 };
 
 }  // namespace
@@ -77,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::fwrite(data + 1, 1, size - 1, out);
     std::fclose(out);
   }
-  tolvane::Session& s = f.session;
+  tolvane::MapSession& s = f.session;
   s.menus.mnuGreatCircle.SetChecked(azimuthal);
   s.menus.mnuMiller.SetChecked(!azimuthal);
-  s.picture1 = azimuthal ? f.azimuthalMap : f.millerMap;
+  s.baseCanvas = azimuthal ? f.azimuthalMap : f.millerMap;
   tolvane::PaintWater(s);
   if (!f.toolkit.messages.empty()) std::abort();
-  if (s.picture1.PixelWidth() != 667 || s.picture1.PixelHeight() != 667) std::abort();
+  if (s.baseCanvas.PixelWidth() != 667 || s.baseCanvas.PixelHeight() != 667) std::abort();
   return 0;
 }

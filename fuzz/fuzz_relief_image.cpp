@@ -34,7 +34,7 @@ struct Fixture {
   std::string folder;
   tolvane::HeadlessToolkit toolkit;
   tolvane::IniFile settings;
-  tolvane::Session session;
+  tolvane::MapSession session;
 };
 
 }  // namespace
@@ -54,17 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, out);
     std::fclose(out);
   }
-  tolvane::Session& s = f.session;
-  s.mapPix = tolvane::Surface();
-  if (!s.mapPix.LoadPicture(path, kFuzzPixelLimit)) {
-    if (s.mapPix.PixelWidth() != 0) std::abort();  // a refused picture leaves mapPix as it was
+  tolvane::MapSession& s = f.session;
+  s.reliefPicture = tolvane::RasterSurface();
+  if (!s.reliefPicture.LoadPicture(path, kFuzzPixelLimit)) {
+    if (s.reliefPicture.PixelWidth() != 0) std::abort();  // a refused picture leaves reliefPicture as it was
     return 0;
   }
   for (bool azimuthal : {true, false}) {
     s.menus.mnuGreatCircle.SetChecked(azimuthal);
     s.menus.mnuMiller.SetChecked(!azimuthal);
-    s.picture1.SetBackColour(tolvane::kDefaultLandColour);
-    s.picture1.Clear();
+    s.baseCanvas.SetBackColour(tolvane::kDefaultLandColour);
+    s.baseCanvas.Clear();
     if (!tolvane::ApplyTopoOverlay(s, false)) std::abort();
   }
   return 0;

@@ -1,6 +1,31 @@
 #include "loginput/FilterOptions.h"
 
+#include <algorithm>
+
 namespace tolvane {
+
+const std::vector<int>& BandDisplayOrder() {
+  static const std::vector<int> order = [] {
+    // Wavelengths in millimetres; submm stands below every other band.
+    const auto millimetres = [](const std::string& caption) {
+      if (caption == "SUBMM") return 0.5;
+      const std::size_t unit = caption.find_first_not_of("0123456789.");
+      const double number = std::stod(caption.substr(0, unit));
+      const std::string u = caption.substr(unit);
+      return number * (u == "MM" ? 1.0 : u == "CM" ? 10.0 : 1000.0);
+    };
+    const auto& captions = BandCaptions();
+    std::vector<int> boxes;
+    for (int i = 1; i < static_cast<int>(captions.size()); ++i) boxes.push_back(i);
+    std::sort(boxes.begin(), boxes.end(), [&](int a, int b) {
+      return millimetres(captions[static_cast<std::size_t>(a)]) <
+             millimetres(captions[static_cast<std::size_t>(b)]);
+    });
+    boxes.insert(boxes.begin(), 0);
+    return boxes;
+  }();
+  return order;
+}
 
 void ApplyOffBoxRule(CheckGroup& group, int clickedIndex) {
   if (clickedIndex != 0) {

@@ -60,7 +60,7 @@ bool UnderflowsToZero(const std::string& number) {
 struct CanvasFactors {
   double x, y;
 };
-CanvasFactors CanvasScale(const Surface& canvas) {
+CanvasFactors CanvasScale(const RasterSurface& canvas) {
   constexpr double classic = kClassicCanvasPixels;
   return {canvas.PixelWidth() / classic, canvas.PixelHeight() / classic};
 }
@@ -79,7 +79,7 @@ constexpr double kSeedMaxDistanceKm = 19131;
 constexpr int kSeedCoastClearancePixels = 2;
 
 // Whether a coastline (black) pixel lies within the clearance of a seed pixel.
-bool NearCoastlinePixel(const Surface& canvas, int px, int py) {
+bool NearCoastlinePixel(const RasterSurface& canvas, int px, int py) {
   for (int dy = -kSeedCoastClearancePixels; dy <= kSeedCoastClearancePixels; ++dy)
     for (int dx = -kSeedCoastClearancePixels; dx <= kSeedCoastClearancePixels; ++dx)
       if (canvas.ReadPixel(px + dx, py + dy) == colours::kBlack) return true;
@@ -115,14 +115,14 @@ std::optional<std::filesystem::path> FindProgramFile(const std::filesystem::path
   return std::nullopt;
 }
 
-void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface) {
+void FloodFillAt(double pixelX, double pixelY, Colour colour, RasterSurface& surface) {
   if (!(std::abs(pixelX) < 1e9) || !(std::abs(pixelY) < 1e9)) return;
   surface.FloodFill(static_cast<int>(std::nearbyint(pixelX)), static_cast<int>(std::nearbyint(pixelY)),
                     colour);
 }
 
 void DrawCoastlines(MapSession& session) {
-  DrawCoastlines(session, session.picture1, session.mapGeometry.CoastlinePreviousX, true);
+  DrawCoastlines(session, session.baseCanvas, session.mapGeometry.CoastlinePreviousX, true);
 }
 
 void DrawCoastlines(MapSession& session, DrawingSurface& target, long long& dateLineMemory, bool yield) {
@@ -188,7 +188,7 @@ std::optional<double> LeadingSeedNumber(const std::string& text) {
 }
 
 SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& lonText,
-                                 const Projection& projection, const Surface& canvas) {
+                                 const Projection& projection, const RasterSurface& canvas) {
   // The seed file is ours and always written with "." as the decimal point, whatever the user's locale.
   const auto latitude = ParseSeedNumber(latText);
   const auto longitude = ParseSeedNumber(lonText);
@@ -208,7 +208,7 @@ SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& 
 }
 
 SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lonText, const Projection&,
-                              const Surface& canvas) {
+                              const RasterSurface& canvas) {
   const auto latitude = LeadingSeedNumber(latText);
   const auto longitude = LeadingSeedNumber(lonText);
   if (!latitude || !longitude) return {SeedVerdict::Stop};
@@ -220,7 +220,7 @@ SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lon
           k.y * (kCanvasCentrePixel - y / kSeedUnitsPerPixel)};
 }
 
-std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const Surface& canvas) {
+std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const RasterSurface& canvas) {
   const auto p = projection.Forward(-80.0f, 40.0f);
   if (!p) return std::nullopt;
   const CanvasFactors k = CanvasScale(canvas);
@@ -228,16 +228,16 @@ std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const Sur
                   k.y * (kIceCentrePixel - p->y / kIceUnitsPerPixel)};
 }
 
-std::optional<MapPoint> MillerIceSeed(const Projection&, const Surface& canvas) {
+std::optional<MapPoint> MillerIceSeed(const Projection&, const RasterSurface& canvas) {
   const CanvasFactors k = CanvasScale(canvas);
   return MapPoint{k.x * 333, k.y * 660};
 }
 
 void PaintWater(MapSession& session) {
-  PaintWater(session, session.picture1);
+  PaintWater(session, session.baseCanvas);
 }
 
-void PaintWater(MapSession& session, Surface& canvas) {
+void PaintWater(MapSession& session, RasterSurface& canvas) {
   const Colour water = ShownWaterColour(session.settings, session.menus);
   const auto path = FindProgramFile(session.programDir, kWaterSeedFileName);
   if (!path) {
@@ -274,10 +274,10 @@ void PaintWater(MapSession& session, Surface& canvas) {
 
 namespace {
 
-// The drawing of a build on a canvas of the map shown (Picture1, or one of another size) at the size it has:
-// land, coastlines, water, ice, the relief (by `relief`) and the grey round the disc.
+// The drawing of a build on a canvas of the map shown (the base canvas, or one of another size) at the size
+// it has: land, coastlines, water, ice, the relief (by `relief`) and the grey round the disc.
 template <typename Relief>
-void PaintBaseMap(MapSession& session, Surface& canvas, long long& dateLineMemory, bool yield,
+void PaintBaseMap(MapSession& session, RasterSurface& canvas, long long& dateLineMemory, bool yield,
                   Relief relief) {
   const ProjectionFacts& facts = ShownProjection(session.menus);
   const Colour land = ShownLandColour(session.settings, session.menus);
@@ -315,27 +315,29 @@ bool BuildBaseMap(MapSession& session, const BaseMapBuildOptions& options) {
   const bool overlay = session.menus.mnuTopo.Checked();
 
   if (session.hooks.repaintMap) session.hooks.repaintMap();
-  session.picture2.RemovePicture();
+  session.visibleMap.RemovePicture();
   ++session.layers.shownBaseMap.canvasBuilds;
-  PaintBaseMap(session, session.picture1, session.mapGeometry.CoastlinePreviousX, true, [&] {
+  PaintBaseMap(session, session.baseCanvas, session.mapGeometry.CoastlinePreviousX, true, [&] {
     if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);
   });
 
   if (options.saveToProgramFolder)
-    session.picture1.SaveImage(BaseMapFilePath(session.programDir, ShownProjection(session.menus)).string());
+    session.baseCanvas.SaveImage(
+        BaseMapFilePath(session.programDir, ShownProjection(session.menus)).string());
   session.toolkit.SetBusyPointer(false);
   return true;
 }
 
-bool BuildBaseMapAtSize(MapSession& session, Surface& target, int width, int height, double deviceScale) {
+bool BuildBaseMapAtSize(MapSession& session, RasterSurface& target, int width, int height,
+                        double deviceScale) {
   if (session.running == LongWork::BaseMapBuild || width <= 0 || height <= 0) return false;
   // A missing data file: the build of the canvas has said so, and the stretched canvas is what there is.
   if (!FindProgramFile(session.programDir, kCoastlineFileName) ||
       !FindProgramFile(session.programDir, kWaterSeedFileName))
     return false;
-  Surface canvas;
+  RasterSurface canvas;
   canvas.SetSizePixels(width, height);
-  const Surface& shape = session.picture1;
+  const RasterSurface& shape = session.baseCanvas;
   canvas.SetScale(shape.ScaleLeft(), shape.ScaleTop(), shape.ScaleWidth(), shape.ScaleHeight());
   canvas.SetDeviceScale(deviceScale);
   // The Miller coastlines' date-line memory is the canvas's: this build goes on from a copy.

@@ -9,8 +9,8 @@
 
 // The base maps: land, black coastlines from Mapper.pnt, water flooded from the seeds of paintma.txt, the ice
 // of Antarctica, the relief overlay when it is ticked and, on the azimuthal map, the disc and the grey around
-// it. Everything is drawn on Picture1 in the canvas units of MapGeometry.h, at the pixel size Picture1 has
-// (667 pixels by default; the seeds scale with it).
+// it. Everything is drawn on the base canvas in the canvas units of MapGeometry.h, at the pixel size the base
+// canvas has (667 pixels by default; the seeds scale with it).
 namespace tolvane {
 
 constexpr Colour kDefaultLandColour = 12648384;   // red 192, green 255, blue 192
@@ -45,7 +45,7 @@ struct BaseMapBuildOptions {
   bool confirmOverlay = true;
 };
 
-// Draws the base map of the projection shown on Picture1 and saves it. A build that is asked for while
+// Draws the base map of the projection shown on the base canvas and saves it. A build that is asked for while
 // another one runs (a command arriving while the coastlines or the relief yield to the window system) is
 // refused: it returns false and changes nothing.
 bool BuildBaseMap(MapSession& session, const BaseMapBuildOptions& options = {});
@@ -53,33 +53,35 @@ bool BuildBaseMap(MapSession& session, const BaseMapBuildOptions& options = {});
 // The base map of the projection shown drawn as a build draws it, at another pixel size and with lines
 // `deviceScale` pixels wide, on `target` (which takes that size and the canvas's scale), for a visible map
 // that is not stretched from the canvas: the relief, when it is ticked, sampled at every pixel; nothing
-// asked, nothing saved, Picture1 as it was. False, with `target` as it was, while a build runs or when a data
-// file is missing.
-bool BuildBaseMapAtSize(MapSession& session, Surface& target, int width, int height, double deviceScale);
+// asked, nothing saved, the base canvas as it was. False, with `target` as it was, while a build runs or when
+// a data file is missing.
+bool BuildBaseMapAtSize(MapSession& session, RasterSurface& target, int width, int height,
+                        double deviceScale);
 
-// Every polyline of Mapper.pnt on Picture1: on the azimuthal map broken around the antipode of home, on the
-// Miller map cut at the date line. A missing file gives the not-found message; the map is then left as it is.
+// Every polyline of Mapper.pnt on the base canvas: on the azimuthal map broken around the antipode of home,
+// on the Miller map cut at the date line. A missing file gives the not-found message; the map is then left as
+// it is.
 void DrawCoastlines(MapSession& session);
 // The same polylines on another surface in the canvas units (a vector picture), with its own date-line
 // memory; `yield` lets the window system run between polylines.
 void DrawCoastlines(MapSession& session, DrawingSurface& target, long long& dateLineMemory, bool yield);
 // Floods the water regions named by the seeds of paintma.txt with the water colour of the projection shown,
-// on Picture1 or on another canvas of the map shown.
+// on the base canvas or on another canvas of the map shown.
 void PaintWater(MapSession& session);
-void PaintWater(MapSession& session, Surface& canvas);
+void PaintWater(MapSession& session, RasterSurface& canvas);
 // The seed rules of each projection (map/ProjectionTable.h). Azimuthal: strict numbers, seeds in the cap,
 // farther than 600 km short of its edge or beside a drawn coastline left out, 66 map units per pixel. Miller:
 // the leading numbers of the texts, 120 units per degree of longitude and 66.66 per pixel.
 SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& lonText,
-                                 const Projection& projection, const Surface& canvas);
+                                 const Projection& projection, const RasterSurface& canvas);
 SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lonText,
-                              const Projection& projection, const Surface& canvas);
-std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const Surface& canvas);
-std::optional<MapPoint> MillerIceSeed(const Projection& projection, const Surface& canvas);
+                              const Projection& projection, const RasterSurface& canvas);
+std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const RasterSurface& canvas);
+std::optional<MapPoint> MillerIceSeed(const Projection& projection, const RasterSurface& canvas);
 
 // Fills the 4-connected region of the seed pixel's colour; fractional pixel coordinates are rounded half to
 // even, a seed off the picture (or not a number) fills nothing.
-void FloodFillAt(double pixelX, double pixelY, Colour colour, Surface& surface);
+void FloodFillAt(double pixelX, double pixelY, Colour colour, RasterSurface& surface);
 
 // The seed parsers of PaintWater, exposed for tests and fuzzing. A strict decimal number ("." as separator,
 // optional sign and exponent, blanks around): nothing when the text is not one or overflows a 32-bit float.

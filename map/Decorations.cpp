@@ -50,7 +50,7 @@ void DrawCompassLabel(const ViewMenus& menus, const MapGeometryState& geometry, 
                       DrawingSurface& canvas, double labelScale) {
   const std::string text = CompassLabelText(angle);
   const int weight = menus.mnuBoldCompass.Checked() ? 800 : 400;
-  // The measuring label has Picture1's font, in the normal weight.
+  // The measuring label has the base canvas's font, in the normal weight.
   const double width = DrawingSurface::TextWidthTwips(text, CanvasFont(400));
   double b = CompassLabelStartBearing(angle, width) * kDegToRad, radius = kLabelRadius;
   int height = kCanvasFontHeightPixels;
@@ -74,7 +74,7 @@ void DrawCompassLabel(const ViewMenus& menus, const MapGeometryState& geometry, 
 }
 
 void DrawCompass(MapSession& session) {
-  DrawCompass(session.menus, session.mapGeometry, session.picture1);
+  DrawCompass(session.menus, session.mapGeometry, session.baseCanvas);
 }
 
 void DrawCompass(const ViewMenus& menus, const MapGeometryState& geometry, DrawingSurface& target,
@@ -128,7 +128,7 @@ void TraceGraticule(const Projection& projection, Colour meridianColour, Drawing
 void DrawGraticule(MapSession& session) {
   LongWorkScope scope(session.running, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
   TraceGraticule(*MakeShownProjection(session.menus, session.mapGeometry),
-                 session.stats.cmdMeridian.BackColour(), session.picture2,
+                 session.stats.cmdMeridian.BackColour(), session.visibleMap,
                  [&] { session.toolkit.ProcessEventsIfDue(); });
 }
 

@@ -9,12 +9,12 @@
 #include "platform/Colour.h"
 #include "platform/DrawingSurface.h"
 
-// The compass rose around the azimuthal map (on Picture1) and the meridians and parallels (on Picture2). The
-// home marker is in map/HomeMarker.h.
+// The compass rose around the azimuthal map (on the base canvas) and the meridians and parallels (on the
+// visible map). The home marker is in map/HomeMarker.h.
 namespace tolvane {
 
-// Picture1's font, which the compass labels are drawn in, and the font of the measuring label that their
-// width is taken in: Arial 8 pt, drawn 11 pixels high (Liberation Sans stands in for Arial where it is
+// The base canvas's font, which the compass labels are drawn in, and the font of the measuring label that
+// their width is taken in: Arial 8 pt, drawn 11 pixels high (Liberation Sans stands in for Arial where it is
 // missing; the metrics are the same).
 inline constexpr const char* kCanvasFontFace = "Arial";
 constexpr int kCanvasFontHeightPixels = 11;
@@ -22,10 +22,9 @@ constexpr int kCanvasFontHeightPixels = 11;
 constexpr int kLabelCircumference = 136345;
 constexpr double kLabelRadius = 21700;
 
-// A tick and a label at every multiple of 15 degrees (mnu15Degrees ticked) or 45 degrees, on Picture1 or
-// another surface in the canvas units.
-// `labelScale` sizes the labels for a surface larger than the canvas, so that they keep their place on the
-// ring.
+// A tick and a label at every multiple of 15 degrees (mnu15Degrees ticked) or 45 degrees, on the base canvas
+// or another surface in the canvas units. `labelScale` sizes the labels for a surface larger than the canvas,
+// so that they keep their place on the ring.
 void DrawCompass(MapSession& session);
 void DrawCompass(const ViewMenus& menus, const MapGeometryState& geometry, DrawingSurface& target,
                  double labelScale = 1);
@@ -45,9 +44,10 @@ int CompassLabelStartBearing(int angle, double labelWidthTwips);
 void DrawRotatedText(const std::string& text, const std::string& face, int heightPixels, int weight,
                      int escapement, bool italic, bool underline, bool strikeOut, DrawingSurface& surface);
 
-// Meridians every 20 degrees from 85 S to 85 N and parallels every 15 degrees from 75 S to 75 N, on Picture2
-// (or another surface in the map units) in the meridian colour; on the azimuthal map broken around the wider
-// antipodal cap. The Picture2 form lets the window system run after every meridian.
+// Meridians every 20 degrees from 85 S to 85 N and parallels every 15 degrees from 75 S to 75 N, on the
+// visible map (or another surface in the map units) in the meridian colour; on the azimuthal map broken
+// around the wider antipodal cap. The form on the visible map lets the window system run after every
+// meridian.
 void DrawGraticule(MapSession& session);
 void DrawGraticule(const Projection& projection, Colour meridianColour, DrawingSurface& target);
 

@@ -33,7 +33,7 @@ Vec UnitVector(double latitude, double longitude) {
 // projection allows it.
 class AltitudeRows {
  public:
-  AltitudeRows(const Surface& s, const MapGeometryState& geo, bool azimuthal, const SunPosition& sun)
+  AltitudeRows(const RasterSurface& s, const MapGeometryState& geo, bool azimuthal, const SunPosition& sun)
       : s_(s), azimuthal_(azimuthal), radius_(geo.MapRadius) {
     const Vec sunVec = UnitVector(sun.subsolarLatitude, sun.subsolarLongitude);
     if (azimuthal) {
@@ -93,7 +93,7 @@ class AltitudeRows {
   }
 
  private:
-  const Surface& s_;
+  const RasterSurface& s_;
   bool azimuthal_;
   double radius_;
   double up_ = 0, east_ = 0, north_ = 0;
@@ -121,7 +121,8 @@ double NightShadeAt(double altitudeDegrees) {
   return kNightShade * -altitudeDegrees / 6.0;
 }
 
-void DrawGrayLine(Surface& surface, const MapGeometryState& geo, bool azimuthal, const SunPosition& sun) {
+void DrawGrayLine(RasterSurface& surface, const MapGeometryState& geo, bool azimuthal,
+                  const SunPosition& sun) {
   const int w = surface.PixelWidth(), h = surface.PixelHeight();
   if (w <= 0 || h <= 0) return;
   const AltitudeRows rows(surface, geo, azimuthal, sun);

@@ -2,7 +2,7 @@
 
 #include "map/MapSession.h"
 #include "map/SolarPosition.h"
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 
 // The day/night terminator over a map picture: a translucent night shade that deepens through civil twilight
 // (the sun from 0 to 6 degrees below the horizon) and a line where the sun's centre is on the horizon.
@@ -15,6 +15,7 @@ double NightShadeAt(double altitudeDegrees);
 
 // Shades `surface` (in the map units of its scale; `azimuthal` selects the projection, around the home of
 // `geo`) for the sun at `sun`. Pixels off the azimuthal disc are left alone.
-void DrawGrayLine(Surface& surface, const MapGeometryState& geo, bool azimuthal, const SunPosition& sun);
+void DrawGrayLine(RasterSurface& surface, const MapGeometryState& geo, bool azimuthal,
+                  const SunPosition& sun);
 
 }  // namespace tolvane

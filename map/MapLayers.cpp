@@ -24,7 +24,7 @@ void RemoveBaseMapOverlay(MapLayers& layers, const std::string& id) {
   layers.baseMapOverlays.Remove(id);
 }
 
-void DrawOverlaysOnBaseMap(const MapSession& session, Surface& target) {
+void DrawOverlaysOnBaseMap(const MapSession& session, RasterSurface& target) {
   for (const auto& overlay : session.layers.baseMapOverlays) overlay.draw(session, target);
 }
 
@@ -57,10 +57,10 @@ void DrawQsoMarkers(MapSession& session, DrawingSurface& target) {
 
 void DrawLayersAboveBaseMap(MapSession& session) {
   if (session.menus.mnuMeridian.Checked()) DrawGraticule(session);
-  for (const auto& overlay : session.layers.overlays) overlay.draw(session, session.picture2);
+  for (const auto& overlay : session.layers.overlays) overlay.draw(session, session.visibleMap);
   if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
   if (QsoMarkersShown(session)) {
-    DrawQsoMarkers(session, session.picture2);
+    DrawQsoMarkers(session, session.visibleMap);
     if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
   }
 }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/DrawingSurface.h"
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 
-// The visible map is composed from layers, bottom to top: the base map (Picture1, loaded from its file or
-// built, with the compass drawn on it), the overlays on the base map (the operating aids), the meridians, the
-// overlays, the home marker, the QSO markers and, drawn by the window above the picture, the plot line.
+// The visible map is composed from layers, bottom to top: the base map (the base canvas, loaded from its file
+// or built, with the compass drawn on it), the overlays on the base map (the operating aids), the meridians,
+// the overlays, the home marker, the QSO markers and, drawn by the window above the picture, the plot line.
 // Composing draws every layer again from what it keeps, so redrawing one (a resize, the refresh, an overlay
 // that changes) wipes none of the others and never reads the log.
 namespace tolvane {
@@ -35,19 +35,20 @@ using OverlayDrawing = std::function<void(const MapSession& session, DrawingSurf
 // An overlay on the base map draws on its pixels, under the meridians: a raster of the base map (the visible
 // map, a copy of the canvas, a picture's fills), never the canvas itself, so the saved base map never holds
 // it.
-using BaseMapOverlayDrawing = std::function<void(const MapSession& session, Surface& target)>;
+using BaseMapOverlayDrawing = std::function<void(const MapSession& session, RasterSurface& target)>;
 
 // The base map drawn at the visible map's own pixel size, for a window whose map is larger (or denser) than
-// the canvas: the window composes from it instead of stretching Picture1. It is drawn again when its size or
-// what it shows (map, home, colours, relief, a rebuilt canvas) changes; while `deferred` (a window being
-// dragged to another size) a picture of another size is stretched instead.
+// the canvas: the window composes from it instead of stretching the base canvas. It is drawn again when its
+// size or what it shows (map, home, colours, relief, a rebuilt canvas) changes; while `deferred` (a window
+// being dragged to another size) a picture of another size is stretched instead.
 struct ShownBaseMap {
-  bool enabled = false;    // the window's choice; tolvane-cli and the tests of the files stretch Picture1
+  bool enabled =
+      false;  // the window's choice; tolvane-cli and the tests of the files stretch the base canvas
   bool deferred = false;   // stretch the last picture rather than draw one now
   bool stretched = false;  // the last composition stretched a picture that should have had its own size
   double deviceScale = 1;
-  Surface picture;
-  long long canvasBuilds = 0;  // builds of Picture1, counted: a rebuilt canvas is drawn again here
+  RasterSurface picture;
+  long long canvasBuilds = 0;  // builds of the base canvas, counted: a rebuilt canvas is drawn again here
   long long draws = 0;         // how often the picture was drawn
   struct Facts {
     const ProjectionFacts* projection = nullptr;
@@ -97,11 +98,11 @@ void RemoveOverlay(MapLayers& layers, const std::string& id);
 // The same for the overlays on the base map; they are drawn by DrawOverlaysOnBaseMap.
 void SetBaseMapOverlay(MapLayers& layers, const std::string& id, BaseMapOverlayDrawing draw);
 void RemoveBaseMapOverlay(MapLayers& layers, const std::string& id);
-void DrawOverlaysOnBaseMap(const MapSession& session, Surface& target);
+void DrawOverlaysOnBaseMap(const MapSession& session, RasterSurface& target);
 
-// Draws the layers above the base map on Picture2 (or another surface in map units): meridians when ticked,
-// the overlays, the home marker when ticked, and the QSO markers of the last plot with the home marker over
-// them again.
+// Draws the layers above the base map on the visible map (or another surface in map units): meridians when
+// ticked, the overlays, the home marker when ticked, and the QSO markers of the last plot with the home
+// marker over them again.
 void DrawLayersAboveBaseMap(MapSession& session);
 void DrawLayersAboveBaseMap(MapSession& session, DrawingSurface& target);
 

@@ -16,7 +16,7 @@
 #include "map/WindowFrame.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 #include "platform/Toolkit.h"
 
 // The map's part of one running Tolvane: the aggregate of the pieces the map reads and changes (the view's
@@ -53,20 +53,21 @@ struct MapSession {
   PlotModel plot;
   // frmMapStats's lists and colours (map/StatsWindowState.h); its class lists are the plot model's.
   StatsWindowState stats{plot.Lists().lstConfirmed, plot.Lists().lstWorked, plot.Lists().lstHeard};
-  ProgressWindow progress;  // frmGCMapCalculations
-  Timer timer1{60000};      // Timer1
-  PlotLine lneGCPlotLine;
+  ProgressWindow progress;           // frmGCMapCalculations
+  Timer baseMapRefreshTimer{60000};  // ReloadBaseMap every 60 s while enabled
+  PlotLine plotLine;
   OperatingAidsState aids;  // the gray line's timer and instant (the aids' switches are in `menus`)
   WindowFrame mainFrame;    // the main window's frame, where the progress window goes
 
   // The projection shown, its options and settings section: map/ProjectionTable.h.
 
   // Surfaces: the base-map canvas, the visible map and the relief picture.
-  Surface picture1{10000, 10000};
-  Surface picture2{10000, 10000};
-  Surface mapPix;
-  bool mapPixLoaded = false;
-  std::string mapPixProblem;  // why the built-in relief picture is not loaded ("the file ... is missing")
+  RasterSurface baseCanvas{10000, 10000};
+  RasterSurface visibleMap{10000, 10000};
+  RasterSurface reliefPicture;
+  bool reliefPictureLoaded = false;
+  std::string
+      reliefPictureProblem;  // why the built-in relief picture is not loaded ("the file ... is missing")
   // What the visible map is composed of above the base map (map/MapLayers.h).
   MapLayers layers;
 

@@ -110,8 +110,11 @@ void SaveViewOptions(MapSession& session, const ProjectionFacts& facts) {
   MapOptionsDialog& dialog = session.*(facts.options);
   for (const GroupKeys& g : kGroups) {
     const CheckGroup& group = dialog.filter.*(g.group);
-    for (int i = 0; i < group.Count(); ++i)
-      session.WriteIniString(section, g.prefix + std::to_string(i), std::to_string(group.Value(i)));
+    for (int i = 0; i < group.Count(); ++i) {
+      const std::string key = g.prefix + std::to_string(i);
+      if (StoresBoxKey(i, group.Value(i), !session.ReadIniString(section, key).empty()))
+        session.WriteIniString(section, key, std::to_string(group.Value(i)));
+    }
   }
   session.WriteIniString(section, "Call", std::to_string(dialog.chkCall.Value()));
   session.WriteIniString(section, "LatLong", std::to_string(dialog.chkLatLong.Value()));
@@ -146,7 +149,7 @@ void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
     if (!to.disc && h.setMainWindowWidth) h.setMainWindowWidth(twips);
     if (h.fitWindowToProjection) h.fitWindowToProjection();
     ShowSavedBaseMap(session);
-    Timer1_Timer(session);
+    ReloadBaseMap(session);
     SaveViewOptions(session, to);
     session.WriteIniString("Globals", "Display", to.displayValue);
   }
@@ -165,7 +168,7 @@ void ChangeBaseColour(MapSession& session, const char* key, Colour defaultColour
   const auto chosen = session.toolkit.ChooseColour(inEffect);
   if (!chosen) return;
   session.WriteIniString(section, key, std::to_string(*chosen));
-  if (*chosen != inEffect) mnuRecreateMap_Click(session);
+  if (*chosen != inEffect) RecreateBaseMap(session);
 }
 
 }  // namespace
@@ -173,8 +176,8 @@ void ChangeBaseColour(MapSession& session, const char* key, Colour defaultColour
 void SetUpMapSurfaces(MapSession& session) {
   session.mapGeometry.AntipodeLimit = -0.999f;
   session.mapGeometry.MapRadius = 20000;
-  session.picture1.SetSizeTwips(kCanvasTwips, kCanvasTwips);
-  for (Surface* s : {&session.picture1, &session.picture2})
+  session.baseCanvas.SetSizeTwips(kCanvasTwips, kCanvasTwips);
+  for (RasterSurface* s : {&session.baseCanvas, &session.visibleMap})
     s->SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
 }
 
@@ -216,10 +219,10 @@ void SaveShownViewOptions(MapSession& session) {
   SaveViewOptions(session, ShownProjection(session.menus));
 }
 
-void mnuGreatCircle_Click(MapSession& session) {
+void ShowAzimuthalMap(MapSession& session) {
   SwitchProjection(session, AzimuthalMap());
 }
-void mnuMiller_Click(MapSession& session) {
+void ShowMillerMap(MapSession& session) {
   SwitchProjection(session, MillerMap());
 }
 
@@ -227,7 +230,7 @@ bool LoadSavedBaseMap(MapSession& session) {
   const std::filesystem::path path = BaseMapFilePath(session.programDir, ShownProjection(session.menus));
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
-  Surface& canvas = session.picture1;
+  RasterSurface& canvas = session.baseCanvas;
   if (!canvas.LoadPicture(path.string())) return false;
   // The picture brings its pixel size; the canvas keeps its twips, so its scale stays exact.
   canvas.SetSizeTwips(kCanvasTwips, kCanvasTwips);
@@ -236,8 +239,8 @@ bool LoadSavedBaseMap(MapSession& session) {
 
 void ShowSavedBaseMap(MapSession& session) {
   if (BuildRunning(session)) return;
-  session.picture1.RemovePicture();
-  session.picture2.RemovePicture();
+  session.baseCanvas.RemovePicture();
+  session.visibleMap.RemovePicture();
   if (session.hooks.centreMainWindow) session.hooks.centreMainWindow();
   if (LoadSavedBaseMap(session)) {
     LayOut(session);
@@ -248,11 +251,11 @@ void ShowSavedBaseMap(MapSession& session) {
   BuildBaseMap(session);
 }
 
-void Timer1_Timer(MapSession& session) {
+void ReloadBaseMap(MapSession& session) {
   // A tick in the middle of a build would wipe the canvas the build is drawing on.
   if (BuildRunning(session)) return;
-  session.lneGCPlotLine.Hide();
-  session.picture1.Clear();
+  session.plotLine.Hide();
+  session.baseCanvas.Clear();
   // The saved base map may have been deleted since it was written: build it again (it is then saved anew).
   if (!LoadSavedBaseMap(session)) BuildBaseMap(session);
   if (ShownProjection(session.menus).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
@@ -275,9 +278,9 @@ ShownBaseMap::Facts ShownBaseMapFacts(const MapSession& session, double deviceSc
 // The picture the visible map is composed from: the base map at the visible map's size when the window asks
 // for one and the canvas does not fit (drawn now unless deferred; while deferred, the last one of another
 // size stretched); the canvas, which the saved base map is read into, otherwise.
-const Surface& ShownBase(MapSession& session, const Surface& visible, bool& atShownSize) {
+const RasterSurface& ShownBase(MapSession& session, const RasterSurface& visible, bool& atShownSize) {
   atShownSize = false;
-  const Surface& canvas = session.picture1;
+  const RasterSurface& canvas = session.baseCanvas;
   ShownBaseMap& shown = session.layers.shownBaseMap;
   const bool fits = visible.PixelWidth() == canvas.PixelWidth() &&
                     visible.PixelHeight() == canvas.PixelHeight() && visible.DeviceScale() == 1;
@@ -304,7 +307,7 @@ const Surface& ShownBase(MapSession& session, const Surface& visible, bool& atSh
 }  // namespace
 
 void RefreshVisibleMap(MapSession& session) {
-  Surface& visible = session.picture2;
+  RasterSurface& visible = session.visibleMap;
   const ViewMenus& menus = session.menus;
   bool atShownSize = false;
   visible.StretchFrom(ShownBase(session, visible, atShownSize));
@@ -314,7 +317,7 @@ void RefreshVisibleMap(MapSession& session) {
   if (atShownSize && ShownProjection(session.menus).disc && menus.mnuShowCompass.Checked()) {
     visible.SetForeColour(colours::kBlack);
     DrawCompass(session.menus, session.mapGeometry, visible,
-                visible.PixelWidth() / static_cast<double>(session.picture1.PixelWidth()));
+                visible.PixelWidth() / static_cast<double>(session.baseCanvas.PixelWidth()));
   }
   DrawOverlaysOnBaseMap(session, visible);
   Repaint(session);
@@ -323,19 +326,19 @@ void RefreshVisibleMap(MapSession& session) {
   if (ShownProjection(session.menus).disc && m.mnuShowCompass.Checked() && !BuildRunning(session))
     DrawCompass(session);
   DrawLayersAboveBaseMap(session);
-  session.lneGCPlotLine.Hide();
+  session.plotLine.Hide();
 }
 
-void mnuRecreateMap_Click(MapSession& session) {
+void RecreateBaseMap(MapSession& session) {
   if (BuildRunning(session)) return;
   LoadHomeReference(session.settings, session.mapGeometry);
   session.toolkit.SetBusyPointer(true);
   Repaint(session);
-  session.timer1.SetEnabled(false);
-  session.picture1.RemovePicture();
+  session.baseMapRefreshTimer.SetEnabled(false);
+  session.baseCanvas.RemovePicture();
   BuildBaseMap(session);
-  session.timer1.SetEnabled(true);
-  Timer1_Timer(session);
+  session.baseMapRefreshTimer.SetEnabled(true);
+  ReloadBaseMap(session);
   SaveShownViewOptions(session);
   session.toolkit.SetBusyPointer(false);
 }
@@ -344,38 +347,38 @@ void RebuildMap(MapSession& session) {
   if (BuildRunning(session)) return;
   session.toolkit.SetBusyPointer(true);
   Repaint(session);
-  session.picture1.RemovePicture();
+  session.baseCanvas.RemovePicture();
   BuildBaseMap(session);
-  Timer1_Timer(session);
+  ReloadBaseMap(session);
   SaveShownViewOptions(session);
   session.toolkit.SetBusyPointer(false);
 }
 
-void mnuTopo_Click(MapSession& session) {
+void ToggleRelief(MapSession& session) {
   if (BuildRunning(session)) return;
   session.menus.mnuTopo.SetChecked(!session.menus.mnuTopo.Checked());
   RebuildMap(session);
   SaveShownViewOptions(session);
 }
 
-void mnuChangeLandColor_Click(MapSession& session) {
+void ChooseLandColour(MapSession& session) {
   ChangeBaseColour(session, "LandColor", kDefaultLandColour);
 }
 
-void mnuChangeWaterColor_Click(MapSession& session) {
+void ChooseWaterColour(MapSession& session) {
   ChangeBaseColour(session, "WaterColor", kDefaultWaterColour);
 }
 
-void mnuResetBaseColors_Click(MapSession& session) {
+void ResetBaseColours(MapSession& session) {
   if (BuildRunning(session)) return;
   const char* section = ShownSection(session.menus);
   session.WriteIniString(section, "LandColor", std::to_string(kDefaultLandColour));
   session.WriteIniString(section, "WaterColor", std::to_string(kDefaultWaterColour));
-  mnuRecreateMap_Click(session);
+  RecreateBaseMap(session);
 }
 
-void mnuLoadCustomMap_Click(MapSession& session) {
-  // The relief overlay reads mapPix while it runs.
+void ChooseCustomReliefPicture(MapSession& session) {
+  // The relief overlay reads reliefPicture while it runs.
   if (BuildRunning(session)) return;
   OpenFileRequest request;
   request.title = ShownProjection(session.menus).customMapTitle;
@@ -386,7 +389,7 @@ void mnuLoadCustomMap_Click(MapSession& session) {
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(*chosen, ec);
   if (ec) full = *chosen;
-  if (!session.mapPix.LoadPicture(full.string())) {
+  if (!session.reliefPicture.LoadPicture(full.string())) {
     session.toolkit.ShowMessage(
         "The picture '" + full.string() +
             "' cannot be used as a base map: it is not a JPG or BMP picture that can be "
@@ -394,9 +397,9 @@ void mnuLoadCustomMap_Click(MapSession& session) {
         MessageStyle::OkExclamation);
     return;
   }
-  session.mapPixLoaded = true;
+  session.reliefPictureLoaded = true;
   session.WriteIniString(ShownSection(session.menus), "BaseMap", full.string());
-  mnuRecreateMap_Click(session);
+  RecreateBaseMap(session);
 }
 
 bool LoadBuiltInReliefPicture(MapSession& session) {
@@ -404,15 +407,15 @@ bool LoadBuiltInReliefPicture(MapSession& session) {
   const std::string name = std::string("the file '") + kReliefPictureFileName + "'";
   std::string reason;
   if (!path) {
-    session.mapPixProblem = name + " is missing";
+    session.reliefPictureProblem = name + " is missing";
     return false;
   }
-  if (!session.mapPix.LoadPicture(path->string(), reason)) {
-    session.mapPixProblem = name + " cannot be used: " + reason;
+  if (!session.reliefPicture.LoadPicture(path->string(), reason)) {
+    session.reliefPictureProblem = name + " cannot be used: " + reason;
     return false;
   }
-  session.mapPixProblem.clear();
-  session.mapPixLoaded = true;
+  session.reliefPictureProblem.clear();
+  session.reliefPictureLoaded = true;
   return true;
 }
 
@@ -420,8 +423,8 @@ bool LoadStoredReliefPicture(MapSession& session) {
   const std::string stored = session.ReadIniString(ShownSection(session.menus), "BaseMap");
   std::error_code ec;
   if (stored.empty() || !std::filesystem::is_regular_file(stored, ec)) return false;
-  if (!session.mapPix.LoadPicture(stored)) return false;
-  session.mapPixLoaded = true;
+  if (!session.reliefPicture.LoadPicture(stored)) return false;
+  session.reliefPictureLoaded = true;
   return true;
 }
 

@@ -13,8 +13,8 @@ namespace tolvane {
 
 inline constexpr const char* kReliefPictureFileName = "Relief.jpg";
 
-// Canvas and visible map in the square map units: Picture1 10000 x 10000 twips, both from -22000 (left) to
-// 22000 (right) and from 22000 (top) to -22000 (bottom); antipode limit and map radius.
+// Canvas and visible map in the square map units: the base canvas 10000 x 10000 twips, both from -22000
+// (left) to 22000 (right) and from 22000 (top) to -22000 (bottom); antipode limit and map radius.
 void SetUpMapSurfaces(MapSession& session);
 
 // Settings to the menus, the home reference and the options dialog of the projection ([GCMapOptions] or
@@ -30,37 +30,39 @@ void SaveMCViewOptions(MapSession& session);
 void SaveShownViewOptions(MapSession& session);
 
 // The Projection menu.
-void mnuGreatCircle_Click(MapSession& session);
-void mnuMiller_Click(MapSession& session);
+void ShowAzimuthalMap(MapSession& session);
+void ShowMillerMap(MapSession& session);
 
 // Shows the saved base map of the projection shown, or builds it (meridians and relief switched off) when
 // there is none.
 void ShowSavedBaseMap(MapSession& session);
-// Loads the saved base map of the projection shown into Picture1, keeping the canvas geometry. False when it
-// is missing or cannot be read.
+// Loads the saved base map of the projection shown into the base canvas, keeping the canvas geometry. False
+// when it is missing or cannot be read.
 bool LoadSavedBaseMap(MapSession& session);
 
 // The map refresh: hides the plot line, reloads the saved base map (builds it again when the file has gone),
 // draws the compass when it is ticked on the azimuthal map and lays the window out.
-void Timer1_Timer(MapSession& session);
-// The engine half of the main window's layout, once Picture2 has its size: the canvas stretched into it, the
-// canvas scale, the compass on the canvas, meridians and home marker when ticked, the plot line hidden.
+void ReloadBaseMap(MapSession& session);
+// The engine half of the main window's layout, once the visible map has its size: the canvas stretched into
+// it, the canvas scale, the compass on the canvas, meridians and home marker when ticked, the plot line
+// hidden.
 void RefreshVisibleMap(MapSession& session);
 
-// "Recreate map": the home reloaded and the base map built again from the data files, Timer1 enabled.
-void mnuRecreateMap_Click(MapSession& session);
+// "Recreate map": the home reloaded and the base map built again from the data files, the base-map refresh
+// timer enabled.
+void RecreateBaseMap(MapSession& session);
 // Rebuild after an option baked into the base map changed.
 void RebuildMap(MapSession& session);
-void mnuTopo_Click(MapSession& session);
+void ToggleRelief(MapSession& session);
 
-void mnuChangeLandColor_Click(MapSession& session);
-void mnuChangeWaterColor_Click(MapSession& session);
-void mnuResetBaseColors_Click(MapSession& session);
-void mnuLoadCustomMap_Click(MapSession& session);
+void ChooseLandColour(MapSession& session);
+void ChooseWaterColour(MapSession& session);
+void ResetBaseColours(MapSession& session);
+void ChooseCustomReliefPicture(MapSession& session);
 
 // The relief picture: Relief.jpg of the program folder, and the custom picture stored under BaseMap of the
-// projection shown (start-up loads it after the built-in one). False when nothing was loaded; mapPix is then
-// unchanged.
+// projection shown (start-up loads it after the built-in one). False when nothing was loaded; reliefPicture
+// is then unchanged.
 bool LoadBuiltInReliefPicture(MapSession& session);
 bool LoadStoredReliefPicture(MapSession& session);
 

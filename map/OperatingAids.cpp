@@ -62,16 +62,16 @@ void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const MenuItem&
 }
 
 void RegisterOperatingAids(MapLayers& layers) {
-  SetBaseMapOverlay(layers, "gray-line", [](const MapSession& s, Surface& target) {
+  SetBaseMapOverlay(layers, "gray-line", [](const MapSession& s, RasterSurface& target) {
     if (!s.menus.mnuGrayLine.Checked()) return;
     DrawGrayLine(target, s.mapGeometry, ShownProjection(s.menus).disc,
                  SunPositionAt(s.aids.grayLineTime.value_or(Now())));
   });
-  SetBaseMapOverlay(layers, "grid-squares", [](const MapSession& s, Surface& target) {
+  SetBaseMapOverlay(layers, "grid-squares", [](const MapSession& s, RasterSurface& target) {
     if (s.menus.mnuGridSquares.Checked())
       DrawGridSquares(target, s.mapGeometry, ShownProjection(s.menus).disc);
   });
-  SetBaseMapOverlay(layers, "distance-rings", [](const MapSession& s, Surface& target) {
+  SetBaseMapOverlay(layers, "distance-rings", [](const MapSession& s, RasterSurface& target) {
     if (ShownProjection(s.menus).disc && s.menus.mnuDistanceRings.Checked())
       DrawDistanceRings(target, s.mapGeometry, s.menus.mnuMiles.Checked());
   });
@@ -79,7 +79,7 @@ void RegisterOperatingAids(MapLayers& layers) {
 
 void RefreshMapWithAids(MapSession& session) {
   if (session.running != LongWork::None) return;
-  PlotLine& line = session.lneGCPlotLine;
+  PlotLine& line = session.plotLine;
   const bool shown = line.visible;
   const PlotLine kept = line;
   RefreshVisibleMap(session);

@@ -28,7 +28,7 @@ void GrayLineTimer_Tick(MapSession& session);
 // Runs the gray line's timer exactly while the gray line is shown.
 void UpdateGrayLineTimer(OperatingAidsState& aids, const ViewMenus& menus);
 
-// The paths to a picked QSO at map position (x, y), set on lneGCPlotLine after its straight line is shown:
+// The paths to a picked QSO at map position (x, y), set on plotLine after its straight line is shown:
 // on the world map the great circle's short path (and with Long Path its other arc), cut at the map's edge;
 // on the azimuthal map, with Long Path, the line from home out through the opposite side to the rim and in
 // again from the rim to the QSO.

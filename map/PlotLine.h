@@ -8,7 +8,7 @@
 
 namespace tolvane {
 
-// lneGCPlotLine: the line from home to a picked QSO, drawn over the visible map in map units. When
+// plotLine: the line from home to a picked QSO, drawn over the visible map in map units. When
 // `shortPath` holds runs, they are drawn instead of the straight line (the great circle on the world map);
 // `longPath` runs are drawn dashed.
 struct PlotLine : Observable {

@@ -296,7 +296,7 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   if (result.positions != PositionFields::Logger32)
     for (std::string& line : SourceSummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
 
-  session.timer1.SetEnabled(false);
+  session.baseMapRefreshTimer.SetEnabled(false);
   session.AbortRequested = false;
   if (session.hooks.repaintMap) session.hooks.repaintMap();
 }

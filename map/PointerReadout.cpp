@@ -160,7 +160,7 @@ TooltipContents TooltipContentsOf(const MapOptionsDialog& d) {
                          UserDecimalSeparator()};
 }
 
-std::string Picture2_MouseMove(const PlotModel& plot, const MapOptionsDialog& shownOptions,
+std::string PointerReadoutText(const PlotModel& plot, const MapOptionsDialog& shownOptions,
                                PointerReadout& readout, float x, float y) {
   return readout.Text(plot.PlotPoints(), x, y, TooltipContentsOf(shownOptions));
 }

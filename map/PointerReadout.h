@@ -58,9 +58,9 @@ class PointerReadout {
 // The tooltip contents chosen in a map options dialog, in the user's number format.
 TooltipContents TooltipContentsOf(const MapOptionsDialog& dialog);
 
-// Picture2_MouseMove: the tooltip text for a pointer at (x, y) in the map units of Picture2, from the QSOs of
-// the plot model and the options dialog of the projection shown; empty for no tooltip.
-std::string Picture2_MouseMove(const PlotModel& plot, const MapOptionsDialog& shownOptions,
+// PointerReadoutText: the tooltip text for a pointer at (x, y) in the map units of the visible map, from the
+// QSOs of the plot model and the options dialog of the projection shown; empty for no tooltip.
+std::string PointerReadoutText(const PlotModel& plot, const MapOptionsDialog& shownOptions,
                                PointerReadout& readout, float x, float y);
 
 }  // namespace tolvane

@@ -210,11 +210,12 @@ class AzimuthalGraticule final : public LineTracer {
 
 // The overlay's loop, with the placement's Position inlined: it runs for every pixel of the relief picture.
 template <typename Place>
-void OverlayWith(const Place& place, int width, int height, const Surface& relief, Surface& canvas,
-                 Colour target1, Colour target2, const std::function<void(long long)>& progress) {
+void OverlayWith(const Place& place, int width, int height, const RasterSurface& relief,
+                 RasterSurface& canvas, Colour target1, Colour target2,
+                 const std::function<void(long long)>& progress) {
   // Taken again after every yield, since a window event may replace either picture.
-  Surface::PixelWriter to = canvas.Pixels();
-  Surface::PixelReader from = relief.Pixels();
+  RasterSurface::PixelWriter to = canvas.Pixels();
+  RasterSurface::PixelReader from = relief.Pixels();
   long long counter = 0;
   for (int i = 0; i < width; ++i) {
     for (int j = 0; j < height; ++j) {
@@ -239,7 +240,7 @@ void OverlayWith(const Place& place, int width, int height, const Surface& relie
 
 class AzimuthalRelief final : public ReliefPlacement {
  public:
-  AzimuthalRelief(const AzimuthalProjection& projection, int width, int height, const Surface& canvas)
+  AzimuthalRelief(const AzimuthalProjection& projection, int width, int height, const RasterSurface& canvas)
       : projection_(projection),
         width_(width),
         height_(height),
@@ -251,7 +252,7 @@ class AzimuthalRelief final : public ReliefPlacement {
         ws_(canvas.ScaleWidth()),
         hs_(canvas.ScaleHeight()) {}
 
-  void Overlay(const Surface& relief, Surface& canvas, Colour target1, Colour target2,
+  void Overlay(const RasterSurface& relief, RasterSurface& canvas, Colour target1, Colour target2,
                const std::function<void(long long)>& progress) const override {
     OverlayWith(*this, width_, height_, relief, canvas, target1, target2, progress);
   }
@@ -324,12 +325,12 @@ class MillerGraticule final : public LineTracer {
 // The relief picture is stretched over the whole canvas.
 class MillerRelief final : public ReliefPlacement {
  public:
-  MillerRelief(int width, int height, const Surface& canvas)
+  MillerRelief(int width, int height, const RasterSurface& canvas)
       : width_(width),
         height_(height),
         canvasWidth_(canvas.WidthTwips() / static_cast<double>(kTwipsPerPixel)),
         canvasHeight_(canvas.HeightTwips() / static_cast<double>(kTwipsPerPixel)) {}
-  void Overlay(const Surface& relief, Surface& canvas, Colour target1, Colour target2,
+  void Overlay(const RasterSurface& relief, RasterSurface& canvas, Colour target1, Colour target2,
                const std::function<void(long long)>& progress) const override {
     OverlayWith(*this, width_, height_, relief, canvas, target1, target2, progress);
   }
@@ -414,7 +415,7 @@ std::unique_ptr<LineTracer> AzimuthalProjection::GraticuleTracer(MapPolyline& li
 }
 
 std::unique_ptr<ReliefPlacement> AzimuthalProjection::PlaceRelief(int width, int height,
-                                                                  const Surface& canvas) const {
+                                                                  const RasterSurface& canvas) const {
   return std::make_unique<AzimuthalRelief>(*this, width, height, canvas);
 }
 
@@ -445,7 +446,7 @@ std::unique_ptr<LineTracer> MillerProjection::GraticuleTracer(MapPolyline& line)
 }
 
 std::unique_ptr<ReliefPlacement> MillerProjection::PlaceRelief(int width, int height,
-                                                               const Surface& canvas) const {
+                                                               const RasterSurface& canvas) const {
   return std::make_unique<MillerRelief>(width, height, canvas);
 }
 

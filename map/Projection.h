@@ -29,7 +29,7 @@ class ReliefPlacement {
   // Column by column, every pixel of the relief picture that lands on a canvas pixel of one of the two target
   // colours (the land and the ice) gives it its colour. `progress` runs at every 5000th of a count that goes
   // up by three a pixel (it may let the window system run).
-  virtual void Overlay(const Surface& relief, Surface& canvas, Colour target1, Colour target2,
+  virtual void Overlay(const RasterSurface& relief, RasterSurface& canvas, Colour target1, Colour target2,
                        const std::function<void(long long count)>& progress) const = 0;
 };
 
@@ -51,7 +51,7 @@ class Projection {
   virtual std::unique_ptr<LineTracer> GraticuleTracer(MapPolyline& line) const = 0;
   // The relief picture of width x height pixels over a canvas.
   virtual std::unique_ptr<ReliefPlacement> PlaceRelief(int width, int height,
-                                                       const Surface& canvas) const = 0;
+                                                       const RasterSurface& canvas) const = 0;
 };
 
 // The azimuthal-equidistant map around the home station: map units are kilometres along the great circle
@@ -84,7 +84,8 @@ class AzimuthalProjection final : public Projection {
   MapPoint Home() const override { return {}; }
   std::unique_ptr<LineTracer> CoastlineTracer(MapPolyline& line, long long& dateLineMemory) const override;
   std::unique_ptr<LineTracer> GraticuleTracer(MapPolyline& line) const override;
-  std::unique_ptr<ReliefPlacement> PlaceRelief(int width, int height, const Surface& canvas) const override;
+  std::unique_ptr<ReliefPlacement> PlaceRelief(int width, int height,
+                                               const RasterSurface& canvas) const override;
 
   // The largest distance from home the map shows, in kilometres.
   double CapRadiusKm() const;
@@ -106,7 +107,8 @@ class MillerProjection final : public Projection {
   MapPoint Home() const override;
   std::unique_ptr<LineTracer> CoastlineTracer(MapPolyline& line, long long& dateLineMemory) const override;
   std::unique_ptr<LineTracer> GraticuleTracer(MapPolyline& line) const override;
-  std::unique_ptr<ReliefPlacement> PlaceRelief(int width, int height, const Surface& canvas) const override;
+  std::unique_ptr<ReliefPlacement> PlaceRelief(int width, int height,
+                                               const RasterSurface& canvas) const override;
 
  private:
   float homeLatitude_, homeLongitude_;

@@ -45,8 +45,8 @@ struct ProjectionFacts {
   // The base map's seeds (map/BaseMap.h): a line of the water seed file (latitude and longitude texts), and
   // the pixel the ice of Antarctica is flooded from.
   SeedPlacement (*waterSeed)(const std::string& latText, const std::string& lonText,
-                             const Projection& projection, const Surface& canvas);
-  std::optional<MapPoint> (*iceSeed)(const Projection& projection, const Surface& canvas);
+                             const Projection& projection, const RasterSurface& canvas);
+  std::optional<MapPoint> (*iceSeed)(const Projection& projection, const RasterSurface& canvas);
 };
 
 const ProjectionFacts& AzimuthalMap();

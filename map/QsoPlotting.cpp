@@ -8,7 +8,7 @@
 #include "loginput/QsoFilter.h"
 #include "map/ProjectionTable.h"
 #include "platform/DecimalText.h"
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 #include "platform/VectorState.h"
 
 namespace tolvane {
@@ -30,7 +30,7 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths) {
 }
 
 void DrawMarker(MapSession& session, double x, double y, Colour colour) {
-  DrawMarker(ShownMarkerStyle(session), session.picture2, x, y, colour);
+  DrawMarker(ShownMarkerStyle(session), session.visibleMap, x, y, colour);
 }
 
 MarkerStyle ShownMarkerStyle(const MapSession& session) {
@@ -51,7 +51,7 @@ void DrawHollowMarker(const MarkerStyle& style, DrawingSurface& target, double x
   MarkerWidths w;
   if (!MarkerWidthsFor(style.markerOption, w)) return;
   const Colour outline = style.outline;
-  auto* raster = dynamic_cast<Surface*>(&target);
+  auto* raster = dynamic_cast<RasterSurface*>(&target);
   if (raster == nullptr) {
     // A vector picture keeps no pixels to show through: a ring of the class colour inside the outline.
     const double unit = std::fabs(target.FromPixelX(1) - target.FromPixelX(0));
@@ -140,13 +140,13 @@ std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
   return entry;
 }
 
-ShownMapCanvas::ShownMapCanvas(MapSession& session) : ShownMapCanvas(session, session.picture2) {}
+ShownMapCanvas::ShownMapCanvas(MapSession& session) : ShownMapCanvas(session, session.visibleMap) {}
 
 ShownMapCanvas::ShownMapCanvas(MapSession& session, DrawingSurface& target)
     : session_(session),
       target_(target),
       projection_(MakeShownProjection(session.menus, session.mapGeometry)),
-      raster_(dynamic_cast<const Surface*>(&target)) {}
+      raster_(dynamic_cast<const RasterSurface*>(&target)) {}
 
 ShownMapCanvas::~ShownMapCanvas() = default;
 

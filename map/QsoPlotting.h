@@ -68,7 +68,7 @@ class ShownMapCanvas final : public PlotCanvas {
   MapSession& session_;
   DrawingSurface& target_;
   std::unique_ptr<Projection> projection_;
-  const Surface* raster_ = nullptr;  // target_ where it keeps pixels
+  const RasterSurface* raster_ = nullptr;  // target_ where it keeps pixels
 };
 
 }  // namespace tolvane

@@ -9,7 +9,7 @@ namespace tolvane {
 // not set (tolvane-cli, engine tests) the caller does the headless equivalent or nothing, as each comment
 // says.
 struct ShellHooks {
-  // Main window resize handling in the normal state: size Picture2 and then run RefreshVisibleMap
+  // Main window resize handling in the normal state: size the visible map and then run RefreshVisibleMap
   // (map/MapView.h). Unset: RefreshVisibleMap alone.
   std::function<void()> layoutMainWindow;
   // Gives the main window the proportions of the projection shown. Unset: nothing.
@@ -26,7 +26,7 @@ struct ShellHooks {
   std::function<void()> viewStatistics;
   // The Load ADIF command (used by view toggles and the projection switch to replot a plotted log).
   std::function<void()> loadAdif;
-  // Repaint of the visible map (after drawing on Picture2 outside a layout).
+  // Repaint of the visible map (after drawing on the visible map outside a layout).
   std::function<void()> repaintMap;
   // The Live Map settings were changed in an options dialog: a live map that listens starts again with them.
   // Unset: nothing.

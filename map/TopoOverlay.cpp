@@ -31,7 +31,7 @@ std::string GroupSeparator() {
 
 // The relief colour at a place, interpolated between the four relief pixels round it (columns wrap round
 // the date line, rows stop at the poles). Pixel (i, j) stands for longitude i / P - 180, latitude 90 - j / P.
-Colour ReliefColourAt(const Surface::PixelReader& relief, double pixelsPerDegree, double latitude,
+Colour ReliefColourAt(const RasterSurface::PixelReader& relief, double pixelsPerDegree, double latitude,
                       double longitude) {
   const int w = relief.Width(), h = relief.Height();
   const double fi = (longitude + 180) * pixelsPerDegree;
@@ -93,8 +93,8 @@ class PlaceOfPoint {
 // the relief colour of the place it shows, so no pixel is missed however large the canvas is (sampling
 // forward, as the classic canvas does, leaves gaps once the canvas has more pixels than the picture). Rows
 // are shared among threads in bands; `progress` runs between bands with the share of the count done.
-void SampleReliefBackward(const MapSession& session, const Surface& reliefPicture, Surface& canvas,
-                          Colour target1, Colour target2, long long total,
+void SampleReliefBackward(const MapSession& session, const RasterSurface& reliefPicture,
+                          RasterSurface& canvas, Colour target1, Colour target2, long long total,
                           const std::function<void(long long)>& progress) {
   const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
   const bool disc = ShownProjection(session.menus).disc;
@@ -103,8 +103,8 @@ void SampleReliefBackward(const MapSession& session, const Surface& reliefPictur
   const int band = static_cast<int>(workers) * 32;
   for (int top = 0; top < canvas.PixelHeight(); top += band) {
     // Taken again for every band, since a window event of the progress may replace either picture.
-    const Surface::PixelReader relief = reliefPicture.Pixels();
-    Surface::PixelWriter to = canvas.Pixels();
+    const RasterSurface::PixelReader relief = reliefPicture.Pixels();
+    RasterSurface::PixelWriter to = canvas.Pixels();
     if (relief.Width() <= 0 || relief.Height() <= 0) return;
     const double pixelsPerDegree = relief.Width() / 360.0;
     const int w = to.Width(), h = to.Height();
@@ -155,11 +155,11 @@ std::string FormatGroupedCount(long long value) {
 bool ApplyTopoOverlay(MapSession& session, bool confirm) {
   Toolkit& toolkit = session.toolkit;
   toolkit.SetBusyPointer(false);
-  const int width = session.mapPix.PixelWidth();
-  const int height = session.mapPix.PixelHeight();
+  const int width = session.reliefPicture.PixelWidth();
+  const int height = session.reliefPicture.PixelHeight();
   if (width <= 0 || height <= 0) {
-    const std::string problem =
-        session.mapPixProblem.empty() ? "the file 'Relief.jpg' is missing" : session.mapPixProblem;
+    const std::string problem = session.reliefPictureProblem.empty() ? "the file 'Relief.jpg' is missing"
+                                                                     : session.reliefPictureProblem;
     toolkit.ShowMessage("There is no relief picture to colour the map with (" + problem +
                             "), so the map is drawn without the topographic overlay.",
                         MessageStyle::OkExclamation);
@@ -191,8 +191,8 @@ bool ApplyTopoOverlay(MapSession& session, bool confirm) {
   toolkit.SetBusyPointer(true);
   if (session.hooks.repaintMap) session.hooks.repaintMap();
 
-  Surface& canvas = session.picture1;
-  const Surface& relief = session.mapPix;
+  RasterSurface& canvas = session.baseCanvas;
+  const RasterSurface& relief = session.reliefPicture;
   const auto showProgress = [&](long long counter) {
     session.progress.SetLabelText(FormatGroupedCount(counter) + " of " + totalText + " complete.");
     session.progress.SetValue(static_cast<double>(counter));
@@ -211,9 +211,10 @@ bool ApplyTopoOverlay(MapSession& session, bool confirm) {
   return true;
 }
 
-void SampleTopoOverlay(const MapSession& session, Surface& canvas) {
-  if (session.mapPix.PixelWidth() <= 0 || session.mapPix.PixelHeight() <= 0) return;
-  SampleReliefBackward(session, session.mapPix, canvas, kDefaultLandColour, kIceColour, 0, [](long long) {});
+void SampleTopoOverlay(const MapSession& session, RasterSurface& canvas) {
+  if (session.reliefPicture.PixelWidth() <= 0 || session.reliefPicture.PixelHeight() <= 0) return;
+  SampleReliefBackward(session, session.reliefPicture, canvas, kDefaultLandColour, kIceColour, 0,
+                       [](long long) {});
 }
 
 }  // namespace tolvane

@@ -40,7 +40,7 @@ std::shared_ptr<const CoastPolygons> PolygonsOf(const std::filesystem::path& pat
 }
 
 // A row of the picture for reading: 0xFFRRGGBB words.
-const std::uint32_t* RowOf(const Surface& canvas, int y) {
+const std::uint32_t* RowOf(const RasterSurface& canvas, int y) {
   return reinterpret_cast<const std::uint32_t*>(canvas.Image().constScanLine(y));
 }
 
@@ -51,7 +51,7 @@ struct Span {
 
 // How deep a pixel lies inside the land colour: 1 on its edge, 2 with all 8 neighbours land, 3 with the 5 x 5
 // square around it land.
-int DepthAt(const Surface& canvas, int w, int h, int px, int py, std::uint32_t land) {
+int DepthAt(const RasterSurface& canvas, int w, int h, int px, int py, std::uint32_t land) {
   for (int r = 1; r <= 2; ++r)
     for (int dy = -r; dy <= r; ++dy) {
       const int y = py + dy;
@@ -72,7 +72,7 @@ constexpr int kVotes = 9;
 
 }  // namespace
 
-std::optional<GeoPoint> CanvasPixelPosition(const MapSession& session, const Surface& canvas,
+std::optional<GeoPoint> CanvasPixelPosition(const MapSession& session, const RasterSurface& canvas,
                                             const Projection& projection, double px, double py) {
   const MapPoint point{canvas.FromPixelX(px), canvas.FromPixelY(py)};
   const double pixelUnits = std::abs(canvas.FromPixelX(1) - canvas.FromPixelX(0));
@@ -91,15 +91,15 @@ std::optional<GeoPoint> CanvasPixelPosition(const MapSession& session, const Sur
 }
 
 std::optional<GeoPoint> CanvasPixelPosition(const MapSession& session, double px, double py) {
-  return CanvasPixelPosition(session, session.picture1,
+  return CanvasPixelPosition(session, session.baseCanvas,
                              *MakeShownProjection(session.menus, session.mapGeometry), px, py);
 }
 
 void PaintPolygonWater(MapSession& session) {
-  PaintPolygonWater(session, session.picture1);
+  PaintPolygonWater(session, session.baseCanvas);
 }
 
-void PaintPolygonWater(MapSession& session, Surface& canvas) {
+void PaintPolygonWater(MapSession& session, RasterSurface& canvas) {
   const auto path = FindProgramFile(session.programDir, kCoastlineFileName);
   if (!path) return;
   const auto polygons = PolygonsOf(*path);
@@ -107,7 +107,7 @@ void PaintPolygonWater(MapSession& session, Surface& canvas) {
   const Colour landColour = ShownLandColour(session.settings, session.menus),
                waterColour = ShownWaterColour(session.settings, session.menus);
   if (landColour == waterColour) return;
-  const Surface& view = canvas;
+  const RasterSurface& view = canvas;
   const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
   const int w = canvas.PixelWidth(), h = canvas.PixelHeight();
   if (w <= 0 || h <= 0) return;

@@ -19,9 +19,9 @@ struct FontSpec {
 };
 
 // What the map draws on: a picture with a user coordinate system, dots, lines, circles and text in colours
-// given as 0x00BBGGRR. The raster backend (platform/Surface.h) is the pixel-exact picture of the window and
-// the saved files, with flood fills and pixel access; the painter backend (platform/PainterSurface.h) draws
-// the same calls on any Qt paint device, an SVG or PDF file among them.
+// given as 0x00BBGGRR. The raster backend (platform/RasterSurface.h) is the pixel-exact picture of the window
+// and the saved files, with flood fills and pixel access; the painter backend (platform/PainterSurface.h)
+// draws the same calls on any Qt paint device, an SVG or PDF file among them.
 //
 // User coordinates map to pixels as pixel = (u - scaleLeft) * pixelsPerTwip * sizeTwips / scaleWidth. A
 // negative scale height puts y upwards.

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 
 namespace tolvane {
 

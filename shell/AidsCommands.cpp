@@ -14,30 +14,29 @@ void Toggle(Session& session, MenuItem& item) {
 
 }  // namespace
 
-void mnuGrayLine_Click(Session& session) {
+void ToggleGrayLine(Session& session) {
   Toggle(session, session.menus.mnuGrayLine);
   UpdateGrayLineTimer(session.aids, session.menus);
   RefreshMapWithAids(session);
 }
 
-void mnuDistanceRings_Click(Session& session) {
+void ToggleDistanceRings(Session& session) {
   Toggle(session, session.menus.mnuDistanceRings);
   if (ShownProjection(session.menus).disc) RefreshMapWithAids(session);
 }
 
-void mnuGridSquares_Click(Session& session) {
+void ToggleGridSquares(Session& session) {
   Toggle(session, session.menus.mnuGridSquares);
   RefreshMapWithAids(session);
 }
 
-void mnuLongPath_Click(Session& session) {
+void ToggleLongPath(Session& session) {
   Toggle(session, session.menus.mnuLongPath);
-  const PlotLine& line = session.lneGCPlotLine;
-  if (line.visible)
-    SetPickedPaths(session.lneGCPlotLine, session.menus, session.mapGeometry, line.x2, line.y2);
+  const PlotLine& line = session.plotLine;
+  if (line.visible) SetPickedPaths(session.plotLine, session.menus, session.mapGeometry, line.x2, line.y2);
 }
 
-void mnuMiles_Click(Session& session) {
+void ToggleMiles(Session& session) {
   Toggle(session, session.menus.mnuMiles);
   if (ShownProjection(session.menus).disc && session.menus.mnuDistanceRings.Checked())
     RefreshMapWithAids(session);

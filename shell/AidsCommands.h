@@ -6,12 +6,12 @@
 // map under the markers without a new pass.
 namespace tolvane {
 
-void mnuGrayLine_Click(Session& session);
-void mnuDistanceRings_Click(Session& session);
-void mnuGridSquares_Click(Session& session);
+void ToggleGrayLine(Session& session);
+void ToggleDistanceRings(Session& session);
+void ToggleGridSquares(Session& session);
 // Redraws the paths of the picked QSO, with or without the long path.
-void mnuLongPath_Click(Session& session);
+void ToggleLongPath(Session& session);
 // Rings every 1,000 miles instead of 2,500 km, and pointer distances in miles.
-void mnuMiles_Click(Session& session);
+void ToggleMiles(Session& session);
 
 }  // namespace tolvane

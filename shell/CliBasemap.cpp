@@ -11,7 +11,7 @@
 #include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
 #include "shell/MapPicture.h"
@@ -143,27 +143,27 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     const bool disc = ShownProjection(session.menus).disc;
     const int w = pixels ? *pixels
                          : (format == PictureFormat::Pdf ? FittingMapWidth(pdfPage, disc)
-                                                         : session.picture1.PixelWidth());
+                                                         : session.baseCanvas.PixelWidth());
     // At another width than the classic one the map is built at the picture's own size (the Miller map half
     // as high as wide), so that its coastlines, fills and relief are drawn at that resolution.
-    if (w != kClassicCanvasPixels) session.picture1.SetSizePixels(w, disc ? w : w / 2);
+    if (w != kClassicCanvasPixels) session.baseCanvas.SetSizePixels(w, disc ? w : w / 2);
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
-    const auto noMemory = [&](const Surface& picture) {
+    const auto noMemory = [&](const RasterSurface& picture) {
       if (!picture.Image().isNull()) return false;
       err << "tolvane-cli basemap: " << NotEnoughMemoryToDrawText(w, disc ? w : w / 2) << "\n";
       return true;
     };
-    if (noMemory(session.picture1)) return 1;
+    if (noMemory(session.baseCanvas)) return 1;
     bool written = false;
     std::string reason;
     if (IsVectorFormat(format)) {
-      written = WriteVectorMap(session, session.picture1, format, *outFile, w, pdfPage, {}, reason);
+      written = WriteVectorMap(session, session.baseCanvas, format, *outFile, w, pdfPage, {}, reason);
     } else {
       // The aids go over a copy: the canvas itself is the base map, which never holds them.
-      Surface withAids = session.picture1;
+      RasterSurface withAids = session.baseCanvas;
       if (pixels && withAids.PixelHeight() != (disc ? *pixels : *pixels / 2)) {
         withAids.SetSizePixels(*pixels, disc ? *pixels : *pixels / 2);
-        withAids.StretchFrom(session.picture1);
+        withAids.StretchFrom(session.baseCanvas);
       }
       DrawOverlaysOnBaseMap(session, withAids);
       if (noMemory(withAids)) return 1;

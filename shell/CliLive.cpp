@@ -122,7 +122,7 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
     for (const std::string& line : session.stats.lstStats.Items()) out << line << "\n";
     out.flush();
     if (lists && !WriteCliLists(session, *lists, err, "live")) return 1;
-    if (image && !session.picture2.SaveImage(*image)) {
+    if (image && !session.visibleMap.SaveImage(*image)) {
       err << "tolvane-cli live: cannot write \"" << *image << "\"\n";
       return 1;
     }

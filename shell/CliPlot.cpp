@@ -180,9 +180,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!width && format == PictureFormat::Pdf) pixels = FittingMapWidth(pdfPage, disc);
     if (positionFields) ShownOptions(session).positions.Select(static_cast<int>(*positionFields));
     const int height = disc ? pixels : pixels / 2;
-    session.picture2.SetSizePixels(pixels, height);
+    session.visibleMap.SetSizePixels(pixels, height);
     const auto pictureLost = [&] {
-      if (!session.picture2.Image().isNull()) return false;
+      if (!session.visibleMap.Image().isNull()) return false;
       err << "tolvane-cli plot: Not enough memory to draw the map of " << pixels << " x " << height
           << " pixels\n";
       return true;
@@ -193,7 +193,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     PrepareCliMap(session);
     // The vector picture takes its fills from the base map (the compass on it is left out with the other
     // black lines).
-    const Surface baseMap = vector ? session.picture1 : Surface();
+    const RasterSurface baseMap = vector ? session.baseCanvas : RasterSurface();
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
@@ -227,7 +227,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
         return 1;
       }
-    } else if (image && !session.picture2.SaveImage(*image, reason)) {
+    } else if (image && !session.visibleMap.SaveImage(*image, reason)) {
       err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
       return 1;
     }

@@ -36,10 +36,10 @@ std::optional<std::string> UnreadableSettingsReason(const std::string& path) {
 }
 
 void PrepareCliMap(Session& session) {
-  session.lneGCPlotLine.Hide();
-  Surface& canvas = session.picture1;
+  session.plotLine.Hide();
+  RasterSurface& canvas = session.baseCanvas;
   canvas.Clear();
-  const Surface& visible = session.picture2;
+  const RasterSurface& visible = session.visibleMap;
   if (visible.PixelWidth() != kClassicCanvasPixels) {
     // A picture of another width is drawn at its own resolution: the base map is built at the visible map's
     // size (the saved one has the classic size), so coastlines stay one pixel wide instead of being scaled.

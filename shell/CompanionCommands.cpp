@@ -36,11 +36,11 @@ StatisticsPlacement PlaceStatisticsWindow(const WindowFrame& main, int statsWidt
   return p;
 }
 
-void mnuHidePlotLine_Click(Session& session) {
-  session.lneGCPlotLine.Hide();
+void HidePlotLine(Session& session) {
+  session.plotLine.Hide();
 }
 
-void mnuHelp_Click(Session& session) {
+void OpenHelpDocument(Session& session) {
   const std::filesystem::path document = session.programDir / kHelpDocumentName;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(document, ec)) return;

@@ -27,11 +27,11 @@ struct StatisticsPlacement {
 StatisticsPlacement PlaceStatisticsWindow(const WindowFrame& main, int statsWidth, int screenLeft = 0,
                                           int screenWidth = 0);
 
-void mnuHidePlotLine_Click(Session& session);
+void HidePlotLine(Session& session);
 
 // Help: Tolvane-Help.pdf of the program folder opened with the desktop's viewer. Nothing at all happens when
 // the document is missing or cannot be opened.
 inline constexpr const char* kHelpDocumentName = "Tolvane-Help.pdf";
-void mnuHelp_Click(Session& session);
+void OpenHelpDocument(Session& session);
 
 }  // namespace tolvane

@@ -154,7 +154,7 @@ void LiveMap::ShowChanges() {
     ShowStatsLines();
     if (session_.hooks.setMainWindowTitle) session_.hooks.setMainWindowTitle(Title());
     // As after a pass: the minute's reload of the base map would wipe the markers.
-    if (counts_.QsosPlotted > 0) session_.timer1.SetEnabled(false);
+    if (counts_.QsosPlotted > 0) session_.baseMapRefreshTimer.SetEnabled(false);
     if (session_.hooks.repaintMap) session_.hooks.repaintMap();
   }
   if (!appendFailure_.empty()) {

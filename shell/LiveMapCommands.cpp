@@ -10,7 +10,7 @@ void StartListening(Session& session, LiveMapRunner& runner) {
 
 }  // namespace
 
-void mnuLiveMap_Click(Session& session, LiveMapRunner& runner) {
+void ToggleLiveMap(Session& session, LiveMapRunner& runner) {
   if (session.menus.mnuLiveMap.Checked()) {
     runner.Stop();
     session.menus.mnuLiveMap.SetChecked(false);

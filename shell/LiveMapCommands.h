@@ -7,7 +7,7 @@ namespace tolvane {
 // Live Map (Map menu): ticks the item and listens with the [LiveMap] settings, or stops listening and clears
 // the tick. The choice is saved as Enabled of [LiveMap]. When nothing can be listened on, the item stays
 // clear (the reason was shown).
-void mnuLiveMap_Click(Session& session, LiveMapRunner& runner);
+void ToggleLiveMap(Session& session, LiveMapRunner& runner);
 
 // At start-up: listens when the saved choice is on.
 void StartSavedLiveMap(Session& session, LiveMapRunner& runner);

@@ -34,7 +34,7 @@ bool NamesExistingFile(const std::string& path) {
 
 }  // namespace
 
-void mnuOpenADIFFile_Click(Session& session) {
+void ChooseLogFile(Session& session) {
   OpenFileRequest request;
   request.title = "Load Log Input File";
   request.filter = "ADIF Files (*.ADI)|*.ADI";
@@ -65,16 +65,16 @@ void LoadLogFile(Session& session, const std::string& path) {
   }
   probe.Close();
   OpenLogFile(session, path);
-  mnuLoadADIF_Click(session);
+  LoadAdifLog(session);
 }
 
-void mnuLoadADIF_Click(Session& session) {
+void LoadAdifLog(Session& session) {
   if (session.running != LongWork::None) return;
   // The log is plotted again: the markers of the last plot go with the refresh.
   session.layers.markers.Clear();
-  Timer1_Timer(session);
+  ReloadBaseMap(session);
   session.stats.ClearAllLists();
-  if (!NamesExistingFile(session.AdifFileName)) mnuOpenADIFFile_Click(session);
+  if (!NamesExistingFile(session.AdifFileName)) ChooseLogFile(session);
   if (!NamesExistingFile(session.AdifFileName)) {
     session.toolkit.ShowMessage(NoLogChosenMessage(), MessageStyle::Ok);
     return;
@@ -96,7 +96,7 @@ void mnuLoadADIF_Click(Session& session) {
       MapOptionsDialog& options = ShownOptions(session);
       options.positions.Select(static_cast<int>(PositionFields::Standard));
       WritePositionsOption(session.settings, ShownSection(session.menus), options.positions);
-      mnuLoadADIF_Click(session);
+      LoadAdifLog(session);
     }
   }
 }
@@ -106,16 +106,16 @@ std::string PositionHintMessage(std::int64_t qsos) {
          " QSOs with a grid square or position that Tolvane can plot. Plot them too?";
 }
 
-void mnuClearMap_Click(Session& session) {
+void ClearMap(Session& session) {
   if (session.running != LongWork::None) return;
   session.layers.markers.Clear();
-  Timer1_Timer(session);
+  ReloadBaseMap(session);
   session.stats.ClearAllLists();
   session.LogPlotted = false;
   session.plot.Clear();
 }
 
-void mnuAbort_Click(Session& session) {
+void RequestAbort(Session& session) {
   if (!session.AbortRequested) session.AbortRequested = true;
 }
 

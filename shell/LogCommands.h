@@ -25,7 +25,7 @@ std::string InitialFolderOf(const std::string& storedPath);
 
 // Asks for the log with the open-file dialog, starting in the folder of the last log; the chosen path becomes
 // AdifFileName and [Log] ADIFile. Cancelling changes nothing. Nothing is plotted.
-void mnuOpenADIFFile_Click(Session& session);
+void ChooseLogFile(Session& session);
 // Makes the log the current one as Open ADIF File does (AdifFileName, [Log] ADIFile, first of the recent
 // logs), without asking. The path is made absolute.
 void OpenLogFile(Session& session, const std::string& path);
@@ -36,10 +36,10 @@ void LoadLogFile(Session& session, const std::string& path);
 // Refreshes the map, empties the five statistics lists, asks for a log when none is chosen or it has gone,
 // and runs the plot pass; then, once each, names the lines the field list lacks for the position option and
 // offers the standard fields (PositionHintMessage).
-void mnuLoadADIF_Click(Session& session);
+void LoadAdifLog(Session& session);
 // Refreshes the map, empties the lists and PlotPoints and forgets that a log is plotted.
-void mnuClearMap_Click(Session& session);
+void ClearMap(Session& session);
 // Asks the running log pass to stop after the record in hand.
-void mnuAbort_Click(Session& session);
+void RequestAbort(Session& session);
 
 }  // namespace tolvane

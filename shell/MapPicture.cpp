@@ -40,7 +40,7 @@ QPageSize PageSizeOf(const PdfPage& page) {
 }
 
 // The map at its own pixel size: fills, disc, coastlines and the chosen layers.
-void DrawMapLayers(Session& session, const Surface& fills, PainterSurface& surface,
+void DrawMapLayers(Session& session, const RasterSurface& fills, PainterSurface& surface,
                    const VectorLayers& layers) {
   const bool disc = ShownProjection(session.menus).disc;
   // With an alpha channel the PDF keeps the fills lossless instead of turning them into a JPEG.
@@ -97,8 +97,8 @@ int FittingMapWidth(const PdfPage& page, bool disc) {
   return std::clamp(std::min(w, disc ? h : 2 * h), kMinPictureWidth, kMaxPictureWidth);
 }
 
-Surface FillsOnly(const Surface& canvas) {
-  Surface out = canvas;
+RasterSurface FillsOnly(const RasterSurface& canvas) {
+  RasterSurface out = canvas;
   const int w = out.PixelWidth(), h = out.PixelHeight();
   // Each pass gives a black pixel the colour of a neighbour that was not black before the pass; coastlines
   // are a pixel or two wide, compass labels a few.
@@ -113,7 +113,7 @@ Surface FillsOnly(const Surface& canvas) {
     for (std::size_t i = 0; i < black.size(); ++i)
       for (const auto& step : kSteps) {
         const Colour c = out.ReadPixel(black[i].first + step[0], black[i].second + step[1]);
-        if (c != colours::kBlack && c != Surface::kNoPixel) {
+        if (c != colours::kBlack && c != RasterSurface::kNoPixel) {
           chosen[i] = c;
           break;
         }
@@ -123,14 +123,15 @@ Surface FillsOnly(const Surface& canvas) {
   return out;
 }
 
-bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat format, const std::string& path,
-                    int width, const PdfPage& page, const VectorLayers& layers, std::string& reason) {
+bool WriteVectorMap(Session& session, const RasterSurface& baseMap, PictureFormat format,
+                    const std::string& path, int width, const PdfPage& page, const VectorLayers& layers,
+                    std::string& reason) {
   const bool disc = ShownProjection(session.menus).disc;
   const int height = disc ? width : width / 2;
   // The fills at the picture's own resolution: the base map given when it has the picture's size, else one
   // built at that size (a stretched canvas would show its pixels on a poster). The given map is used, scaled,
   // only when no build can run now or the data files are missing.
-  Surface fills, built;
+  RasterSurface fills, built;
   if (baseMap.PixelWidth() == width && baseMap.PixelHeight() == height) {
     fills = FillsOnly(baseMap);
   } else if (BuildBaseMapAtSize(session, built, width, height, 1)) {

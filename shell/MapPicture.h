@@ -55,11 +55,12 @@ struct VectorLayers {
 // map centred, scaled down when it would not fit. A PNG or BMP is the same drawing, anti-aliased at that
 // size. Written whole or not at all; false when it cannot be, with the reason (the system's, for a file that
 // could not be written).
-bool WriteVectorMap(Session& session, const Surface& baseMap, PictureFormat format, const std::string& path,
-                    int width, const PdfPage& page, const VectorLayers& layers, std::string& reason);
+bool WriteVectorMap(Session& session, const RasterSurface& baseMap, PictureFormat format,
+                    const std::string& path, int width, const PdfPage& page, const VectorLayers& layers,
+                    std::string& reason);
 
 // The canvas with its coastline pixels (and anything else drawn in black) given the colour of a neighbour, so
 // that the fills can be scaled without the coastlines of the canvas's own size showing through.
-Surface FillsOnly(const Surface& canvas);
+RasterSurface FillsOnly(const RasterSurface& canvas);
 
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include "map/MapView.h"
 #include "map/PositionOption.h"
+#include "map/ProjectionTable.h"
 #include "stats/MapStats.h"
 
 namespace tolvane {
@@ -60,6 +61,11 @@ void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog) {
   else
     SaveMCViewOptions(session);
   WriteFilterSummary(session.stats, session.settings, MapOptionsSection(session, dialog), dialog.filter);
+  // The applied filter, markers and positions show at once on the map they belong to.
+  // Not while other long work runs (an Apply clicked during a pass): that pass must end as it began.
+  if (session.LogPlotted && session.running == LongWork::None && &dialog == &ShownOptions(session) &&
+      session.hooks.loadAdif)
+    session.hooks.loadAdif();
 }
 
 MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog) {
@@ -101,9 +107,11 @@ void ApplyGoogleOptionsDialog(Session& session) {
   const GoogleOptionsDialog& d = session.googleOptions;
   for (const Group& g : kGroups) {
     const CheckGroup& boxes = d.filter.*(g.boxes);
-    for (int i = 0; i < boxes.Count(); ++i)
-      session.WriteIniString("GoogleMapOptions", g.prefix + std::to_string(i),
-                             std::to_string(boxes.Value(i)));
+    for (int i = 0; i < boxes.Count(); ++i) {
+      const std::string key = g.prefix + std::to_string(i);
+      if (StoresBoxKey(i, boxes.Value(i), !session.ReadIniString("GoogleMapOptions", key, "").empty()))
+        session.WriteIniString("GoogleMapOptions", key, std::to_string(boxes.Value(i)));
+    }
   }
   session.WriteIniString("GoogleMapOptions", "Call", std::to_string(d.chkCall.Value()));
   WritePositionsOption(session.settings, "GoogleMapOptions", d.positions);

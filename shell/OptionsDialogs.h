@@ -21,7 +21,8 @@ const char* MapOptionsSection(const Session& session, const MapOptionsDialog& di
 void LoadMapOptionsDialog(Session& session, MapOptionsDialog& dialog);
 
 // Apply: SaveGCViewOptions or SaveMCViewOptions (the line choice becomes PlotLineWidth), then the filter
-// summary of the section just written into the statistics window's text boxes. The window then closes.
+// summary of the section just written into the statistics window's text boxes; when a log is plotted on the
+// dialog's map, it is plotted again at once. The window then closes.
 void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog);
 
 // The state of a dialog's controls when it was opened.

@@ -57,14 +57,14 @@ QString WithoutTimeZone(const QString& format) {
   return kept.simplified();
 }
 
-std::uintmax_t BitmapFileBytes(const Surface& picture) {
+std::uintmax_t BitmapFileBytes(const RasterSurface& picture) {
   const auto rowBytes = (static_cast<std::uintmax_t>(picture.PixelWidth()) * 3 + 3) / 4 * 4;
   return 54 + rowBytes * static_cast<std::uintmax_t>(picture.PixelHeight());
 }
 
 // Why a bitmap could not be written at `file`, found out after the failed save (the atomic writer reports
 // failure only).
-std::string SaveFailureReason(const std::filesystem::path& file, const Surface& picture) {
+std::string SaveFailureReason(const std::filesystem::path& file, const RasterSurface& picture) {
   namespace fs = std::filesystem;
   if (picture.PixelWidth() <= 0 || picture.PixelHeight() <= 0) return "there is no map picture to save";
   std::error_code ec;
@@ -128,24 +128,24 @@ void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::
   }
 }
 
-Surface SavedMapPicture(const Session& session, const std::tm& when) {
-  const Surface& picture2 = session.picture2;
-  Surface picture3;
-  picture3.SetSizePixels(picture2.PixelWidth(), picture2.PixelHeight());
-  picture3.SetBackColour(colours::kWhite);
-  picture3.Clear();
-  picture3.CopyFrom(picture2);
-  picture3.SetScale(-22000, 22000, 44000, -44000);
-  picture3.SetForeColour(colours::kBlack);
+RasterSurface SavedMapPicture(const Session& session, const std::tm& when) {
+  const RasterSurface& visibleMap = session.visibleMap;
+  RasterSurface savedPicture;
+  savedPicture.SetSizePixels(visibleMap.PixelWidth(), visibleMap.PixelHeight());
+  savedPicture.SetBackColour(colours::kWhite);
+  savedPicture.Clear();
+  savedPicture.CopyFrom(visibleMap);
+  savedPicture.SetScale(-22000, 22000, 44000, -44000);
+  savedPicture.SetForeColour(colours::kBlack);
 
   // As large against the map as on the screen, whose pixels the picture may have more of.
-  DrawMapCaption(session, picture3, when, picture2.DevicePixels(CaptionFont().heightPixels));
-  return picture3;
+  DrawMapCaption(session, savedPicture, when, visibleMap.DevicePixels(CaptionFont().heightPixels));
+  return savedPicture;
 }
 
-void mnuSaveMapAs_Click(Session& session, const std::function<std::tm()>& clock) {
+void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
   const std::tm when = clock ? clock() : LocalTimeNow();
-  const Surface& shown = session.picture2;
+  const RasterSurface& shown = session.visibleMap;
   std::string suggested = SavedMapFileName(ShownProjection(session.menus), when);
   suggested.replace(suggested.size() - 4, 4, ".png");
   const SaveMapRequest request{
@@ -183,7 +183,7 @@ void mnuSaveMapAs_Click(Session& session, const std::function<std::tm()>& clock)
   const PdfPage page{.a3 = choice->a3, .portrait = choice->portrait};
   session.toolkit.SetBusyPointer(true);
   std::string reason;
-  const bool saved = WriteVectorMap(session, session.picture1, *format, path, width, page, layers, reason);
+  const bool saved = WriteVectorMap(session, session.baseCanvas, *format, path, width, page, layers, reason);
   session.toolkit.SetBusyPointer(false);
   const std::string name = std::filesystem::path(path).filename().string();
   if (saved) {
@@ -195,17 +195,17 @@ void mnuSaveMapAs_Click(Session& session, const std::function<std::tm()>& clock)
                               MessageStyle::OkExclamation);
 }
 
-void mnuSaveMap_Click(Session& session, const std::function<std::tm()>& clock) {
+void SaveMap(Session& session, const std::function<std::tm()>& clock) {
   const std::tm when = clock ? clock() : LocalTimeNow();
-  const Surface picture3 = SavedMapPicture(session, when);
+  const RasterSurface savedPicture = SavedMapPicture(session, when);
   const std::string name = SavedMapFileName(ShownProjection(session.menus), when);
   const std::filesystem::path file = session.programDir / name;
 
-  if (picture3.SaveImage(file.string())) {
+  if (savedPicture.SaveImage(file.string())) {
     session.toolkit.ShowMessage(name + " has been saved.", MessageStyle::Ok);
     return;
   }
-  std::string reason = SaveFailureReason(file, picture3);
+  std::string reason = SaveFailureReason(file, savedPicture);
   reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
   session.toolkit.ShowMessage("The map could not be saved as " + file.string() + kCrLf + reason + ".",
                               MessageStyle::OkExclamation);

@@ -26,17 +26,18 @@ std::string CaptionDateTime(const std::tm& when, const QLocale& locale = QLocale
 void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::tm& when,
                     int fontHeightPixels);
 
-// The picture that Save Map writes: a one-to-one copy of Picture2 with the caption drawn into its lower part.
-Surface SavedMapPicture(const Session& session, const std::tm& when);
+// The picture that Save Map writes: a one-to-one copy of the visible map with the caption drawn into its
+// lower part.
+RasterSurface SavedMapPicture(const Session& session, const std::tm& when);
 
 // The menu command. The clock is read once, for the caption and the file name; without one it is the local
 // time now. Shows "<file name> has been saved." after a save, or a message naming the file and the reason
 // when it could not be written (nothing is left behind then). The map on screen does not change.
-void mnuSaveMap_Click(Session& session, const std::function<std::tm()>& clock = {});
+void SaveMap(Session& session, const std::function<std::tm()>& clock = {});
 
 // File -> Save Map As...: the visible map with the caption as a PNG, SVG or PDF (by the chosen name's
 // extension; none makes a PNG) at the chosen width, 200 to 8,000 pixels (the size shown by default), a PDF
 // on the chosen page. Says that the file has been saved, or that it could not be.
-void mnuSaveMapAs_Click(Session& session, const std::function<std::tm()>& clock = {});
+void SaveMapAs(Session& session, const std::function<std::tm()>& clock = {});
 
 }  // namespace tolvane

@@ -12,11 +12,11 @@ namespace {
 
 struct GroupKeys {
   const char* prefix;
-  int count;
+  int count;  // the keys of the group's defaults
   CheckGroup FilterOptionSet::*group;
 };
 const GroupKeys kGroups[] = {
-    {"Band", 13, &FilterOptionSet::chkBand},
+    {"Band", kClassicBandBoxes, &FilterOptionSet::chkBand},
     {"Mode", 4, &FilterOptionSet::chkMode},
     {"IOTA", 8, &FilterOptionSet::chkIOTA},
 };
@@ -26,13 +26,17 @@ const std::pair<const char*, const char*> kColourDefaults[] = {
     {"OutlineColor", "0"},  {"MeridianColor", "8421504"},  {"LineColor", "255"},
 };
 
-void WriteGroupDefaults(Session& s, const char* section, const GroupKeys& g) {
-  for (int i = 0; i < g.count; ++i)
-    s.WriteIniString(section, g.prefix + std::to_string(i), i == 0 ? "1" : "0");
+// `count` keys are written; a later band box's key is reset only where the file has it.
+void WriteGroupDefaults(Session& s, const char* section, const GroupKeys& g, int boxes) {
+  for (int i = 0; i < boxes; ++i) {
+    const std::string key = g.prefix + std::to_string(i);
+    if (i < g.count || !s.ReadIniString(section, key, "").empty())
+      s.WriteIniString(section, key, i == 0 ? "1" : "0");
+  }
 }
 
 void WriteFilterDefaults(Session& s, const char* section) {
-  for (const GroupKeys& g : kGroups) WriteGroupDefaults(s, section, g);
+  for (const GroupKeys& g : kGroups) WriteGroupDefaults(s, section, g, g.count);
 }
 
 void WriteColourDefaults(Session& s, const char* section) {
@@ -76,12 +80,12 @@ std::string Complete(Session& s, const char* section, const char* key, const cha
 void CompleteFilterGroups(Session& s, const char* section, FilterOptionSet& filter) {
   for (const GroupKeys& g : kGroups) {
     const std::string key0 = std::string(g.prefix) + "0";
+    CheckGroup& group = filter.*(g.group);
     if (s.ReadIniString(section, key0, "").empty()) {
-      WriteGroupDefaults(s, section, g);
+      WriteGroupDefaults(s, section, g, group.Count());
       continue;
     }
-    CheckGroup& group = filter.*(g.group);
-    for (int i = 1; i < g.count; ++i)
+    for (int i = 1; i < group.Count(); ++i)
       group.SetValue(i, ParseCheckState(s.ReadIniString(section, g.prefix + std::to_string(i), "")));
   }
 }
@@ -125,7 +129,7 @@ void LoadFilterGroupsFromSection(Session& session, const char* section, FilterOp
   for (const GroupKeys& g : kGroups) {
     if (session.ReadIniString(section, std::string(g.prefix) + "0", "").empty()) continue;
     CheckGroup& group = filter.*(g.group);
-    for (int i = 1; i < g.count; ++i)
+    for (int i = 1; i < group.Count(); ++i)
       group.SetValue(i, ParseCheckState(session.ReadIniString(section, g.prefix + std::to_string(i), "")));
   }
 }

@@ -102,7 +102,7 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
     if (shown.disc && s.menus.mnuShowCompass.Checked()) DrawCompass(s);
     if (s.hooks.fitWindowToProjection) s.hooks.fitWindowToProjection();
     s.toolkit.SetBusyPointer(false);
-    Timer1_Timer(s);
+    ReloadBaseMap(s);
     s.MapReady = true;
   }
   LoadButtonColours(s, "GCMapOptions", false);

@@ -37,7 +37,7 @@ struct StartUpWindows {
 // How start-up runs: for the main window, or for tolvane-cli, which has no window.
 struct StartUpOptions {
   // Without a window the settings file is only read (no version stored, no current log taken), and no map is
-  // shown: the saved base map is neither loaded nor built, and Timer1 does not tick.
+  // shown: the saved base map is neither loaded nor built, and the base-map refresh timer does not tick.
   bool withWindow = true;
   // The projection to show; without it, the one of the settings' Display.
   const ProjectionFacts* projection = nullptr;

@@ -20,17 +20,17 @@ void RepaintMap(Session& session) {
 void TickPairItem(Session& session, MenuItem& clicked, MenuItem& other) {
   clicked.SetChecked(true);
   other.SetChecked(false);
-  Timer1_Timer(session);
+  ReloadBaseMap(session);
   SaveShownViewOptions(session);
 }
 
 }  // namespace
 
-void mnuShowMe_Click(Session& session) {
+void ToggleHomeMarker(Session& session) {
   ViewMenus& m = session.menus;
   if (m.mnuShowMe.Checked()) {
     m.mnuShowMe.SetChecked(false);
-    Timer1_Timer(session);
+    ReloadBaseMap(session);
     Replot(session);
   } else {
     m.mnuShowMe.SetChecked(true);
@@ -41,11 +41,11 @@ void mnuShowMe_Click(Session& session) {
   SaveShownViewOptions(session);
 }
 
-void mnuMeridian_Click(Session& session) {
+void ToggleMeridians(Session& session) {
   ViewMenus& m = session.menus;
   if (m.mnuMeridian.Checked()) {
     m.mnuMeridian.SetChecked(false);
-    Timer1_Timer(session);
+    ReloadBaseMap(session);
     Replot(session);
   } else {
     m.mnuMeridian.SetChecked(true);
@@ -56,25 +56,25 @@ void mnuMeridian_Click(Session& session) {
   SaveShownViewOptions(session);
 }
 
-void mnuShowCompass_Click(Session& session) {
+void ToggleCompass(Session& session) {
   session.menus.mnuShowCompass.SetChecked(!session.menus.mnuShowCompass.Checked());
-  Timer1_Timer(session);
+  ReloadBaseMap(session);
   SaveShownViewOptions(session);
 }
 
-void mnuBoldCompass_Click(Session& session) {
+void UseBoldCompassLabels(Session& session) {
   TickPairItem(session, session.menus.mnuBoldCompass, session.menus.mnuLightCompass);
 }
 
-void mnuLightCompass_Click(Session& session) {
+void UseNormalCompassLabels(Session& session) {
   TickPairItem(session, session.menus.mnuLightCompass, session.menus.mnuBoldCompass);
 }
 
-void mnu15Degrees_Click(Session& session) {
+void TickCompassEvery15Degrees(Session& session) {
   TickPairItem(session, session.menus.mnu15Degrees, session.menus.mnu45Degrees);
 }
 
-void mnu45Degrees_Click(Session& session) {
+void TickCompassEvery45Degrees(Session& session) {
   TickPairItem(session, session.menus.mnu45Degrees, session.menus.mnu15Degrees);
 }
 

@@ -9,14 +9,14 @@ namespace tolvane {
 // Show Home Location / Show Meridian Lines: switching one off refreshes the map (which removes the plotted
 // QSOs, so a plotted log is plotted again) and draws the other when it is ticked; switching one on draws it
 // over the map as it stands.
-void mnuShowMe_Click(Session& session);
-void mnuMeridian_Click(Session& session);
+void ToggleHomeMarker(Session& session);
+void ToggleMeridians(Session& session);
 // Show Compass, and the two pairs: Bold / Normal characters, every 15 / 45 degrees. A map refresh each;
 // plotted QSOs are not drawn again.
-void mnuShowCompass_Click(Session& session);
-void mnuBoldCompass_Click(Session& session);
-void mnuLightCompass_Click(Session& session);
-void mnu15Degrees_Click(Session& session);
-void mnu45Degrees_Click(Session& session);
+void ToggleCompass(Session& session);
+void UseBoldCompassLabels(Session& session);
+void UseNormalCompassLabels(Session& session);
+void TickCompassEvery15Degrees(Session& session);
+void TickCompassEvery45Degrees(Session& session);
 
 }  // namespace tolvane

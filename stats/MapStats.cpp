@@ -36,7 +36,13 @@ TwipsRect Rect(double left, double top, double width, double height) {
 std::string FilterSummaryText(const IniFile& settings, const char* section, const char* title,
                               const char* keyPrefix, const CheckGroup& boxes) {
   std::string text = std::string(title) + "\r\n--------\r\n";
-  for (int i = 0; i < boxes.Count(); ++i) {
+  // The band boxes in the dialog's order (the classic ones keep theirs), every other group in index order.
+  std::vector<int> order;
+  if (std::string_view(keyPrefix) == "Band")
+    order = BandDisplayOrder();
+  else
+    for (int i = 0; i < boxes.Count(); ++i) order.push_back(i);
+  for (const int i : order) {
     const auto v = ParseWholeNumber(settings.ReadIniString(section, keyPrefix + std::to_string(i), ""));
     if (v && *v == 1) text += boxes.Caption(i) + "\r\n";
   }
@@ -86,9 +92,9 @@ bool PickClassListEntry(MapSession& session, const std::string& entry) {
   if (!position) return false;
   // From the home, placed around the home degrees the last pass used.
   const MapPoint from = MakeShownProjection(session.menus, session.mapGeometry)->Home();
-  session.lneGCPlotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
-                             session.stats.cmdLine.BackColour());
-  SetPickedPaths(session.lneGCPlotLine, session.menus, session.mapGeometry, position->x, position->y);
+  session.plotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
+                        session.stats.cmdLine.BackColour());
+  SetPickedPaths(session.plotLine, session.menus, session.mapGeometry, position->x, position->y);
   return true;
 }
 

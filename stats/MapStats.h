@@ -42,7 +42,7 @@ struct ListEntryPosition {
 };
 std::optional<ListEntryPosition> ParseListEntryPosition(const std::string& entry);
 
-// A pick in lstConfirmed, lstWorked or lstHeard: MapX/MapY become the entry's position and lneGCPlotLine runs
+// A pick in lstConfirmed, lstWorked or lstHeard: MapX/MapY become the entry's position and plotLine runs
 // to it from home, (0, 0) on the azimuthal map, home's Miller position otherwise, PlotLineWidth wide in the
 // colour of cmdLine. A malformed entry draws nothing and returns false.
 bool PickClassListEntry(MapSession& session, const std::string& entry);

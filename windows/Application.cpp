@@ -48,24 +48,24 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
       return;
     }
     const ShownBaseMap& shown = session_.layers.shownBaseMap;
-    if (shown.stretched || session_.picture2.DeviceScale() != main_->Picture()->devicePixelRatioF())
+    if (shown.stretched || session_.visibleMap.DeviceScale() != main_->Picture()->devicePixelRatioF())
       ResizeNormal();
   });
   main_->onUnload = [this] { Unload(); };
   main_->onMinimizedChanged = [this](bool minimized) {
     if (onMainMinimized) onMainMinimized(minimized);
   };
-  // Timer1: the base-map reload, every 60 s while enabled; a tick that arrives while long work runs waits for
-  // the next one (it would wipe a pass's markers in mid-draw).
-  timer1_.setInterval(session_.timer1.IntervalMs());
-  session_.timer1.AddObserver([this] {
-    if (session_.timer1.Enabled())
-      timer1_.start();
+  // The base-map refresh timer: the reload, every 60 s while enabled; a tick that arrives while long work
+  // runs waits for the next one (it would wipe a pass's markers in mid-draw).
+  baseMapRefreshTimer_.setInterval(session_.baseMapRefreshTimer.IntervalMs());
+  session_.baseMapRefreshTimer.AddObserver([this] {
+    if (session_.baseMapRefreshTimer.Enabled())
+      baseMapRefreshTimer_.start();
     else
-      timer1_.stop();
+      baseMapRefreshTimer_.stop();
   });
-  connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Elapsed(); });
-  // The gray line's own minute; a tick during long work waits for the next one, like Timer1's.
+  connect(&baseMapRefreshTimer_, &QTimer::timeout, this, [this] { BaseMapRefreshTick(); });
+  // The gray line's own minute; a tick during long work waits for the next one, like the base-map refresh's.
   grayLineTimer_.setInterval(session_.aids.grayLineTimer.IntervalMs());
   const auto syncGrayLine = [this] {
     if (session_.aids.grayLineTimer.Enabled())
@@ -82,7 +82,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   // Long work that no exclusive command started runs inside the handler that started it: the menu greys
   // when it starts and is enabled again when it ends.
   runningObserver_ = session_.running.AddObserver([this] { SyncLongWorkMenus(); });
-  session_.timer1.SetTickHandler([this] { Timer1_Timer(session_); });
+  session_.baseMapRefreshTimer.SetTickHandler([this] { ReloadBaseMap(session_); });
   InstallHooks();
   RegisterEngineCommands(*this);
   RegisterCompanionWindows(*this);
@@ -96,9 +96,9 @@ void Application::RegisterCommand(MenuId id, std::function<void()> command) {
   commands_[id] = std::move(command);
 }
 
-void Application::Timer1Elapsed() {
+void Application::BaseMapRefreshTick() {
   if (LongWorkRunning()) return;
-  session_.timer1.Tick();
+  session_.baseMapRefreshTimer.Tick();
   SyncLongWorkMenus();
 }
 
@@ -227,7 +227,7 @@ void Application::ResizeNormal() {
   shapeTries_ = 0;
   lastSize_ = now;
 
-  Surface& p2 = session_.picture2;
+  RasterSurface& p2 = session_.visibleMap;
   const QSize client = main_->ClientSize();
   if (client.width() <= 0 || client.height() <= 0) return;
   const int pictureWidth =

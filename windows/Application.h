@@ -39,9 +39,9 @@ class Application : public QObject {
   // timer tick that rebuilds a missing base map, a colour button that rebuilds the map, a resize that draws
   // meridians).
   bool LongWorkRunning() const { return exclusiveDepth_ > 0 || session_.running != LongWork::None; }
-  // A tick of Timer1. One that arrives while long work runs is dropped: it would wipe a pass's markers or the
-  // canvas a build draws on, and the next tick comes a minute later.
-  void Timer1Elapsed();
+  // A tick of the base-map refresh timer. One that arrives while long work runs is dropped: it would wipe a
+  // pass's markers or the canvas a build draws on, and the next tick comes a minute later.
+  void BaseMapRefreshTick();
 
   // Runs the start-up sequence and shows the main window; a log named here (the command line) is loaded
   // once the window shows.
@@ -79,7 +79,7 @@ class Application : public QObject {
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<LiveMapRunner> live_;
   ProgressDialog* progress_ = nullptr;
-  QTimer timer1_;
+  QTimer baseMapRefreshTimer_;
   QTimer grayLineTimer_;
   QTimer resizeSettle_;
   bool menusGreyed_ = false;

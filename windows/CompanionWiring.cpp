@@ -144,11 +144,11 @@ void RegisterCompanionWindows(Application& app) {
   auto* c = new Companions(app);
 
   app.RegisterCommand(MenuId::Info, [c] { c->YourInformation(); });
-  app.RegisterCommand(MenuId::HidePlotLine, [&s] { mnuHidePlotLine_Click(s); });
+  app.RegisterCommand(MenuId::HidePlotLine, [&s] { HidePlotLine(s); });
   app.RegisterCommand(MenuId::GoogleMapOptions, [c] { c->GoogleOptions(); });
   app.RegisterCommand(MenuId::ViewStats, [c] { c->ViewStatistics(); });
   app.RegisterCommand(MenuId::PlotOptions, [c] { c->PlotOptions(); });
-  app.RegisterCommand(MenuId::Help, [&s] { mnuHelp_Click(s); });
+  app.RegisterCommand(MenuId::Help, [&s] { OpenHelpDocument(s); });
   app.RegisterCommand(MenuId::About, [c] { c->About(); });
 
   ShellHooks& h = s.hooks;
@@ -165,7 +165,7 @@ void RegisterCompanionWindows(Application& app) {
 
   InstallClassListPickHandlers(s);
   app.Main().Picture()->onPointerMove = [c, &s](double x, double y) {
-    return Picture2_MouseMove(s.plot, ShownOptions(s), c->readout, static_cast<float>(x),
+    return PointerReadoutText(s.plot, ShownOptions(s), c->readout, static_cast<float>(x),
                               static_cast<float>(y));
   };
   MainWindow& main = app.Main();

@@ -35,9 +35,11 @@ QLabel* GroupLabel(const char* text, QWidget* parent) {
   return label;
 }
 
-// One group's boxes in columns of at most `perColumn`, under its label.
+// One group's boxes in columns of at most `perColumn`, under its label, in the order `shown` (box indices;
+// empty: index order). The boxes keep the names of their indices.
 std::vector<QCheckBox*> GroupBoxes(CheckGroup& group, const char* title, int perColumn, QWidget* parent,
-                                   QGridLayout* layout, int row, int column) {
+                                   QGridLayout* layout, int row, int column,
+                                   const std::vector<int>& shown = {}) {
   auto* cell = new QWidget(parent);
   auto* grid = new QGridLayout(cell);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -49,8 +51,11 @@ std::vector<QCheckBox*> GroupBoxes(CheckGroup& group, const char* title, int per
   for (int i = 0; i < group.Count(); ++i) {
     auto* box = new QCheckBox(ToQString(group.Caption(i)), cell);
     box->setObjectName(ArrayName(group.Name(), i));
-    grid->addWidget(box, 1 + i % perColumn, i / perColumn);
     boxes.push_back(box);
+  }
+  for (int place = 0; place < group.Count(); ++place) {
+    const int i = place < static_cast<int>(shown.size()) ? shown[static_cast<size_t>(place)] : place;
+    grid->addWidget(boxes[static_cast<size_t>(i)], 1 + place % perColumn, place / perColumn);
   }
   grid->setRowStretch(1 + perColumn, 1);
   Bind(boxes, group);
@@ -84,7 +89,7 @@ QCheckBox* BoundBox(CheckBox& control, QWidget* parent) {
 }
 
 FilterBoxes::FilterBoxes(FilterOptionSet& filter, QWidget* parent, QGridLayout* layout, int row) {
-  band = GroupBoxes(filter.chkBand, "BAND", 7, parent, layout, row, 0);
+  band = GroupBoxes(filter.chkBand, "BAND", 9, parent, layout, row, 0, BandDisplayOrder());
   mode = GroupBoxes(filter.chkMode, "MODE", 7, parent, layout, row, 1);
   iota = GroupBoxes(filter.chkIOTA, "IOTA", 4, parent, layout, row, 2);
 }
@@ -214,9 +219,9 @@ void MapOptionsWindow::Apply() {
     session_.toolkit.ShowMessage(*problem, MessageStyle::OkExclamation);
     return;  // the dialog stays open to correct it
   }
-  ApplyMapOptionsDialog(session_, dialog_);
   applied_ = true;
-  hide();
+  hide();  // before the map is plotted again with what was applied
+  ApplyMapOptionsDialog(session_, dialog_);
   close();
 }
 

@@ -14,19 +14,19 @@ MapPicture::MapPicture(Session& session, QWidget* parent) : QWidget(parent), ses
   setObjectName(QStringLiteral("Picture2"));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  session_.lneGCPlotLine.AddObserver([this] { update(); });
+  session_.plotLine.AddObserver([this] { update(); });
 }
 
 void MapPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const Surface& s = session_.picture2;
+  const RasterSurface& s = session_.visibleMap;
   painter.fillRect(rect(), QColor(224, 224, 224));
   // The picture has the screen's pixels: drawn one to one into its size in the widget's units.
   const double ratio = s.DeviceScale();
   const QImage& image = s.Image();
   painter.drawImage(QRectF(0, 0, image.width() / ratio, image.height() / ratio), image,
                     QRectF(0, 0, image.width(), image.height()));
-  const PlotLine& line = session_.lneGCPlotLine;
+  const PlotLine& line = session_.plotLine;
   if (line.visible) {
     // The pen's width is in the widget's units, which the painter draws at the screen's density.
     QPen pen(QColor(RedOf(line.colour), GreenOf(line.colour), BlueOf(line.colour)));
@@ -51,7 +51,7 @@ void MapPicture::paintEvent(QPaintEvent*) {
 }
 
 void MapPicture::mouseMoveEvent(QMouseEvent* event) {
-  const Surface& s = session_.picture2;
+  const RasterSurface& s = session_.visibleMap;
   // The widget's units to the picture's pixels, and those to map units.
   const QPointF p = event->position() * s.DeviceScale();
   const double x = s.FromPixelX(p.x()), y = s.FromPixelY(p.y());

@@ -18,7 +18,7 @@ struct Ticks {
   std::vector<int> bands = {}, modes = {}, iotas = {};  // empty: only OFF stays ticked
 };
 
-enum : int { k2M = 1, k10M = 3, k12M = 4, k20M = 7, k40M = 9, k160M = 12 };
+enum : int { k2M = 1, k10M = 3, k12M = 4, k20M = 7, k40M = 9, k160M = 12, k70CM = 20, kSubmm = 33 };
 enum : int { kPhone = 1, kCW = 2, kDigital = 3 };
 enum : int { kAF = 1, kEU = 4, kOC = 6 };
 
@@ -34,7 +34,10 @@ TEST(QsoPassesFilter, BandModeAndIotaCriteria) {
       {"every OFF on, odd values", {}, "20m", "ssb", "eu-005", true},
       {"20M", {{k20M}}, "20M", "", "", true},
       {"20M with blanks around it", {{k20M}}, "  20M ", "", "", true},
-      {"20m in lower case", {{k20M}}, "20m", "", "", false},
+      {"20m in lower case", {{k20M}}, "20m", "", "", true},
+      {"a new band in any case", {{k70CM}}, " 70cm", "", "", true},
+      {"submm in mixed case", {{kSubmm}}, "SubMM", "", "", true},
+      {"70cm is not 70M", {{k70CM}}, "70M", "", "", false},
       {"no band", {{k20M}}, "", "", "", false},
       {"another band", {{k20M}}, "40M", "", "", false},
       {"one of two bands", {{k10M, k12M}}, "12M", "", "", true},
@@ -43,7 +46,8 @@ TEST(QsoPassesFilter, BandModeAndIotaCriteria) {
       {"160M is not 16M", {{k160M}}, "16M", "", "", false},
       {"Phone: SSB", {{}, {kPhone}}, "", "SSB", "", true},
       {"Phone: SSB with blanks", {{}, {kPhone}}, "", " SSB  ", "", true},
-      {"Phone: ssb is Digital", {{}, {kPhone}}, "", "ssb", "", false},
+      {"Phone: ssb", {{}, {kPhone}}, "", "ssb", "", true},
+      {"Digital: Ssb is Phone", {{}, {kDigital}}, "", "Ssb", "", false},
       {"Phone: AM is Digital", {{}, {kPhone}}, "", "AM", "", false},
       {"Phone: FM is Digital", {{}, {kPhone}}, "", "FM", "", false},
       {"Phone: USB is Digital", {{}, {kPhone}}, "", "USB", "", false},
@@ -52,7 +56,7 @@ TEST(QsoPassesFilter, BandModeAndIotaCriteria) {
       {"Digital: RTTY", {{}, {kDigital}}, "", "RTTY", "", true},
       {"Digital: SSB", {{}, {kDigital}}, "", "SSB", "", false},
       {"CW: CW", {{}, {kCW}}, "", "CW", "", true},
-      {"CW: cw is Digital", {{}, {kCW}}, "", "cw", "", false},
+      {"CW: cw", {{}, {kCW}}, "", "cw", "", true},
       {"EU: EU-005", {{}, {}, {kEU}}, "", "", "EU-005", true},
       {"EU: EU alone", {{}, {}, {kEU}}, "", "", "EU", true},
       {"EU: blanks before it", {{}, {}, {kEU}}, "", "", "  EU-005", true},
@@ -101,17 +105,34 @@ TEST(QsoPassesFilter, OffFlagsDecideWhateverTheOtherBoxesSay) {
   EXPECT_TRUE(QsoPassesFilter("20M", "CW", "EU-005", set));
 }
 
-TEST(ModeClass, SsbIsPhoneCwIsCwEverythingElseDigital) {
+TEST(ModeClass, SsbIsPhoneCwIsCwInAnyCaseEverythingElseDigital) {
   struct Case {
     std::string mode, modeClass;
   };
   const Case cases[] = {{"SSB", "Phone"},    {"CW", "CW"},       {"", "Digital"},     {"AM", "Digital"},
-                        {"FM", "Digital"},   {"USB", "Digital"}, {"RTTY", "Digital"}, {"ssb", "Digital"},
-                        {"SSB ", "Digital"}, {"CWR", "Digital"}};
+                        {"FM", "Digital"},   {"USB", "Digital"}, {"RTTY", "Digital"}, {"ssb", "Phone"},
+                        {"SSB ", "Digital"}, {"CWR", "Digital"}, {"cW", "CW"},        {"sSb", "Phone"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     EXPECT_EQ(ModeClass(c.mode), c.modeClass);
   }
+}
+
+// Every band of the ADIF enumeration: the twelve classic boxes keep their numbers (the settings keys), and
+// the dialog shows them all from the shortest wavelength to the longest.
+TEST(BandCaptions, ClassicBoxesKeepTheirKeysAndTheDialogOrderRunsByWavelength) {
+  const auto& c = BandCaptions();
+  const std::vector<std::string> classic{"OFF", "2M",  "6M",  "10M", "12M", "15M", "17M",
+                                         "20M", "30M", "40M", "60M", "80M", "160M"};
+  ASSERT_GE(c.size(), classic.size());
+  EXPECT_EQ(std::vector<std::string>(c.begin(), c.begin() + kClassicBandBoxes), classic);
+  std::vector<std::string> shown;
+  for (const int i : BandDisplayOrder()) shown.push_back(c.at(static_cast<std::size_t>(i)));
+  const std::vector<std::string> expected{
+      "OFF",  "SUBMM", "1MM",  "2MM",   "2.5MM", "4MM", "6MM",  "1.25CM", "3CM",  "6CM",  "9CM", "13CM",
+      "23CM", "33CM",  "70CM", "1.25M", "2M",    "4M",  "5M",   "6M",     "8M",   "10M",  "12M", "15M",
+      "17M",  "20M",   "30M",  "40M",   "60M",   "80M", "160M", "560M",   "630M", "2190M"};
+  EXPECT_EQ(shown, expected);
 }
 
 // ---- the group rule of the option sets
@@ -123,7 +144,7 @@ TEST(FilterOptionSet, StartsWithOnlyTheOffBoxesTicked) {
     EXPECT_TRUE(g->IsSet(0));
     for (int i = 1; i < g->Count(); ++i) EXPECT_FALSE(g->IsSet(i));
   }
-  EXPECT_EQ(set.chkBand.Count(), 13);
+  EXPECT_EQ(set.chkBand.Count(), 34);
   EXPECT_EQ(set.chkMode.Count(), 4);
   EXPECT_EQ(set.chkIOTA.Count(), 8);
 }

@@ -59,7 +59,7 @@ class MapSessionTest : public ::testing::Test {
     toolkit_ = std::make_unique<HeadlessToolkit>();
     session_ = std::make_unique<MapSession>(*toolkit_, *settings_, dir_.Path());
     SetUpMapSurfaces(session());
-    session().picture2.SetSizePixels(667, 667);
+    session().visibleMap.SetSizePixels(667, 667);
     UseAzimuthal();
   }
 
@@ -89,7 +89,7 @@ class MapSessionTest : public ::testing::Test {
 
   // Pixel of the canvas at a map position (the surface's own conversion).
   Colour CanvasAt(double x, double y) const {
-    const Surface& s = session_->picture1;
+    const RasterSurface& s = session_->baseCanvas;
     return s.ReadPixel(static_cast<int>(std::nearbyint(s.ToPixelX(x))),
                        static_cast<int>(std::nearbyint(s.ToPixelY(y))));
   }
@@ -100,7 +100,7 @@ class MapSessionTest : public ::testing::Test {
   std::unique_ptr<MapSession> session_;
 };
 
-inline long long CountPixels(const Surface& s, Colour c) {
+inline long long CountPixels(const RasterSurface& s, Colour c) {
   long long n = 0;
   for (int y = 0; y < s.PixelHeight(); ++y)
     for (int x = 0; x < s.PixelWidth(); ++x) n += s.ReadPixel(x, y) == c;

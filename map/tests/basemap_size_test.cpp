@@ -15,7 +15,7 @@ namespace {
 class BaseMapSizeTest : public MapSessionTest {
  protected:
   // Land (with the ice), water or nothing clear (a coastline within `reach` pixels, or another colour).
-  static int Kind(const Surface& s, int x, int y, int reach) {
+  static int Kind(const RasterSurface& s, int x, int y, int reach) {
     for (int dy = -reach; dy <= reach; ++dy)
       for (int dx = -reach; dx <= reach; ++dx)
         if (s.ReadPixel(x + dx, y + dy) == colours::kBlack) return 0;
@@ -47,12 +47,12 @@ TEST_F(BaseMapSizeTest, ThreeTimesTheCanvasShowsTheSameLandAndWater) {
     SCOPED_TRACE(azimuthal ? "azimuthal" : "Miller");
     azimuthal ? UseAzimuthal() : UseMiller();
     SetHome(42.36f, -71.06f);
-    session().picture1.SetSizePixels(667, 667);
+    session().baseCanvas.SetSizePixels(667, 667);
     ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
-    const Surface small = session().picture1;
-    session().picture1.SetSizePixels(3 * 667, 3 * 667);
+    const RasterSurface small = session().baseCanvas;
+    session().baseCanvas.SetSizePixels(3 * 667, 3 * 667);
     ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
-    const Surface& large = session().picture1;
+    const RasterSurface& large = session().baseCanvas;
     ASSERT_EQ(large.PixelWidth(), 2001);
 
     long long compared = 0, agreed = 0, water = 0;
@@ -76,9 +76,9 @@ TEST_F(BaseMapSizeTest, ThreeTimesTheCanvasShowsTheSameLandAndWater) {
 TEST_F(BaseMapSizeTest, AtTheShownSizeTheMapIsDrawnBesideTheCanvasWithTheSameLandAndWater) {
   if (!UseShippedMapData()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
   const Colour relief = MakeColour(200, 30, 150);
-  session().mapPix.SetSizePixels(360, 180);
-  session().mapPix.SetBackColour(relief);
-  session().mapPix.Clear();
+  session().reliefPicture.SetSizePixels(360, 180);
+  session().reliefPicture.SetBackColour(relief);
+  session().reliefPicture.Clear();
 
   const struct {
     bool azimuthal;
@@ -91,11 +91,11 @@ TEST_F(BaseMapSizeTest, AtTheShownSizeTheMapIsDrawnBesideTheCanvasWithTheSameLan
     SetHome(42.36f, -71.06f);
     session().menus.mnuTopo.SetChecked(false);
     ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
-    const Surface canvas = session().picture1;
+    const RasterSurface canvas = session().baseCanvas;
     const long long dateLine = session().mapGeometry.CoastlinePreviousX;
-    Surface shown;
+    RasterSurface shown;
     ASSERT_TRUE(BuildBaseMapAtSize(session(), shown, c.width, c.height, c.deviceScale));
-    EXPECT_TRUE(session().picture1.Image() == canvas.Image()) << "the canvas is left as it was";
+    EXPECT_TRUE(session().baseCanvas.Image() == canvas.Image()) << "the canvas is left as it was";
     EXPECT_EQ(session().mapGeometry.CoastlinePreviousX, dateLine);
     ASSERT_EQ(shown.PixelWidth(), c.width);
     ASSERT_EQ(shown.PixelHeight(), c.height);
@@ -118,7 +118,7 @@ TEST_F(BaseMapSizeTest, AtTheShownSizeTheMapIsDrawnBesideTheCanvasWithTheSameLan
 
     // With the relief ticked no land pixel keeps the land colour, and no water takes the relief.
     session().menus.mnuTopo.SetChecked(true);
-    Surface coloured;
+    RasterSurface coloured;
     ASSERT_TRUE(BuildBaseMapAtSize(session(), coloured, c.width, c.height, c.deviceScale));
     long long land = 0, wet = 0, tinted = 0;
     for (int y = 0; y < c.height; ++y)
@@ -143,23 +143,23 @@ TEST_F(BaseMapSizeTest, APictureOfItsOwnSizeLeavesTheShownMapAlone) {
   if (!UseShippedMapData()) GTEST_SKIP() << "data/Mapper.pnt or data/paintma.txt is missing";
   UseMiller();
   SetHome(60.17f, 24.94f);
-  Surface& canvas = session().picture1;
+  RasterSurface& canvas = session().baseCanvas;
   canvas.SetSizePixels(667, 667);
   canvas.SetBackColour(kDefaultWaterColour);
   canvas.Clear();
-  session().picture2.SetSizePixels(500, 250);
-  session().picture2.SetBackColour(colours::kWhite);
-  session().picture2.Clear();
+  session().visibleMap.SetSizePixels(500, 250);
+  session().visibleMap.SetBackColour(colours::kWhite);
+  session().visibleMap.Clear();
   session().mapGeometry.CoastlinePreviousX = 1234;
-  const QImage shown = canvas.Image().copy(), visible = session().picture2.Image().copy();
+  const QImage shown = canvas.Image().copy(), visible = session().visibleMap.Image().copy();
 
-  Surface built;
+  RasterSurface built;
   ASSERT_TRUE(BuildBaseMapAtSize(session(), built, 1200, 600, 1));
   ASSERT_EQ(built.PixelWidth(), 1200);
   ASSERT_EQ(built.PixelHeight(), 600);
   EXPECT_EQ(canvas.Image(), shown);
   EXPECT_EQ(canvas.WidthTwips(), 667 * 15);
-  EXPECT_EQ(session().picture2.Image(), visible);
+  EXPECT_EQ(session().visibleMap.Image(), visible);
   EXPECT_EQ(session().mapGeometry.CoastlinePreviousX, 1234);
 
   canvas.SetSizePixels(1200, 600);
@@ -167,7 +167,7 @@ TEST_F(BaseMapSizeTest, APictureOfItsOwnSizeLeavesTheShownMapAlone) {
   EXPECT_EQ(built.Image(), canvas.Image());
 
   std::filesystem::remove(File("paintma.txt"));
-  Surface none;
+  RasterSurface none;
   EXPECT_FALSE(BuildBaseMapAtSize(session(), none, 1200, 600, 1));
   EXPECT_TRUE(none.Image().isNull());
 }

@@ -24,7 +24,7 @@ class BaseMapTest : public MapSessionTest {
   }
   QImage Build(const BaseMapBuildOptions& options = {}) {
     EXPECT_TRUE(BuildBaseMap(session(), options));
-    return session().picture1.Image().copy();
+    return session().baseCanvas.Image().copy();
   }
   // The position of a point on the map shown, as the coastline drawer places it.
   bool Position(double latitude, double longitude, double& x, double& y) {
@@ -41,7 +41,7 @@ class BaseMapTest : public MapSessionTest {
   }
   Colour At(double latitude, double longitude) {
     double x = 0, y = 0;
-    if (!Position(latitude, longitude, x, y)) return Surface::kNoPixel;
+    if (!Position(latitude, longitude, x, y)) return RasterSurface::kNoPixel;
     return CanvasAt(x, y);
   }
 };
@@ -81,7 +81,7 @@ TEST_F(BaseMapTest, EmptyOrShortCoastlineFileDrawsNothingAndSaysNothing) {
     UseMiller();
     const QImage image = Build();
     EXPECT_TRUE(toolkit().messages.empty());
-    EXPECT_EQ(CountPixels(session().picture1, kBlack), 0);
+    EXPECT_EQ(CountPixels(session().baseCanvas, kBlack), 0);
   }
 }
 
@@ -110,7 +110,7 @@ TEST_F(BaseMapTest, FirstRecordStartsWithADot) {
     EXPECT_EQ(At(30, 40), kBlack);
     // Only the dot and, on the azimuthal map, the two circles are black.
     if (!azimuthal) {
-      EXPECT_EQ(CountPixels(session().picture1, kBlack), 1);
+      EXPECT_EQ(CountPixels(session().baseCanvas, kBlack), 1);
     }
   }
 }
@@ -126,7 +126,7 @@ TEST_F(BaseMapTest, AzimuthalCoastlineFollowsTheCapEdgeAroundTheAntipode) {
   EXPECT_EQ(At(0, 177), kBlack);
   EXPECT_EQ(At(0, -177), kBlack);
   // Nothing runs straight through home, along the middle row of the canvas.
-  const Surface& s = session().picture1;
+  const RasterSurface& s = session().baseCanvas;
   for (int px = 333 - 280; px <= 333 + 280; ++px) EXPECT_NE(s.ReadPixel(px, 333), kBlack) << px;
   // The cap's edge (19731 km) at the bearing of the rejected points is drawn.
   EXPECT_EQ(CanvasAt(19731, 0), kBlack);
@@ -148,7 +148,7 @@ TEST_F(BaseMapTest, MillerCoastlineIsCutAtTheDateLine) {
       {{1001, 10 * 60, 178 * 60}, {1, 10 * 60, 179 * 60}, {1, 20 * 60, -179 * 60}, {1, 20 * 60, -178 * 60}});
   UseMiller();
   Build();
-  const Surface& s = session().picture1;
+  const RasterSurface& s = session().baseCanvas;
   // The line runs to the right edge, towards x = 23000 at the latitude of the point past the date line.
   bool rightEdge = false;
   for (int py = 280; py < 300; ++py) rightEdge = rightEdge || s.ReadPixel(s.PixelWidth() - 1, py) == kBlack;
@@ -205,7 +205,7 @@ TEST_F(BaseMapTest, SeedInTheAntipodalCapIsSkipped) {
   WriteCoastlines(BoxCoastline(-10, 80, 10, 100));
   WriteSeeds("0,180\r\n");
   Build();
-  EXPECT_EQ(CountPixels(session().picture1, kDefaultWaterColour), 0);
+  EXPECT_EQ(CountPixels(session().baseCanvas, kDefaultWaterColour), 0);
   WriteSeeds("0,90\r\n");
   Build();
   EXPECT_EQ(At(0, 90), kDefaultWaterColour);
@@ -269,7 +269,7 @@ TEST_F(BaseMapTest, FillFromACoastlinePixelRecoloursOnlyTheLine) {
   WriteCoastlines(BoxCoastline(10, 10, 40, 60));
   UseMiller();
   Build();
-  Surface& s = session().picture1;
+  RasterSurface& s = session().baseCanvas;
   const long long black = CountPixels(s, kBlack);
   const long long land = CountPixels(s, kDefaultLandColour);
   ASSERT_GT(black, 100);
@@ -282,7 +282,7 @@ TEST_F(BaseMapTest, FillFromACoastlinePixelRecoloursOnlyTheLine) {
 }
 
 TEST(FloodFillAt, RoundsHalfToEvenAndIgnoresSeedsOffThePicture) {
-  Surface s;
+  RasterSurface s;
   s.SetSizePixels(4, 1);
   s.SetBackColour(kWhite);
   s.Clear();
@@ -301,8 +301,8 @@ TEST(FloodFillAt, RoundsHalfToEvenAndIgnoresSeedsOffThePicture) {
 TEST_F(BaseMapTest, AzimuthalDiscRingAndGreyOutside) {
   WriteCoastlines(BoxCoastline(10, 10, 40, 60));
   Build();
-  EXPECT_EQ(session().picture1.ReadPixel(1, 1), kOutsideDiscColour);
-  EXPECT_EQ(session().picture1.ReadPixel(665, 665), kOutsideDiscColour);
+  EXPECT_EQ(session().baseCanvas.ReadPixel(1, 1), kOutsideDiscColour);
+  EXPECT_EQ(session().baseCanvas.ReadPixel(665, 665), kOutsideDiscColour);
   EXPECT_EQ(CanvasAt(20200, 0), kWhite);  // the ring between the circles, where the compass ticks go
   EXPECT_EQ(CanvasAt(0, -20200), kWhite);
   EXPECT_EQ(At(25, 35), kDefaultLandColour);  // inside the box, which the ice seed cannot reach
@@ -322,7 +322,7 @@ TEST_F(BaseMapTest, ConfiguredColoursChangeOnlyTheColours) {
   WriteCoastlines(boxes);
   WriteSeeds("25,35\r\n");
   const QImage standard = Build();
-  ASSERT_GT(CountPixels(session().picture1, kDefaultLandColour), 1000);
+  ASSERT_GT(CountPixels(session().baseCanvas, kDefaultLandColour), 1000);
   session().WriteIniString("GCMapOptions", "LandColor", "255");
   session().WriteIniString("GCMapOptions", "WaterColor", "65280");
   const QImage coloured = Build();
@@ -408,16 +408,16 @@ TEST_F(BaseMapTest, SecondBuildArrivingWhileOneRunsIsRefused) {
   std::vector<bool> nested;
   toolkit().AtEventCall(2, [&] {
     nested.push_back(BuildBaseMap(session()));
-    mnuRecreateMap_Click(session());
+    RecreateBaseMap(session());
     RebuildMap(session());
-    mnuMiller_Click(session());
-    Timer1_Timer(session());
+    ShowMillerMap(session());
+    ReloadBaseMap(session());
     ShowSavedBaseMap(session());
   });
   EXPECT_EQ(Build(), clean);
   EXPECT_EQ(nested, std::vector<bool>{false});
   EXPECT_TRUE(session().menus.mnuGreatCircle.Checked());
-  EXPECT_FALSE(session().timer1.Enabled());
+  EXPECT_FALSE(session().baseMapRefreshTimer.Enabled());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr double kDeg = std::numbers::pi / 180;
 class DecorationsTest : public MapSessionTest {
  protected:
   DecorationsTest() {
-    for (Surface* s : {&session().picture1, &session().picture2}) {
+    for (RasterSurface* s : {&session().baseCanvas, &session().visibleMap}) {
       s->SetBackColour(colours::kWhite);
       s->Clear();
     }
@@ -26,7 +26,7 @@ class DecorationsTest : public MapSessionTest {
   long long BlackBetween(double r0, double r1, double* minX = nullptr, double* maxX = nullptr,
                          double* minY = nullptr, double* maxY = nullptr, double centreX = 0,
                          double centreY = 0, double window = 1e9) {
-    const Surface& s = session().picture1;
+    const RasterSurface& s = session().baseCanvas;
     long long n = 0;
     double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
     for (int py = 0; py < s.PixelHeight(); ++py)
@@ -73,7 +73,7 @@ TEST_F(DecorationsTest, CompassHasATickPerStep) {
   };
   for (const Case& c : {Case{true, 24}, Case{false, 8}}) {
     SCOPED_TRACE(c.ticks);
-    session().picture1.Clear();
+    session().baseCanvas.Clear();
     session().menus.mnu15Degrees.SetChecked(c.fifteen);
     session().menus.mnu45Degrees.SetChecked(!c.fifteen);
     DrawCompass(session());
@@ -120,7 +120,7 @@ TEST_F(DecorationsTest, BoldLabelsAreHeavier) {
   session().menus.mnu15Degrees.SetChecked(true);
   DrawCompass(session());
   const long long normal = BlackBetween(20500, 40000);
-  session().picture1.Clear();
+  session().baseCanvas.Clear();
   session().menus.mnuBoldCompass.SetChecked(true);
   DrawCompass(session());
   const long long bold = BlackBetween(20500, 40000);
@@ -133,7 +133,7 @@ TEST_F(DecorationsTest, MillerGraticuleEndsEachParallelBackAtTheWesternEdge) {
   session().stats.cmdMeridian.SetBackColour(255);
   DrawGraticule(session());
   EXPECT_EQ(toolkit().eventCalls, 18);  // once after every meridian
-  const Surface& s = session().picture2;
+  const RasterSurface& s = session().visibleMap;
   // Meridians every 20 degrees, from 85 S to 85 N.
   for (int lon = -160; lon <= 180; lon += 20) {
     const double x = lon * 122.0 >= 22000 ? lon * 122.0 - 44000 : lon * 122.0;
@@ -143,14 +143,14 @@ TEST_F(DecorationsTest, MillerGraticuleEndsEachParallelBackAtTheWesternEdge) {
   }
   for (int lat = -75; lat <= 75; lat += 15)
     EXPECT_EQ(s.ReadPixel(100, static_cast<int>(std::nearbyint(s.ToPixelY(lat * 240)))), 255u) << lat;
-  EXPECT_EQ(CountPixels(session().picture1, colours::kBlack), 0);  // nothing on the canvas
+  EXPECT_EQ(CountPixels(session().baseCanvas, colours::kBlack), 0);  // nothing on the canvas
 }
 
 TEST_F(DecorationsTest, AzimuthalGraticuleNearThePoleStaysOutOfTheWiderCap) {
   SetHome(89, 0);
   const Colour meridian = session().stats.cmdMeridian.BackColour();
   DrawGraticule(session());
-  const Surface& s = session().picture2;
+  const RasterSurface& s = session().visibleMap;
   // Every meridian runs up to 85 N, round the pole a few pixels from home.
   for (int lon = -160; lon <= 180; lon += 20) {
     const auto g = AzimuthalProjection(session().mapGeometry).Forward(85, lon);
@@ -177,7 +177,7 @@ TEST_F(DecorationsTest, AzimuthalGraticuleBreaksAcrossTheCap) {
   SetHome(60, 180);
   const Colour meridian = session().stats.cmdMeridian.BackColour();
   DrawGraticule(session());
-  const Surface& s = session().picture2;
+  const RasterSurface& s = session().visibleMap;
   const int row = static_cast<int>(std::nearbyint(s.ToPixelY(-2854)));
   int coloured = 0, total = 0;
   for (int px = static_cast<int>(s.ToPixelX(-17000)); px <= static_cast<int>(s.ToPixelX(17000));

@@ -117,9 +117,9 @@ TEST_F(LandWaterTest, FarFromTheCoastsTheMapsShowLandAndWaterAsThePolygonsDo) {
       SCOPED_TRACE(std::string(m.name) + " at " + std::to_string(pixels));
       m.azimuthal ? UseAzimuthal() : UseMiller();
       SetHome(m.lat, m.lon);
-      session().picture1.SetSizePixels(pixels, m.azimuthal || pixels == 667 ? pixels : pixels / 2);
+      session().baseCanvas.SetSizePixels(pixels, m.azimuthal || pixels == 667 ? pixels : pixels / 2);
       ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
-      const Surface& s = session().picture1;
+      const RasterSurface& s = session().baseCanvas;
       long long compared = 0, agreed = 0;
       std::string disagreements;
       for (const TestPoint& p : points) {

@@ -209,7 +209,7 @@ TEST_F(MapViewTest, SwitchingProjectionReloadsRewritesAndReplots) {
   session().WriteIniString("MCMapOptions", "Meridian", "True");
   session().LogPlotted = true;
   statsOpen = true;
-  mnuMiller_Click(session());
+  ShowMillerMap(session());
   EXPECT_TRUE(session().menus.mnuMiller.Checked());
   EXPECT_FALSE(session().menus.mnuGreatCircle.Checked());
   EXPECT_FALSE(session().menus.mnuCompass.Enabled());
@@ -226,7 +226,7 @@ TEST_F(MapViewTest, SwitchingProjectionReloadsRewritesAndReplots) {
   EXPECT_EQ(calls, expected);
 
   calls.clear();
-  mnuGreatCircle_Click(session());
+  ShowAzimuthalMap(session());
   EXPECT_EQ(session().ReadIniString("Globals", "Display"), "Azimuthal");
   EXPECT_TRUE(session().menus.mnuCompass.Enabled());
   EXPECT_TRUE(Has("height 8000"));  // no GCHeight stored: the default
@@ -235,12 +235,12 @@ TEST_F(MapViewTest, SwitchingProjectionReloadsRewritesAndReplots) {
 
 TEST_F(MapViewTest, ChoosingTheProjectionShownDoesNotReloadTheMap) {
   ASSERT_TRUE(BuildBaseMap(session()));
-  session().picture1.WritePixel(5, 5, 255);  // would vanish with a reload
+  session().baseCanvas.WritePixel(5, 5, 255);  // would vanish with a reload
   session().WriteIniString("GCMapOptions", "Meridian", "True");
   session().LogPlotted = true;
   statsOpen = true;
-  mnuGreatCircle_Click(session());
-  EXPECT_EQ(session().picture1.ReadPixel(5, 5), 255u);
+  ShowAzimuthalMap(session());
+  EXPECT_EQ(session().baseCanvas.ReadPixel(5, 5), 255u);
   EXPECT_TRUE(session().menus.mnuMeridian.Checked());  // the options were reloaded
   EXPECT_EQ(calls, (std::vector<std::string>{"hide stats", "hide", "show", "close stats", "view stats",
                                              "load adif"}));
@@ -249,12 +249,12 @@ TEST_F(MapViewTest, ChoosingTheProjectionShownDoesNotReloadTheMap) {
 
 TEST_F(MapViewTest, SavedMapIsShownWhenItExists) {
   ASSERT_TRUE(BuildBaseMap(session()));
-  const QImage saved = session().picture1.Image().copy();
-  session().picture1.Clear();
+  const QImage saved = session().baseCanvas.Image().copy();
+  session().baseCanvas.Clear();
   session().menus.mnuMeridian.SetChecked(true);
   ShowSavedBaseMap(session());
-  EXPECT_EQ(session().picture1.Image(), saved);
-  EXPECT_EQ(session().picture1.WidthTwips(), 10000);  // the canvas keeps its geometry
+  EXPECT_EQ(session().baseCanvas.Image(), saved);
+  EXPECT_EQ(session().baseCanvas.WidthTwips(), 10000);  // the canvas keeps its geometry
   EXPECT_TRUE(session().menus.mnuMeridian.Checked());
   EXPECT_EQ(calls, (std::vector<std::string>{"centre", "layout"}));
 }
@@ -271,38 +271,38 @@ TEST_F(MapViewTest, DeletedSavedMapIsBuiltWithMeridiansAndReliefOff) {
 
 TEST_F(MapViewTest, MapRefreshRebuildsASavedMapThatHasGone) {
   ASSERT_TRUE(BuildBaseMap(session()));
-  const QImage built = session().picture1.Image().copy();
+  const QImage built = session().baseCanvas.Image().copy();
   std::filesystem::remove(File("GCBaseMap.map"));
-  session().lneGCPlotLine.Show(0, 0, 1000, 1000, 1, 255);
-  Timer1_Timer(session());
+  session().plotLine.Show(0, 0, 1000, 1000, 1, 255);
+  ReloadBaseMap(session());
   EXPECT_TRUE(std::filesystem::exists(File("GCBaseMap.map")));
-  EXPECT_EQ(session().picture1.Image(), built);
-  EXPECT_FALSE(session().lneGCPlotLine.visible);
+  EXPECT_EQ(session().baseCanvas.Image(), built);
+  EXPECT_FALSE(session().plotLine.visible);
   EXPECT_TRUE(Has("layout"));
 }
 
 TEST_F(MapViewTest, MapRefreshDrawsTheCompassOnTheAzimuthalMapOnly) {
   ASSERT_TRUE(BuildBaseMap(session()));
   session().menus.mnuShowCompass.SetChecked(true);
-  Timer1_Timer(session());
+  ReloadBaseMap(session());
   EXPECT_EQ(CanvasAt(0, 20200), colours::kBlack);  // the north tick in the white ring
   UseMiller();
   ASSERT_TRUE(BuildBaseMap(session()));
-  Timer1_Timer(session());
-  const long long refreshed = CountPixels(session().picture1, colours::kBlack);
+  ReloadBaseMap(session());
+  const long long refreshed = CountPixels(session().baseCanvas, colours::kBlack);
   ASSERT_TRUE(LoadSavedBaseMap(session()));
-  EXPECT_EQ(refreshed, CountPixels(session().picture1, colours::kBlack));
+  EXPECT_EQ(refreshed, CountPixels(session().baseCanvas, colours::kBlack));
 }
 
 TEST_F(MapViewTest, RecreateMapDisablesTheTimerWhileItBuilds) {
-  session().timer1.SetEnabled(true);
+  session().baseMapRefreshTimer.SetEnabled(true);
   std::vector<bool> enabledDuringBuild;
-  toolkit().AtEventCall(1, [&] { enabledDuringBuild.push_back(session().timer1.Enabled()); });
+  toolkit().AtEventCall(1, [&] { enabledDuringBuild.push_back(session().baseMapRefreshTimer.Enabled()); });
   session().WriteIniString("Globals", "Latitude", "-33.87");
   session().WriteIniString("Globals", "Longitude", "151.21");
-  mnuRecreateMap_Click(session());
+  RecreateBaseMap(session());
   EXPECT_EQ(enabledDuringBuild, std::vector<bool>{false});
-  EXPECT_TRUE(session().timer1.Enabled());
+  EXPECT_TRUE(session().baseMapRefreshTimer.Enabled());
   EXPECT_FLOAT_EQ(session().mapGeometry.HomeLatitude, -33.87f);           // the home was reloaded
   EXPECT_EQ(session().ReadIniString("GCMapOptions", "ShowMe"), "False");  // options saved
   EXPECT_FALSE(toolkit().busy_);
@@ -310,25 +310,25 @@ TEST_F(MapViewTest, RecreateMapDisablesTheTimerWhileItBuilds) {
 
 TEST_F(MapViewTest, UnchangedLandColourIsStoredWithoutARebuild) {
   toolkit().colourAnswers.push_back(kDefaultLandColour);
-  mnuChangeLandColor_Click(session());
+  ChooseLandColour(session());
   EXPECT_EQ(toolkit().colourRequests, std::vector<Colour>{kDefaultLandColour});
   EXPECT_EQ(session().ReadIniString("GCMapOptions", "LandColor"), "12648384");
   EXPECT_FALSE(std::filesystem::exists(File("GCBaseMap.map")));
-  EXPECT_FALSE(session().timer1.Enabled());
+  EXPECT_FALSE(session().baseMapRefreshTimer.Enabled());
 
   toolkit().colourAnswers.push_back(255);
-  mnuChangeLandColor_Click(session());
+  ChooseLandColour(session());
   EXPECT_EQ(session().ReadIniString("GCMapOptions", "LandColor"), "255");
   EXPECT_TRUE(std::filesystem::exists(File("GCBaseMap.map")));
-  EXPECT_TRUE(session().timer1.Enabled());
-  EXPECT_EQ(CountPixels(session().picture1, kDefaultLandColour), 0);
+  EXPECT_TRUE(session().baseMapRefreshTimer.Enabled());
+  EXPECT_EQ(CountPixels(session().baseCanvas, kDefaultLandColour), 0);
 }
 
 TEST_F(MapViewTest, WaterColourDialogStartsFromTheStoredColourAndCancelChangesNothing) {
   UseMiller();
   session().WriteIniString("MCMapOptions", "WaterColor", "65280");
   const std::string before = testing::ReadFileBytes(File("Tolvane.ini"));
-  mnuChangeWaterColor_Click(session());  // no answer queued: cancelled
+  ChooseWaterColour(session());  // no answer queued: cancelled
   EXPECT_EQ(toolkit().colourRequests, std::vector<Colour>{65280});
   EXPECT_EQ(testing::ReadFileBytes(File("Tolvane.ini")), before);
   EXPECT_FALSE(std::filesystem::exists(File("MillerBaseMap.map")));
@@ -341,7 +341,7 @@ TEST_F(MapViewTest, ResetToDefaultOnTheMillerMapChangesOnlyItsSection) {
   SaveGCViewOptions(session());
   UseMiller();
   const auto before = Sections(File("Tolvane.ini"));
-  mnuResetBaseColors_Click(session());
+  ResetBaseColours(session());
   const auto after = Sections(File("Tolvane.ini"));
   for (const auto& [name, keys] : after) {
     if (name == "MCMapOptions") continue;
@@ -354,7 +354,7 @@ TEST_F(MapViewTest, ResetToDefaultOnTheMillerMapChangesOnlyItsSection) {
 }
 
 TEST_F(MapViewTest, CustomMapDialogAndWhereTheChoiceIsStored) {
-  mnuLoadCustomMap_Click(session());  // cancelled
+  ChooseCustomReliefPicture(session());  // cancelled
   ASSERT_EQ(toolkit().openFileRequests.size(), 1u);
   EXPECT_EQ(toolkit().openFileRequests[0].title, "Select Base Map for Azimuthal Equidistant Projection");
   EXPECT_EQ(toolkit().openFileRequests[0].filter, "JPG Files (*.JPG)|*.JPG|BMP Files (*.BMP)|*.BMP");
@@ -366,11 +366,11 @@ TEST_F(MapViewTest, CustomMapDialogAndWhereTheChoiceIsStored) {
   picture.fill(QColor(1, 2, 3));
   ASSERT_TRUE(picture.save(QString::fromStdString(File("relief.BMP")), "BMP"));
   toolkit().openFileAnswers.push_back(File("relief.BMP"));
-  mnuLoadCustomMap_Click(session());
+  ChooseCustomReliefPicture(session());
   EXPECT_EQ(toolkit().openFileRequests[1].title, "Select Base Map for Miller Projection");
   EXPECT_EQ(session().ReadIniString("MCMapOptions", "BaseMap"), File("relief.BMP"));
   EXPECT_EQ(session().ReadIniString("GCMapOptions", "BaseMap"), "");
-  EXPECT_EQ(session().mapPix.PixelWidth(), 36);
+  EXPECT_EQ(session().reliefPicture.PixelWidth(), 36);
   EXPECT_TRUE(std::filesystem::exists(File("MillerBaseMap.map")));  // rebuilt
 }
 
@@ -381,17 +381,17 @@ TEST_F(MapViewTest, StoredReliefPictureThatHasGoneIsIgnored) {
   ASSERT_TRUE(LoadBuiltInReliefPicture(session()));
   session().WriteIniString("GCMapOptions", "BaseMap", File("gone.jpg"));
   EXPECT_FALSE(LoadStoredReliefPicture(session()));
-  EXPECT_EQ(session().mapPix.PixelWidth(), 20);
-  EXPECT_TRUE(session().mapPixLoaded);
+  EXPECT_EQ(session().reliefPicture.PixelWidth(), 20);
+  EXPECT_TRUE(session().reliefPictureLoaded);
 }
 
 TEST_F(MapViewTest, ReliefSwitchRebuildsAndStoresWhatTheQuestionDecided) {
   for (MessageAnswer answer : {MessageAnswer::Ok, MessageAnswer::Cancel}) {
     SCOPED_TRACE(answer == MessageAnswer::Ok ? "ok" : "cancel");
     session().menus.mnuTopo.SetChecked(false);
-    session().mapPix.SetSizePixels(360, 180);
+    session().reliefPicture.SetSizePixels(360, 180);
     toolkit().answers.push_back(answer);
-    mnuTopo_Click(session());
+    ToggleRelief(session());
     const bool on = answer == MessageAnswer::Ok;
     EXPECT_EQ(session().menus.mnuTopo.Checked(), on);
     EXPECT_EQ(session().ReadIniString("GCMapOptions", "Topo"), on ? "True" : "False");
@@ -401,13 +401,13 @@ TEST_F(MapViewTest, ReliefSwitchRebuildsAndStoresWhatTheQuestionDecided) {
 
 TEST_F(MapViewTest, VisibleMapTakesTheCanvasAndTheTickedDecorations) {
   ASSERT_TRUE(BuildBaseMap(session()));
-  session().picture2.SetSizePixels(300, 300);
-  session().picture2.SetScale(0, 0, 1, 1);
+  session().visibleMap.SetSizePixels(300, 300);
+  session().visibleMap.SetScale(0, 0, 1, 1);
   session().menus.mnuShowCompass.SetChecked(true);
   session().menus.mnuMeridian.SetChecked(true);
-  session().lneGCPlotLine.Show(0, 0, 1, 1, 1, 255);
+  session().plotLine.Show(0, 0, 1, 1, 1, 255);
   RefreshVisibleMap(session());
-  const Surface& v = session().picture2;
+  const RasterSurface& v = session().visibleMap;
   EXPECT_EQ(v.ScaleLeft(), -22000);
   EXPECT_EQ(v.ScaleTop(), 22000);
   EXPECT_EQ(v.ScaleWidth(), 44000);
@@ -416,7 +416,7 @@ TEST_F(MapViewTest, VisibleMapTakesTheCanvasAndTheTickedDecorations) {
   EXPECT_EQ(v.ReadPixel(1, 1), kOutsideDiscColour);
   EXPECT_GT(CountPixels(v, session().stats.cmdMeridian.BackColour()), 1000);
   EXPECT_EQ(CanvasAt(0, 20200), colours::kBlack);  // the compass went on the canvas
-  EXPECT_FALSE(session().lneGCPlotLine.visible);
+  EXPECT_FALSE(session().plotLine.visible);
 }
 
 TEST_F(MapViewTest, CommandsArrivingDuringABuildAreRefused) {
@@ -427,28 +427,28 @@ TEST_F(MapViewTest, CommandsArrivingDuringABuildAreRefused) {
   }
   WriteCoastlines(records);
   ASSERT_TRUE(BuildBaseMap(session()));
-  const QImage clean = session().picture1.Image().copy();
+  const QImage clean = session().baseCanvas.Image().copy();
   const std::string settingsBefore = testing::ReadFileBytes(File("Tolvane.ini"));
   QImage otherRelief(8, 4, QImage::Format_RGB32);
   otherRelief.fill(Qt::blue);
   ASSERT_TRUE(otherRelief.save(QString::fromStdString(File("other.BMP")), "BMP"));
   int fired = 0;
   const std::function<void()> storm[] = {
-      [&] { mnuMiller_Click(session()); },
-      [&] { mnuGreatCircle_Click(session()); },
-      [&] { mnuRecreateMap_Click(session()); },
+      [&] { ShowMillerMap(session()); },
+      [&] { ShowAzimuthalMap(session()); },
+      [&] { RecreateBaseMap(session()); },
       [&] { RebuildMap(session()); },
-      [&] { mnuTopo_Click(session()); },
+      [&] { ToggleRelief(session()); },
       [&] {
         toolkit().colourAnswers.push_back(255);
-        mnuChangeLandColor_Click(session());
+        ChooseLandColour(session());
       },
-      [&] { mnuResetBaseColors_Click(session()); },
+      [&] { ResetBaseColours(session()); },
       [&] {
         toolkit().openFileAnswers.push_back(File("other.BMP"));
-        mnuLoadCustomMap_Click(session());
+        ChooseCustomReliefPicture(session());
       },
-      [&] { Timer1_Timer(session()); },
+      [&] { ReloadBaseMap(session()); },
       [&] { ShowSavedBaseMap(session()); },
       [&] { RefreshVisibleMap(session()); },
   };
@@ -460,13 +460,13 @@ TEST_F(MapViewTest, CommandsArrivingDuringABuildAreRefused) {
   session().menus.mnuShowCompass.SetChecked(true);
   ASSERT_TRUE(BuildBaseMap(session()));
   EXPECT_EQ(fired, 21);
-  EXPECT_EQ(session().picture1.Image(), clean);  // no compass, no reload, no second build in it
+  EXPECT_EQ(session().baseCanvas.Image(), clean);  // no compass, no reload, no second build in it
   EXPECT_EQ(QImage(QString::fromStdString(File("GCBaseMap.map"))).convertToFormat(QImage::Format_RGB32),
             clean);
   EXPECT_TRUE(session().menus.mnuGreatCircle.Checked());
   EXPECT_FALSE(session().menus.mnuTopo.Checked());
   EXPECT_EQ(testing::ReadFileBytes(File("Tolvane.ini")), settingsBefore);
-  EXPECT_NE(session().mapPix.PixelWidth(), 8);
+  EXPECT_NE(session().reliefPicture.PixelWidth(), 8);
 }
 
 }  // namespace

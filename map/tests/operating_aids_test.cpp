@@ -30,15 +30,15 @@ double At(const char* iso) {
 
 class OperatingAidsTest : public MapSessionTest {
  protected:
-  Surface& Paper(int width, int height) {
-    Surface& s = session().picture2;
+  RasterSurface& Paper(int width, int height) {
+    RasterSurface& s = session().visibleMap;
     s.SetSizePixels(width, height);
     s.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
     s.SetBackColour(kPaper);
     s.Clear();
     return s;
   }
-  std::optional<GeoPoint> PlaceOfPixel(const Surface& s, int px, int py) {
+  std::optional<GeoPoint> PlaceOfPixel(const RasterSurface& s, int px, int py) {
     const double x = s.FromPixelX(px + 0.5), y = s.FromPixelY(py + 0.5);
     return MakeShownProjection(session().menus, session().mapGeometry)->Inverse({x, y});
   }
@@ -58,7 +58,7 @@ TEST_F(OperatingAidsTest, GrayLineShadeFollowsTheSunsAltitudeOnBothMaps) {
     }
     for (const char* time : times) {
       SCOPED_TRACE(std::string(time) + (azimuthal ? " azimuthal" : " miller"));
-      Surface& s = Paper(300, azimuthal ? 300 : 150);
+      RasterSurface& s = Paper(300, azimuthal ? 300 : 150);
       const SunPosition sun = SunPositionAt(At(time));
       DrawGrayLine(s, session().mapGeometry, azimuthal, sun);
       // The altitude changes by about one degree from one pixel to the next at this size.
@@ -96,7 +96,7 @@ TEST_F(OperatingAidsTest, GrayLineShadeFollowsTheSunsAltitudeOnBothMaps) {
     }
   }
   // The June solstice lights the whole Arctic: the top row of the Miller map is day.
-  Surface& s = Paper(300, 150);
+  RasterSurface& s = Paper(300, 150);
   DrawGrayLine(s, session().mapGeometry, false, SunPositionAt(At("2024-06-20T20:51:03Z")));
   for (int px = 0; px < 300; ++px) EXPECT_EQ(s.ReadPixel(px, 1), kPaper) << px;
 }
@@ -140,9 +140,9 @@ TEST_F(OperatingAidsTest, PickedPathOnTheWorldMapIsTheGreatCircleCutAtTheEdge) {
   LoadOperatingAids(session().menus, session().aids, session().settings, ShownSection(session().menus));
   session().menus.mnuLongPath.SetChecked(true);
   const double x = -157.86 * 122, y = 21.3 * 240;  // Honolulu
-  session().lneGCPlotLine.Show(139.69 * 122, 35.68 * 240, x, y, 1, 255);
-  SetPickedPaths(session().lneGCPlotLine, session().menus, session().mapGeometry, x, y);
-  const PlotLine& line = session().lneGCPlotLine;
+  session().plotLine.Show(139.69 * 122, 35.68 * 240, x, y, 1, 255);
+  SetPickedPaths(session().plotLine, session().menus, session().mapGeometry, x, y);
+  const PlotLine& line = session().plotLine;
   ASSERT_EQ(line.shortPath.size(), 2u);
   EXPECT_EQ(line.shortPath[0].back().x, 180 * 122);
   EXPECT_EQ(line.shortPath[1].front().x, -180 * 122);
@@ -163,7 +163,7 @@ TEST_F(OperatingAidsTest, PickedPathOnTheWorldMapIsTheGreatCircleCutAtTheEdge) {
 
   // Long Path off: only the short path's runs are left.
   session().menus.mnuLongPath.SetChecked(false);
-  SetPickedPaths(session().lneGCPlotLine, session().menus, session().mapGeometry, x, y);
+  SetPickedPaths(session().plotLine, session().menus, session().mapGeometry, x, y);
   EXPECT_TRUE(line.longPath.empty());
   EXPECT_EQ(line.shortPath.size(), 2u);
 }
@@ -171,9 +171,9 @@ TEST_F(OperatingAidsTest, PickedPathOnTheWorldMapIsTheGreatCircleCutAtTheEdge) {
 TEST_F(OperatingAidsTest, LongPathOnTheAzimuthalMapRunsOutToTheRimAndBackIn) {
   SetHome(42.36f, -71.06f);
   session().menus.mnuLongPath.SetChecked(true);
-  session().lneGCPlotLine.Show(0, 0, 3000, 4000, 1, 255);
-  SetPickedPaths(session().lneGCPlotLine, session().menus, session().mapGeometry, 3000, 4000);
-  const PlotLine& line = session().lneGCPlotLine;
+  session().plotLine.Show(0, 0, 3000, 4000, 1, 255);
+  SetPickedPaths(session().plotLine, session().menus, session().mapGeometry, 3000, 4000);
+  const PlotLine& line = session().plotLine;
   EXPECT_TRUE(line.shortPath.empty());  // the straight line from the centre stays
   ASSERT_EQ(line.longPath.size(), 2u);
   EXPECT_NEAR(line.longPath[0][1].x, -0.6 * 20000, 1e-9);
@@ -185,11 +185,11 @@ TEST_F(OperatingAidsTest, LongPathOnTheAzimuthalMapRunsOutToTheRimAndBackIn) {
 TEST_F(OperatingAidsTest, GridSquaresAppearOnceTwelvePixelsWideAndFieldLinesAlways) {
   UseMiller();
   // A square is 2 x 122 map units: 12 pixels of a 44000-unit map need 2164 pixels.
-  Surface& s = Paper(2163, 1082);
+  RasterSurface& s = Paper(2163, 1082);
   EXPECT_FALSE(GridSquaresVisible(s, session().mapGeometry, false));
   Paper(2164, 1082);
   EXPECT_TRUE(GridSquaresVisible(s, session().mapGeometry, false));
-  Surface& small = Paper(667, 333);
+  RasterSurface& small = Paper(667, 333);
   DrawGridSquares(small, session().mapGeometry, false);
   // A grid pixel within one pixel of a map position.
   const auto gridNear = [&](double lon, double lat) {
@@ -219,7 +219,7 @@ TEST_F(OperatingAidsTest, DistanceRingsEveryTwentyFiveHundredKilometresOrThousan
   EXPECT_EQ(RingSpacingKm(false), 2500);
   EXPECT_DOUBLE_EQ(RingSpacingKm(true), 1609.344);
   for (const bool miles : {false, true}) {
-    Surface& s = Paper(667, 667);
+    RasterSurface& s = Paper(667, 667);
     DrawDistanceRings(s, session().mapGeometry, miles);
     const double spacing = RingSpacingKm(miles);
     int rings = 0;
@@ -239,7 +239,7 @@ TEST_F(OperatingAidsTest, DistanceRingsEveryTwentyFiveHundredKilometresOrThousan
 // The gray line's minute lays the map anew and draws the last pass's markers again, keeping the picked path.
 TEST_F(OperatingAidsTest, MinuteRefreshKeepsMarkersAndThePlotLine) {
   SetHome(42.36f, -71.06f);
-  Surface& canvas = session().picture1;
+  RasterSurface& canvas = session().baseCanvas;
   canvas.SetBackColour(kPaper);
   canvas.Clear();
   session().gcOptions.marker.Select(2);
@@ -252,15 +252,15 @@ TEST_F(OperatingAidsTest, MinuteRefreshKeepsMarkersAndThePlotLine) {
   session().LogPlotted = true;
   session().menus.mnuGrayLine.SetChecked(true);
   session().aids.grayLineTime = At("2024-06-20T02:00:00Z");  // night in London
-  session().lneGCPlotLine.Show(0, 0, 100, 100, 1, 255);
+  session().plotLine.Show(0, 0, 100, 100, 1, 255);
   GrayLineTimer_Tick(session());
 
   const auto london = AzimuthalProjection(session().mapGeometry).Forward(q.Latitude, q.Longitude);
   ASSERT_TRUE(london.has_value());
-  const Surface& s = session().picture2;
+  const RasterSurface& s = session().visibleMap;
   EXPECT_EQ(s.ReadPixel(static_cast<int>(s.ToPixelX(london->x)), static_cast<int>(s.ToPixelY(london->y))),
             session().stats.cmdConfirmed.BackColour());
-  EXPECT_TRUE(session().lneGCPlotLine.visible);
+  EXPECT_TRUE(session().plotLine.visible);
   // London's surroundings are shaded: a pixel well away from the marker is darker than the canvas.
   const Colour nearby =
       s.ReadPixel(static_cast<int>(s.ToPixelX(london->x)) + 20, static_cast<int>(s.ToPixelY(london->y)));

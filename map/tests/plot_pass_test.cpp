@@ -70,7 +70,7 @@ class PlotPassTest : public ::testing::Test {
   PlotPassTest()
       : settings(dir.File("Tolvane.ini"), IniFile::Mode::MemoryOnly), session(toolkit, settings, dir.Path()) {
     WriteDefaultFieldList(dir.Path());
-    for (Surface* s : {&session.picture1, &session.picture2}) {
+    for (RasterSurface* s : {&session.baseCanvas, &session.visibleMap}) {
       s->SetSizeTwips(10000, 10000);
       s->SetScale(-22000, 22000, 44000, -44000);
       s->SetBackColour(colours::kWhite);
@@ -91,13 +91,13 @@ class PlotPassTest : public ::testing::Test {
 
   std::vector<std::string> Summary() const { return session.stats.lstStats.Items(); }
   Colour PixelAt(double x, double y) const {
-    const Surface& p = session.picture2;
+    const RasterSurface& p = session.visibleMap;
     return p.ReadPixel(static_cast<int>(std::nearbyint(p.ToPixelX(x))),
                        static_cast<int>(std::nearbyint(p.ToPixelY(y))));
   }
   int PixelsNotWhite() const {
     int n = 0;
-    const Surface& p = session.picture2;
+    const RasterSurface& p = session.visibleMap;
     for (int y = 0; y < p.PixelHeight(); ++y)
       for (int x = 0; x < p.PixelWidth(); ++x) n += p.ReadPixel(x, y) != colours::kWhite;
     return n;
@@ -207,7 +207,7 @@ TEST_F(PlotPassTest, PlotsClassesListsAndSummary) {
   EXPECT_EQ(session.plot.Qsos()[3].Class, QsoClass::Confirmed);
 
   EXPECT_TRUE(session.LogPlotted);
-  EXPECT_FALSE(session.timer1.Enabled());
+  EXPECT_FALSE(session.baseMapRefreshTimer.Enabled());
   EXPECT_FALSE(session.progress.Visible());
   EXPECT_EQ(session.running, LongWork::None);
   // The bar counts the record texts only, so the header and the line ends keep it short of 100.
@@ -364,7 +364,7 @@ TEST_F(PlotPassTest, ConfirmedLiesOnTopAndTheLargeMarkerIsNineAndSevenPixels) {
         {.call = "W1ZZ", .lat = "20", .lng = "-30"}});
   EXPECT_EQ(Summary(), SummaryOf(3, 3, 1, 1, 1, 0));
   const PlotPoint& p = session.plot.PlotPoints()[0];
-  const Surface& pic = session.picture2;
+  const RasterSurface& pic = session.visibleMap;
   const int cx = static_cast<int>(std::nearbyint(pic.ToPixelX(p.X))),
             cy = static_cast<int>(std::nearbyint(pic.ToPixelY(p.Y)));
   EXPECT_EQ(pic.ReadPixel(cx, cy), confirmed);
@@ -375,7 +375,7 @@ TEST_F(PlotPassTest, ConfirmedLiesOnTopAndTheLargeMarkerIsNineAndSevenPixels) {
     EXPECT_EQ(pic.ReadPixel(cx + 5 * dx, cy + 5 * dy), colours::kWhite);
   }
   EXPECT_EQ(PixelsNotWhite(), 69);  // a 9-pixel disc
-  EXPECT_EQ(session.picture2.PenWidth(), 1);
+  EXPECT_EQ(session.visibleMap.PenWidth(), 1);
 }
 
 TEST_F(PlotPassTest, MarkerSizesFollowTheMarkerOption) {
@@ -384,10 +384,10 @@ TEST_F(PlotPassTest, MarkerSizesFollowTheMarkerOption) {
   };
   for (const Case c : {Case{0, 5, 3}, Case{1, 7, 5}, Case{2, 9, 7}, Case{-1, 0, 0}}) {
     SCOPED_TRACE(c.option);
-    session.picture2.Clear();
+    session.visibleMap.Clear();
     session.gcOptions.marker.Select(c.option);
     DrawMarker(session, 0, 0, MakeColour(255, 0, 0));
-    const Surface& pic = session.picture2;
+    const RasterSurface& pic = session.visibleMap;
     const int cx = static_cast<int>(std::nearbyint(pic.ToPixelX(0))),
               cy = static_cast<int>(std::nearbyint(pic.ToPixelY(0)));
     int red = 0, black = 0;
@@ -513,11 +513,11 @@ TEST_F(PlotPassTest, HomeMarkerFollowsTheMarkerOptionOfTheMapShown) {
   session.stats.cmdHome.SetBackColour(MakeColour(255, 255, 0));
   for (const Case c : {Case{0, 5, 3}, Case{2, 9, 7}, Case{-1, 0, 0}}) {
     SCOPED_TRACE(c.option);
-    session.picture2.Clear();
+    session.visibleMap.Clear();
     session.gcOptions.marker.Select(c.option);
     session.mcOptions.marker.Select(1);  // not the map shown
     DrawHomeMarker(session);
-    const Surface& pic = session.picture2;
+    const RasterSurface& pic = session.visibleMap;
     const int cx = static_cast<int>(std::nearbyint(pic.ToPixelX(0))),
               cy = static_cast<int>(std::nearbyint(pic.ToPixelY(0)));
     int home = 0, outline = 0;
@@ -599,7 +599,7 @@ class MarkerLayerTest : public PlotPassTest {
                     {.call = "VK2ZZ=", .lat = "-33.87", .lng = "-151.21"}})
                   .end,
               PlotPassEnd::Completed);
-    plotted = session.picture2.Image().copy();
+    plotted = session.visibleMap.Image().copy();
     ASSERT_GT(PixelsNotWhite(), 3 * 40);
     std::filesystem::remove(session.AdifFileName);  // what composes the map must not need the log
   }
@@ -608,9 +608,9 @@ class MarkerLayerTest : public PlotPassTest {
 };
 
 TEST_F(MarkerLayerTest, ComposingAgainDrawsTheSameMarkersWithoutTheLog) {
-  session.picture2.Clear();
+  session.visibleMap.Clear();
   Compose();
-  EXPECT_EQ(session.picture2.Image(), plotted);
+  EXPECT_EQ(session.visibleMap.Image(), plotted);
   EXPECT_TRUE(toolkit.messages.empty());
   EXPECT_EQ(session.plot.PlotPoints().size(), 3u);
 }
@@ -621,12 +621,12 @@ TEST_F(MarkerLayerTest, TheLayersDrawOnAnySurfaceAsOnTheVisibleMap) {
   session.menus.mnuShowMe.SetChecked(true);
   session.menus.mnuMeridian.SetChecked(true);
   Compose();
-  Surface other(10000, 10000);
+  RasterSurface other(10000, 10000);
   other.SetScale(-22000, 22000, 44000, -44000);
   other.SetBackColour(colours::kWhite);
   other.Clear();
   DrawLayersAboveBaseMap(session, other);
-  EXPECT_EQ(other.Image(), session.picture2.Image());
+  EXPECT_EQ(other.Image(), session.visibleMap.Image());
   EXPECT_NE(other.Image(), plotted);  // with the meridians and the home marker this time
 }
 
@@ -647,7 +647,7 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
   EXPECT_EQ(session.layers.overlays.size(), 1u);
   RemoveOverlay(session.layers, "band");
   Compose();
-  EXPECT_EQ(session.picture2.Image(), plotted);
+  EXPECT_EQ(session.visibleMap.Image(), plotted);
 }
 
 // The operating aids are overlays on the base map, registered by id; such an overlay lies under the
@@ -659,12 +659,12 @@ TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers)
 
   session.menus.mnuMeridian.SetChecked(true);
   Compose();
-  const Surface meridians = session.picture2;
+  const RasterSurface meridians = session.visibleMap;
   const Colour meridian = session.stats.cmdMeridian.BackColour();
   const Colour band = MakeColour(0, 0, 255);
   const auto k1 = AzimuthalProjection(session.mapGeometry).Forward(42.36f, -71.06f);
   ASSERT_TRUE(k1);
-  SetBaseMapOverlay(session.layers, "band", [&](const MapSession&, Surface& s) {
+  SetBaseMapOverlay(session.layers, "band", [&](const MapSession&, RasterSurface& s) {
     s.SetPenWidth(15);
     s.Line(-22000, k1->y, 22000, k1->y, band);
     s.SetPenWidth(1);
@@ -673,7 +673,7 @@ TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers)
   int bandPixels = 0, meridianPixelsCovered = 0;
   for (int y = 0; y < meridians.PixelHeight(); ++y)
     for (int x = 0; x < meridians.PixelWidth(); ++x) {
-      const Colour now = session.picture2.ReadPixel(x, y);
+      const Colour now = session.visibleMap.ReadPixel(x, y);
       bandPixels += now == band;
       meridianPixelsCovered += meridians.ReadPixel(x, y) == meridian && now != meridian;
     }
@@ -682,15 +682,15 @@ TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers)
   EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());
   RemoveBaseMapOverlay(session.layers, "band");
   Compose();
-  EXPECT_EQ(session.picture2.Image(), meridians.Image());
+  EXPECT_EQ(session.visibleMap.Image(), meridians.Image());
 
   // An aid removed from the layers is no longer drawn, ticked or not.
   session.menus.mnuGridSquares.SetChecked(true);
   Compose();
-  EXPECT_NE(session.picture2.Image(), meridians.Image());
+  EXPECT_NE(session.visibleMap.Image(), meridians.Image());
   RemoveBaseMapOverlay(session.layers, "grid-squares");
   Compose();
-  EXPECT_EQ(session.picture2.Image(), meridians.Image());
+  EXPECT_EQ(session.visibleMap.Image(), meridians.Image());
 }
 
 TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
@@ -699,7 +699,7 @@ TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
   EXPECT_EQ(PixelsNotWhite(), 0);
   SetHomeReference(session.mapGeometry, 0, 0);
   Compose();
-  EXPECT_EQ(session.picture2.Image(), plotted);
+  EXPECT_EQ(session.visibleMap.Image(), plotted);
   TickProjection(session.menus, MillerMap());
   Compose();
   EXPECT_EQ(PixelsNotWhite(), 0);
@@ -718,9 +718,9 @@ TEST_F(MarkerLayerTest, QsosAddedOneByOneAreDrawnAgainOnTheMapTheyWerePlacedOn) 
     ShownMapCanvas canvas(session);
     for (const CollectedQso& q : qsos) session.plot.AddQso(canvas, q);
   }
-  session.picture2.Clear();
+  session.visibleMap.Clear();
   Compose();
-  EXPECT_EQ(session.picture2.Image(), plotted);
+  EXPECT_EQ(session.visibleMap.Image(), plotted);
 
   TickProjection(session.menus, MillerMap());
   {
@@ -752,7 +752,7 @@ TEST_F(PlotPassTest, TheModelRedrawsThePassMarkersWithoutTheLog) {
             PlotPassEnd::Completed);
   std::filesystem::remove(session.AdifFileName);
 
-  Surface redrawn;
+  RasterSurface redrawn;
   redrawn.SetSizeTwips(10000, 10000);
   redrawn.SetScale(-22000, 22000, 44000, -44000);
   redrawn.SetBackColour(colours::kWhite);
@@ -760,7 +760,7 @@ TEST_F(PlotPassTest, TheModelRedrawsThePassMarkersWithoutTheLog) {
   ShownMapCanvas canvas(session, redrawn);
   session.plot.DrawMarkers(canvas);
 
-  const Surface& visible = session.picture2;
+  const RasterSurface& visible = session.visibleMap;
   ASSERT_EQ(redrawn.PixelWidth(), visible.PixelWidth());
   int differing = 0, marked = 0;
   for (int y = 0; y < visible.PixelHeight(); ++y)
@@ -776,7 +776,8 @@ TEST_F(PlotPassTest, TheModelRedrawsThePassMarkersWithoutTheLog) {
 // a pass leave out the markers a later one of the same stamp covers.
 class CountingCanvas final : public PlotCanvas {
  public:
-  CountingCanvas(MapSession& session, Surface& target, bool slots) : shown_(session, target), slots_(slots) {}
+  CountingCanvas(MapSession& session, RasterSurface& target, bool slots)
+      : shown_(session, target), slots_(slots) {}
   std::optional<MapPoint> Place(float latitude, float longitude) override {
     return shown_.Place(latitude, longitude);
   }
@@ -810,19 +811,19 @@ TEST_F(PlotPassTest, MarkersLeftOutUnderTheSameStampGiveTheSamePicture) {
   for (const int marker : {0, 1, 2}) {
     SCOPED_TRACE(marker);
     session.gcOptions.marker.Select(marker);
-    Surface every = session.picture2;
+    RasterSurface every = session.visibleMap;
     every.Clear();
     CountingCanvas all(session, every, false);
     session.plot.Plot(all, qsos);
 
-    session.picture2.Clear();
-    CountingCanvas fewer(session, session.picture2, true);
+    session.visibleMap.Clear();
+    CountingCanvas fewer(session, session.visibleMap, true);
     session.plot.Plot(fewer, qsos);
-    EXPECT_EQ(session.picture2.Image(), every.Image());
+    EXPECT_EQ(session.visibleMap.Image(), every.Image());
     EXPECT_EQ(all.drawn, 20000);
     EXPECT_LT(fewer.drawn, all.drawn / 2) << "the crowd is left out";
 
-    Surface redrawn = session.picture2;
+    RasterSurface redrawn = session.visibleMap;
     redrawn.Clear();
     CountingCanvas again(session, redrawn, true);
     session.plot.DrawMarkers(again);

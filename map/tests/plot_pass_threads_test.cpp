@@ -68,7 +68,7 @@ class Pass {
       : settings_(dir_.File("Tolvane.ini"), IniFile::Mode::MemoryOnly),
         session_(toolkit_, settings_, dir_.Path()) {
     WriteDefaultFieldList(dir_.Path());
-    for (Surface* s : {&session_.picture1, &session_.picture2}) {
+    for (RasterSurface* s : {&session_.baseCanvas, &session_.visibleMap}) {
       s->SetSizeTwips(6000, 6000);
       s->SetScale(-22000, 22000, 44000, -44000);
       s->SetBackColour(colours::kWhite);
@@ -111,7 +111,7 @@ class Pass {
       line += q.SourceLabel;
       o.collected.push_back(std::move(line));
     }
-    o.picture = session_.picture2.Image();
+    o.picture = session_.visibleMap.Image();
     return o;
   }
 

@@ -246,10 +246,10 @@ TEST(PointerReadout, MouseMoveReadsTheBoxesOfTheProjectionShown) {
   session.menus.mnuGreatCircle.SetChecked(true);
   session.gcOptions.chkCall.SetValue(1);
   session.mcOptions.chkCountry.SetValue(1);
-  EXPECT_EQ(Picture2_MouseMove(session.plot, ShownOptions(session), readout, 10.f, -20.f), "K1ZZ  ");
+  EXPECT_EQ(PointerReadoutText(session.plot, ShownOptions(session), readout, 10.f, -20.f), "K1ZZ  ");
   session.menus.mnuGreatCircle.SetChecked(false);
   session.menus.mnuMiller.SetChecked(true);
-  EXPECT_EQ(Picture2_MouseMove(session.plot, ShownOptions(session), readout, 10.f, -20.f), "United States: ");
+  EXPECT_EQ(PointerReadoutText(session.plot, ShownOptions(session), readout, 10.f, -20.f), "United States: ");
 }
 
 }  // namespace

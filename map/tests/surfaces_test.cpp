@@ -59,7 +59,7 @@ TEST_P(SurfacesTest, PainterBackendDrawsWhereTheRasterBackendDraws) {
   session.gcOptions.marker.Select(2);
   session.mcOptions.marker.Select(2);
 
-  Surface raster(10000, 10000);
+  RasterSurface raster(10000, 10000);
   QImage device(667, 667, QImage::Format_RGB32);
   PainterSurface painter(device);
   ASSERT_TRUE(painter.IsActive());

@@ -30,7 +30,7 @@ std::string ConfirmationText(const std::string& total) {
 
 // A relief picture whose every pixel has its own colour, so that which relief pixel reached a canvas pixel
 // shows.
-void FillRelief(Surface& relief, int width, int height, unsigned seed = 1) {
+void FillRelief(RasterSurface& relief, int width, int height, unsigned seed = 1) {
   relief.SetSizePixels(width, height);
   std::mt19937 rng(seed);
   for (int y = 0; y < height; ++y)
@@ -46,9 +46,9 @@ class TopoTest : public MapSessionTest {
  protected:
   TopoTest() {
     SetHome(42.36f, -71.06f);
-    FillRelief(session().mapPix, 360, 180);
-    session().picture1.SetBackColour(kLand);
-    session().picture1.Clear();
+    FillRelief(session().reliefPicture, 360, 180);
+    session().baseCanvas.SetBackColour(kLand);
+    session().baseCanvas.Clear();
   }
 };
 
@@ -73,7 +73,7 @@ TEST_F(TopoTest, AsksWithTheTotalOfTheReliefPicture) {
   for (const Case& c :
        {Case{1800, 900, "4,860,000"}, Case{3600, 1800, "19,440,000"}, Case{720, 360, "777,600"}}) {
     SCOPED_TRACE(c.total);
-    session().mapPix.SetSizePixels(c.width, c.height);
+    session().reliefPicture.SetSizePixels(c.width, c.height);
     toolkit().messages.clear();
     toolkit().answers.push_back(MessageAnswer::Cancel);
     EXPECT_FALSE(ApplyTopoOverlay(session()));
@@ -86,17 +86,17 @@ TEST_F(TopoTest, AsksWithTheTotalOfTheReliefPicture) {
 
 TEST_F(TopoTest, CancelUnticksTheMenuAndLeavesTheMap) {
   session().menus.mnuTopo.SetChecked(true);
-  const QImage before = session().picture1.Image().copy();
+  const QImage before = session().baseCanvas.Image().copy();
   toolkit().answers.push_back(MessageAnswer::Cancel);
   EXPECT_FALSE(ApplyTopoOverlay(session()));
   EXPECT_FALSE(session().menus.mnuTopo.Checked());
-  EXPECT_EQ(session().picture1.Image(), before);
+  EXPECT_EQ(session().baseCanvas.Image(), before);
   EXPECT_FALSE(session().progress.Visible());
   EXPECT_EQ(toolkit().eventCalls, 0);
 }
 
 TEST_F(TopoTest, ProgressEveryFiveThousandPixels) {
-  session().mapPix.SetSizePixels(1800, 900);
+  session().reliefPicture.SetSizePixels(1800, 900);
   std::vector<std::string> labels;
   session().progress.AddObserver([&] {
     if (labels.empty() || labels.back() != session().progress.LabelText())
@@ -115,8 +115,8 @@ TEST_F(TopoTest, ProgressEveryFiveThousandPixels) {
 
 TEST_F(TopoTest, OnlyDefaultLandAndWhiteTakeTheRelief) {
   UseMiller();  // the relief covers the whole canvas there, so every pixel is reached
-  FillRelief(session().mapPix, 1800, 900);
-  Surface& canvas = session().picture1;
+  FillRelief(session().reliefPicture, 1800, 900);
+  RasterSurface& canvas = session().baseCanvas;
   const Colour other = 255, water = kDefaultWaterColour;
   const Colour bands[] = {kLand, kWhite, water, colours::kBlack, other};
   for (int y = 0; y < canvas.PixelHeight(); ++y)
@@ -141,11 +141,11 @@ TEST_F(TopoTest, OtherLandColourLeavesOnlyTheIceToColour) {
   boxes.insert(boxes.end(), land.begin(), land.end());
   WriteCoastlines(boxes);
   WriteSeeds("25,35\r\n");
-  FillRelief(session().mapPix, 1800, 900);
+  FillRelief(session().reliefPicture, 1800, 900);
   session().WriteIniString("GCMapOptions", "LandColor", "255");
   session().menus.mnuTopo.SetChecked(true);
   ASSERT_TRUE(BuildBaseMap(session()));
-  const Surface& canvas = session().picture1;
+  const RasterSurface& canvas = session().baseCanvas;
   EXPECT_GT(CountPixels(canvas, 255), 1000);                  // the land box, never coloured
   EXPECT_GT(CountPixels(canvas, kDefaultWaterColour), 1000);  // the water box
   // The ice seed flooded the rest white: near home every canvas pixel is reached and no white is left
@@ -161,7 +161,7 @@ TEST_F(TopoTest, OtherLandColourLeavesOnlyTheIceToColour) {
 }
 
 // The overlay as the steps read, with the projection's Forward for every relief pixel.
-void ReferenceOverlay(const MapGeometryState& geo, const Surface& relief, Surface& canvas) {
+void ReferenceOverlay(const MapGeometryState& geo, const RasterSurface& relief, RasterSurface& canvas) {
   const AzimuthalProjection map(geo);
   const int w = relief.PixelWidth(), h = relief.PixelHeight();
   const double p = w / 360.0;
@@ -186,22 +186,22 @@ TEST_F(TopoTest, AzimuthalSamplingMatchesTheConversionPixelForPixel) {
         Home{74.99f, 10}, Home{75, 10}, Home{89.9f, 0}, Home{90, 0}, Home{-90, 0}, Home{-77.85f, 166.67f}}) {
     SCOPED_TRACE(std::to_string(home.latitude) + "," + std::to_string(home.longitude));
     SetHome(home.latitude, home.longitude);
-    session().picture1.Clear();
-    Surface reference = session().picture1;
-    ReferenceOverlay(session().mapGeometry, session().mapPix, reference);
+    session().baseCanvas.Clear();
+    RasterSurface reference = session().baseCanvas;
+    ReferenceOverlay(session().mapGeometry, session().reliefPicture, reference);
     ASSERT_TRUE(ApplyTopoOverlay(session(), false));
-    EXPECT_EQ(session().picture1.Image(), reference.Image());
+    EXPECT_EQ(session().baseCanvas.Image(), reference.Image());
   }
 }
 
 TEST_F(TopoTest, FirstReliefPixelToReachACanvasPixelKeepsIt) {
   // Near home many relief pixels land on one canvas pixel; once coloured it is no longer a target.
   SetHome(0, 0);
-  FillRelief(session().mapPix, 3600, 1800, 7);
+  FillRelief(session().reliefPicture, 3600, 1800, 7);
   ASSERT_TRUE(ApplyTopoOverlay(session(), false));
   // 0 N 0 E is relief pixel (1800, 900), the first of the pixels around it in column-major order that lands
   // on the centre pixel.
-  const Surface& relief = session().mapPix;
+  const RasterSurface& relief = session().reliefPicture;
   int firstI = -1, firstJ = -1;
   for (int i = 1790; i <= 1810 && firstI < 0; ++i)
     for (int j = 890; j <= 910; ++j) {
@@ -215,7 +215,7 @@ TEST_F(TopoTest, FirstReliefPixelToReachACanvasPixelKeepsIt) {
       }
     }
   ASSERT_GE(firstI, 0);
-  EXPECT_EQ(session().picture1.ReadPixel(333, 333), relief.ReadPixel(firstI, firstJ));
+  EXPECT_EQ(session().baseCanvas.ReadPixel(333, 333), relief.ReadPixel(firstI, firstJ));
 }
 
 // On a canvas of another size than 667 every land pixel takes the relief colour of the place it shows,
@@ -223,7 +223,7 @@ TEST_F(TopoTest, FirstReliefPixelToReachACanvasPixelKeepsIt) {
 // relief here is a ramp, red rising with the column and green with the row, so the expected colour of a place
 // is known (within the whole-number steps of the ramp).
 TEST_F(TopoTest, OnOtherCanvasSizesEveryLandPixelTakesTheReliefOfItsPlace) {
-  Surface& relief = session().mapPix;
+  RasterSurface& relief = session().reliefPicture;
   relief.SetSizePixels(360, 180);
   for (int j = 0; j < 180; ++j)
     for (int i = 0; i < 360; ++i) relief.WritePixel(i, j, MakeColour(i * 255 / 359, j * 255 / 179, 0));
@@ -241,7 +241,7 @@ TEST_F(TopoTest, OnOtherCanvasSizesEveryLandPixelTakesTheReliefOfItsPlace) {
     SCOPED_TRACE(std::to_string(c.width) + (c.azimuthal ? " azimuthal" : " Miller"));
     c.azimuthal ? UseAzimuthal() : UseMiller();
     SetHome(c.homeLat, c.homeLon);
-    Surface& canvas = session().picture1;
+    RasterSurface& canvas = session().baseCanvas;
     canvas.SetSizePixels(c.width, c.height);
     canvas.Clear();
     // A patch of water keeps its colour.
@@ -281,12 +281,12 @@ TEST_F(TopoTest, ReliefPicturesOfOtherSizes) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     for (bool azimuthal : {true, false}) {
       azimuthal ? UseAzimuthal() : UseMiller();
-      FillRelief(session().mapPix, w, h);
-      session().picture1.Clear();
+      FillRelief(session().reliefPicture, w, h);
+      session().baseCanvas.Clear();
       ASSERT_TRUE(ApplyTopoOverlay(session(), false));
       const long long coloured =
-          static_cast<long long>(session().picture1.PixelWidth()) * session().picture1.PixelHeight() -
-          CountPixels(session().picture1, kLand);
+          static_cast<long long>(session().baseCanvas.PixelWidth()) * session().baseCanvas.PixelHeight() -
+          CountPixels(session().baseCanvas, kLand);
       EXPECT_GE(coloured, 1);
       EXPECT_LE(coloured, static_cast<long long>(w) * h);
     }
@@ -294,7 +294,7 @@ TEST_F(TopoTest, ReliefPicturesOfOtherSizes) {
 }
 
 TEST_F(TopoTest, WithoutAReliefPictureItSaysSoAndUnticks) {
-  session().mapPix = Surface();
+  session().reliefPicture = RasterSurface();
   session().menus.mnuTopo.SetChecked(true);
   EXPECT_FALSE(ApplyTopoOverlay(session()));
   ASSERT_EQ(toolkit().messages.size(), 1u);
@@ -333,7 +333,7 @@ std::string BitmapHeaderOnly(int width, int height) {
 
 TEST_F(TopoTest, CustomPictureThatCannotBeUsedKeepsTheCurrentOne) {
   WriteCoastlines(BoxCoastline(10, 10, 40, 60));
-  const QImage current = session().mapPix.Image().copy();
+  const QImage current = session().reliefPicture.Image().copy();
   struct Bad {
     const char* name;
     std::string bytes;
@@ -345,10 +345,10 @@ TEST_F(TopoTest, CustomPictureThatCannotBeUsedKeepsTheCurrentOne) {
     testing::WriteFileBytes(File(bad.name), bad.bytes);
     toolkit().messages.clear();
     toolkit().openFileAnswers.push_back(File(bad.name));
-    mnuLoadCustomMap_Click(session());
+    ChooseCustomReliefPicture(session());
     ASSERT_EQ(toolkit().messages.size(), 1u);
     EXPECT_NE(toolkit().messages[0].text.find(bad.name), std::string::npos);
-    EXPECT_EQ(session().mapPix.Image(), current);
+    EXPECT_EQ(session().reliefPicture.Image(), current);
     EXPECT_EQ(session().ReadIniString("GCMapOptions", "BaseMap"), "");
     EXPECT_FALSE(std::filesystem::exists(File("GCBaseMap.map")));  // no rebuild
   }
@@ -362,10 +362,10 @@ TEST_F(TopoTest, OnePixelCustomPictureColoursTheMapWithOneColour) {
   ASSERT_TRUE(tiny.save(QString::fromStdString(File("tiny.BMP")), "BMP"));
   session().menus.mnuTopo.SetChecked(true);
   toolkit().openFileAnswers.push_back(File("tiny.BMP"));
-  mnuLoadCustomMap_Click(session());
+  ChooseCustomReliefPicture(session());
   EXPECT_EQ(session().ReadIniString("GCMapOptions", "BaseMap"), File("tiny.BMP"));
-  EXPECT_EQ(session().mapPix.PixelWidth(), 1);
-  EXPECT_EQ(CountPixels(session().picture1, MakeColour(10, 20, 30)), 1);
+  EXPECT_EQ(session().reliefPicture.PixelWidth(), 1);
+  EXPECT_EQ(CountPixels(session().baseCanvas, MakeColour(10, 20, 30)), 1);
   EXPECT_TRUE(std::filesystem::exists(File("GCBaseMap.map")));
 }
 

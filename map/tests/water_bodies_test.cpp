@@ -231,7 +231,7 @@ class WaterBodiesTest : public MapSessionTest {
   std::string coast_;
 };
 
-bool ClearOfCoastline(const Surface& s, int px, int py, int reach) {
+bool ClearOfCoastline(const RasterSurface& s, int px, int py, int reach) {
   for (int dy = -reach; dy <= reach; ++dy)
     for (int dx = -reach; dx <= reach; ++dx)
       if (s.ReadPixel(px + dx, py + dy) == colours::kBlack) return false;
@@ -262,13 +262,13 @@ void WaterBodiesTest::CheckEveryMap(const std::function<void()>& build,
   if (!only.empty())
     std::erase_if(maps,
                   [&](const Map& m) { return std::find(only.begin(), only.end(), m.name) == only.end(); });
-  const int pixels = session().picture1.PixelWidth();
+  const int pixels = session().baseCanvas.PixelWidth();
   for (const Map& m : maps) {
     SCOPED_TRACE(m.name);
     m.azimuthal ? UseAzimuthal() : UseMiller();
     SetHome(m.home.lat, m.home.lon);
     build();
-    const Surface& s = session().picture1;
+    const RasterSurface& s = session().baseCanvas;
     // Land or water at a point of the canvas (in pixels) by the polygons; nothing in the rejected cap round
     // the antipode, which the map draws without coastlines, or off the map.
     const double capKm = std::acos(static_cast<double>(session().mapGeometry.AntipodeLimit)) * kEarthRadiusKm;
@@ -349,7 +349,7 @@ TEST_F(WaterBodiesTest, EveryLakeAndSeaIsWaterAndItsIslandsLandFromEveryHome) {
 // The whole build at a picture's own size, 2,000 pixels across (the Miller map half as high): the file's
 // seeds scaled to the canvas, then the polygons' own.
 TEST_F(WaterBodiesTest, AtTwoThousandPixelsTheWholeBuildFillsEveryWaterFromEveryHome) {
-  Surface& canvas = session().picture1;
+  RasterSurface& canvas = session().baseCanvas;
   canvas.SetSizePixels(2000, 2000);
   CheckEveryMap([&] {
     canvas.SetSizePixels(2000, ShownProjection(session().menus).disc ? 2000 : 1000);
@@ -359,7 +359,7 @@ TEST_F(WaterBodiesTest, AtTwoThousandPixelsTheWholeBuildFillsEveryWaterFromEvery
 
 // And at the largest picture, 8,000 pixels, from a few of the homes.
 TEST_F(WaterBodiesTest, AtEightThousandPixelsTheWholeBuildFillsEveryWater) {
-  Surface& canvas = session().picture1;
+  RasterSurface& canvas = session().baseCanvas;
   canvas.SetSizePixels(8000, 8000);
   CheckEveryMap(
       [&] {
@@ -372,7 +372,7 @@ TEST_F(WaterBodiesTest, AtEightThousandPixelsTheWholeBuildFillsEveryWater) {
 // The polygons' seeds alone, with no file seeds, on larger canvases: land, coastlines, then the water they
 // find, ocean included. At 4,000 pixels the islands in the Great Lakes are a few pixels across.
 TEST_F(WaterBodiesTest, OnLargerMapsThePolygonSeedsAloneFillEveryWater) {
-  Surface& canvas = session().picture1;
+  RasterSurface& canvas = session().baseCanvas;
   const auto build = [&] {
     canvas.SetBackColour(colours::kWhite);
     canvas.RemovePicture();
@@ -405,7 +405,7 @@ class PolygonWaterTest : public MapSessionTest {
   Colour At(double lat, double lon) {
     const auto at = MakeShownProjection(session().menus, session().mapGeometry)->Forward(lat, lon);
     EXPECT_TRUE(at.has_value());
-    return at ? CanvasAt(at->x, at->y) : Surface::kNoPixel;
+    return at ? CanvasAt(at->x, at->y) : RasterSurface::kNoPixel;
   }
 };
 
@@ -432,7 +432,7 @@ TEST_F(PolygonWaterTest, LakesAndOceansWithoutFileSeedsAreWaterAndTheirIslandsLa
 TEST_F(PolygonWaterTest, WithoutTheSeedFileNoWaterIsPainted) {
   std::filesystem::remove(File("paintma.txt"));
   ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
-  EXPECT_EQ(CountPixels(session().picture1, kDefaultWaterColour), 0);
+  EXPECT_EQ(CountPixels(session().baseCanvas, kDefaultWaterColour), 0);
   EXPECT_EQ(At(23, 25), kDefaultLandColour);
 }
 
@@ -449,7 +449,7 @@ TEST_F(PolygonWaterTest, PixelPositionsInvertBothProjections) {
     SetHome(c.homeLat, c.homeLon);
     const auto at = MakeShownProjection(session().menus, session().mapGeometry)->Forward(c.lat, c.lon);
     ASSERT_TRUE(at.has_value());
-    const Surface& s = session().picture1;
+    const RasterSurface& s = session().baseCanvas;
     const auto where = CanvasPixelPosition(session(), s.ToPixelX(at->x), s.ToPixelY(at->y));
     ASSERT_TRUE(where.has_value()) << c.lat << "," << c.lon;
     EXPECT_NEAR(where->latitude, c.lat, 1e-3);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/PngWriter.h"
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 #include "testsupport/TempDir.h"
 
 namespace tolvane {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 #include "platform/Twips.h"
 
 namespace tolvane {
@@ -15,8 +15,8 @@ namespace {
 constexpr int kW = 23, kH = 17;
 constexpr Colour kBack = 0xFFFFFF, kInk = 0x3366CC;
 
-Surface MakeSurface() {
-  Surface s(PixelsToTwips(kW), PixelsToTwips(kH));
+RasterSurface MakeSurface() {
+  RasterSurface s(PixelsToTwips(kW), PixelsToTwips(kH));
   s.SetBackColour(kBack);
   s.Clear();
   s.SetScale(0, 0, kW, kH);  // drawn coordinates are pixels
@@ -30,7 +30,7 @@ bool InDisc(int dx, int dy, int width) {
   return (dx - c) * (dx - c) + (dy - c) * (dy - c) <= r * r;
 }
 
-std::string Differences(const Surface& s, const std::vector<bool>& expected) {
+std::string Differences(const RasterSurface& s, const std::vector<bool>& expected) {
   std::string out;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
@@ -44,7 +44,7 @@ TEST(SurfacePixels, DotsMatchTheDiscEverywhereTheyAreClipped) {
                             {5, -3}, {7, kH + 2}, {-4, -4},         {-50, 3}, {1, kH}};
   for (int width = 1; width <= 12; ++width) {
     for (const auto& c : centres) {
-      Surface s = MakeSurface();
+      RasterSurface s = MakeSurface();
       s.SetPenWidth(width);
       s.Point(c[0], c[1], kInk);
       std::vector<bool> expected(kW * kH);
@@ -60,7 +60,7 @@ TEST(SurfacePixels, DotsOfTwoWidthsInTurnKeepTheirOwnShapes) {
   // A marker alternates an outline width with an inner one; a third width must not disturb either.
   for (const int widths : {97, 75, 53, 93}) {
     const int outer = widths / 10, inner = widths % 10;
-    Surface s = MakeSurface();
+    RasterSurface s = MakeSurface();
     for (int round = 0; round < 3; ++round) {
       s.SetPenWidth(round == 1 ? 4 : outer);
       s.Point(11, 8, kBack);
@@ -81,7 +81,7 @@ TEST(SurfacePixels, DotsOfTwoWidthsInTurnKeepTheirOwnShapes) {
 TEST(SurfacePixels, LinesKeepTheirPathInsideThePictureWhenTheyCrossItsEdges) {
   const int lines[][4] = {{-5, -3, 30, 20}, {3, 20, 3, -4}, {-8, 8, 40, 8}, {22, 0, 0, 16}, {5, 5, 5, 5}};
   for (const auto& l : lines) {
-    Surface s = MakeSurface();
+    RasterSurface s = MakeSurface();
     s.Line(l[0], l[1], l[2], l[3], kInk);
     std::vector<bool> expected(kW * kH);
     int x0 = l[0], y0 = l[1];
@@ -113,7 +113,7 @@ TEST(SurfacePixels, TheDeviceScaleWidensDotsLinesAndCirclesAlike) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scale);
     SCOPED_TRACE(c.pen);
-    Surface s = MakeSurface();
+    RasterSurface s = MakeSurface();
     s.SetDeviceScale(c.scale);
     s.SetPenWidth(c.pen);
     EXPECT_EQ(s.PenWidth(), c.pen);
@@ -126,7 +126,7 @@ TEST(SurfacePixels, TheDeviceScaleWidensDotsLinesAndCirclesAlike) {
     EXPECT_EQ(Differences(s, expected), "");
   }
   // A line and a circle of the thinnest pen on a picture of twice the density: two pixels across.
-  Surface s = MakeSurface();
+  RasterSurface s = MakeSurface();
   s.SetDeviceScale(2);
   s.SetForeColour(kInk);
   s.Line(11, 1, 11, 15, kInk);

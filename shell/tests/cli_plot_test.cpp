@@ -55,7 +55,7 @@ class CliPlotTest : public ::testing::Test {
   CliPlotTest() {
     WriteDefaultFieldList(program.Path());
     for (const bool azimuthal : {true, false}) {
-      Surface saved;
+      RasterSurface saved;
       saved.SetSizePixels(667, 667);
       saved.SetBackColour(kSavedMapColour);
       saved.Clear();

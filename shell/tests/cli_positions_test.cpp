@@ -45,7 +45,7 @@ class CliPositionsTest : public ::testing::Test {
     WriteDefaultFieldList(program.Path());
     fs::copy_file(SourceDir() / "data/Countries.txt", program.Path() / "Countries.txt");
     for (const bool azimuthal : {true, false}) {
-      Surface saved;
+      RasterSurface saved;
       saved.SetSizePixels(667, 667);
       saved.SetBackColour(kSavedMapColour);
       saved.Clear();

@@ -64,22 +64,22 @@ TEST(ViewStatistics, StatsWindowStandsAtTheRightEdgeOfTheMovedMainWindow) {
 
 TEST(Help, OpensTheDocumentOfTheProgramFolderOrSilentlyNothing) {
   Fixture f;
-  mnuHelp_Click(f.session);
+  OpenHelpDocument(f.session);
   EXPECT_TRUE(f.toolkit.openedDocuments.empty());
   EXPECT_TRUE(f.toolkit.messages.empty());
 
   WriteFileBytes(f.dir.File(kHelpDocumentName), "%PDF-1.4\n");
-  mnuHelp_Click(f.session);
+  OpenHelpDocument(f.session);
   EXPECT_EQ(f.toolkit.openedDocuments, std::vector<std::string>{f.dir.File(kHelpDocumentName)});
   EXPECT_TRUE(f.toolkit.messages.empty());
 }
 
 TEST(HidePlotLine, HidesOnlyTheLine) {
   Fixture f;
-  f.session.lneGCPlotLine.Show(0, 0, 10, 20, 2, 255);
-  mnuHidePlotLine_Click(f.session);
-  EXPECT_FALSE(f.session.lneGCPlotLine.visible);
-  EXPECT_EQ(f.session.lneGCPlotLine.x2, 10);
+  f.session.plotLine.Show(0, 0, 10, 20, 2, 255);
+  HidePlotLine(f.session);
+  EXPECT_FALSE(f.session.plotLine.visible);
+  EXPECT_EQ(f.session.plotLine.x2, 10);
 }
 
 TEST(AboutBox, ShowsTheVersionEveryTimeItIsLoaded) {

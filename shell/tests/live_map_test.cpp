@@ -44,7 +44,7 @@ struct LiveSession : SessionFolder<> {
     session.menus.mnuGreatCircle.SetChecked(true);
     session.gcOptions.marker.Select(2);
     SetUpMapSurfaces(session);
-    session.picture2.SetSizePixels(667, 667);
+    session.visibleMap.SetSizePixels(667, 667);
     SetHomeReference(session.mapGeometry, 42, -71);
     session.gcOptions.filter.chkBand.SetValue(7, 1);  // 20M
     session.hooks.setMainWindowTitle = [this](const std::string& t) { titles.push_back(t); };
@@ -103,12 +103,12 @@ TEST(LiveMap, PutsEachQsoWhereAPassOfTheSameRecordsPutsIt) {
   EXPECT_EQ(std::vector<std::string>(liveLines.begin() + 1, liveLines.begin() + 9), passLines);
   EXPECT_EQ(live.titles.back(), "Tolvane - Azimuthal Equidistant Projection - Live: 6 received");
   // Both drew the same markers (Heard, Worked and Confirmed do not overlap here).
-  EXPECT_TRUE(live.session.picture2.Image() == pass.session.picture2.Image());
+  EXPECT_TRUE(live.session.visibleMap.Image() == pass.session.visibleMap.Image());
 
   // A refresh of the visible map composes the live markers again, as it does a log's.
-  const QImage drawn = live.session.picture2.Image().copy();
+  const QImage drawn = live.session.visibleMap.Image().copy();
   RefreshVisibleMap(live.session);
-  EXPECT_TRUE(live.session.picture2.Image() == drawn);
+  EXPECT_TRUE(live.session.visibleMap.Image() == drawn);
 
   map.End();
   EXPECT_EQ(live.titles.back(), "Tolvane - Azimuthal Equidistant Projection");
@@ -267,14 +267,14 @@ TEST(LiveMapCommand, TheTickIsSavedAndStaysClearWhenNothingCanListen) {
   s.session.WriteIniString(kLiveMapSection, "AdifPort", "off");
   const std::string before = s.Ini();
   LiveMapRunner runner(s.session);
-  mnuLiveMap_Click(s.session, runner);
+  ToggleLiveMap(s.session, runner);
   EXPECT_TRUE(s.session.menus.mnuLiveMap.Checked());
   EXPECT_NE(runner.BoundPort(LiveProtocol::Wsjtx), 0);
   EXPECT_EQ(runner.BoundPort(LiveProtocol::AdifText), 0);
   EXPECT_EQ(s.Ini(), before + "Enabled=1\r\n");
   EXPECT_EQ(s.titles.back(), "Tolvane - Azimuthal Equidistant Projection - Live: 0 received");
 
-  mnuLiveMap_Click(s.session, runner);
+  ToggleLiveMap(s.session, runner);
   EXPECT_FALSE(s.session.menus.mnuLiveMap.Checked());
   EXPECT_FALSE(runner.Running());
   EXPECT_EQ(s.Ini(), before + "Enabled=0\r\n");
@@ -282,7 +282,7 @@ TEST(LiveMapCommand, TheTickIsSavedAndStaysClearWhenNothingCanListen) {
 
   // Both ports off: one message, no tick, and the choice saved as off.
   s.session.WriteIniString(kLiveMapSection, "WsjtxPort", "off");
-  mnuLiveMap_Click(s.session, runner);
+  ToggleLiveMap(s.session, runner);
   EXPECT_FALSE(s.session.menus.mnuLiveMap.Checked());
   ASSERT_EQ(s.toolkit.messages.size(), 1u);
   EXPECT_EQ(s.toolkit.messages[0].text, "Live Map: both ports are switched off; nothing is listened for.");

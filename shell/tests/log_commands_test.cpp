@@ -43,13 +43,13 @@ class LogCommandsTest : public ::testing::Test {
     session.menus.mnuGreatCircle.SetChecked(true);
     session.gcOptions.marker.Select(2);
     SetUpMapSurfaces(session);
-    Surface saved;
+    RasterSurface saved;
     saved.SetSizePixels(667, 667);
     saved.SetBackColour(kSavedMapColour);
     saved.Clear();
     EXPECT_TRUE(
         saved.SaveImage(BaseMapFilePath(session.programDir, ShownProjection(session.menus)).string()));
-    session.picture2.SetSizePixels(667, 667);
+    session.visibleMap.SetSizePixels(667, 667);
     SetHomeReference(session.mapGeometry, 0, 0);
   }
 
@@ -67,7 +67,7 @@ class LogCommandsTest : public ::testing::Test {
   }
   int MarkerPixels() const {
     int n = 0;
-    const Surface& p = session.picture2;
+    const RasterSurface& p = session.visibleMap;
     for (int y = 0; y < p.PixelHeight(); ++y)
       for (int x = 0; x < p.PixelWidth(); ++x) n += p.ReadPixel(x, y) == session.stats.cmdWorked.BackColour();
     return n;
@@ -89,7 +89,7 @@ TEST(InitialFolderOf, KeepsTheFolderWithItsClosingSeparator) {
 TEST_F(LogCommandsTest, OpenAdifFileAsksInTheFolderOfTheLastLog) {
   settings.WriteIniString("Log", "ADIFile", "/home/op/logs/last.adi");
   toolkit.openFileAnswers.push_back(dir.File("new.adi"));
-  mnuOpenADIFFile_Click(session);
+  ChooseLogFile(session);
   ASSERT_EQ(toolkit.openFileRequests.size(), 1u);
   EXPECT_EQ(toolkit.openFileRequests[0].title, "Load Log Input File");
   EXPECT_EQ(toolkit.openFileRequests[0].filter, "ADIF Files (*.ADI)|*.ADI");
@@ -103,7 +103,7 @@ TEST_F(LogCommandsTest, OpenAdifFileAsksInTheFolderOfTheLastLog) {
 TEST_F(LogCommandsTest, CancellingTheDialogChangesNothing) {
   session.AdifFileName = "/somewhere/kept.adi";
   settings.WriteIniString("Log", "ADIFile", "/somewhere/kept.adi");
-  mnuOpenADIFFile_Click(session);
+  ChooseLogFile(session);
   EXPECT_EQ(toolkit.openFileRequests.size(), 1u);
   EXPECT_EQ(session.AdifFileName, "/somewhere/kept.adi");
   EXPECT_EQ(settings.ReadIniString("Log", "ADIFile", ""), "/somewhere/kept.adi");
@@ -112,7 +112,7 @@ TEST_F(LogCommandsTest, CancellingTheDialogChangesNothing) {
 TEST_F(LogCommandsTest, LoadAdifWithoutALogAsksForOneAndPlotsIt) {
   toolkit.openFileAnswers.push_back(WriteLog("chosen.adi", "K1ZZ"));
   FillAllLists();
-  mnuLoadADIF_Click(session);
+  LoadAdifLog(session);
   EXPECT_EQ(toolkit.openFileRequests.size(), 1u);
   EXPECT_TRUE(toolkit.messages.empty());
   EXPECT_EQ(session.stats.lstStats.Count(), 8);
@@ -125,7 +125,7 @@ TEST_F(LogCommandsTest, LoadAdifWithoutALogAsksForOneAndPlotsIt) {
 
 TEST_F(LogCommandsTest, LoadAdifWithoutALogAndACancelledDialogShowsTheMessage) {
   FillAllLists();
-  mnuLoadADIF_Click(session);
+  LoadAdifLog(session);
   ASSERT_EQ(toolkit.messages.size(), 1u);
   EXPECT_EQ(toolkit.messages[0].text,
             "You must select an ADIF file before continuing.\r\nFrom the menu bar select File -> Open ADIF "
@@ -139,7 +139,7 @@ TEST_F(LogCommandsTest, LoadAdifAfterTheLogWasDeletedAsksAgain) {
   session.AdifFileName = WriteLog("gone.adi", "K1ZZ");
   std::filesystem::remove(session.AdifFileName);
   toolkit.openFileAnswers.push_back(WriteLog("other.adi", "W1ZZ"));
-  mnuLoadADIF_Click(session);
+  LoadAdifLog(session);
   EXPECT_EQ(toolkit.openFileRequests.size(), 1u);
   EXPECT_EQ(session.AdifFileName, dir.File("other.adi"));
   ASSERT_EQ(session.stats.lstWorked.Count(), 1);
@@ -148,22 +148,22 @@ TEST_F(LogCommandsTest, LoadAdifAfterTheLogWasDeletedAsksAgain) {
 
 TEST_F(LogCommandsTest, LoadAdifRefreshesTheMapBeforePlotting) {
   session.AdifFileName = WriteLog("log.adi", "K1ZZ");
-  session.picture2.SetPenWidth(9);
-  session.picture2.Point(10000, 10000, session.stats.cmdWorked.BackColour());  // an old marker elsewhere
-  session.picture2.SetPenWidth(1);
-  mnuLoadADIF_Click(session);
+  session.visibleMap.SetPenWidth(9);
+  session.visibleMap.Point(10000, 10000, session.stats.cmdWorked.BackColour());  // an old marker elsewhere
+  session.visibleMap.SetPenWidth(1);
+  LoadAdifLog(session);
   EXPECT_EQ(MarkerPixels(), 37);  // the one new marker's 7-pixel dot only
-  EXPECT_EQ(session.picture2.ReadPixel(5, 5), kSavedMapColour);
+  EXPECT_EQ(session.visibleMap.ReadPixel(5, 5), kSavedMapColour);
 }
 
 TEST_F(LogCommandsTest, ClearMapEmptiesListsAndPlotPoints) {
   session.AdifFileName = WriteLog("log.adi", "K1ZZ");
-  mnuLoadADIF_Click(session);
+  LoadAdifLog(session);
   ASSERT_EQ(session.plot.PlotPoints().size(), 1u);
   FillAllLists();
   int notified = 0;
   session.plot.AddObserver([&] { ++notified; });
-  mnuClearMap_Click(session);
+  ClearMap(session);
   for (const ListControl* l : std::initializer_list<const ListControl*>{
            &session.stats.lstStats, &session.stats.lstPfxNotPlotted, &session.stats.lstConfirmed,
            &session.stats.lstWorked, &session.stats.lstHeard})
@@ -185,10 +185,10 @@ TEST_F(LogCommandsTest, LoadAdifAndClearMapWaitForNoRunningPass) {
   const std::string other = WriteLog("second.adi", "W9ZZ");
   toolkit.AtEventCall(1, [&] {
     session.AdifFileName = other;  // as a second Open ADIF File would
-    mnuLoadADIF_Click(session);
-    mnuClearMap_Click(session);
+    LoadAdifLog(session);
+    ClearMap(session);
   });
-  mnuLoadADIF_Click(session);
+  LoadAdifLog(session);
   EXPECT_EQ(session.stats.lstStats.Item(0), " 3 QSOs Read");
   EXPECT_EQ(session.stats.lstWorked.Count(), 3);
   EXPECT_EQ(session.plot.PlotPoints().size(), 3u);
@@ -197,13 +197,13 @@ TEST_F(LogCommandsTest, LoadAdifAndClearMapWaitForNoRunningPass) {
 }
 
 TEST_F(LogCommandsTest, AbortStopsARunningPassAndOtherwiseWaitsForTheNext) {
-  mnuAbort_Click(session);
+  RequestAbort(session);
   EXPECT_TRUE(session.AbortRequested);
-  mnuAbort_Click(session);
+  RequestAbort(session);
   EXPECT_TRUE(session.AbortRequested);
 
   session.AdifFileName = WriteLog("log.adi", "K1ZZ");
-  mnuLoadADIF_Click(session);  // the pass starts by forgetting the old request
+  LoadAdifLog(session);  // the pass starts by forgetting the old request
   EXPECT_FALSE(session.AbortRequested);
   EXPECT_EQ(session.stats.lstStats.Count(), 8);
 
@@ -212,8 +212,8 @@ TEST_F(LogCommandsTest, AbortStopsARunningPassAndOtherwiseWaitsForTheNext) {
     log += tag("CALL", "K" + std::to_string(i) + "ZZ") + tag("APP_LOGGER32_LAT", "20") +
            tag("APP_LOGGER32_LNG", "-30") + "<EOR>\r\n";
   WriteFileBytes(session.AdifFileName, log);
-  toolkit.AtEventCall(2, [&] { mnuAbort_Click(session); });
-  mnuLoadADIF_Click(session);
+  toolkit.AtEventCall(2, [&] { RequestAbort(session); });
+  LoadAdifLog(session);
   EXPECT_EQ(session.stats.lstStats.Count(), 0);
   EXPECT_EQ(MarkerPixels(), 0);
   EXPECT_FALSE(session.AbortRequested);
@@ -238,19 +238,19 @@ TEST_F(LogCommandsTest, OffersTheStandardFieldsOncePerLogAndPlotsThemOnYes) {
   const std::string question =
       "This log has 2 QSOs with a grid square or position that Tolvane can plot. Plot them too?";
 
-  mnuLoadADIF_Click(session);  // No (the headless answer without a queued one)
+  LoadAdifLog(session);  // No (the headless answer without a queued one)
   ASSERT_EQ(toolkit.messages.size(), 1u);
   EXPECT_EQ(toolkit.messages[0].text, question);
   EXPECT_EQ(toolkit.messages[0].style, MessageStyle::YesNoDefaultNo);
   EXPECT_EQ(session.plot.Qsos().size(), 1u);
   EXPECT_EQ(settings.ReadIniString("GCMapOptions", "Positions", "(none)"), "(none)");
 
-  mnuLoadADIF_Click(session);  // the same log: not asked again
+  LoadAdifLog(session);  // the same log: not asked again
   EXPECT_EQ(toolkit.messages.size(), 1u);
 
   session.PositionHintShownFor.clear();
   toolkit.answers.push_back(MessageAnswer::Yes);
-  mnuLoadADIF_Click(session);
+  LoadAdifLog(session);
   ASSERT_EQ(toolkit.messages.size(), 2u);
   EXPECT_EQ(session.plot.Qsos().size(), 3u);
   EXPECT_EQ(session.gcOptions.positions.Selected(), 1);
@@ -261,7 +261,7 @@ TEST_F(LogCommandsTest, OffersTheStandardFieldsOncePerLogAndPlotsThemOnYes) {
 
 TEST_F(LogCommandsTest, ALogWithoutStandardPositionsIsNotAskedAbout) {
   session.AdifFileName = WriteLog("one.adi", "K1AB");
-  mnuLoadADIF_Click(session);
+  LoadAdifLog(session);
   EXPECT_TRUE(toolkit.messages.empty());
 }
 
@@ -270,11 +270,11 @@ TEST_F(LogCommandsTest, NamesTheLinesAnOlderFieldListLacksOnce) {
   session.gcOptions.positions.Select(1);
   session.AdifFileName = dir.File("grid.adi");
   WriteFileBytes(session.AdifFileName, GridLog());
-  mnuLoadADIF_Click(session);
+  LoadAdifLog(session);
   ASSERT_EQ(toolkit.messages.size(), 1u);
   EXPECT_NE(toolkit.messages[0].text.find("\r\nLAT\r\nLON\r\nGRIDSQUARE\r\nGRIDSQUARE_EXT\r\nVUCC_GRIDS"),
             std::string::npos);
-  mnuLoadADIF_Click(session);
+  LoadAdifLog(session);
   EXPECT_EQ(toolkit.messages.size(), 1u);
 }
 

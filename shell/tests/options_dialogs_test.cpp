@@ -86,6 +86,59 @@ TEST(MapOptionsApply, SavesTheDialogAndWritesTheFilterSummary) {
   EXPECT_EQ(f.session.stats.PlotLineWidth, 3);
 }
 
+// The band keys of old files keep their boxes; a later band's key appears once it was ticked and stays,
+// unticked, as 0; a file whose user never ticks a new band keeps exactly the classic keys.
+TEST(MapOptionsApply, NewBandsGetKeysOfTheirOwnOnlyOnceTicked) {
+  Fixture f;
+  MapOptionsDialog& d = f.session.gcOptions;
+  LoadMapOptionsDialog(f.session, d);
+  ApplyMapOptionsDialog(f.session, d);
+  EXPECT_EQ(f.Ini().find("Band13"), std::string::npos);
+
+  const int k70cm = BandIndex("70CM"), k20m = BandIndex("20M");
+  ASSERT_GE(k70cm, kClassicBandBoxes);
+  ASSERT_EQ(k20m, 7);
+  d.filter.chkBand.SetValue(k70cm, 1);
+  d.filter.chkBand.SetValue(k20m, 1);
+  ApplyMapOptionsDialog(f.session, d);
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Band" + std::to_string(k70cm)), "1");
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Band7"), "1");
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Band13"), "") << "an unticked new band is not written";
+  // In the dialog's order, the classic bands where they always were.
+  EXPECT_EQ(f.session.stats.txtBand.Text(), Lines({"BAND", "--------", "70CM", "20M"}));
+
+  d.filter.chkBand.SetValue(k70cm, 0);
+  ApplyMapOptionsDialog(f.session, d);
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Band" + std::to_string(k70cm)), "0");
+
+  // Read back in a new session: the ticks of both kinds of key.
+  d.filter.chkBand.SetValue(k70cm, 1);
+  ApplyMapOptionsDialog(f.session, d);
+  MapOptionsDialog fresh("title");
+  ReadMapOptionsDialog(f.session.settings, "GCMapOptions", fresh);
+  EXPECT_TRUE(fresh.filter.chkBand.IsSet(k70cm));
+  EXPECT_TRUE(fresh.filter.chkBand.IsSet(k20m));
+  EXPECT_FALSE(fresh.filter.chkBand.IsSet(0));
+}
+
+// Apply plots again at once when a log is plotted on the dialog's own map, and never in the middle of other
+// long work.
+TEST(MapOptionsApply, PlotsAgainWhenALogIsPlottedOnItsMap) {
+  Fixture f;
+  int replots = 0;
+  f.session.hooks.loadAdif = [&replots] { ++replots; };
+  ApplyMapOptionsDialog(f.session, f.session.gcOptions);
+  EXPECT_EQ(replots, 0) << "no log plotted yet";
+  f.session.LogPlotted = true;
+  ApplyMapOptionsDialog(f.session, f.session.gcOptions);
+  EXPECT_EQ(replots, 1);
+  ApplyMapOptionsDialog(f.session, f.session.mcOptions);
+  EXPECT_EQ(replots, 1) << "the Miller options while the azimuthal map is shown";
+  f.session.running = LongWork::PlotPass;
+  ApplyMapOptionsDialog(f.session, f.session.gcOptions);
+  EXPECT_EQ(replots, 1) << "an Apply clicked during a pass";
+}
+
 TEST(MapOptionsApply, TheMillerDialogWritesItsOwnSection) {
   Fixture f;
   f.session.menus.mnuGreatCircle.SetChecked(false);

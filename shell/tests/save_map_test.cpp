@@ -70,28 +70,28 @@ class SaveMapTest : public ::testing::Test {
   void ShowMap(bool azimuthal, int width, int height) {
     session_->menus.mnuGreatCircle.SetChecked(azimuthal);
     session_->menus.mnuMiller.SetChecked(!azimuthal);
-    Surface& picture2 = session_->picture2;
-    picture2.SetSizePixels(width, height);
-    picture2.SetScale(-22000, 22000, 44000, -44000);
-    picture2.SetBackColour(kWater);
-    picture2.Clear();
-    picture2.SetPenWidth(5);
-    picture2.Point(3000, 4000, kMarker);
+    RasterSurface& visibleMap = session_->visibleMap;
+    visibleMap.SetSizePixels(width, height);
+    visibleMap.SetScale(-22000, 22000, 44000, -44000);
+    visibleMap.SetBackColour(kWater);
+    visibleMap.Clear();
+    visibleMap.SetPenWidth(5);
+    visibleMap.Point(3000, 4000, kMarker);
   }
 
   void Save(const std::tm& when) {
-    mnuSaveMap_Click(*session_, [when] { return when; });
+    SaveMap(*session_, [when] { return when; });
   }
 
   // Dark pixels in the box that a caption text at (x, y) covers on `picture`, whose scale is the map's.
-  static int DarkPixelsOfText(const Surface& picture, double x, double y, const std::string& text) {
-    Surface scaled = picture;
+  static int DarkPixelsOfText(const RasterSurface& picture, double x, double y, const std::string& text) {
+    RasterSurface scaled = picture;
     scaled.SetScale(-22000, 22000, 44000, -44000);
     const int left = static_cast<int>(scaled.ToPixelX(x));
     const int top = static_cast<int>(scaled.ToPixelY(y));
     FontSpec font;
     font.heightPixels = 11;
-    const int width = static_cast<int>(Surface::TextWidthTwips(text, font) / 15) + 1;
+    const int width = static_cast<int>(RasterSurface::TextWidthTwips(text, font) / 15) + 1;
     int dark = 0;
     for (int py = top; py < top + 12; ++py)
       for (int px = left; px < left + width; ++px) dark += Dark(picture.ReadPixel(px, py)) ? 1 : 0;
@@ -135,23 +135,23 @@ TEST_F(SaveMapTest, NamesTheFileAfterProjectionAndClockAndSaysSo) {
 
 TEST_F(SaveMapTest, SavesAOneToOneCopyAndLeavesTheScreenAlone) {
   ShowMap(true, 600, 600);
-  const QImage shown = session_->picture2.Image().copy();
+  const QImage shown = session_->visibleMap.Image().copy();
   Save(kDecember2008);
 
-  EXPECT_EQ(session_->picture2.Image(), shown);
-  EXPECT_DOUBLE_EQ(session_->picture2.ScaleTop(), 22000);
+  EXPECT_EQ(session_->visibleMap.Image(), shown);
+  EXPECT_DOUBLE_EQ(session_->visibleMap.ScaleTop(), 22000);
 
-  Surface saved;
+  RasterSurface saved;
   ASSERT_TRUE(saved.LoadPicture(dir_.File("TolvaneAP_20081217-090503.bmp")));
   ASSERT_EQ(saved.PixelWidth(), 600);
   ASSERT_EQ(saved.PixelHeight(), 600);
   // Above the caption band the bitmap is the visible map pixel for pixel.
   int differing = 0;
   for (int y = 0; y < 540; ++y)
-    for (int x = 0; x < 600; ++x) differing += saved.ReadPixel(x, y) != session_->picture2.ReadPixel(x, y);
+    for (int x = 0; x < 600; ++x) differing += saved.ReadPixel(x, y) != session_->visibleMap.ReadPixel(x, y);
   EXPECT_EQ(differing, 0);
-  const int markerX = static_cast<int>(session_->picture2.ToPixelX(3000));
-  const int markerY = static_cast<int>(session_->picture2.ToPixelY(4000));
+  const int markerX = static_cast<int>(session_->visibleMap.ToPixelX(3000));
+  const int markerY = static_cast<int>(session_->visibleMap.ToPixelY(4000));
   EXPECT_EQ(saved.ReadPixel(markerX, markerY), kMarker);
 }
 
@@ -183,23 +183,23 @@ TEST_F(SaveMapTest, DrawsTheCaptionWhereEachProjectionPutsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShowMap(c.azimuthal, c.width, c.height);
-    const Surface picture3 = SavedMapPicture(*session_, kDecember2008);
-    ASSERT_EQ(picture3.PixelWidth(), c.width);
-    ASSERT_EQ(picture3.PixelHeight(), c.height);
+    const RasterSurface savedPicture = SavedMapPicture(*session_, kDecember2008);
+    ASSERT_EQ(savedPicture.PixelWidth(), c.width);
+    ASSERT_EQ(savedPicture.PixelHeight(), c.height);
     int captionDark = 0;
     for (const Text& t : c.texts) {
       SCOPED_TRACE(t.text);
-      const int dark = DarkPixelsOfText(picture3, t.x, t.y, t.text);
+      const int dark = DarkPixelsOfText(savedPicture, t.x, t.y, t.text);
       EXPECT_GT(dark, 20) << "the text is drawn at its place";
       captionDark += dark;
     }
     int allDark = 0;
     for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width; ++x) allDark += Dark(picture3.ReadPixel(x, y)) ? 1 : 0;
+      for (int x = 0; x < c.width; ++x) allDark += Dark(savedPicture.ReadPixel(x, y)) ? 1 : 0;
     EXPECT_EQ(allDark, captionDark) << "nothing is drawn outside the caption's boxes";
   }
   // On the Miller map the time stamp starts at about four fifths of the width.
-  Surface scaled(0, 0);
+  RasterSurface scaled(0, 0);
   scaled.SetSizePixels(800, 400);
   scaled.SetScale(-22000, 22000, 44000, -44000);
   EXPECT_NEAR(scaled.ToPixelX(13000) / 800, 0.8, 0.01);
@@ -208,14 +208,14 @@ TEST_F(SaveMapTest, DrawsTheCaptionWhereEachProjectionPutsIt) {
 TEST_F(SaveMapTest, TwoSavesInOneSecondLeaveTheSecond) {
   ShowMap(false, 800, 400);
   Save(kFebruary2009);
-  session_->picture2.Point(-10000, 0, kMarker);
+  session_->visibleMap.Point(-10000, 0, kMarker);
   Save(kFebruary2009);
 
   EXPECT_EQ(toolkit_.messages.size(), 2u);
-  Surface saved;
+  RasterSurface saved;
   ASSERT_TRUE(saved.LoadPicture(dir_.File("TolvaneMP_20090201-090503.bmp")));
-  EXPECT_EQ(saved.ReadPixel(static_cast<int>(session_->picture2.ToPixelX(-10000)),
-                            static_cast<int>(session_->picture2.ToPixelY(0))),
+  EXPECT_EQ(saved.ReadPixel(static_cast<int>(session_->visibleMap.ToPixelX(-10000)),
+                            static_cast<int>(session_->visibleMap.ToPixelY(0))),
             kMarker);
   EXPECT_EQ(Listing(dir_.Path()).size(), 1u);
 }
@@ -338,7 +338,7 @@ class SaveMapAsTest : public SaveMapTest {
     const std::string pnt = {char(0xE9), 0x03, char(0x60), 0x09, 0, 0, 1, 0, char(0x8C), 0x0A, 0x2C, 0x01};
     testing::WriteFileBytes(dir_.File("Mapper.pnt"), pnt);
     ShowMap(true, 600, 600);
-    Surface& base = session_->picture1;
+    RasterSurface& base = session_->baseCanvas;
     base.SetSizePixels(667, 667);
     base.SetScale(-22000, 22000, 44000, -44000);
     base.SetBackColour(kWater);
@@ -346,7 +346,7 @@ class SaveMapAsTest : public SaveMapTest {
   }
   void SaveAs(std::optional<SaveMapChoice> choice) {
     toolkit_.saveMapAnswers.push_back(std::move(choice));
-    mnuSaveMapAs_Click(*session_, [] { return kDecember2008; });
+    SaveMapAs(*session_, [] { return kDecember2008; });
   }
 };
 

@@ -53,7 +53,7 @@ class ViewCommandsTest : public ::testing::Test {
     WriteFileBytes(dir.File("Mapper.pnt"), BoxRecords(10, 10, 40, 60));
     WriteFileBytes(dir.File("paintma.txt"), "25,35\r\n");
     SetUpMapSurfaces(session);
-    session.picture2.SetSizePixels(667, 667);
+    session.visibleMap.SetSizePixels(667, 667);
     session.menus.mnuGreatCircle.SetChecked(true);
     session.gcOptions.marker.Select(2);
     EXPECT_TRUE(BuildBaseMap(session));
@@ -65,9 +65,9 @@ class ViewCommandsTest : public ::testing::Test {
     session.LogPlotted = true;
   }
   // A mark on the visible map that only a map refresh removes.
-  void MarkVisibleMap() { session.picture2.WritePixel(3, 3, 255); }
-  bool MarkSurvived() const { return session.picture2.ReadPixel(3, 3) == 255; }
-  long long Count(const Surface& s, Colour c) const {
+  void MarkVisibleMap() { session.visibleMap.WritePixel(3, 3, 255); }
+  bool MarkSurvived() const { return session.visibleMap.ReadPixel(3, 3) == 255; }
+  long long Count(const RasterSurface& s, Colour c) const {
     long long n = 0;
     for (int y = 0; y < s.PixelHeight(); ++y)
       for (int x = 0; x < s.PixelWidth(); ++x) n += s.ReadPixel(x, y) == c;
@@ -88,25 +88,25 @@ TEST_F(ViewCommandsTest, HomeLocationOffRefreshesReplotsAndRedrawsTheMeridians) 
   session.menus.mnuShowMe.SetChecked(true);
   session.menus.mnuMeridian.SetChecked(true);
   MarkVisibleMap();
-  mnuShowMe_Click(session);
+  ToggleHomeMarker(session);
   EXPECT_FALSE(session.menus.mnuShowMe.Checked());
   EXPECT_FALSE(MarkSurvived());
   EXPECT_EQ(layouts, 1);
   EXPECT_EQ(replots, 1);
-  EXPECT_EQ(Count(session.picture2, HomeColour()), 0);
-  EXPECT_GT(Count(session.picture2, MeridianColour()), 1000);
+  EXPECT_EQ(Count(session.visibleMap, HomeColour()), 0);
+  EXPECT_GT(Count(session.visibleMap, MeridianColour()), 1000);
   EXPECT_EQ(Stored("ShowMe"), "False");
 }
 
 TEST_F(ViewCommandsTest, HomeLocationOnDrawsTheMarkerOverTheMapAsItStands) {
   MarkVisibleMap();
-  mnuShowMe_Click(session);
+  ToggleHomeMarker(session);
   EXPECT_TRUE(session.menus.mnuShowMe.Checked());
   EXPECT_TRUE(MarkSurvived());
   EXPECT_EQ(layouts, 0);
   EXPECT_EQ(replots, 0);
-  EXPECT_EQ(session.picture2.ReadPixel(333, 333), HomeColour());
-  EXPECT_EQ(Count(session.picture2, MeridianColour()), 0);
+  EXPECT_EQ(session.visibleMap.ReadPixel(333, 333), HomeColour());
+  EXPECT_EQ(Count(session.visibleMap, MeridianColour()), 0);
   EXPECT_EQ(Stored("ShowMe"), "True");
 }
 
@@ -114,45 +114,45 @@ TEST_F(ViewCommandsTest, MeridiansOffRefreshesReplotsAndRedrawsTheHomeMarker) {
   session.menus.mnuMeridian.SetChecked(true);
   session.menus.mnuShowMe.SetChecked(true);
   MarkVisibleMap();
-  mnuMeridian_Click(session);
+  ToggleMeridians(session);
   EXPECT_FALSE(session.menus.mnuMeridian.Checked());
   EXPECT_FALSE(MarkSurvived());
   EXPECT_EQ(replots, 1);
-  EXPECT_EQ(Count(session.picture2, MeridianColour()), 0);
-  EXPECT_EQ(session.picture2.ReadPixel(333, 333), HomeColour());
+  EXPECT_EQ(Count(session.visibleMap, MeridianColour()), 0);
+  EXPECT_EQ(session.visibleMap.ReadPixel(333, 333), HomeColour());
   EXPECT_EQ(Stored("Meridian"), "False");
 }
 
 TEST_F(ViewCommandsTest, MeridiansOnDrawOverTheMapWithoutAReplot) {
   session.LogPlotted = false;
   MarkVisibleMap();
-  mnuMeridian_Click(session);
+  ToggleMeridians(session);
   EXPECT_TRUE(session.menus.mnuMeridian.Checked());
   EXPECT_TRUE(MarkSurvived());
   EXPECT_EQ(layouts, 0);
-  EXPECT_GT(Count(session.picture2, MeridianColour()), 1000);
+  EXPECT_GT(Count(session.visibleMap, MeridianColour()), 1000);
   EXPECT_EQ(Stored("Meridian"), "True");
 }
 
 TEST_F(ViewCommandsTest, HomeLocationOffWithoutAPlottedLogDoesNotReplot) {
   session.LogPlotted = false;
   session.menus.mnuShowMe.SetChecked(true);
-  mnuShowMe_Click(session);
+  ToggleHomeMarker(session);
   EXPECT_EQ(replots, 0);
   EXPECT_EQ(layouts, 1);
 }
 
 TEST_F(ViewCommandsTest, CompassSwitchRefreshesWithoutReplotting) {
-  mnuShowCompass_Click(session);
+  ToggleCompass(session);
   EXPECT_TRUE(session.menus.mnuShowCompass.Checked());
   EXPECT_EQ(layouts, 1);
   EXPECT_EQ(replots, 0);
-  const Surface& canvas = session.picture1;
+  const RasterSurface& canvas = session.baseCanvas;
   EXPECT_EQ(canvas.ReadPixel(static_cast<int>(std::nearbyint(canvas.ToPixelX(0))),
                              static_cast<int>(std::nearbyint(canvas.ToPixelY(20200)))),
             colours::kBlack);
   EXPECT_EQ(Stored("ShowComp"), "True");
-  mnuShowCompass_Click(session);
+  ToggleCompass(session);
   EXPECT_FALSE(session.menus.mnuShowCompass.Checked());
   EXPECT_EQ(Stored("ShowComp"), "False");
 }
@@ -167,10 +167,10 @@ TEST_F(ViewCommandsTest, PairsKeepOneItemTickedAndAlwaysRefresh) {
     const char* secondKey;
   };
   const Pair pairs[] = {
-      {&mnuBoldCompass_Click, &mnuLightCompass_Click, &ViewMenus::mnuBoldCompass, &ViewMenus::mnuLightCompass,
-       "CompBold", "CompNorm"},
-      {&mnu15Degrees_Click, &mnu45Degrees_Click, &ViewMenus::mnu15Degrees, &ViewMenus::mnu45Degrees, "15Deg",
-       "45Deg"},
+      {&UseBoldCompassLabels, &UseNormalCompassLabels, &ViewMenus::mnuBoldCompass,
+       &ViewMenus::mnuLightCompass, "CompBold", "CompNorm"},
+      {&TickCompassEvery15Degrees, &TickCompassEvery45Degrees, &ViewMenus::mnu15Degrees,
+       &ViewMenus::mnu45Degrees, "15Deg", "45Deg"},
   };
   for (const Pair& p : pairs) {
     SCOPED_TRACE(p.firstKey);
@@ -197,7 +197,7 @@ TEST_F(ViewCommandsTest, BoldCharactersRedrawTheCompassHeavier) {
   session.menus.mnu15Degrees.SetChecked(true);
   const auto ink = [&] {
     long long n = 0;
-    const Surface& s = session.picture1;
+    const RasterSurface& s = session.baseCanvas;
     for (int y = 0; y < s.PixelHeight(); ++y)
       for (int x = 0; x < s.PixelWidth(); ++x) {
         const Colour c = s.ReadPixel(x, y);
@@ -205,9 +205,9 @@ TEST_F(ViewCommandsTest, BoldCharactersRedrawTheCompassHeavier) {
       }
     return n;
   };
-  mnuLightCompass_Click(session);
+  UseNormalCompassLabels(session);
   const long long normal = ink();
-  mnuBoldCompass_Click(session);
+  UseBoldCompassLabels(session);
   EXPECT_GT(ink(), normal);
 }
 

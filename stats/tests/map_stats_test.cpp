@@ -210,7 +210,7 @@ TEST(PlotLine, APickDrawsFromHomeInTheLineColourAndWidth) {
   f.session.plot.AddQso(canvas.Then(MapPoint{1234.5678, -987.25}), QsoAt("K1ZZ", QsoClass::Confirmed));
   f.session.plot.AddQso(canvas.Then(MapPoint{5e6, 0}), QsoAt("FAR", QsoClass::Confirmed));
   list.Select(0);
-  const PlotLine& line = f.session.lneGCPlotLine;
+  const PlotLine& line = f.session.plotLine;
   ASSERT_TRUE(line.visible);
   EXPECT_EQ(line.x1, 0);
   EXPECT_EQ(line.y1, 0);

@@ -89,7 +89,7 @@ struct Program {
     quiet.saveToProgramFolder = false;
     quiet.confirmOverlay = false;
     EXPECT_TRUE(BuildBaseMap(*session, quiet));
-    return session->picture1.Image().copy();
+    return session->baseCanvas.Image().copy();
   }
   std::string Messages() const {
     std::string all;
@@ -198,18 +198,18 @@ TEST_F(EngineRows, ReliefPicturesThatCannotBeUsedLeaveTheBuiltInOne) {
     p.S().menus.mnuTopo.SetChecked(true);
     const std::string picture = p.dir.File(row.fileName);
     WriteFileBytes(picture, row.bytes());
-    const QImage builtIn = p.S().mapPix.Image().copy();
+    const QImage builtIn = p.S().reliefPicture.Image().copy();
     const std::string settingsBefore = ReadFileBytes(p.dir.File("Tolvane.ini"));
     p.toolkit.openFileAnswers.push_back(picture);
-    mnuLoadCustomMap_Click(p.S());
+    ChooseCustomReliefPicture(p.S());
     if (!row.accepted.isEmpty()) {
-      EXPECT_EQ(p.S().mapPix.Image().size(), row.accepted);
+      EXPECT_EQ(p.S().reliefPicture.Image().size(), row.accepted);
       EXPECT_EQ(p.S().ReadIniString("GCMapOptions", "BaseMap", ""), picture);
       continue;
     }
     ASSERT_EQ(p.toolkit.messages.size(), 1u) << p.Messages();
     EXPECT_NE(p.toolkit.messages[0].text.find(row.fileName), std::string::npos) << p.Messages();
-    EXPECT_TRUE(p.S().mapPix.Image() == builtIn) << "the built-in picture did not stay";
+    EXPECT_TRUE(p.S().reliefPicture.Image() == builtIn) << "the built-in picture did not stay";
     EXPECT_EQ(ReadFileBytes(p.dir.File("Tolvane.ini")), settingsBefore) << "BaseMap was stored";
   }
 }
@@ -292,8 +292,8 @@ TEST_F(EngineRows, ALogChangedWhileTheExportReadsItStopsTheExport) {
 TEST_F(EngineRows, ABrokenReliefPictureIsNotCalledMissing) {
   Program p;
   WriteFileBytes(p.dir.File("Relief.jpg"), "this is not a picture");
-  p.S().mapPix.SetSizePixels(0, 0);
-  p.S().mapPixLoaded = false;
+  p.S().reliefPicture.SetSizePixels(0, 0);
+  p.S().reliefPictureLoaded = false;
   EXPECT_FALSE(LoadBuiltInReliefPicture(p.S()));
   p.S().menus.mnuTopo.SetChecked(true);
   p.Build();
@@ -303,7 +303,7 @@ TEST_F(EngineRows, ABrokenReliefPictureIsNotCalledMissing) {
 
   Program gone;
   fs::remove(gone.dir.File("Relief.jpg"));
-  gone.S().mapPix.SetSizePixels(0, 0);
+  gone.S().reliefPicture.SetSizePixels(0, 0);
   EXPECT_FALSE(LoadBuiltInReliefPicture(gone.S()));
   gone.S().menus.mnuTopo.SetChecked(true);
   gone.Build();
@@ -378,7 +378,7 @@ TEST_F(EngineRows, SaveMapIntoAFolderThatCannotExistSaysSoAndClaimsNothing) {
   WriteFileBytes(p.dir.File("plain"), "x");
   p.S().programDir = p.dir.Path() / "plain" / "program";
   const Fingerprint before = FingerprintOf(p.dir.Path());
-  mnuSaveMap_Click(p.S());
+  SaveMap(p.S());
   ASSERT_EQ(p.toolkit.messages.size(), 1u) << p.Messages();
   EXPECT_NE(p.toolkit.messages[0].text.find("could not be saved"), std::string::npos) << p.Messages();
   EXPECT_EQ(p.toolkit.messages[0].text.find("has been saved"), std::string::npos);

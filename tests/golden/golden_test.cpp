@@ -469,7 +469,7 @@ TEST_F(GoldenTest, PlotPointsOfEveryLog) {
       std::ostringstream err;
       auto cli = MakeCliSession(folder, work.File("sample.ini"), std::string(projection), err);
       Session& session = cli->session;
-      session.picture2.SetSizePixels(667, ShownProjection(session.menus).disc ? 667 : 333);
+      session.visibleMap.SetSizePixels(667, ShownProjection(session.menus).disc ? 667 : 333);
       BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
       RefreshVisibleMap(session);
       session.AdifFileName = work.File(log.name + ".adi");
@@ -500,12 +500,12 @@ TEST_F(GoldenTest, SettingsFileAfterASession) {
       Session session(toolkit, ini, dir.Path());
       RunStartUp(session, StartUpWindows{});
       session.AdifFileName = dir.File("sample.adi");
-      mnuLoadADIF_Click(session);
+      LoadAdifLog(session);
       outputs.Add(s.name + "/PlotPoints-start", PlotPointsText(session));
-      mnuShowMe_Click(session);
-      mnuMeridian_Click(session);
-      mnu45Degrees_Click(session);
-      mnuShowCompass_Click(session);
+      ToggleHomeMarker(session);
+      ToggleMeridians(session);
+      TickCompassEvery45Degrees(session);
+      ToggleCompass(session);
       outputs.Add(s.name + "/PlotPoints-after-views", PlotPointsText(session));
       RunShutdown(session, 9000, 7500);
     }

@@ -371,7 +371,7 @@ TEST(StatsWindow, PickingAnEntryDrawsThePlotLineThickAfterThickLine) {
   ASSERT_EQ(list->model()->rowCount(), 2);
   const QRect second = list->visualRect(list->model()->index(1, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
-  const PlotLine& line = f.session.lneGCPlotLine;
+  const PlotLine& line = f.session.plotLine;
   ASSERT_TRUE(line.visible);
   EXPECT_EQ(line.x1, 0);
   EXPECT_EQ(line.y1, 0);
@@ -381,7 +381,7 @@ TEST(StatsWindow, PickingAnEntryDrawsThePlotLineThickAfterThickLine) {
   EXPECT_EQ(line.colour, f.session.stats.cmdLine.BackColour());
 
   // Hide Plot Line, then a click on the same entry brings the line back.
-  f.session.lneGCPlotLine.Hide();
+  f.session.plotLine.Hide();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
   EXPECT_TRUE(line.visible);
   // The keyboard picks too.
@@ -428,13 +428,13 @@ TEST(StatsWindow, AClassListOfAMillionEntriesStaysUsableAndFollowsAClear) {
   QTest::keyClick(view, Qt::Key_End);
   EXPECT_EQ(view->currentIndex().row(), kQsos - 1);
   EXPECT_EQ(f.session.stats.lstWorked.Selected(), kQsos - 1);
-  EXPECT_TRUE(f.session.lneGCPlotLine.visible);
-  EXPECT_EQ(f.session.lneGCPlotLine.x2, 999);
-  EXPECT_EQ(f.session.lneGCPlotLine.y2, 999);
+  EXPECT_TRUE(f.session.plotLine.visible);
+  EXPECT_EQ(f.session.plotLine.x2, 999);
+  EXPECT_EQ(f.session.plotLine.y2, 999);
   // The engine's selection shows in the view.
   f.session.stats.lstWorked.Select(500'000);
   EXPECT_EQ(view->currentIndex().row(), 500'000);
-  EXPECT_EQ(f.session.lneGCPlotLine.y2, 500);
+  EXPECT_EQ(f.session.plotLine.y2, 500);
 
   f.session.stats.lstWorked.Clear();
   EXPECT_EQ(view->model()->rowCount(), 0) << "a clear is shown at once";
@@ -584,9 +584,9 @@ TEST(CompanionCommands, AboutIsCentredHelpAndHidePlotLineDoTheirOneThing) {
   f.app.RunCommand(MenuId::Help);
   EXPECT_EQ(f.toolkit.documents, std::vector<std::string>{f.dir.File("Tolvane-Help.pdf")});
 
-  f.session.lneGCPlotLine.Show(0, 0, 100, 100, 1, 255);
+  f.session.plotLine.Show(0, 0, 100, 100, 1, 255);
   f.app.RunCommand(MenuId::HidePlotLine);
-  EXPECT_FALSE(f.session.lneGCPlotLine.visible);
+  EXPECT_FALSE(f.session.plotLine.visible);
 }
 
 TEST(CompanionCommands, ThePointerOverTheMapShowsTheCallsUnderIt) {

@@ -66,11 +66,11 @@ TEST_F(LayoutTest, TheAzimuthalMapStaysSquareWhenTheWidthChanges) {
   Resize(700, Main().height());
   EXPECT_EQ(Main().width(), 700);
   EXPECT_EQ(Main().ClientSize().height(), 700);
-  EXPECT_EQ(S().picture2.PixelWidth(), 700);
-  EXPECT_EQ(S().picture2.PixelHeight(), 700);
+  EXPECT_EQ(S().visibleMap.PixelWidth(), 700);
+  EXPECT_EQ(S().visibleMap.PixelHeight(), 700);
   // The visible map has the canvas scale whatever its size.
-  EXPECT_DOUBLE_EQ(S().picture2.ScaleWidth(), 44000);
-  EXPECT_DOUBLE_EQ(S().picture2.ScaleHeight(), -44000);
+  EXPECT_DOUBLE_EQ(S().visibleMap.ScaleWidth(), 44000);
+  EXPECT_DOUBLE_EQ(S().visibleMap.ScaleHeight(), -44000);
 }
 
 TEST_F(LayoutTest, TheMillerWindowKeepsTwoToOne) {
@@ -95,14 +95,14 @@ TEST_F(LayoutTest, AResizeWipesTheMarkersButRedrawsTheTickedDecorations) {
   Start();
   ASSERT_TRUE(S().menus.mnuShowMe.Checked());
   Resize(600, Main().height());
-  const Surface& p = S().picture2;
+  const RasterSurface& p = S().visibleMap;
   const int cx = p.PixelWidth() / 2, cy = p.PixelHeight() / 2;
   const Colour home = S().stats.cmdHome.BackColour();
   EXPECT_EQ(p.ReadPixel(cx, cy), home) << "the home marker is drawn at the centre";
   // A marker drawn straight onto the visible map, as a plot does, is gone after the next resize.
-  S().picture2.SetPenWidth(9);
-  S().picture2.Point(5000, 5000, MakeColour(255, 0, 255));
-  S().picture2.SetPenWidth(1);
+  S().visibleMap.SetPenWidth(9);
+  S().visibleMap.Point(5000, 5000, MakeColour(255, 0, 255));
+  S().visibleMap.SetPenWidth(1);
   const int mx = static_cast<int>(std::nearbyint(p.ToPixelX(5000))),
             my = static_cast<int>(std::nearbyint(p.ToPixelY(5000)));
   ASSERT_EQ(p.ReadPixel(mx, my), MakeColour(255, 0, 255));
@@ -111,17 +111,17 @@ TEST_F(LayoutTest, AResizeWipesTheMarkersButRedrawsTheTickedDecorations) {
             my2 = static_cast<int>(std::nearbyint(p.ToPixelY(5000)));
   EXPECT_NE(p.ReadPixel(mx2, my2), MakeColour(255, 0, 255));
   EXPECT_EQ(p.ReadPixel(p.PixelWidth() / 2, p.PixelHeight() / 2), home) << "the home marker is back";
-  EXPECT_FALSE(S().lneGCPlotLine.visible);
+  EXPECT_FALSE(S().plotLine.visible);
 }
 
 TEST_F(LayoutTest, AMaximizedWindowLeavesThePictureAsItWas) {
   Start();
   Resize(600, Main().height());
-  const int w = S().picture2.PixelWidth(), h = S().picture2.PixelHeight();
+  const int w = S().visibleMap.PixelWidth(), h = S().visibleMap.PixelHeight();
   Main().showMaximized();
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  EXPECT_EQ(S().picture2.PixelWidth(), w);
-  EXPECT_EQ(S().picture2.PixelHeight(), h);
+  EXPECT_EQ(S().visibleMap.PixelWidth(), w);
+  EXPECT_EQ(S().visibleMap.PixelHeight(), h);
 }
 
 TEST_F(LayoutTest, ShutdownStoresTheSizeOfTheProjectionShown) {
@@ -161,7 +161,7 @@ TEST_F(LayoutTest, AidsItemsTickAndSaveAndThePointerLineFollowsThePointer) {
                      Qt::NoModifier);
     QCoreApplication::sendEvent(picture, &move);
   };
-  const Surface& p2 = S().picture2;
+  const RasterSurface& p2 = S().visibleMap;
   moveTo(QPointF(p2.ToPixelX(0), p2.ToPixelY(0)));
   const QString home = Main().PointerLine()->text();
   EXPECT_TRUE(home.startsWith(QString::fromLatin1("42.36\xB0 N  71.06\xB0 W   FN42li   0 km")))

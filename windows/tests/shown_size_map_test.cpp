@@ -84,13 +84,13 @@ class SHOWN_SIZE_MAP : public ::testing::Test {
     Drag(width);
     Settle();
   }
-  const Surface& Shown() { return session_.picture2; }
+  const RasterSurface& Shown() { return session_.visibleMap; }
   const ShownBaseMap& ShownBase() { return session_.layers.shownBaseMap; }
 
   // The black runs of the rows that cross the meridian coastline away from home (1,500 to 4,000 km north and
   // south): their lengths, each row's runs one after the other.
   std::vector<int> MeridianRuns() {
-    const Surface& s = Shown();
+    const RasterSurface& s = Shown();
     std::vector<int> runs;
     for (int y = 0; y < s.PixelHeight(); ++y) {
       const double mapY = s.FromPixelY(y);
@@ -119,7 +119,7 @@ class SHOWN_SIZE_MAP : public ::testing::Test {
   // The home marker's dots on the row through its middle: the run of the home colour and the run of home or
   // outline colour around it.
   std::pair<int, int> HomeMarkerWidths() {
-    const Surface& s = Shown();
+    const RasterSurface& s = Shown();
     const int cx = static_cast<int>(std::nearbyint(s.ToPixelX(0)));
     const int cy = static_cast<int>(std::nearbyint(s.ToPixelY(0)));
     const Colour home = session_.stats.cmdHome.BackColour();
@@ -166,7 +166,7 @@ TEST_F(SHOWN_SIZE_MAP, ThePictureHasTheShownSizeInTheScreensPixelsAndTheCanvasSc
     // Drawn at that size, not stretched; the canvas and its saved file keep theirs.
     EXPECT_FALSE(ShownBase().stretched);
     EXPECT_EQ(ShownBase().picture.PixelWidth(), Shown().PixelWidth());
-    EXPECT_EQ(session_.picture1.PixelWidth(), 667);
+    EXPECT_EQ(session_.baseCanvas.PixelWidth(), 667);
     EXPECT_EQ(QImage(QString::fromStdString(dir_.File("GCBaseMap.map"))).width(), 667);
   }
 }

@@ -227,7 +227,7 @@ class SeedRun {
     if (pick < 30)
       Menu();
     else if (pick < 34)
-      app_->Timer1Elapsed();
+      app_->BaseMapRefreshTick();
     else if (pick < 42)
       app_->Main().resize(300 + static_cast<int>(rng_() % 600), 250 + static_cast<int>(rng_() % 550));
     else if (pick < 64)
@@ -275,7 +275,7 @@ class SeedRun {
     const auto& points = S().plot.PlotPoints();
     if (!points.empty() && rng_() % 2 == 0) {
       const PlotPoint& q = points[rng_() % points.size()];
-      at = QPointF(S().picture2.ToPixelX(q.X), S().picture2.ToPixelY(q.Y));
+      at = QPointF(S().visibleMap.ToPixelX(q.X), S().visibleMap.ToPixelY(q.Y));
     }
     if (tooltip) {
       QHelpEvent help(QEvent::ToolTip, at.toPoint(), p->mapToGlobal(at.toPoint()));
@@ -450,7 +450,7 @@ void CheckRebuild(SeedRun& run, const std::string& settingsAtStart) {
   quiet.saveToProgramFolder = false;
   quiet.confirmOverlay = false;
   ASSERT_TRUE(BuildBaseMap(ref.cli->session, quiet));
-  const QImage want = ref.cli->session.picture1.Image().convertToFormat(got.format());
+  const QImage want = ref.cli->session.baseCanvas.Image().convertToFormat(got.format());
   ASSERT_EQ(got.size(), want.size());
   long long differing = 0;
   for (int y = 0; y < got.height(); ++y)
@@ -522,15 +522,15 @@ TEST(LongWorkCollisions, ClosingTheMainWindowDuringAPassAbortsItCleanly) {
 TEST(LongWorkCollisions, TimerTicksDuringLongWorkAreDropped) {
   SeedRun run(8, 0, MakeStormLog(50));
   int ticks = 0;
-  run.S().timer1.SetTickHandler([&] { ++ticks; });
-  run.SetBurst([&] { run.App().Timer1Elapsed(); });
+  run.S().baseMapRefreshTimer.SetTickHandler([&] { ++ticks; });
+  run.SetBurst([&] { run.App().BaseMapRefreshTick(); });
   for (const MenuId item : {MenuId::LoadADIF, MenuId::Google, MenuId::RecreateMap}) {
     SCOPED_TRACE(MenuEntryOf(item).name);
     run.App().Main().Action(item)->trigger();
     EXPECT_EQ(ticks, 0);
   }
   run.SetBurst(nullptr);
-  run.App().Timer1Elapsed();
+  run.App().BaseMapRefreshTick();
   EXPECT_EQ(ticks, 1) << "a tick with nothing running reloads the map";
 }
 

@@ -13,10 +13,10 @@ namespace tolvane {
 
 // The raster backend: a retained picture drawn without anti-aliasing so that lines are closed pixel paths and
 // flood fills see exact colours. Pixels are 32-bit RGB. Drawn coordinates are rounded to the nearest pixel.
-class Surface : public DrawingSurface {
+class RasterSurface : public DrawingSurface {
  public:
-  Surface();
-  Surface(int widthTwips, int heightTwips);
+  RasterSurface();
+  RasterSurface(int widthTwips, int heightTwips);
 
   // Size in twips; the pixel size is the twips divided by 15, rounded. Existing pixels are kept at the top
   // left.
@@ -54,7 +54,7 @@ class Surface : public DrawingSurface {
     Colour Read(int px, int py) const { return FromArgb(bits_[py * stride_ + px]); }
 
    protected:
-    friend class Surface;
+    friend class RasterSurface;
     std::uint32_t* bits_ = nullptr;
     qsizetype stride_ = 0;
     int width_ = 0, height_ = 0;
@@ -72,9 +72,9 @@ class Surface : public DrawingSurface {
 
   // Replaces this picture's pixels with a smooth-scaled copy of the whole source, over the whole of this
   // picture.
-  void StretchFrom(const Surface& source);
+  void StretchFrom(const RasterSurface& source);
   // Copies the source one to one (same pixel size expected; the overlap is copied otherwise).
-  void CopyFrom(const Surface& source);
+  void CopyFrom(const RasterSurface& source);
 
   // Loads a JPEG, BMP or PNG picture; the picture takes the file's pixel size. False (picture unchanged) when
   // the file cannot be read or decoded, or is larger than maxPixels.

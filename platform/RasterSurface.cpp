@@ -1,4 +1,4 @@
-#include "platform/Surface.h"
+#include "platform/RasterSurface.h"
 
 #include <QFile>
 #include <QFont>
@@ -23,14 +23,14 @@
 
 namespace tolvane {
 
-Surface::Surface() : Surface(0, 0) {}
+RasterSurface::RasterSurface() : RasterSurface(0, 0) {}
 
-Surface::Surface(int widthTwips, int heightTwips) {
+RasterSurface::RasterSurface(int widthTwips, int heightTwips) {
   SetSizeTwips(widthTwips, heightTwips);
   SetScale(0, 0, widthTwips > 0 ? widthTwips : 1, heightTwips > 0 ? heightTwips : 1);
 }
 
-void Surface::SetSizeTwips(int widthTwips, int heightTwips) {
+void RasterSurface::SetSizeTwips(int widthTwips, int heightTwips) {
   widthTwips_ = std::max(0, widthTwips);
   heightTwips_ = std::max(0, heightTwips);
   const int w = TwipsToPixels(widthTwips_);
@@ -45,11 +45,11 @@ void Surface::SetSizeTwips(int widthTwips, int heightTwips) {
   image_ = std::move(resized);
 }
 
-void Surface::SetSizePixels(int width, int height) {
+void RasterSurface::SetSizePixels(int width, int height) {
   SetSizeTwips(PixelsToTwips(width), PixelsToTwips(height));
 }
 
-void Surface::Clear() {
+void RasterSurface::Clear() {
   image_.fill(ToArgb(backColour_));
   currentX_ = 0;
   currentY_ = 0;
@@ -104,7 +104,7 @@ const DotShape& DotShapeOf(int width) {
 }
 }  // namespace
 
-void Surface::Dot(int px, int py, int width, std::uint32_t argb) {
+void RasterSurface::Dot(int px, int py, int width, std::uint32_t argb) {
   if (width <= 1) {
     if (Contains(px, py) && Writable()) Row(py)[px] = argb;
     return;
@@ -127,7 +127,7 @@ void Surface::Dot(int px, int py, int width, std::uint32_t argb) {
   }
 }
 
-void Surface::PixelLine(int x0, int y0, int x1, int y1, std::uint32_t argb) {
+void RasterSurface::PixelLine(int x0, int y0, int x1, int y1, std::uint32_t argb) {
   // Bresenham; both ends are set so consecutive segments of a polyline always touch.
   const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
   const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
@@ -156,7 +156,7 @@ void Surface::PixelLine(int x0, int y0, int x1, int y1, std::uint32_t argb) {
   }
 }
 
-void Surface::WideLine(double x0, double y0, double x1, double y1, int width, Colour c) {
+void RasterSurface::WideLine(double x0, double y0, double x1, double y1, int width, Colour c) {
   // The dot of the pen's width stamped along the one-pixel line: as wide as the pen at every slope, with
   // round ends, in exact colours.
   int ax = PixelIndex(x0), ay = PixelIndex(y0);
@@ -185,19 +185,19 @@ void Surface::WideLine(double x0, double y0, double x1, double y1, int width, Co
   }
 }
 
-std::optional<std::size_t> Surface::PixelOfPoint(double x, double y) const {
+std::optional<std::size_t> RasterSurface::PixelOfPoint(double x, double y) const {
   const int px = PixelIndex(ToPixelX(x)), py = PixelIndex(ToPixelY(y));
   if (!Contains(px, py)) return std::nullopt;
   return static_cast<std::size_t>(py) * static_cast<std::size_t>(PixelWidth()) + static_cast<std::size_t>(px);
 }
 
-void Surface::Point(double x, double y, Colour c) {
+void RasterSurface::Point(double x, double y, Colour c) {
   Dot(PixelIndex(ToPixelX(x)), PixelIndex(ToPixelY(y)), DevicePenWidth(), ToArgb(c));
   currentX_ = x;
   currentY_ = y;
 }
 
-void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
+void RasterSurface::Line(double x1, double y1, double x2, double y2, Colour c) {
   const double px0 = ToPixelX(x1), py0 = ToPixelY(y1), px1 = ToPixelX(x2), py1 = ToPixelY(y2);
   const int width = DevicePenWidth();
   if (width <= 1) {
@@ -207,7 +207,7 @@ void Surface::Line(double x1, double y1, double x2, double y2, Colour c) {
   }
 }
 
-void Surface::Circle(double cx, double cy, double radius) {
+void RasterSurface::Circle(double cx, double cy, double radius) {
   // Midpoint circle on the pixel grid: a closed one-pixel ring, so the fills inside and outside stay apart.
   const int xc = PixelIndex(ToPixelX(cx));
   const int yc = PixelIndex(ToPixelY(cy));
@@ -236,7 +236,7 @@ void Surface::Circle(double cx, double cy, double radius) {
   }
 }
 
-void Surface::PrintText(const std::string& text, const FontSpec& font) {
+void RasterSurface::PrintText(const std::string& text, const FontSpec& font) {
   if (image_.isNull()) return;
   QPainter painter(&image_);
   const QFont qfont = MakeQFont(font);
@@ -249,7 +249,7 @@ void Surface::PrintText(const std::string& text, const FontSpec& font) {
                    QString::fromLatin1(text.c_str(), static_cast<int>(text.size())));
 }
 
-Surface::PixelWriter Surface::Pixels() {
+RasterSurface::PixelWriter RasterSurface::Pixels() {
   PixelWriter w;
   if (!Writable()) return w;
   w.bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
@@ -259,7 +259,7 @@ Surface::PixelWriter Surface::Pixels() {
   return w;
 }
 
-Surface::PixelReader Surface::Pixels() const {
+RasterSurface::PixelReader RasterSurface::Pixels() const {
   PixelReader r;
   // Reading only: the reader gives no way to write through the pointer.
   r.bits_ = const_cast<std::uint32_t*>(reinterpret_cast<const std::uint32_t*>(image_.constBits()));
@@ -269,7 +269,7 @@ Surface::PixelReader Surface::Pixels() const {
   return r;
 }
 
-void Surface::FloodFill(int px, int py, Colour c) {
+void RasterSurface::FloodFill(int px, int py, Colour c) {
   if (!Contains(px, py) || !Writable()) return;
   const std::uint32_t target = Row(py)[px];
   const std::uint32_t fill = ToArgb(c);
@@ -304,7 +304,7 @@ void Surface::FloodFill(int px, int py, Colour c) {
   }
 }
 
-void Surface::StretchFrom(const Surface& source) {
+void RasterSurface::StretchFrom(const RasterSurface& source) {
   if (image_.isNull() || source.image_.isNull()) return;
   if (source.image_.size() == image_.size()) {
     // Into the picture's own rows when it has them to itself: a poster's new 256 MB would cost a page fault
@@ -321,18 +321,18 @@ void Surface::StretchFrom(const Surface& source) {
                .convertToFormat(QImage::Format_RGB32);
 }
 
-void Surface::CopyFrom(const Surface& source) {
+void RasterSurface::CopyFrom(const RasterSurface& source) {
   if (image_.isNull() || source.image_.isNull()) return;
   QPainter painter(&image_);
   painter.drawImage(0, 0, source.image_);
 }
 
-bool Surface::LoadPicture(const std::string& path, long long maxPixels) {
+bool RasterSurface::LoadPicture(const std::string& path, long long maxPixels) {
   std::string reason;
   return LoadPicture(path, reason, maxPixels);
 }
 
-bool Surface::LoadPicture(const std::string& path, std::string& reason, long long maxPixels) {
+bool RasterSurface::LoadPicture(const std::string& path, std::string& reason, long long maxPixels) {
   QImageReader reader(QString::fromLocal8Bit(path.c_str()));
   reader.setAutoTransform(false);
   const QSize size = reader.size();
@@ -354,7 +354,7 @@ bool Surface::LoadPicture(const std::string& path, std::string& reason, long lon
   return true;
 }
 
-bool Surface::SaveImage(const std::string& path) const {
+bool RasterSurface::SaveImage(const std::string& path) const {
   std::string reason;
   return SaveImage(path, reason);
 }
@@ -393,7 +393,7 @@ bool SaveImageFile(const QImage& image, const std::string& path, const char* for
   return true;
 }
 
-bool Surface::SaveImage(const std::string& path, std::string& reason) const {
+bool RasterSurface::SaveImage(const std::string& path, std::string& reason) const {
   if (image_.isNull()) {
     reason = "there is no picture to save";
     return false;
