@@ -120,6 +120,15 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
       return Usage(err, "--home takes LAT,LON in degrees (-90..90, -180..180), not '" + *home + "'");
   }
 
+  if (settings) {
+    if (const auto reason = UnreadableSettingsReason(*settings)) {
+      err << "tolvane-cli basemap: cannot read the settings file \"" << *settings << "\": " << *reason
+          << "\n";
+      return 1;
+    }
+  }
+  if ((page || orientation) && format != PictureFormat::Pdf)
+    err << "tolvane-cli basemap: " << PageIgnoredText(page, orientation, *outFile);
   const CliInputs inputs{std::nullopt, settings ? *settings : (programDir / "Tolvane.ini").string(),
                          programDir};
   if (RefuseOutputOverInput(err, "basemap", *outFile, inputs)) return 1;

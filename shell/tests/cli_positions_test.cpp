@@ -117,7 +117,9 @@ TEST_F(CliPositionsTest, TheOptionComesFromTheProjectionsSectionWhenNotGiven) {
     const char* plotted;
   } cases[] = {{"Positions=standard\r\n", " 6 QSOs Plotted\n"},
                {"Positions=country\r\n", " 8 QSOs Plotted\n"},
-               {"Positions=Standard\r\n", " 0 QSOs Plotted\n"},  // not a value: the Logger32 fields
+               {"Positions=Standard\r\n", " 6 QSOs Plotted\n"},  // the words in any case
+               {"Positions=COUNTRY\r\n", " 8 QSOs Plotted\n"},
+               {"Positions=grid\r\n", " 0 QSOs Plotted\n"},  // not a value: the Logger32 fields
                {"", " 0 QSOs Plotted\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
