@@ -839,5 +839,115 @@ TEST_F(BadInputTest, BigPngPicturesAreWrittenOnFewerThreadsWhenMemoryIsShort) {
   }
 }
 
+// Distances and bearings of a few kilometres are the great circle's, not what single precision leaves of
+// them; the map's X and Y carry no more decimals than they hold.
+TEST_F(BadInputTest, LocateGivesTrueShortDistancesAndOnlyTheDecimalsItHas) {
+  const CliResult r =
+      RunCli({"locate", "--home", "42,-71", "--long-path", "42,-71.012", "42,-71.02", "-30,100"});
+  ExpectEndedByItself(r);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::vector<std::string>> lines;
+  std::size_t at = 0;
+  while (at < r.out.size()) {
+    const std::size_t end = r.out.find('\n', at);
+    std::vector<std::string> fields;
+    std::string line = r.out.substr(at, end - at), field;
+    for (char c : line + " ")
+      if (c == ' ') {
+        fields.push_back(field);
+        field.clear();
+      } else {
+        field += c;
+      }
+    lines.push_back(fields);
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  // Worked out on the 6371.29 km sphere in double precision.
+  EXPECT_EQ(lines[0][2], "0.9917") << r.out;
+  EXPECT_EQ(lines[0][3], "270.0040") << r.out;
+  EXPECT_EQ(lines[1][2], "1.6528") << r.out;
+  EXPECT_EQ(lines[1][3], "270.0067") << r.out;
+  EXPECT_EQ(lines[1][5], "90.0067") << r.out;  // the long path leaves the other way
+  const auto decimals = [](const std::string& n) { return n.size() - n.find('.') - 1; };
+  for (const auto& line : lines) {
+    ASSERT_EQ(line.size(), 6u) << r.out;
+    for (int i : {2, 3, 4, 5}) EXPECT_EQ(decimals(line[i]), 4u) << line[i];
+  }
+  // Thousands of kilometres from home a single-precision position holds 2 or 3 decimals.
+  EXPECT_EQ(decimals(lines[0][0]), 4u) << r.out;
+  EXPECT_LE(decimals(lines[2][0]), 3u) << r.out;
+  EXPECT_LE(decimals(lines[2][1]), 3u) << r.out;
+}
+
+// The smaller refusals and notes: each command names an unusable settings file as the settings file, an
+// option that does nothing says so, numbers on the command line take no blanks, a leap second is no time.
+TEST_F(BadInputTest, SmallerItemsAreRefusedOrSaidAlike) {
+  TempDir dir;
+  WriteFileBytes(dir.File("log.adi"), SmallLog());
+  fs::create_directory(dir.Path() / "S");
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    const char* stderrHas;
+  } rows[] = {
+      {{"basemap", "--settings", dir.File("S"), "--out", dir.File("b.bmp")},
+       1,
+       "cannot read the settings file \"" /* folder */},
+      {{"basemap", "--settings", "/dev/zero", "--out", dir.File("b.bmp")},
+       1,
+       "basemap: cannot read the settings file \"/dev/zero\": not a regular file"},
+      {{"kmz", dir.File("log.adi"), "--settings", dir.File("S")}, 1, "kmz: cannot read the settings file \""},
+      {{"plot", dir.File("log.adi"), "--settings", dir.File("S")},
+       1,
+       "plot: cannot read the settings file \""},
+      {{"plot", dir.File("log.adi"), "--image", dir.File("m.png"), "--page", "a3"},
+       0,
+       "--page ignored for \""},
+      {{"basemap", "--out", dir.File("b.svg"), "--width", "300", "--orientation", "portrait"},
+       0,
+       "--orientation ignored for \""},
+      {{"live", "--seconds", "1", "--port", " 5"}, 2, "--port takes a port number"},
+      {{"live", "--seconds", " 1"}, 2, "--seconds takes a whole number"},
+      {{"sun", "--time", "2016-12-31T23:59:60Z"}, 2, "The date or time does not exist."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0] + " " + row.args[1] + " " + row.args[2]);
+    const Fingerprint before = FingerprintOf(dir.Path());
+    const CliResult r = RunCli(row.args);
+    ExpectEndedByItself(r);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    EXPECT_TRUE(Contains(r.err, row.stderrHas)) << r.err;
+    if (row.status != 0) {
+      EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "");
+    }
+    fs::remove(dir.File("m.png"));
+    fs::remove(dir.File("b.svg"));
+  }
+}
+
+// A call with a tab or "|" cannot split the columns of the list files: sources.txt's tab, the class lists'
+// "|" (the reader joins the lines of a value with a blank, so no call holds a line end). The unplaced list
+// has no columns and keeps the calls as they are.
+TEST_F(BadInputTest, CallsCannotBreakTheColumnsOfTheListFiles) {
+  TempDir dir;
+  std::string log = "<EOH>\r\n";
+  log += Record("K1\tTAB", "10.5", "20.5") + Record("K1|BAR", "11.5", "21.5") +
+         Record("K1\r\nLF", "12.5", "22.5");
+  log += Record("N0\tPOS|X", "", "");
+  WriteFileBytes(dir.File("log.adi"), log);
+  const CliResult r = RunCli({"plot", dir.File("log.adi"), "--lists", dir.File("L")});
+  ExpectEndedByItself(r);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("L/sources.txt")),
+            "K1?TAB\tlogger32\nK1?BAR\tlogger32\nK1 LF\tlogger32\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("L/notplotted.txt")), "N0\tPOS|X\n");
+  const std::string worked = ReadFileBytes(dir.File("L/worked.txt"));
+  EXPECT_EQ(std::count(worked.begin(), worked.end(), '\n'), 3) << worked;
+  EXPECT_EQ(std::count(worked.begin(), worked.end(), '|'), 6) << worked;
+  EXPECT_NE(worked.find("K1?BAR "), std::string::npos) << worked;
+  EXPECT_EQ(worked.substr(0, 7), "K1\tTAB ") << worked;
+}
+
 }  // namespace
 }  // namespace tolvane::badinput
