@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/IniFile.h"
@@ -30,14 +31,19 @@ int main(int argc, char** argv) {
   const std::filesystem::path settingsPath = programDir / command.settingsFile;
 
   // A program on these settings runs already: it takes the log, and this one ends before touching the file.
-  const QString socket = tolvane::InstanceSocketPath(settingsPath);
+  std::string socketProblem;
+  const std::optional<QString> socket = tolvane::InstanceSocketPath(settingsPath, socketProblem);
   std::string log = command.log;
   if (!log.empty()) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(log, ec);
     if (!ec) log = absolute.string();
   }
-  switch (tolvane::HandOverToRunningInstance(socket, log)) {
+  if (!socket)
+    std::fprintf(stderr, "tolvane: %s; a second start on these settings is not found\n",
+                 socketProblem.c_str());
+  bool listen = socket.has_value();
+  switch (socket ? tolvane::HandOverToRunningInstance(*socket, log) : tolvane::HandOver::NoneRunning) {
     case tolvane::HandOver::HandedOver:
       return 0;
     case tolvane::HandOver::NotAnswering:
@@ -45,6 +51,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tolvane: Tolvane runs already on %s but does not answer; try again later\n",
                    settingsPath.string().c_str());
       return 1;
+    case tolvane::HandOver::Foreign:
+      // Nothing is said to it, and its socket file stays; this program runs on its own.
+      std::fprintf(stderr, "tolvane: the socket %s is held by another user; it is left alone\n",
+                   socket->toLocal8Bit().constData());
+      listen = false;
+      break;
     case tolvane::HandOver::NoneRunning:
       break;
   }
@@ -55,7 +67,7 @@ int main(int argc, char** argv) {
   tolvane::Application app(session, toolkit);
   tolvane::InstanceServer instance;
   instance.onHandOver = [&app](const std::string& handed) { app.TakeHandOver(handed); };
-  instance.Listen(socket);
+  if (listen) instance.Listen(*socket);
   app.Start(log);
   return QApplication::exec();
 }

@@ -31,9 +31,8 @@ struct MapBenchSession {
                  IniFile::Mode::MemoryOnly),
         session(toolkit, settings, BenchProgramFolder()) {
     SetUpMapSurfaces(session);
-    session.menus.mnuGreatCircle.SetChecked(azimuthal);
-    session.menus.mnuMiller.SetChecked(!azimuthal);
-    SetHomeReference(session.mapGeometry, latitude, longitude);
+    ShowProjection(session, azimuthal ? AzimuthalMap() : MillerMap());
+    SetHome(session, latitude, longitude);
     reliefLoaded = LoadBuiltInReliefPicture(session);
   }
   HeadlessToolkit toolkit;

@@ -49,11 +49,11 @@ void BM_LiveMapFlood(benchmark::State& state) {
     HeadlessToolkit toolkit;
     IniFile ini((dir / "Tolvane.ini").string(), IniFile::Mode::MemoryOnly);
     Session session(toolkit, ini, dir);
-    session.menus.mnuGreatCircle.SetChecked(true);
+    ShowProjection(session, AzimuthalMap());
     session.gcOptions.marker.Select(1);
     SetUpMapSurfaces(session);
     session.visibleMap.SetSizePixels(667, 667);
-    SetHomeReference(session.mapGeometry, 42.36f, -71.06f);
+    SetHome(session, 42.36f, -71.06f);
     LiveMap map(session);
     map.Begin();
     state.ResumeTiming();

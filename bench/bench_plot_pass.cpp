@@ -18,10 +18,10 @@
 
 #include "bench/LogGenerator.h"
 #include "loginput/FieldTable.h"
+#include "loginput/LogPass.h"
 #include "map/MapGeometry.h"
 #include "map/MapSession.h"
 #include "map/PlotPass.h"
-#include "map/PlotPassReading.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 
@@ -47,12 +47,11 @@ struct BenchSession {
       s->SetSizeTwips(10000, 10000);
       s->SetScale(-22000, 22000, 44000, -44000);
     }
-    session.menus.mnuGreatCircle.SetChecked(azimuthal);
-    session.menus.mnuMiller.SetChecked(!azimuthal);
+    ShowProjection(session, azimuthal ? AzimuthalMap() : MillerMap());
     session.gcOptions.marker.Select(2);
     session.mcOptions.marker.Select(2);
     session.menus.mnuShowMe.SetChecked(true);
-    SetHomeReference(session.mapGeometry, 42.3601f, -71.0589f);
+    SetHome(session, 42.3601f, -71.0589f);
     session.AdifFileName = BenchLogPath(1'000'000, 0.6);
   }
 

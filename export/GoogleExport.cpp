@@ -14,7 +14,6 @@
 #include "loginput/AdifReader.h"
 #include "loginput/LineReader.h"
 #include "loginput/QsoFilter.h"
-#include "loginput/QsoStream.h"
 #include "map/PositionOption.h"
 
 namespace tolvane {
@@ -108,52 +107,90 @@ std::vector<std::string> SummaryLines(const GoogleExport& exp) {
 
 }  // namespace
 
+namespace {
+
+// The placemarks of one pass: the filter and the pass's class on the reading threads, the document written
+// in log order.
+class PlacemarkSink final : public QsoSink {
+ public:
+  PlacemarkSink(GoogleExport& exp, const FilterOptionSet& filter, const CheckBox& chkCall)
+      : exp_(exp), filter_(filter), chkCall_(chkCall), cls_(exp.ExportClass) {}
+
+  QsoVerdict Select(const Qso& qso, const QsoFieldValues&) const override {
+    return {QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, filter_) && qso.Position &&
+                ExportClassOf(qso.HeardCall, qso.QslReceived) == cls_,
+            0};
+  }
+  // A document that can no longer be written (a full disk) makes reading on pointless; the caller says so.
+  bool Take(const Qso& qso, std::uint8_t) override {
+    WritePlacemark(exp_, qso, chkCall_.IsSet());
+    return !exp_.document.Failed();
+  }
+
+ private:
+  GoogleExport& exp_;
+  const FilterOptionSet& filter_;
+  const CheckBox& chkCall_;
+  const std::optional<QsoClass> cls_;
+};
+
+// The job's work context for one pass, with the pass's stretch of the bar: 5 to 35 for Confirmed, 35 to 65
+// for Worked, 65 to 95 for Heard.
+class PassWork final : public WorkContext {
+ public:
+  PassWork(const ExportPassInputs& in, GoogleExport& exp) : in_(in), exp_(exp) {
+    if (exp.ExportClass == QsoClass::Confirmed) barBase_ = 5;
+    if (exp.ExportClass == QsoClass::Worked) barBase_ = 35;
+    if (exp.ExportClass == QsoClass::Heard) barBase_ = 65;
+  }
+  void Progress(const WorkProgress& p) override {
+    exp_.BytesConsumed = p.done;
+    exp_.LogFileLength = p.total;
+    exp_.PassRecordsRead = p.items;
+    if (barBase_ >= 0 && p.total > 0)
+      in_.host.SetProgressValue(barBase_ + 30.0 * static_cast<double>(p.done) / static_cast<double>(p.total));
+  }
+  void Yield() override { in_.work.Yield(); }
+  bool StopRequested() const override { return in_.work.StopRequested(); }
+
+ private:
+  const ExportPassInputs& in_;
+  GoogleExport& exp_;
+  double barBase_ = -1;
+};
+
+}  // namespace
+
 bool ExportLogPass(const ExportPassInputs& in, GoogleExport& exp, std::string& error) {
   exp.BytesConsumed = 0;
   exp.PassRecordsRead = 0;
-  QsoStream log(in.programDir, in.toolkit, exp.positions);
-  if (!log.Open(in.logPath, error)) return false;
-  exp.LogFileLength = log.FileLength();
-
-  double barBase = -1;
-  if (exp.ExportClass == QsoClass::Confirmed) barBase = 5;
-  if (exp.ExportClass == QsoClass::Worked) barBase = 35;
-  if (exp.ExportClass == QsoClass::Heard) barBase = 65;
-
-  Qso qso;
-  while (log.Next(qso)) {
-    ++exp.ExportRecordsRead;
-    ++exp.PassRecordsRead;
-    if (QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, in.filter))
-      WritePlacemark(exp, qso, in.chkCall.IsSet());
-    exp.BytesConsumed += log.RecordLength();
-    if (barBase >= 0 && exp.LogFileLength > 0)
-      in.host.SetProgressValue(barBase + 30.0 * static_cast<double>(exp.BytesConsumed) /
-                                             static_cast<double>(exp.LogFileLength));
-    // A document that can no longer be written (a full disk) makes reading on pointless; the caller says so.
-    if (exp.document.Failed()) break;
-    in.toolkit.ProcessEventsIfDue();
-    if (in.host.AbortRequested()) {
-      exp.ExportAborted = true;
-      in.host.ClearAbortRequest();
-      log.Close();
-      return true;
-    }
+  PlacemarkSink sink(exp, in.filter, in.chkCall);
+  PassWork work(in, exp);
+  const LogSource source{in.logPath,    in.programDir, in.toolkit,
+                         exp.positions, in.split,      StopCheck::AfterYield};
+  const LogPassResult pass = RunLogPass(source, sink, work);
+  exp.ExportRecordsRead += pass.counts.records;
+  exp.PassRecordsRead = pass.counts.records;
+  exp.BytesConsumed = pass.counts.bytes;
+  exp.LogFileLength = pass.fileLength;
+  if (pass.end == LogPassEnd::Stopped) {
+    exp.ExportAborted = true;
+    return true;
   }
-  if (log.FieldListRead())
-    exp.missingPositionFields = MissingPositionFields(log.Fields(), exp.positionFields);
-  bool failed = log.Failed();
-  if (failed) error = log.ErrorText();
+  if (pass.fieldListRead) exp.missingPositionFields = MissingPositionFields(pass.fields, exp.positionFields);
+  if (pass.end == LogPassEnd::Failed) {
+    error = pass.error;
+    return false;
+  }
   // A log cut, replaced or rewritten under the export would give the passes different QSOs: counts that do
   // not add up and an archive of nobody's log.
-  if (!failed && !exp.document.Failed() && exp.LogAtStart &&
-      (log.BytesRead() != log.FileLength() || LogStampOf(in.logPath) != exp.LogAtStart)) {
-    failed = true;
+  if (pass.end == LogPassEnd::Completed && exp.LogAtStart &&
+      (!pass.readToEnd || LogStampOf(in.logPath) != exp.LogAtStart)) {
     error = FileErrorText("read", "log file", in.logPath,
                           "it changed while it was exported; no Google file was made");
+    return false;
   }
-  log.Close();
-  return !failed;
+  return true;
 }
 
 namespace {
@@ -171,9 +208,6 @@ ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
   exp.ExportClass.reset();
   exp.positionFields = SelectedPositionFields(job.options.positions);
   exp.positions = MakePositionResolver(exp.positionFields, job.programDir);
-  // An Abort Function chosen while nothing ran must not stop this export at its first record.
-  host.ClearAbortRequest();
-
   // The command needs a readable log and somewhere to put its two files; all of it is checked before anything
   // is written, so a refusal touches no file.
   std::error_code ec;
@@ -219,7 +253,8 @@ ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
   FilterOptionSet filter;
   CopyFilterTicks(job.options.filter, filter);
-  const ExportPassInputs passInputs{logPath, job.programDir, tk, host, filter, job.options.chkCall};
+  const ExportPassInputs passInputs{logPath,  job.programDir,     tk,     host,
+                                    job.work, job.output.reading, filter, job.options.chkCall};
 
   struct Pass {
     QsoClass exportClass;

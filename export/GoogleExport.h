@@ -8,6 +8,7 @@
 #include "export/GoogleMapOptions.h"
 #include "export/KmlWriter.h"
 #include "loginput/FilterOptions.h"
+#include "loginput/LogPass.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
 #include "platform/Toolkit.h"
@@ -17,9 +18,14 @@
 namespace tolvane {
 
 struct ExportOptions {
+  ExportOptions() = default;
+  ExportOptions(std::optional<std::string> kmz) : kmzOut(std::move(kmz)) {}  // NOLINT: {path} reads well
+
   // Where the KMZ file goes instead of next to the log (tolvane-cli kmz --out). The KML document is always
   // written next to the log.
   std::optional<std::string> kmzOut;
+  // How each pass splits the reading of the log across threads (see ReadingSplit).
+  ReadingSplit reading;
 };
 
 enum class ExportOutcome {
@@ -43,8 +49,8 @@ inline constexpr const char* kDisplayGoogleEarthTitle = "Tolvane - Display Googl
 inline constexpr const char* kExportIconNames[3] = {"Google_Confirmed.png", "Google_Worked.png",
                                                     "Google_Heard.png"};
 
-// What the export asks of the program around it while it runs: the progress window (frmGCMapCalculations),
-// Abort Function and the statistics list that shows its summary.
+// What the export asks of the program around it while it runs, beside the job's work context: the progress
+// window (frmGCMapCalculations) and the statistics list that shows its summary.
 class ExportHost {
  public:
   virtual ~ExportHost() = default;
@@ -54,9 +60,6 @@ class ExportHost {
   virtual void SetProgressLabel(const std::string& text) = 0;
   virtual void SetProgressValue(double value) = 0;
   virtual void CloseProgress() = 0;
-  // Whether Abort Function was chosen since the request was last cleared.
-  virtual bool AbortRequested() const = 0;
-  virtual void ClearAbortRequest() = 0;
   // The lines of the summary of a created file, for the statistics list (lstStats).
   virtual void ShowSummary(const std::vector<std::string>& lines) = 0;
 };
@@ -70,6 +73,9 @@ struct GoogleExportJob {
   const IniFile& settings;                  // MyCall of [Globals] and the document's [GoogleMapOptions]
   Toolkit& toolkit;
   ExportHost& host;
+  // The window's events and Abort Function while the passes read (the bar is the host's): a pass stops
+  // after the record it is on.
+  WorkContext& work;
 };
 
 // Runs the whole command on job.logPath. `exp` keeps the counters and paths afterwards. ProgramEndRequested
@@ -81,13 +87,16 @@ struct ExportPassInputs {
   const std::string& logPath;
   const std::filesystem::path& programDir;  // its field list
   Toolkit& toolkit;
-  ExportHost& host;               // progress, and Abort Function: the pass stops after the record it is on
+  ExportHost& host;               // the bar
+  WorkContext& work;              // events and Abort Function: the pass stops after the record it is on
+  const ReadingSplit& split;      // threads for the reading
   const FilterOptionSet& filter;  // the export's copy of the Google Map Options filter
   const CheckBox& chkCall;        // Show Callsign with Plot, as it stands at each placemark
 };
 
-// One pass over the log for exp.ExportClass. False when the log cannot be read (the reason is in `error`); an
-// abort is no failure: it sets exp.ExportAborted.
+// One pass over the log for exp.ExportClass: a log pass (RunLogPass) whose sink writes the placemarks of the
+// class in log order. False when the log cannot be read (the reason is in `error`); an abort is no failure:
+// it sets exp.ExportAborted.
 bool ExportLogPass(const ExportPassInputs& in, GoogleExport& exp, std::string& error);
 
 }  // namespace tolvane

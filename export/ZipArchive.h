@@ -60,7 +60,6 @@ class ZipFile {
   const DeflatedData& Data() const { return deflated_; }
   std::uint16_t Date() const { return date_; }
   std::uint16_t Time() const { return time_; }
-  std::uint32_t LocalHeaderOffset() const { return localOffset_; }
 
  private:
   // Stored name, date and time from the file; its size in `size`.

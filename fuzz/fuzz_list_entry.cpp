@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
   // Alternate the projections so that both starts of the line are exercised.
   const bool azimuthal = size % 2 == 0;
-  session.menus.mnuGreatCircle.SetChecked(azimuthal);
-  session.menus.mnuMiller.SetChecked(!azimuthal);
+  tolvane::ShowProjection(session, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
   session.plotLine.Hide();
   session.plotLine.x2 = session.plotLine.y2 = 12345;
   const bool drawn = tolvane::PickClassListEntry(session, entry);

@@ -47,9 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::fclose(out);
   }
   tolvane::MapSession& s = f.session;
-  s.menus.mnuGreatCircle.SetChecked(azimuthal);
-  s.menus.mnuMiller.SetChecked(!azimuthal);
-  tolvane::SetHomeReference(s.mapGeometry, latitude, longitude);
+  tolvane::ShowProjection(s, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
+  tolvane::SetHome(s, latitude, longitude);
   s.baseCanvas.SetBackColour(tolvane::colours::kWhite);
   s.baseCanvas.Clear();
   tolvane::DrawCoastlines(s);

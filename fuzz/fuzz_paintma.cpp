@@ -50,9 +50,8 @@ struct Fixture {
       std::fclose(out);
     }
     for (bool azimuthal : {true, false}) {
-      session.menus.mnuGreatCircle.SetChecked(azimuthal);
-      session.menus.mnuMiller.SetChecked(!azimuthal);
-      tolvane::SetHomeReference(session.mapGeometry, 42, -71);
+      tolvane::ShowProjection(session, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
+      tolvane::SetHome(session, 42, -71);
       session.baseCanvas.SetBackColour(tolvane::colours::kWhite);
       session.baseCanvas.Clear();
       tolvane::FloodFillAt(333, 333, tolvane::kDefaultLandColour, session.baseCanvas);
@@ -78,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::fclose(out);
   }
   tolvane::MapSession& s = f.session;
-  s.menus.mnuGreatCircle.SetChecked(azimuthal);
-  s.menus.mnuMiller.SetChecked(!azimuthal);
+  tolvane::ShowProjection(s, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
   s.baseCanvas = azimuthal ? f.azimuthalMap : f.millerMap;
   tolvane::PaintWater(s);
   if (!f.toolkit.messages.empty()) std::abort();

@@ -29,7 +29,7 @@ struct Fixture {
         settings(folder + "/Tolvane.ini", tolvane::IniFile::Mode::MemoryOnly),
         session(toolkit, settings, folder) {
     tolvane::SetUpMapSurfaces(session);
-    tolvane::SetHomeReference(session.mapGeometry, 42, -71);
+    tolvane::SetHome(session, 42, -71);
   }
   std::string folder;
   tolvane::HeadlessToolkit toolkit;
@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     return 0;
   }
   for (bool azimuthal : {true, false}) {
-    s.menus.mnuGreatCircle.SetChecked(azimuthal);
-    s.menus.mnuMiller.SetChecked(!azimuthal);
+    tolvane::ShowProjection(s, azimuthal ? tolvane::AzimuthalMap() : tolvane::MillerMap());
     s.baseCanvas.SetBackColour(tolvane::kDefaultLandColour);
     s.baseCanvas.Clear();
     if (!tolvane::ApplyTopoOverlay(s, false)) std::abort();

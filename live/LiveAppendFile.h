@@ -16,7 +16,8 @@ class LiveAppendFile {
   LiveAppendFile& operator=(const LiveAppendFile&) = delete;
 
   // Opens (or creates) the file for appending. A new or empty file gets an ADIF header first; a file whose
-  // last line has no line end gets one. False, with the reason in ErrorText(), when it cannot be opened.
+  // last line has no line end gets one. False, with the reason in ErrorText(), when it cannot be opened or is
+  // no regular file (a folder, a named pipe, a device): it never waits for a pipe's reader.
   bool Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // Appends one record text and CR LF. False when it could not be written whole: the file is closed then,
@@ -27,7 +28,7 @@ class LiveAppendFile {
 
  private:
   bool WriteWhole(std::string_view bytes);
-  void Fail(const std::string& verb, int errorNumber);
+  void Fail(const std::string& verb, const std::string& reason);
 
   std::string path_;
   int fd_ = -1;

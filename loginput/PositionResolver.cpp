@@ -112,11 +112,6 @@ bool PositionResolver::HasCountries() const {
          std::find(order_.begin(), order_.end(), PositionSource::Country) != order_.end();
 }
 
-bool PositionResolver::ReadsStandardFields() const {
-  return std::any_of(order_.begin(), order_.end(),
-                     [](PositionSource s) { return s != PositionSource::Logger32; });
-}
-
 std::optional<ResolvedPosition> PositionResolver::Resolve(const QsoFieldValues& fields) const {
   for (const PositionSource source : order_) {
     std::optional<SourcedPosition> found;

@@ -60,8 +60,6 @@ class PositionResolver {
   void SetCountries(std::shared_ptr<const CountryTable> countries) { countries_ = std::move(countries); }
   // Whether the country source asks a table that holds entities (false without the country source).
   bool HasCountries() const;
-  // Whether any source beyond the Logger32 fields is asked.
-  bool ReadsStandardFields() const;
   // The first position the sources give, with the source that gave it.
   std::optional<ResolvedPosition> Resolve(const QsoFieldValues& fields) const;
 

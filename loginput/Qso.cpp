@@ -2,14 +2,6 @@
 
 namespace tolvane {
 
-namespace {
-
-bool IsYes(std::string_view trimmed) {
-  return trimmed.size() == 1 && trimmed[0] == 'Y';
-}
-
-}  // namespace
-
 Qso MakeQso(const QsoFieldValues& v, const PositionResolver& positions) {
   Qso q;
   q.Call = v.Call;

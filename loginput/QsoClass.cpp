@@ -4,14 +4,10 @@
 
 namespace tolvane {
 
-namespace {
-
 bool IsYes(std::string_view value) {
   const std::string_view t = TrimBlanks(value);
   return t.size() == 1 && t[0] == 'Y';
 }
-
-}  // namespace
 
 char ClassLetter(QsoClass c) {
   switch (c) {

@@ -11,6 +11,9 @@ enum class QsoClass : unsigned char { Confirmed, Worked, Heard };
 // 'C', 'W', 'H': the letter a class is written with in dumps and test reports.
 char ClassLetter(QsoClass c);
 
+// Whether a QSL field says a QSL was received: exactly "Y" without its leading and trailing blanks.
+bool IsYes(std::string_view value);
+
 // The map's rule: Heard when the call ends with "=" (a station only heard), else Confirmed when a QSL was
 // received, else Worked.
 QsoClass ClassifyQso(bool heardCall, bool qslReceived);

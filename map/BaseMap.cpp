@@ -93,13 +93,13 @@ std::filesystem::path BaseMapFilePath(const std::filesystem::path& programDir,
   return programDir / projection.baseMapFile;
 }
 
-Colour ShownLandColour(const IniFile& settings, const ViewMenus& menus) {
-  return ParseColour(settings.ReadIniString(ShownSection(menus), "LandColor", ""))
+Colour ShownLandColour(const IniFile& settings, const MapFrame& frame) {
+  return ParseColour(settings.ReadIniString(frame.Facts().section, "LandColor", ""))
       .value_or(kDefaultLandColour);
 }
 
-Colour ShownWaterColour(const IniFile& settings, const ViewMenus& menus) {
-  return ParseColour(settings.ReadIniString(ShownSection(menus), "WaterColor", ""))
+Colour ShownWaterColour(const IniFile& settings, const MapFrame& frame) {
+  return ParseColour(settings.ReadIniString(frame.Facts().section, "WaterColor", ""))
       .value_or(kDefaultWaterColour);
 }
 
@@ -122,7 +122,7 @@ void FloodFillAt(double pixelX, double pixelY, Colour colour, RasterSurface& sur
 }
 
 void DrawCoastlines(MapSession& session) {
-  DrawCoastlines(session, session.baseCanvas, session.mapGeometry.CoastlinePreviousX, true);
+  DrawCoastlines(session, session.baseCanvas, session.CoastlinePreviousX, true);
 }
 
 void DrawCoastlines(MapSession& session, DrawingSurface& target, long long& dateLineMemory, bool yield) {
@@ -134,11 +134,11 @@ void DrawCoastlines(MapSession& session, DrawingSurface& target, long long& date
   // An unreadable file draws nothing, like an empty one. A partial record at the end is ignored.
   const std::string data = ReadWholeFile(*path).value_or(std::string());
   const size_t records = data.size() / 6;
-  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
+  const Projection& projection = session.frame.Projection();
   // The pen starts down: a file that begins in the middle of a line goes on from where the last one ended
   // (on the Miller map, checked against the date-line memory of the last build).
   MapPolyline line(target, target.ForeColour(), false);
-  const auto tracer = projection->CoastlineTracer(line, dateLineMemory);
+  const auto tracer = projection.CoastlineTracer(line, dateLineMemory);
   for (size_t r = 0; r < records; ++r) {
     const char* rec = data.data() + r * 6;
     const int pen = ReadInt16(rec);
@@ -238,7 +238,7 @@ void PaintWater(MapSession& session) {
 }
 
 void PaintWater(MapSession& session, RasterSurface& canvas) {
-  const Colour water = ShownWaterColour(session.settings, session.menus);
+  const Colour water = ShownWaterColour(session.settings, session.frame);
   const auto path = FindProgramFile(session.programDir, kWaterSeedFileName);
   if (!path) {
     ShowNotFound(session, kWaterSeedFileName);
@@ -246,7 +246,7 @@ void PaintWater(MapSession& session, RasterSurface& canvas) {
   }
   const auto data = ReadWholeFile(*path);
   if (!data) return;
-  const ProjectionFacts& facts = ShownProjection(session.menus);
+  const ProjectionFacts& facts = session.frame.Facts();
   const auto projection = facts.make(session.mapGeometry);
   const std::string& text = *data;
   size_t pos = 0;
@@ -279,8 +279,8 @@ namespace {
 template <typename Relief>
 void PaintBaseMap(MapSession& session, RasterSurface& canvas, long long& dateLineMemory, bool yield,
                   Relief relief) {
-  const ProjectionFacts& facts = ShownProjection(session.menus);
-  const Colour land = ShownLandColour(session.settings, session.menus);
+  const ProjectionFacts& facts = session.frame.Facts();
+  const Colour land = ShownLandColour(session.settings, session.frame);
   canvas.SetBackColour(colours::kWhite);
   canvas.RemovePicture();
   canvas.SetForeColour(colours::kBlack);
@@ -317,13 +317,12 @@ bool BuildBaseMap(MapSession& session, const BaseMapBuildOptions& options) {
   if (session.hooks.repaintMap) session.hooks.repaintMap();
   session.visibleMap.RemovePicture();
   ++session.layers.shownBaseMap.canvasBuilds;
-  PaintBaseMap(session, session.baseCanvas, session.mapGeometry.CoastlinePreviousX, true, [&] {
+  PaintBaseMap(session, session.baseCanvas, session.CoastlinePreviousX, true, [&] {
     if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);
   });
 
   if (options.saveToProgramFolder)
-    session.baseCanvas.SaveImage(
-        BaseMapFilePath(session.programDir, ShownProjection(session.menus)).string());
+    session.baseCanvas.SaveImage(BaseMapFilePath(session.programDir, session.frame.Facts()).string());
   session.toolkit.SetBusyPointer(false);
   return true;
 }
@@ -341,7 +340,7 @@ bool BuildBaseMapAtSize(MapSession& session, RasterSurface& target, int width, i
   canvas.SetScale(shape.ScaleLeft(), shape.ScaleTop(), shape.ScaleWidth(), shape.ScaleHeight());
   canvas.SetDeviceScale(deviceScale);
   // The Miller coastlines' date-line memory is the canvas's: this build goes on from a copy.
-  long long dateLineMemory = session.mapGeometry.CoastlinePreviousX;
+  long long dateLineMemory = session.CoastlinePreviousX;
   const bool overlay = session.menus.mnuTopo.Checked();
   PaintBaseMap(session, canvas, dateLineMemory, false, [&] {
     if (overlay) SampleTopoOverlay(session, canvas);

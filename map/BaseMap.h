@@ -30,8 +30,8 @@ std::filesystem::path BaseMapFilePath(const std::filesystem::path& programDir,
                                       const ProjectionFacts& projection);
 
 // The LandColor / WaterColor of the projection shown; the default when it is missing or unreadable.
-Colour ShownLandColour(const IniFile& settings, const ViewMenus& menus);
-Colour ShownWaterColour(const IniFile& settings, const ViewMenus& menus);
+Colour ShownLandColour(const IniFile& settings, const MapFrame& frame);
+Colour ShownWaterColour(const IniFile& settings, const MapFrame& frame);
 
 // A file of the program folder whose name matches without regard to letter case (the exact name is tried
 // first).

@@ -127,8 +127,7 @@ void TraceGraticule(const Projection& projection, Colour meridianColour, Drawing
 
 void DrawGraticule(MapSession& session) {
   LongWorkScope scope(session.running, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
-  TraceGraticule(*MakeShownProjection(session.menus, session.mapGeometry),
-                 session.stats.cmdMeridian.BackColour(), session.visibleMap,
+  TraceGraticule(session.frame.Projection(), session.stats.cmdMeridian.BackColour(), session.visibleMap,
                  [&] { session.toolkit.ProcessEventsIfDue(); });
 }
 

@@ -7,7 +7,7 @@ namespace tolvane {
 
 void DrawHomeMarker(MapSession& session) {
   RefreshHomeReference(session);
-  const MapPoint home = MakeShownProjection(session.menus, session.mapGeometry)->Home();
+  const MapPoint home = session.frame.Projection().Home();
   DrawMarker(session, home.x, home.y, session.stats.cmdHome.BackColour());
 }
 

@@ -1,31 +1,47 @@
 #include "map/LiveQsoPlotting.h"
 
-#include "loginput/QsoFilter.h"
 #include "map/MapLayers.h"
+#include "map/PlotPassSink.h"
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 
 namespace tolvane {
 
+namespace {
+
+// The live map's QSOs: counted by class as they arrive, and waiting to be put on the map.
+class LiveSink final : public PlotSink {
+ public:
+  LiveSink(MapSession& session, PlotPassCounts& counts, std::vector<CollectedQso>& toPlot)
+      // The filter of the map shown as it stands when the QSO arrives.
+      : PlotSink(ShownOptions(session).filter, nullptr, counts, session.stats.lstPfxNotPlotted),
+        toPlot_(toPlot) {}
+  bool kept = false;
+
+ private:
+  void Keep(const Qso& qso) override {
+    PlotPassCounts& counts = Counts();
+    ++(qso.Class == QsoClass::Confirmed ? counts.ConfirmedCount
+       : qso.Class == QsoClass::Worked  ? counts.WorkedCount
+                                        : counts.HeardCount);
+    toPlot_.push_back(CollectQso(qso));
+    kept = true;
+  }
+  std::vector<CollectedQso>& toPlot_;
+};
+
+}  // namespace
+
 LiveQsoFate TakeLiveQso(MapSession& session, const Qso& qso, PlotPassCounts& counts,
                         std::vector<CollectedQso>& toPlot) {
   ++counts.QsosRead;
   if (qso.GivesLongitude) counts.LogHasLongitude = true;
-  if (!QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, ShownOptions(session).filter))
-    return LiveQsoFate::FilteredOut;
-  counts.AnyQsoPassedFilter = true;
-  if (!qso.Position) {
-    ++counts.NotPlottedCount;
-    session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
-    return LiveQsoFate::NotPlotted;
-  }
-  ++counts.QsosPlotted;
-  ++counts.FromSource[static_cast<std::size_t>(qso.Position->Source)];
-  ++(qso.Class == QsoClass::Confirmed ? counts.ConfirmedCount
-     : qso.Class == QsoClass::Worked  ? counts.WorkedCount
-                                      : counts.HeardCount);
-  toPlot.push_back(CollectQso(qso));
-  return LiveQsoFate::ToPlot;
+  LiveSink sink(session, counts, toPlot);
+  // The live map reads no option beyond the one it resolves with: no field values are asked.
+  const QsoVerdict verdict = sink.Select(qso, QsoFieldValues{});
+  if (!verdict.take) return LiveQsoFate::FilteredOut;
+  sink.Take(qso, verdict.note);
+  return sink.kept ? LiveQsoFate::ToPlot : LiveQsoFate::NotPlotted;
 }
 
 void PlotLiveQsos(MapSession& session, std::vector<CollectedQso>& toPlot, PlotPassCounts& counts) {

@@ -16,8 +16,9 @@ enum class LiveQsoFate {
   FilteredOut,  // the filter of the map shown keeps it off the map
 };
 
-// One received QSO as the plot pass takes a record: the filter of the map shown, counted in `counts`, its
-// call listed under "Unable to Plot" when it has no position, else collected into `toPlot`.
+// One received QSO, taken as the plot pass takes a record of its log (PlotSink): the filter of the map shown,
+// counted in `counts`, its call listed under "Unable to Plot" when it has no position, else collected into
+// `toPlot`.
 LiveQsoFate TakeLiveQso(MapSession& session, const Qso& qso, PlotPassCounts& counts,
                         std::vector<CollectedQso>& toPlot);
 

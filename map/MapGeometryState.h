@@ -8,8 +8,6 @@ struct MapGeometryState {
   float HomeLatRad = 0, HomeLonRad = 0;       // radians, recomputed whenever the degrees are reloaded
   float AntipodeLimit = -0.999f;
   int MapRadius = 20000;
-  long long CoastlinePreviousX =
-      0;  // the coastline drawer's date-line memory, kept from one build to the next
 };
 
 }  // namespace tolvane

@@ -37,14 +37,14 @@ void FollowPlotModel(MapSession& session) {
   }
   if (!layer.modelWasEmpty) return;
   layer.modelWasEmpty = false;
-  layer.projection = &ShownProjection(session.menus);
+  layer.projection = &session.frame.Facts();
   layer.homeLatitude = session.mapGeometry.HomeLatitude;
   layer.homeLongitude = session.mapGeometry.HomeLongitude;
 }
 
 bool QsoMarkersShown(const MapSession& session) {
   const QsoMarkerLayer& layer = session.layers.markers;
-  return layer.projection == &ShownProjection(session.menus) && !session.plot.Qsos().empty() &&
+  return layer.projection == &session.frame.Facts() && !session.plot.Qsos().empty() &&
          layer.homeLatitude == session.mapGeometry.HomeLatitude &&
          layer.homeLongitude == session.mapGeometry.HomeLongitude;
 }
@@ -67,11 +67,10 @@ void DrawLayersAboveBaseMap(MapSession& session) {
 
 void DrawLayersAboveBaseMap(MapSession& session, DrawingSurface& target) {
   if (session.menus.mnuMeridian.Checked())
-    DrawGraticule(*MakeShownProjection(session.menus, session.mapGeometry),
-                  session.stats.cmdMeridian.BackColour(), target);
+    DrawGraticule(session.frame.Projection(), session.stats.cmdMeridian.BackColour(), target);
   for (const auto& overlay : session.layers.overlays) overlay.draw(session, target);
   const bool home = session.menus.mnuShowMe.Checked();
-  const MapPoint homePoint = MakeShownProjection(session.menus, session.mapGeometry)->Home();
+  const MapPoint homePoint = session.frame.Projection().Home();
   if (home)
     DrawMarker(ShownMarkerStyle(session), target, homePoint.x, homePoint.y,
                session.stats.cmdHome.BackColour());

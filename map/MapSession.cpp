@@ -1,11 +1,16 @@
 #include "map/MapSession.h"
 
 #include "map/OperatingAids.h"
+#include "map/ProjectionTable.h"
 
 namespace tolvane {
 
 MapSession::MapSession(Toolkit& tk, IniFile& ini, std::filesystem::path programFolder)
-    : toolkit(tk), settings(ini), programDir(std::move(programFolder)) {
+    : toolkit(tk),
+      settings(ini),
+      programDir(std::move(programFolder)),
+      // Until a projection is ticked the Miller map is the one shown.
+      frame(MapFrame().WithProjection(MillerMap())) {
   plot.AddObserver([this] { FollowPlotModel(*this); });
   RegisterOperatingAids(layers);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "map/MapFrame.h"
 #include "map/MapGeometryState.h"
 #include "map/MapLayers.h"
 #include "map/MapOptionsDialog.h"
@@ -59,7 +60,14 @@ struct MapSession {
   OperatingAidsState aids;  // the gray line's timer and instant (the aids' switches are in `menus`)
   WindowFrame mainFrame;    // the main window's frame, where the progress window goes
 
-  // The projection shown, its options and settings section: map/ProjectionTable.h.
+  // The map shown: projection, home, region, pixels (map/MapFrame.h). Replaced whole, only through
+  // map/ShownFrame.h; the facts of its projection (options, settings section, files) are in
+  // map/ProjectionTable.h.
+  MapFrame frame;
+  // The frame's home reference, map radius and antipode limit, to read.
+  const MapGeometryState& mapGeometry{frame.Geometry()};
+  // The Miller coastlines' date-line memory, kept from one build to the next.
+  long long CoastlinePreviousX = 0;
 
   // Surfaces: the base-map canvas, the visible map and the relief picture.
   RasterSurface baseCanvas{10000, 10000};
@@ -70,9 +78,6 @@ struct MapSession {
       reliefPictureProblem;  // why the built-in relief picture is not loaded ("the file ... is missing")
   // What the visible map is composed of above the base map (map/MapLayers.h).
   MapLayers layers;
-
-  // The home reference and the map's radius and antipode limit.
-  MapGeometryState mapGeometry;
 
   // The log of the whole run: its path, whether it is plotted, and the Abort Function of the long work.
   std::string AdifFileName;

@@ -12,6 +12,7 @@
 #include "map/OperatingAids.h"
 #include "map/PositionOption.h"
 #include "map/ProjectionTable.h"
+#include "map/ShownFrame.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -81,11 +82,11 @@ void LoadViewOptions(MapSession& session, const ProjectionFacts& facts) {
   const char* section = facts.section;
   LoadFlags(session, section, std::begin(kSharedFlags), std::end(kSharedFlags));
   if (facts.disc) LoadFlags(session, section, std::begin(kCompassFlags), std::end(kCompassFlags));
-  LoadHomeReference(session.settings, session.mapGeometry);
+  LoadHome(session);
   bool anyTicked = false;
   for (const ProjectionFacts* p : AllProjections())
     anyTicked = anyTicked || (session.menus.*(p->menu)).Checked();
-  if (!anyTicked) (session.menus.*(facts.menu)).SetChecked(true);
+  if (!anyTicked) ShowProjection(session, facts);
 
   ReadMapOptionsDialog(session.settings, section, session.*(facts.options));
   LoadOperatingAids(session.menus, session.aids, session.settings, section);
@@ -140,7 +141,7 @@ void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
   LoadViewOptions(session, to);
 
   if (!(m.*(to.menu)).Checked()) {
-    TickProjection(session.menus, to);
+    ShowProjection(session, to);
     if (h.setMainWindowTitle) h.setMainWindowTitle(to.caption);
     const auto size = ParseWholeNumber(session.ReadIniString("Globals", to.windowSizeKey));
     const int twips =
@@ -163,7 +164,7 @@ void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
 
 void ChangeBaseColour(MapSession& session, const char* key, Colour defaultColour) {
   if (BuildRunning(session)) return;
-  const char* section = ShownSection(session.menus);
+  const char* section = session.frame.Facts().section;
   const Colour inEffect = ParseColour(session.ReadIniString(section, key)).value_or(defaultColour);
   const auto chosen = session.toolkit.ChooseColour(inEffect);
   if (!chosen) return;
@@ -174,8 +175,7 @@ void ChangeBaseColour(MapSession& session, const char* key, Colour defaultColour
 }  // namespace
 
 void SetUpMapSurfaces(MapSession& session) {
-  session.mapGeometry.AntipodeLimit = -0.999f;
-  session.mapGeometry.MapRadius = 20000;
+  SetMapShape(session, -0.999f, 20000);
   session.baseCanvas.SetSizeTwips(kCanvasTwips, kCanvasTwips);
   for (RasterSurface* s : {&session.baseCanvas, &session.visibleMap})
     s->SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
@@ -216,7 +216,7 @@ void SaveMCViewOptions(MapSession& session) {
   SaveViewOptions(session, MillerMap());
 }
 void SaveShownViewOptions(MapSession& session) {
-  SaveViewOptions(session, ShownProjection(session.menus));
+  SaveViewOptions(session, session.frame.Facts());
 }
 
 void ShowAzimuthalMap(MapSession& session) {
@@ -227,7 +227,7 @@ void ShowMillerMap(MapSession& session) {
 }
 
 bool LoadSavedBaseMap(MapSession& session) {
-  const std::filesystem::path path = BaseMapFilePath(session.programDir, ShownProjection(session.menus));
+  const std::filesystem::path path = BaseMapFilePath(session.programDir, session.frame.Facts());
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
   RasterSurface& canvas = session.baseCanvas;
@@ -258,18 +258,18 @@ void ReloadBaseMap(MapSession& session) {
   session.baseCanvas.Clear();
   // The saved base map may have been deleted since it was written: build it again (it is then saved anew).
   if (!LoadSavedBaseMap(session)) BuildBaseMap(session);
-  if (ShownProjection(session.menus).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
+  if (session.frame.Facts().disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   LayOut(session);
 }
 
 namespace {
 
 ShownBaseMap::Facts ShownBaseMapFacts(const MapSession& session, double deviceScale) {
-  return {.projection = &ShownProjection(session.menus),
+  return {.projection = &session.frame.Facts(),
           .homeLatitude = session.mapGeometry.HomeLatitude,
           .homeLongitude = session.mapGeometry.HomeLongitude,
-          .land = ShownLandColour(session.settings, session.menus),
-          .water = ShownWaterColour(session.settings, session.menus),
+          .land = ShownLandColour(session.settings, session.frame),
+          .water = ShownWaterColour(session.settings, session.frame),
           .relief = session.menus.mnuTopo.Checked(),
           .canvasBuild = session.layers.shownBaseMap.canvasBuilds,
           .deviceScale = deviceScale};
@@ -311,10 +311,13 @@ void RefreshVisibleMap(MapSession& session) {
   const ViewMenus& menus = session.menus;
   bool atShownSize = false;
   visible.StretchFrom(ShownBase(session, visible, atShownSize));
-  visible.SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
+  // A resize comes through here: the frame takes the visible map's pixels, and the map its region.
+  FitFrameToPicture(session, visible);
+  const MapScale region = session.frame.Scale();
+  visible.SetScale(region.left, region.top, region.width, region.height);
   // The canvas carries its compass; a base map of the shown size gets it here, its labels as large on the
   // map as on the canvas.
-  if (atShownSize && ShownProjection(session.menus).disc && menus.mnuShowCompass.Checked()) {
+  if (atShownSize && session.frame.Facts().disc && menus.mnuShowCompass.Checked()) {
     visible.SetForeColour(colours::kBlack);
     DrawCompass(session.menus, session.mapGeometry, visible,
                 visible.PixelWidth() / static_cast<double>(session.baseCanvas.PixelWidth()));
@@ -323,7 +326,7 @@ void RefreshVisibleMap(MapSession& session) {
   Repaint(session);
   const ViewMenus& m = session.menus;
   // The compass goes on the canvas, which a running build owns until it has saved it.
-  if (ShownProjection(session.menus).disc && m.mnuShowCompass.Checked() && !BuildRunning(session))
+  if (session.frame.Facts().disc && m.mnuShowCompass.Checked() && !BuildRunning(session))
     DrawCompass(session);
   DrawLayersAboveBaseMap(session);
   session.plotLine.Hide();
@@ -331,7 +334,7 @@ void RefreshVisibleMap(MapSession& session) {
 
 void RecreateBaseMap(MapSession& session) {
   if (BuildRunning(session)) return;
-  LoadHomeReference(session.settings, session.mapGeometry);
+  LoadHome(session);
   session.toolkit.SetBusyPointer(true);
   Repaint(session);
   session.baseMapRefreshTimer.SetEnabled(false);
@@ -371,7 +374,7 @@ void ChooseWaterColour(MapSession& session) {
 
 void ResetBaseColours(MapSession& session) {
   if (BuildRunning(session)) return;
-  const char* section = ShownSection(session.menus);
+  const char* section = session.frame.Facts().section;
   session.WriteIniString(section, "LandColor", std::to_string(kDefaultLandColour));
   session.WriteIniString(section, "WaterColor", std::to_string(kDefaultWaterColour));
   RecreateBaseMap(session);
@@ -381,7 +384,7 @@ void ChooseCustomReliefPicture(MapSession& session) {
   // The relief overlay reads reliefPicture while it runs.
   if (BuildRunning(session)) return;
   OpenFileRequest request;
-  request.title = ShownProjection(session.menus).customMapTitle;
+  request.title = session.frame.Facts().customMapTitle;
   request.filter = "JPG Files (*.JPG)|*.JPG|BMP Files (*.BMP)|*.BMP";
   request.initialFolder = session.programDir.string();
   const auto chosen = session.toolkit.ChooseOpenFile(request);
@@ -398,7 +401,7 @@ void ChooseCustomReliefPicture(MapSession& session) {
     return;
   }
   session.reliefPictureLoaded = true;
-  session.WriteIniString(ShownSection(session.menus), "BaseMap", full.string());
+  session.WriteIniString(session.frame.Facts().section, "BaseMap", full.string());
   RecreateBaseMap(session);
 }
 
@@ -420,7 +423,7 @@ bool LoadBuiltInReliefPicture(MapSession& session) {
 }
 
 bool LoadStoredReliefPicture(MapSession& session) {
-  const std::string stored = session.ReadIniString(ShownSection(session.menus), "BaseMap");
+  const std::string stored = session.ReadIniString(session.frame.Facts().section, "BaseMap");
   std::error_code ec;
   if (stored.empty() || !std::filesystem::is_regular_file(stored, ec)) return false;
   if (!session.reliefPicture.LoadPicture(stored)) return false;

@@ -55,24 +55,23 @@ void LoadOperatingAids(ViewMenus& menus, OperatingAidsState& aids, const IniFile
   UpdateGrayLineTimer(aids, menus);
 }
 
-void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const MenuItem& item) {
+void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const char* section, const MenuItem& item) {
   for (const AidKey& k : kAidKeys)
     if (&(menus.*(k.item)) == &item)
-      settings.WriteIniString(k.perMap ? ShownSection(menus) : "Globals", k.key, FlagText(item.Checked()));
+      settings.WriteIniString(k.perMap ? section : "Globals", k.key, FlagText(item.Checked()));
 }
 
 void RegisterOperatingAids(MapLayers& layers) {
   SetBaseMapOverlay(layers, "gray-line", [](const MapSession& s, RasterSurface& target) {
     if (!s.menus.mnuGrayLine.Checked()) return;
-    DrawGrayLine(target, s.mapGeometry, ShownProjection(s.menus).disc,
+    DrawGrayLine(target, s.mapGeometry, s.frame.Facts().disc,
                  SunPositionAt(s.aids.grayLineTime.value_or(Now())));
   });
   SetBaseMapOverlay(layers, "grid-squares", [](const MapSession& s, RasterSurface& target) {
-    if (s.menus.mnuGridSquares.Checked())
-      DrawGridSquares(target, s.mapGeometry, ShownProjection(s.menus).disc);
+    if (s.menus.mnuGridSquares.Checked()) DrawGridSquares(target, s.mapGeometry, s.frame.Facts().disc);
   });
   SetBaseMapOverlay(layers, "distance-rings", [](const MapSession& s, RasterSurface& target) {
-    if (ShownProjection(s.menus).disc && s.menus.mnuDistanceRings.Checked())
+    if (s.frame.Facts().disc && s.menus.mnuDistanceRings.Checked())
       DrawDistanceRings(target, s.mapGeometry, s.menus.mnuMiles.Checked());
   });
 }
@@ -103,10 +102,10 @@ void UpdateGrayLineTimer(OperatingAidsState& aids, const ViewMenus& menus) {
   aids.grayLineTimer.SetEnabled(menus.mnuGrayLine.Checked());
 }
 
-void SetPickedPaths(PlotLine& plotLine, const ViewMenus& menus, const MapGeometryState& geo, double x,
-                    double y) {
+void SetPickedPaths(PlotLine& plotLine, const ViewMenus& menus, const MapFrame& frame, double x, double y) {
+  const MapGeometryState& geo = frame.Geometry();
   const bool longPath = menus.mnuLongPath.Checked();
-  if (ShownProjection(menus).disc) {
+  if (frame.Facts().disc) {
     if (!longPath) {
       plotLine.SetPaths({}, {});
       return;
@@ -118,7 +117,7 @@ void SetPickedPaths(PlotLine& plotLine, const ViewMenus& menus, const MapGeometr
     plotLine.SetPaths({}, std::move(longRuns));
     return;
   }
-  const auto to = MakeShownProjection(menus, geo)->Inverse({x, y});
+  const auto to = frame.Projection().Inverse({x, y});
   if (!to) return;
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
   std::vector<MapRun> longRuns;

@@ -12,7 +12,7 @@ void LoadOperatingAids(ViewMenus& menus, OperatingAidsState& aids, const IniFile
                        const char* section);
 // Writes the one key of `item` (only when the user changes it, so a settings file without the aids keeps
 // its bytes).
-void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const MenuItem& item);
+void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const char* section, const MenuItem& item);
 
 // Registers the gray line, the grid squares and the distance rings as overlays on the base map (ids
 // "gray-line", "grid-squares", "distance-rings", drawn in that order): each draws in the target's map units
@@ -32,7 +32,6 @@ void UpdateGrayLineTimer(OperatingAidsState& aids, const ViewMenus& menus);
 // on the world map the great circle's short path (and with Long Path its other arc), cut at the map's edge;
 // on the azimuthal map, with Long Path, the line from home out through the opposite side to the rim and in
 // again from the rim to the QSO.
-void SetPickedPaths(PlotLine& plotLine, const ViewMenus& menus, const MapGeometryState& geometry, double x,
-                    double y);
+void SetPickedPaths(PlotLine& plotLine, const ViewMenus& menus, const MapFrame& frame, double x, double y);
 
 }  // namespace tolvane

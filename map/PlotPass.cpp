@@ -8,14 +8,14 @@
 #include "loginput/QsoFilter.h"
 #include "loginput/QsoStream.h"
 #include "map/HomeMarker.h"
-#include "map/LongWorkScope.h"
 #include "map/MapGeometry.h"
 #include "map/MapLayers.h"
-#include "map/PlotPassReading.h"
+#include "map/PlotPassSink.h"
 #include "map/PositionOption.h"
 #include "map/ProgressPlacement.h"
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
+#include "map/SessionWork.h"
 
 namespace tolvane {
 
@@ -43,27 +43,39 @@ std::string FileNameOf(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-int Percent(std::uint64_t consumed, std::uint64_t length) {
-  if (length == 0) return 0;
-  const double p = static_cast<double>(consumed) / static_cast<double>(length) * 100.0;
-  return p >= 100 ? 100 : static_cast<int>(p);
-}
-
-// Puts the session back as it was, however the pass ends: the progress window closed, the normal pointer,
-// the long-work mark cleared.
-class PassScope {
+// The pass as a job of the session. Puts the session back as it was however the pass ends: the progress
+// window closed, the normal pointer, then the job ended (the long-work mark and Abort Function cleared).
+class PassWork final : public SessionWork {
  public:
-  explicit PassScope(MapSession& s) : s_(s), work_(s.running, LongWork::PlotPass) {}
-  ~PassScope() {
+  PassWork(MapSession& s, std::int64_t& reading)
+      : SessionWork(s, LongWork::PlotPass), s_(s), reading_(reading) {}
+  ~PassWork() override {
     s_.progress.Close();
     s_.toolkit.SetBusyPointer(false);
   }
-  PassScope(const PassScope&) = delete;
-  PassScope& operator=(const PassScope&) = delete;
+  PassWork(const PassWork&) = delete;
+  PassWork& operator=(const PassWork&) = delete;
+
+  void Progress(const WorkProgress& progress) override {
+    SessionWork::Progress(progress);
+    reading_ = progress.items + 1;
+  }
 
  private:
   MapSession& s_;
-  LongWorkScope work_;  // released after the body above
+  std::int64_t& reading_;
+};
+
+// The map's QSOs of a pass: collected, to be plotted when the log has been read.
+class PassSink final : public PlotSink {
+ public:
+  PassSink(const FilterOptionSet& filter, const PositionResolver* wider, PlotPassCounts& counts,
+           ListBox& notPlotted, CollectedQsos& collected)
+      : PlotSink(filter, wider, counts, notPlotted), collected_(collected) {}
+
+ private:
+  void Keep(const Qso& qso) override { collected_.Add(qso); }
+  CollectedQsos& collected_;
 };
 
 }  // namespace
@@ -129,11 +141,9 @@ namespace {
 // The pass itself; `reading` is the number of the record being read or kept (0 outside the reading).
 void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult& result,
                  std::int64_t& reading) {
-  PassScope scope(session);
+  PassWork work(session, reading);
   PlotPassCounts& counts = result.counts;
   Toolkit& toolkit = session.toolkit;
-
-  session.AbortRequested = false;
 
   ShowProgressOverMainWindow(session.progress, session.mainFrame, "Plotting ADIF File", 100);
   std::string label = "Processing: ";
@@ -160,111 +170,31 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   CollectedQsos collected;
 
   result.positions = ShownPositionFields(session);
-  PositionResolver resolver = MakePositionResolver(result.positions, session.programDir);
+  // The threads open the log by the name it was opened with, whatever the window's events do to the name.
+  LogSource source{session.AdifFileName, session.programDir, toolkit,
+                   MakePositionResolver(result.positions, session.programDir), split};
   result.countryTableMissing =
-      result.positions == PositionFields::StandardAndCountry && !resolver.HasCountries();
-  QsoStream log(session.programDir, toolkit, std::move(resolver));
+      result.positions == PositionFields::StandardAndCountry && !source.positions.HasCountries();
   // With the Logger32 fields alone the pass counts what the standard fields would add, for the hint.
   const bool countWiderOption = result.positions == PositionFields::Logger32;
   const PositionResolver wider(PositionSourceOrder(PositionFields::Standard));
-  std::string error;
-  // The threads open the log by the name it was opened with, whatever the window's events do to the name.
-  const std::string logPath = session.AdifFileName;
-  if (!log.Open(logPath, error)) {
-    session.LogPlotted = false;  // nothing was plotted, so nothing is to be plotted again
-    toolkit.ShowMessage(error, MessageStyle::OkExclamation);
-    result.end = PlotPassEnd::LogUnreadable;
+  PassSink sink(filter, countWiderOption ? &wider : nullptr, counts, session.stats.lstPfxNotPlotted,
+                collected);
+
+  const LogPassResult pass = RunLogPass(source, sink, work);
+  counts.QsosRead = pass.counts.records;
+  counts.LogHasLongitude = pass.counts.withLongitude > 0;
+  counts.BytesConsumed = pass.counts.bytes;
+  counts.LogFileLength = pass.fileLength;
+  if (pass.end == LogPassEnd::Stopped) {
+    result.end = PlotPassEnd::Aborted;
     return;
   }
-  counts.LogFileLength = log.FileLength();
-
-  const PassRules rules{filter, countWiderOption ? &wider : nullptr};
-  const int threads = ReadingThreads(counts.LogFileLength, split);
-
-  int shownPercent = 0;
-  const auto showProgress = [&](std::uint64_t consumed) {
-    // The bar shows whole percents; setting it only when that changes keeps a long log from repainting it
-    // for every record.
-    const int percent = Percent(consumed, counts.LogFileLength);
-    if (percent != shownPercent) {
-      shownPercent = percent;
-      session.progress.SetValue(percent);
-    }
-  };
-  Qso qso;
-  // One record read on this thread; false when Abort Function stopped the pass.
-  const auto takeRecord = [&] {
-    switch (TakeQso(qso, log.Values(), rules, counts)) {
-      case QsoTaken::Kept:
-        collected.Add(qso);
-        break;
-      case QsoTaken::NotPlotted:
-        session.stats.lstPfxNotPlotted.AddItem(std::string(qso.Call));
-        break;
-      case QsoTaken::Skipped:
-        break;
-    }
-    if (session.AbortRequested) {
-      session.AbortRequested = false;
-      result.end = PlotPassEnd::Aborted;
-      return false;
-    }
-    counts.BytesConsumed += log.RecordLength();
-    showProgress(counts.BytesConsumed);
-    toolkit.ProcessEventsIfDue();
-    reading = counts.QsosRead + 1;
-    return true;
-  };
-  std::string partError;
-  bool partFailed = false;
-  bool threadsTried = threads <= 1;
-  while (log.Next(qso)) {
-    if (!takeRecord()) return;
-    if (threadsTried) continue;
-    // The first record read the header and the field list; the rest of a big log goes to the threads.
-    threadsTried = true;
-    const std::uint64_t from = log.BytesRead();
-    const std::vector<LogPart> parts = SplitLogAtRecordEnds(
-        logPath, from, counts.LogFileLength,
-        ReadingPartBytes(counts.LogFileLength - std::min(from, counts.LogFileLength), threads, split));
-    const std::uint64_t consumedBefore = counts.BytesConsumed;
-    const auto merge = [&](PassShare&& share) {
-      const PlotPassCounts& c = share.counts;
-      counts.QsosRead += c.QsosRead;
-      counts.QsosPlotted += c.QsosPlotted;
-      counts.NotPlottedCount += c.NotPlottedCount;
-      counts.LogHasLongitude = counts.LogHasLongitude || c.LogHasLongitude;
-      counts.AnyQsoPassedFilter = counts.AnyQsoPassedFilter || c.AnyQsoPassedFilter;
-      counts.BytesConsumed += c.BytesConsumed;
-      for (std::size_t i = 0; i < counts.FromSource.size(); ++i) counts.FromSource[i] += c.FromSource[i];
-      counts.StandardFieldsWouldPlace += c.StandardFieldsWouldPlace;
-      reading = counts.QsosRead + 1;
-      for (std::size_t i = 0; i < share.KeptCount(); ++i) collected.Add(share.KeptQso(i));
-      for (std::size_t i = 0; i < share.NotPlottedCount(); ++i)
-        session.stats.lstPfxNotPlotted.AddItem(std::string(share.NotPlottedCall(i)));
-    };
-    const auto tick = [&](std::uint64_t consumed) {
-      showProgress(consumedBefore + consumed);
-      toolkit.ProcessEventsIfDue();
-      return session.AbortRequested;
-    };
-    const PartsEnd end = ReadPartsOnThreads(logPath, parts, threads, log.Fields(), log.Positions(), rules,
-                                            merge, tick, partError);
-    if (end == PartsEnd::Aborted) {
-      session.AbortRequested = false;
-      result.end = PlotPassEnd::Aborted;
-      return;
-    }
-    if (end == PartsEnd::NoThreads) continue;  // this thread reads on
-    partFailed = end == PartsEnd::Failed;
-    break;
-  }
-  if (log.FieldListRead())
-    result.missingPositionFields = MissingPositionFields(log.Fields(), result.positions);
+  if (pass.fieldListRead) result.missingPositionFields = MissingPositionFields(pass.fields, result.positions);
   reading = 0;
-  if (log.Failed() || partFailed) {
-    session.LogPlotted = false;
-    toolkit.ShowMessage(partFailed ? partError : log.ErrorText(), MessageStyle::OkExclamation);
+  if (pass.end == LogPassEnd::Failed) {
+    session.LogPlotted = false;  // nothing was plotted, so nothing is to be plotted again
+    toolkit.ShowMessage(pass.error, MessageStyle::OkExclamation);
     result.end = PlotPassEnd::LogUnreadable;
     return;
   }
@@ -275,7 +205,7 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
     else if (!counts.AnyQsoPassedFilter)
       toolkit.ShowMessage(NothingPassedFilterMessage(), MessageStyle::Ok);
   } else {
-    SetHomeReference(session.mapGeometry, homeLatitude, homeLongitude);
+    SetHome(session, homeLatitude, homeLongitude);
     ShownMapCanvas canvas(session);
     const ClassCounts classes = session.plot.Plot(canvas, std::move(collected));
     counts.WorkedCount = classes.Worked;
@@ -287,17 +217,15 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
 
   if (counts.LogFileLength > 0)
-    session.progress.SetValue(Percent(counts.BytesConsumed, counts.LogFileLength));
+    session.progress.SetValue(SessionWork::Percent(counts.BytesConsumed, counts.LogFileLength));
   session.progress.Close();
   toolkit.SetBusyPointer(false);
-  log.Close();
 
   for (std::string& line : SummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
   if (result.positions != PositionFields::Logger32)
     for (std::string& line : SourceSummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
 
   session.baseMapRefreshTimer.SetEnabled(false);
-  session.AbortRequested = false;
   if (session.hooks.repaintMap) session.hooks.repaintMap();
 }
 
@@ -320,7 +248,6 @@ PlotPassResult PlotADIFLog(MapSession& session, const ReadingSplit& split) {
     session.plot.Clear();
     session.stats.lstPfxNotPlotted.Clear();
     session.LogPlotted = false;
-    session.AbortRequested = false;
     result.end = PlotPassEnd::OutOfMemory;
     session.toolkit.ShowMessage(NotEnoughMemoryText("plot the log file", session.AdifFileName, reading),
                                 MessageStyle::OkExclamation);

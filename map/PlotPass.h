@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "loginput/LogPass.h"
 #include "loginput/PositionSources.h"
 #include "map/MapSession.h"
 
@@ -62,13 +63,6 @@ std::string MissingPositionFieldsMessage(const std::vector<std::string_view>& mi
 const std::string& NoCoordinatesMessage();
 const std::string& NothingPassedFilterMessage();
 
-// How the pass splits the reading of its log across threads. By default from the processors and the size of
-// the log; set, it forces that many threads and parts of about that size (the result is the same either way).
-struct ReadingSplit {
-  int threads = 0;
-  std::uint64_t partBytes = 0;
-};
-
 // The main job: reads the log named by AdifFileName record by record behind the progress window, keeps the
 // QSOs that pass the filter of the map shown and carry both Logger32 coordinates, draws them (Heard first,
 // Confirmed on top), the home marker when Show Home Location is ticked, and appends the eight summary lines
@@ -76,8 +70,9 @@ struct ReadingSplit {
 // refuse to run meanwhile (session.running is LongWork::PlotPass). ProgramEndRequested from a missing field
 // list leaves it after the progress window has been closed.
 //
-// A big log is read on several threads after its first record (see ReadPartsOnThreads), with the same
-// result; the window's events then run every few milliseconds while the threads read.
+// The reading is a log pass (RunLogPass) into the map's sink (PlotSink): a big log is read on several
+// threads after its first record, with the same result; the window's events then run every few milliseconds
+// while the threads read.
 PlotPassResult PlotADIFLog(MapSession& session, const ReadingSplit& split = {});
 
 // The eight summary lines of a pass.

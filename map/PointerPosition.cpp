@@ -29,8 +29,9 @@ std::string Degrees(double value, int decimals) {
 
 }  // namespace
 
-std::string PointerPositionText(const ViewMenus& menus, const MapGeometryState& geo, double x, double y) {
-  const std::optional<GeoPoint> place = MakeShownProjection(menus, geo)->Inverse({x, y});
+std::string PointerPositionText(const ViewMenus& menus, const MapFrame& frame, double x, double y) {
+  const MapGeometryState& geo = frame.Geometry();
+  const std::optional<GeoPoint> place = frame.Projection().Inverse({x, y});
   if (!place) return {};
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
   const PathFigures paths = PathsBetween(home, *place);

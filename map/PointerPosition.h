@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "map/MapFrame.h"
 #include "map/MapGeometryState.h"
 #include "map/ViewMenus.h"
 
@@ -12,6 +13,6 @@ namespace tolvane {
 // Maidenhead square, the great-circle distance from home in km (miles with "Distances in Miles") and the
 // short- and long-path bearings, e.g. "51.51° N  0.13° W   IO91wm   5,264 km   short path 51°   long path
 // 231°"; numbers in the user's locale. Empty off the azimuthal disc and beyond the Miller map's poles.
-std::string PointerPositionText(const ViewMenus& menus, const MapGeometryState& geometry, double x, double y);
+std::string PointerPositionText(const ViewMenus& menus, const MapFrame& frame, double x, double y);
 
 }  // namespace tolvane

@@ -39,7 +39,6 @@ class PointerReadout {
   void Rebuild(const PlotPointsView& points);
   // Same text as PointerReadoutByScan.
   std::string Text(const PlotPointsView& points, double x, double y, const TooltipContents& contents);
-  size_t IndexedCount() const { return indexedCount_; }
 
  private:
   struct Entry {

@@ -4,6 +4,7 @@
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
 #include "map/PositionOption.h"
+#include "map/ShownFrame.h"
 
 namespace tolvane {
 
@@ -80,36 +81,24 @@ const ProjectionFacts& ProjectionForDisplay(std::string_view displayValue) {
   return displayValue.empty() || displayValue == kAzimuthal.displayValue ? kAzimuthal : kMiller;
 }
 
-const ProjectionFacts& ShownProjection(const ViewMenus& menus) {
-  return (menus.*(kAzimuthal.menu)).Checked() ? kAzimuthal : kMiller;
-}
-
 void TickProjection(ViewMenus& menus, const ProjectionFacts& facts) {
   (menus.*(facts.menu)).SetChecked(true);
   for (const ProjectionFacts* p : kAll)
     if (p != &facts) (menus.*(p->menu)).SetChecked(false);
 }
 
-std::unique_ptr<Projection> MakeShownProjection(const ViewMenus& menus, const MapGeometryState& geometry) {
-  return ShownProjection(menus).make(geometry);
-}
-
 void RefreshHomeReference(MapSession& session) {
-  if (ShownProjection(session.menus).homeFromSettings)
-    LoadHomeReference(session.settings, session.mapGeometry);
+  if (session.frame.Facts().homeFromSettings)
+    LoadHome(session);
   else
-    SetHomeReference(session.mapGeometry, session.mapGeometry.HomeLatitude,
-                     session.mapGeometry.HomeLongitude);
+    SetHome(session, session.mapGeometry.HomeLatitude, session.mapGeometry.HomeLongitude);
 }
 
 MapOptionsDialog& ShownOptions(MapSession& session) {
-  return session.*(ShownProjection(session.menus).options);
+  return session.*(session.frame.Facts().options);
 }
 const MapOptionsDialog& ShownOptions(const MapSession& session) {
-  return session.*(ShownProjection(session.menus).options);
-}
-const char* ShownSection(const ViewMenus& menus) {
-  return ShownProjection(menus).section;
+  return session.*(session.frame.Facts().options);
 }
 
 PositionFields ShownPositionFields(const MapSession& session) {

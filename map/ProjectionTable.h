@@ -10,6 +10,7 @@
 #include "loginput/PositionSources.h"
 #include "map/MapSession.h"
 #include "map/Projection.h"
+#include "map/ShownFrame.h"
 
 // The facts of each projection, in one table: what the rest of the program needs to know of the projection
 // shown. Nothing outside this table asks which projection is shown; it asks the table for the fact.
@@ -59,18 +60,14 @@ const ProjectionFacts* ProjectionNamed(std::string_view name);
 // value that is not the azimuthal map's.
 const ProjectionFacts& ProjectionForDisplay(std::string_view displayValue);
 
-// The projection whose menu item is ticked (the Miller map when the azimuthal one is not).
-const ProjectionFacts& ShownProjection(const ViewMenus& menus);
-// Ticks the projection's menu item and unticks the other's.
+// Ticks the projection's menu item and unticks the other's (the check marks of the frame's projection,
+// map/ShownFrame.h).
 void TickProjection(ViewMenus& menus, const ProjectionFacts& facts);
-// The projection shown, around the home reference as it stands.
-std::unique_ptr<Projection> MakeShownProjection(const ViewMenus& menus, const MapGeometryState& geometry);
 // The home reference before a plot or the home marker: read again from the settings where the projection
 // says so, else the radians recomputed from the degrees in memory.
 void RefreshHomeReference(MapSession& session);
 MapOptionsDialog& ShownOptions(MapSession& session);
 const MapOptionsDialog& ShownOptions(const MapSession& session);
-const char* ShownSection(const ViewMenus& menus);
 // The position-fields option of the map shown, and the resolver the plot pass uses for it.
 PositionFields ShownPositionFields(const MapSession& session);
 PositionResolver ShownPositionResolver(const MapSession& session);

@@ -145,14 +145,14 @@ ShownMapCanvas::ShownMapCanvas(MapSession& session) : ShownMapCanvas(session, se
 ShownMapCanvas::ShownMapCanvas(MapSession& session, DrawingSurface& target)
     : session_(session),
       target_(target),
-      projection_(MakeShownProjection(session.menus, session.mapGeometry)),
+      frame_(session.frame),
       raster_(dynamic_cast<const RasterSurface*>(&target)) {}
 
 ShownMapCanvas::~ShownMapCanvas() = default;
 
 std::optional<MapPoint> ShownMapCanvas::Place(float latitude, float longitude) {
   ClearUpperVectorState();
-  const std::optional<MapPoint> at = projection_->Forward(latitude, longitude);
+  const std::optional<MapPoint> at = frame_.Projection().Forward(latitude, longitude);
   if (!at) return std::nullopt;
   return MapPoint{RoundToFourDecimals(at->x), RoundToFourDecimals(at->y)};
 }

@@ -67,7 +67,7 @@ class ShownMapCanvas final : public PlotCanvas {
  private:
   MapSession& session_;
   DrawingSurface& target_;
-  std::unique_ptr<Projection> projection_;
+  const MapFrame frame_;                   // the map shown when the canvas was made
   const RasterSurface* raster_ = nullptr;  // target_ where it keeps pixels
 };
 

@@ -63,7 +63,7 @@ class PlaceOfPoint {
  public:
   PlaceOfPoint(const MapSession& session, const Projection& projection)
       : projection_(projection),
-        fast_(ShownProjection(session.menus).disc && std::abs(session.mapGeometry.HomeLatitude) < 90 - 1e-6),
+        fast_(session.frame.Facts().disc && std::abs(session.mapGeometry.HomeLatitude) < 90 - 1e-6),
         radius_(session.mapGeometry.MapRadius),
         home_{session.mapGeometry.HomeLatitude, session.mapGeometry.HomeLongitude},
         sinHome_(std::sin(home_.latitude * std::numbers::pi / 180)),
@@ -96,9 +96,9 @@ class PlaceOfPoint {
 void SampleReliefBackward(const MapSession& session, const RasterSurface& reliefPicture,
                           RasterSurface& canvas, Colour target1, Colour target2, long long total,
                           const std::function<void(long long)>& progress) {
-  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
-  const bool disc = ShownProjection(session.menus).disc;
-  const PlaceOfPoint placeOf(session, *projection);
+  const Projection& projection = session.frame.Projection();
+  const bool disc = session.frame.Facts().disc;
+  const PlaceOfPoint placeOf(session, projection);
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   const int band = static_cast<int>(workers) * 32;
   for (int top = 0; top < canvas.PixelHeight(); top += band) {
@@ -199,8 +199,7 @@ bool ApplyTopoOverlay(MapSession& session, bool confirm) {
     toolkit.ProcessEventsIfDue();
   };
   if (canvas.PixelWidth() == kClassicCanvasPixels && canvas.PixelHeight() == kClassicCanvasPixels) {
-    const auto placement =
-        MakeShownProjection(session.menus, session.mapGeometry)->PlaceRelief(width, height, canvas);
+    const auto placement = session.frame.Projection().PlaceRelief(width, height, canvas);
     placement->Overlay(relief, canvas, kDefaultLandColour, kIceColour, showProgress);
   } else {
     // The pictures stay as they are meanwhile: the bands do not yield, and the progress between them runs

@@ -77,11 +77,11 @@ std::optional<GeoPoint> CanvasPixelPosition(const MapSession& session, const Ras
   const MapPoint point{canvas.FromPixelX(px), canvas.FromPixelY(py)};
   const double pixelUnits = std::abs(canvas.FromPixelX(1) - canvas.FromPixelX(0));
   // Inside the disc by a pixel, clear of the circle drawn round it.
-  if (ShownProjection(session.menus).disc &&
+  if (session.frame.Facts().disc &&
       !(std::hypot(point.x, point.y) <= session.mapGeometry.MapRadius - pixelUnits))
     return std::nullopt;
   const auto where = projection.Inverse(point);
-  if (!where || ShownProjection(session.menus).disc) return where;
+  if (!where || session.frame.Facts().disc) return where;
   // A map that shows some longitudes twice (the Miller map's strips beyond the date line) draws their coasts
   // on one side only: the other side takes no part.
   const auto back = projection.Forward(where->latitude, where->longitude);
@@ -91,8 +91,7 @@ std::optional<GeoPoint> CanvasPixelPosition(const MapSession& session, const Ras
 }
 
 std::optional<GeoPoint> CanvasPixelPosition(const MapSession& session, double px, double py) {
-  return CanvasPixelPosition(session, session.baseCanvas,
-                             *MakeShownProjection(session.menus, session.mapGeometry), px, py);
+  return CanvasPixelPosition(session, session.baseCanvas, session.frame.Projection(), px, py);
 }
 
 void PaintPolygonWater(MapSession& session) {
@@ -104,11 +103,11 @@ void PaintPolygonWater(MapSession& session, RasterSurface& canvas) {
   if (!path) return;
   const auto polygons = PolygonsOf(*path);
   if (!polygons || polygons->Empty()) return;
-  const Colour landColour = ShownLandColour(session.settings, session.menus),
-               waterColour = ShownWaterColour(session.settings, session.menus);
+  const Colour landColour = ShownLandColour(session.settings, session.frame),
+               waterColour = ShownWaterColour(session.settings, session.frame);
   if (landColour == waterColour) return;
   const RasterSurface& view = canvas;
-  const auto projection = MakeShownProjection(session.menus, session.mapGeometry);
+  const Projection& projection = session.frame.Projection();
   const int w = canvas.PixelWidth(), h = canvas.PixelHeight();
   if (w <= 0 || h <= 0) return;
   const std::uint32_t land = ToArgb(landColour);
@@ -185,7 +184,7 @@ void PaintPolygonWater(MapSession& session, RasterSurface& canvas) {
       for (size_t k = 0; k < votes && 2 * static_cast<size_t>(std::max(waterVotes, landVotes)) <= votes;
            ++k) {
         const Candidate& c = candidates[(2 * k + 1) * candidates.size() / (2 * votes)];
-        const auto where = CanvasPixelPosition(session, canvas, *projection, c.x, c.y);
+        const auto where = CanvasPixelPosition(session, canvas, projection, c.x, c.y);
         if (!where) continue;
         (polygons->IsLand(where->latitude, where->longitude) ? landVotes : waterVotes)++;
       }

@@ -9,7 +9,7 @@ namespace {
 
 void Toggle(Session& session, MenuItem& item) {
   item.SetChecked(!item.Checked());
-  SaveOperatingAid(session.settings, session.menus, item);
+  SaveOperatingAid(session.settings, session.menus, session.frame.Facts().section, item);
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ void ToggleGrayLine(Session& session) {
 
 void ToggleDistanceRings(Session& session) {
   Toggle(session, session.menus.mnuDistanceRings);
-  if (ShownProjection(session.menus).disc) RefreshMapWithAids(session);
+  if (session.frame.Facts().disc) RefreshMapWithAids(session);
 }
 
 void ToggleGridSquares(Session& session) {
@@ -33,13 +33,12 @@ void ToggleGridSquares(Session& session) {
 void ToggleLongPath(Session& session) {
   Toggle(session, session.menus.mnuLongPath);
   const PlotLine& line = session.plotLine;
-  if (line.visible) SetPickedPaths(session.plotLine, session.menus, session.mapGeometry, line.x2, line.y2);
+  if (line.visible) SetPickedPaths(session.plotLine, session.menus, session.frame, line.x2, line.y2);
 }
 
 void ToggleMiles(Session& session) {
   Toggle(session, session.menus.mnuMiles);
-  if (ShownProjection(session.menus).disc && session.menus.mnuDistanceRings.Checked())
-    RefreshMapWithAids(session);
+  if (session.frame.Facts().disc && session.menus.mnuDistanceRings.Checked()) RefreshMapWithAids(session);
 }
 
 }  // namespace tolvane

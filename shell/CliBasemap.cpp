@@ -144,12 +144,11 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (home) {
       session.WriteIniString("Globals", "Latitude", home->substr(0, home->find(',')));
       session.WriteIniString("Globals", "Longitude", home->substr(home->find(',') + 1));
-      SetHomeReference(session.mapGeometry, static_cast<float>(homePoint->lat),
-                       static_cast<float>(homePoint->lon));
+      SetHome(session, static_cast<float>(homePoint->lat), static_cast<float>(homePoint->lon));
     }
     session.menus.mnuTopo.SetChecked(topo);
     ApplyCliAids(session, aids, grayLineTime);
-    const bool disc = ShownProjection(session.menus).disc;
+    const bool disc = session.frame.Facts().disc;
     const int w = pixels ? *pixels
                          : (format == PictureFormat::Pdf ? FittingMapWidth(pdfPage, disc)
                                                          : session.baseCanvas.PixelWidth());

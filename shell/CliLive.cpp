@@ -1,12 +1,23 @@
 #include "shell/CliLive.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
+#include "platform/TempFiles.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
 #include "shell/LiveMapRunner.h"
@@ -38,8 +49,11 @@ constexpr const char* kUsage =
     "Once listening, one line per port on standard error: \"listening for ADIF text on ADDRESS port P\" (or\n"
     "\"WSJT-X messages\"), with the port the system chose for 0. A port that cannot be bound is reported\n"
     "and the other one listens all the same.\n"
-    "Exit status: 0 it listened, 1 no port could be bound or an output could not be written, 2 a usage\n"
-    "error, 3 the field list TLADIF.txt is missing and cannot be created.\n";
+    "SIGINT, SIGTERM and SIGHUP end the listening early; the summary, --image and --lists are written as at\n"
+    "the end of the N seconds.\n"
+    "Exit status: 0 it listened, 1 no port could be bound, the append file of the settings could not be\n"
+    "opened or written, or an output could not be written, 2 a usage error, 3 the field list TLADIF.txt is\n"
+    "missing and cannot be created.\n";
 
 int Usage(std::ostream& err, const std::string& problem) {
   return CliUsageError(err, "live", kUsage, problem);
@@ -53,6 +67,101 @@ bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
     if (c != suffix[i]) return false;
   }
   return true;
+}
+
+constexpr const char* kListFiles[] = {"confirmed.txt", "worked.txt", "heard.txt", "notplotted.txt"};
+
+// A stopping signal ends the listening, not the program: its handler only writes the signal's number into a
+// pipe that the event loop watches.
+int g_stopPipe[2] = {-1, -1};
+
+extern "C" void OnStopListening(int sig) {
+  const int saved = errno;
+  const auto byte = static_cast<unsigned char>(sig);
+  static_cast<void>(::write(g_stopPipe[1], &byte, 1) == 1);
+  errno = saved;
+}
+
+// Installs OnStopListening for SIGINT, SIGTERM and SIGHUP while it lives (a signal ignored by whoever started
+// the program stays ignored), and puts the handlers back before the outputs are written, whose temporary
+// files those handlers remove.
+class StopSignals {
+ public:
+  static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+  explicit StopSignals(QEventLoop& loop) {
+    if (::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    notifier_ = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, &loop);
+    QObject::connect(notifier_, &QSocketNotifier::activated, &loop, [this, &loop] {
+      unsigned char byte = 0;
+      if (::read(g_stopPipe[0], &byte, 1) == 1 && signal_ == 0) signal_ = byte;
+      loop.quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnStopListening;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+      installed_[i] = ::sigaction(kSignals[i], nullptr, &old_[i]) == 0 && old_[i].sa_handler != SIG_IGN &&
+                      ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
+  }
+  ~StopSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+      if (installed_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
+    delete notifier_;
+    for (int& fd : g_stopPipe) {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+    }
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  // The signal that ended the listening; 0 when none did.
+  int Signal() const { return signal_; }
+
+ private:
+  QSocketNotifier* notifier_ = nullptr;
+  std::array<struct sigaction, 3> old_{};
+  std::array<bool, 3> installed_{};
+  int signal_ = 0;
+};
+
+// The lists' folder, made before listening so that a folder that cannot be made is found at once. `made`
+// tells whether this run made it (it is removed again when the run ends before listening).
+std::optional<std::string> PrepareListsFolder(const std::string& dir, bool& made) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  made = false;
+  if (fs::is_directory(dir, ec)) return std::nullopt;
+  if (fs::exists(dir, ec)) return "it is not a folder";
+  made = fs::create_directories(dir, ec);
+  if (ec) return ec.message();
+  return std::nullopt;
+}
+
+// Whether a picture can be written at `image`: a temporary file made in its folder, as the real write will.
+std::optional<std::string> ImageFolderProblem(const std::string& image) {
+  std::error_code ec;
+  const std::string folder = FolderOf(image);
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+    return "there is no folder \"" + folder + "\"";
+  TempFile probe;
+  std::string reason;
+  if (!probe.Create(FolderOf(image), reason)) return reason;
+  return std::nullopt;
+}
+
+bool Inside(const std::string& path, const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code e1, e2;
+  const fs::path p = fs::weakly_canonical(fs::absolute(path, e1), e1);
+  const fs::path f = fs::weakly_canonical(fs::absolute(folder, e2), e2);
+  if (e1 || e2) return false;
+  const auto [fEnd, pAt] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
+  return fEnd == f.end() && pAt != p.end();
+}
+
+const char* SignalName(int sig) {
+  return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "SIGHUP";
 }
 
 }  // namespace
@@ -100,6 +209,19 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return 1;
     }
   }
+  // Every output is checked before listening: none may replace an input, and each must be writable.
+  const CliInputs inputs{std::nullopt, settings ? *settings : (programDir / "Tolvane.ini").string(),
+                         programDir};
+  if (image && RefuseOutputOverInput(err, "live", *image, inputs)) return 1;
+  if (lists)
+    for (const char* name : kListFiles)
+      if (RefuseOutputOverInput(err, "live", (std::filesystem::path(*lists) / name).string(), inputs))
+        return 1;
+  if (image)
+    if (const auto problem = ImageFolderProblem(*image)) {
+      err << "tolvane-cli live: cannot write \"" << *image << "\": " << *problem << "\n";
+      return 1;
+    }
 
   try {
     auto cli = MakeCliSession(programDir, settings, std::nullopt, err);
@@ -109,8 +231,36 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
     LiveMapSettings live = ReadLiveMapSettings(session);
     if (port) live.adifPort = adifPortValue;
     if (wsjtxPort) live.wsjtxPort = wsjtxPortValue;
+    if (!live.appendFile.empty()) {
+      const char* clash = image && SamePlace(live.appendFile, *image) ? "it is the --image file"
+                          : lists && Inside(live.appendFile, *lists)  ? "it is inside the --lists folder"
+                                                                      : nullptr;
+      if (clash) {
+        err << "tolvane-cli live: refusing to append to \"" << live.appendFile
+            << "\" (AppendFile of [LiveMap]): " << clash << "\n";
+        return 1;
+      }
+    }
+    bool listsFolderMade = false;
+    if (lists)
+      if (const auto problem = PrepareListsFolder(*lists, listsFolderMade)) {
+        err << "tolvane-cli live: cannot write \"" << *lists << "\": " << *problem << "\n";
+        return 1;
+      }
+    const auto unmakeListsFolder = [&] {
+      std::error_code ec;
+      if (listsFolderMade) std::filesystem::remove(*lists, ec);
+    };
     LiveMapRunner runner(session);
-    if (!runner.Start(live)) return 1;  // its message went to err
+    if (!runner.Start(live)) {  // its message went to err
+      unmakeListsFolder();
+      return 1;
+    }
+    if (runner.Map().AppendFailed()) {  // its message too
+      runner.Stop();
+      unmakeListsFolder();
+      return 1;
+    }
     for (const LiveProtocol protocol : {LiveProtocol::Wsjtx, LiveProtocol::AdifText})
       if (const std::uint16_t bound = runner.BoundPort(protocol))
         err << "listening for " << (protocol == LiveProtocol::Wsjtx ? "WSJT-X messages" : "ADIF text")
@@ -118,17 +268,33 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
     err.flush();
 
     QEventLoop loop;
-    QTimer::singleShot(duration * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    runner.Stop();  // shows the last changes
+    int stoppedBy = 0;
+    {
+      StopSignals stop(loop);
+      QTimer::singleShot(duration * 1000, &loop, &QEventLoop::quit);
+      // QSOs that can no longer be kept end the listening: what came so far is still written below.
+      QTimer appendWatch;
+      appendWatch.setInterval(50);
+      QObject::connect(&appendWatch, &QTimer::timeout, &loop, [&] {
+        if (runner.Map().AppendFailed()) loop.quit();
+      });
+      appendWatch.start();
+      loop.exec();
+      runner.Stop();  // shows the last changes
+      stoppedBy = stop.Signal();
+    }
+    if (stoppedBy) err << "tolvane-cli live: " << SignalName(stoppedBy) << " ended the listening\n";
+    const bool appendFailed = runner.Map().AppendFailed();
 
     for (const std::string& line : session.stats.lstStats.Items()) out << line << "\n";
     out.flush();
     if (lists && !WriteCliLists(session, *lists, err, "live")) return 1;
-    if (image && !session.visibleMap.SaveImage(*image)) {
-      err << "tolvane-cli live: cannot write \"" << *image << "\"\n";
+    std::string reason;
+    if (image && !session.visibleMap.SaveImage(*image, reason)) {
+      err << "tolvane-cli live: cannot write \"" << *image << "\": " << reason << "\n";
       return 1;
     }
+    if (appendFailed) return 1;
   } catch (const ProgramEndRequested&) {
     return 3;
   }

@@ -181,7 +181,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     auto cli = MakeCliSession(programDir, settings, projection, err);
     Session& session = cli->session;
     if (RefuseUnusableHome(session, "plot", err)) return 2;
-    const bool disc = ShownProjection(session.menus).disc;
+    const bool disc = session.frame.Facts().disc;
     if (!width && format == PictureFormat::Pdf) pixels = FittingMapWidth(pdfPage, disc);
     if (positionFields) ShownOptions(session).positions.Select(static_cast<int>(*positionFields));
     const int height = disc ? pixels : pixels / 2;

@@ -49,7 +49,7 @@ void PrepareCliMap(Session& session) {
   } else if (!LoadSavedBaseMap(session)) {
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
   }
-  if (ShownProjection(session.menus).disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
+  if (session.frame.Facts().disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   RefreshVisibleMap(session);
   session.stats.ClearAllLists();
 }
@@ -113,7 +113,7 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   RunStartUp(s, StartUpWindows{}, options);
   // The window program's statistics window would load the colours of the projection on screen when it opens;
   // the plot of tolvane-cli draws with those.
-  LoadButtonColours(s, ShownSection(s.menus), true);
+  LoadButtonColours(s, s.frame.Facts().section, true);
   return cli;
 }
 

@@ -1,13 +1,13 @@
 #include "shell/GoogleExportCommand.h"
 
-#include "map/LongWorkScope.h"
 #include "map/ProgressPlacement.h"
+#include "map/SessionWork.h"
 
 namespace tolvane {
 
 namespace {
 
-// The export's progress, abort and summary on the session's progress window and statistics lists.
+// The export's progress and summary on the session's progress window and statistics lists.
 class SessionExportHost final : public ExportHost {
  public:
   explicit SessionExportHost(Session& session) : s_(session) {}
@@ -21,8 +21,6 @@ class SessionExportHost final : public ExportHost {
   void SetProgressLabel(const std::string& text) override { s_.progress.SetLabelText(text); }
   void SetProgressValue(double value) override { s_.progress.SetValue(value); }
   void CloseProgress() override { s_.progress.Close(); }
-  bool AbortRequested() const override { return s_.AbortRequested; }
-  void ClearAbortRequest() override { s_.AbortRequested = false; }
   void ShowSummary(const std::vector<std::string>& lines) override {
     for (const std::string& line : lines) s_.stats.lstStats.AddItem(line);
   }
@@ -34,12 +32,17 @@ class SessionExportHost final : public ExportHost {
 }  // namespace
 
 ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions& options) {
-  // Released after the export has closed its progress window.
-  LongWorkScope work(session.running, LongWork::Export);
+  // Ended after the export has closed its progress window.
+  SessionWork work(session, LongWork::Export);
   SessionExportHost host(session);
-  const GoogleExportJob job{
-      session.AdifFileName, options, session.programDir, session.googleOptions, session.settings,
-      session.toolkit,      host};
+  const GoogleExportJob job{session.AdifFileName,
+                            options,
+                            session.programDir,
+                            session.googleOptions,
+                            session.settings,
+                            session.toolkit,
+                            host,
+                            work};
   return CreateGoogleFile(job, exp);
 }
 

@@ -1,11 +1,14 @@
 #include "shell/LiveMap.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "loginput/AdifReader.h"
+#include "loginput/LineReader.h"
 #include "loginput/Qso.h"
 #include "map/LiveQsoPlotting.h"
 #include "map/ProjectionTable.h"
+#include "shell/StartUp.h"
 
 namespace tolvane {
 
@@ -41,6 +44,29 @@ LiveMapSettings ReadLiveMapSettings(const Session& session) {
   return s;
 }
 
+bool SamePlace(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  std::error_code e1, e2;
+  const fs::path pa = fs::weakly_canonical(fs::absolute(a, e1), e1);
+  const fs::path pb = fs::weakly_canonical(fs::absolute(b, e2), e2);
+  return !e1 && !e2 && pa == pb;
+}
+
+std::optional<std::string> AppendFileOverInput(const Session& session, const std::string& path) {
+  namespace fs = std::filesystem;
+  if (SamePlace(path, session.settings.Path())) return "it is the settings file";
+  std::error_code ec;
+  if (!fs::exists(path, ec) || IsAdifLogName(path)) return std::nullopt;
+  const fs::path folder = fs::weakly_canonical(fs::absolute(path, ec), ec).parent_path();
+  std::error_code e;
+  if (!session.programDir.empty() && fs::equivalent(folder, session.programDir, e))
+    return "it is a file of the program folder";
+  return std::nullopt;
+}
+
 void LiveMap::Begin(const std::string& appendFile) {
   ReadFieldList(table_, session_.programDir, session_.toolkit);
   slots_ = ResolveFieldSlots(table_);
@@ -58,9 +84,17 @@ void LiveMap::Begin(const std::string& appendFile) {
 
 void LiveMap::SetAppendFile(const std::string& appendFile) {
   appendFailure_.clear();
+  appendFailed_ = false;
   append_.Close();
-  if (!appendFile.empty() && !append_.Open(appendFile))
+  if (appendFile.empty()) return;
+  if (const auto reason = AppendFileOverInput(session_, appendFile)) {
+    appendFailed_ = true;
+    session_.toolkit.ShowMessage(FileErrorText("open", "live QSO file", appendFile, *reason),
+                                 MessageStyle::OkExclamation);
+  } else if (!append_.Open(appendFile)) {
+    appendFailed_ = true;
     session_.toolkit.ShowMessage(append_.ErrorText(), MessageStyle::OkExclamation);
+  }
 }
 
 void LiveMap::End() {
@@ -69,8 +103,7 @@ void LiveMap::End() {
   active_ = false;
   append_.Close();
   waiting_.clear();
-  if (session_.hooks.setMainWindowTitle)
-    session_.hooks.setMainWindowTitle(ShownProjection(session_.menus).caption);
+  if (session_.hooks.setMainWindowTitle) session_.hooks.setMainWindowTitle(session_.frame.Facts().caption);
 }
 
 void LiveMap::TakeDatagram(LiveProtocol protocol, std::string_view bytes) {
@@ -103,13 +136,15 @@ void LiveMap::Read(LiveProtocol protocol, std::string_view bytes) {
     ParseRecord(std::string_view(record), table_);
     const Qso qso = MakeQso(ReadQsoFieldValues(table_, slots_), positions_);
     TakeLiveQso(session_, qso, counts_, toPlot_);
-    if (append_.IsOpen() && !append_.Append(record)) appendFailure_ = append_.ErrorText();
+    if (append_.IsOpen() && !append_.Append(record)) {
+      appendFailure_ = append_.ErrorText();
+      appendFailed_ = true;
+    }
   }
 }
 
 std::string LiveMap::Title() const {
-  return std::string(ShownProjection(session_.menus).caption) + " - Live: " + std::to_string(received_) +
-         " received";
+  return std::string(session_.frame.Facts().caption) + " - Live: " + std::to_string(received_) + " received";
 }
 
 std::vector<std::string> LiveMap::StatsLines() const {

@@ -38,6 +38,12 @@ inline constexpr const char* kLiveMapSection = "LiveMap";
 bool ParseLivePort(std::string_view text, std::optional<std::uint16_t>& port);
 LiveMapSettings ReadLiveMapSettings(const Session& session);
 
+// Why received QSOs may not be appended to `path`: it is the settings file, or a file of the program folder
+// other than an ADIF log. Nothing when they may.
+std::optional<std::string> AppendFileOverInput(const Session& session, const std::string& path);
+// Whether two paths name one place, also when neither exists yet.
+bool SamePlace(const std::string& a, const std::string& b);
+
 // The QSOs that arrive while the live map listens: each datagram read, each QSO counted once, put on the map
 // shown at once (see PlotLiveQso) and appended to the append file. What the window shows of it (the title,
 // the statistics lines, the repaint, the pointer readout's index) is brought up to date by ShowChanges, which
@@ -50,7 +56,8 @@ class LiveMap {
 
   // Starts counting afresh and reads the field list of the program folder (its message and
   // ProgramEndRequested when it is missing, as for a pass). With an append file named, opens it; when it
-  // cannot be opened its message is shown and the QSOs are not appended.
+  // cannot be opened (or is an input, see AppendFileOverInput) its message is shown and the QSOs are not
+  // appended.
   void Begin(const std::string& appendFile = {});
   // Appends from now on to another file (none when empty), the counts kept.
   void SetAppendFile(const std::string& appendFile);
@@ -64,6 +71,8 @@ class LiveMap {
   bool ChangesPending() const { return changed_ || !waiting_.empty(); }
   void ShowChanges();
 
+  // The append file named could not be opened, or a record could not be written to it (its message shown).
+  bool AppendFailed() const { return appendFailed_; }
   std::int64_t Received() const { return received_; }  // QSOs, each counted once
   std::int64_t Duplicates() const { return duplicates_; }
   std::int64_t Dropped() const { return dropped_; }
@@ -89,6 +98,7 @@ class LiveMap {
   LiveDuplicateFilter seen_;
   LiveAppendFile append_;
   std::string appendFailure_;  // shown once, by the next ShowChanges
+  bool appendFailed_ = false;
   PlotPassCounts counts_;
   std::int64_t received_ = 0, duplicates_ = 0, dropped_ = 0;
   std::vector<std::string> shownLines_;  // what ShowStatsLines put at the end of lstStats last

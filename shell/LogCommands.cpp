@@ -37,7 +37,7 @@ bool NamesExistingFile(const std::string& path) {
 void ChooseLogFile(Session& session) {
   OpenFileRequest request;
   request.title = "Load Log Input File";
-  request.filter = "ADIF Files (*.ADI)|*.ADI";
+  request.filter = "ADIF Files (*.adi;*.adif)|*.adi;*.adif|All files (*)|*";
   request.initialFolder = InitialFolderOf(session.ReadIniString("Log", "adifile", ""));
   const std::optional<std::string> chosen = session.toolkit.ChooseOpenFile(request);
   if (!chosen) return;
@@ -95,7 +95,7 @@ void LoadAdifLog(Session& session) {
                                     MessageStyle::YesNoDefaultNo) == MessageAnswer::Yes) {
       MapOptionsDialog& options = ShownOptions(session);
       options.positions.Select(static_cast<int>(PositionFields::Standard));
-      WritePositionsOption(session.settings, ShownSection(session.menus), options.positions);
+      WritePositionsOption(session.settings, session.frame.Facts().section, options.positions);
       LoadAdifLog(session);
     }
   }

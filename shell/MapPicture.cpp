@@ -42,7 +42,7 @@ QPageSize PageSizeOf(const PdfPage& page) {
 // The map at its own pixel size: fills, disc, coastlines and the chosen layers.
 void DrawMapLayers(Session& session, const RasterSurface& fills, PainterSurface& surface,
                    const VectorLayers& layers) {
-  const bool disc = ShownProjection(session.menus).disc;
+  const bool disc = session.frame.Facts().disc;
   // With an alpha channel the PDF keeps the fills lossless instead of turning them into a JPEG.
   surface.Painter().drawImage(QRectF(0, 0, surface.PixelWidth(), surface.PixelHeight()),
                               fills.Image().convertToFormat(QImage::Format_ARGB32));
@@ -54,7 +54,7 @@ void DrawMapLayers(Session& session, const RasterSurface& fills, PainterSurface&
     surface.Circle(0, 0, radius * 1.02);
     surface.Circle(0, 0, radius);
   }
-  long long dateLineMemory = session.mapGeometry.CoastlinePreviousX;
+  long long dateLineMemory = session.CoastlinePreviousX;
   DrawCoastlines(session, surface, dateLineMemory, false);
   if (layers.compass && disc) DrawCompass(session.menus, session.mapGeometry, surface);
   if (layers.aboveBaseMap) DrawLayersAboveBaseMap(session, surface);
@@ -126,7 +126,7 @@ RasterSurface FillsOnly(const RasterSurface& canvas) {
 bool WriteVectorMap(Session& session, const RasterSurface& baseMap, PictureFormat format,
                     const std::string& path, int width, const PdfPage& page, const VectorLayers& layers,
                     std::string& reason) {
-  const bool disc = ShownProjection(session.menus).disc;
+  const bool disc = session.frame.Facts().disc;
   const int height = disc ? width : width / 2;
   // The fills at the picture's own resolution: the base map given when it has the picture's size, else one
   // built at that size (a stretched canvas would show its pixels on a poster). The given map is used, scaled,

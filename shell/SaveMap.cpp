@@ -118,7 +118,7 @@ void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::
   font.heightPixels = fontHeightPixels;
   picture.SetForeColour(colours::kBlack);
   const std::string stamp = CaptionDateTime(when);
-  if (ShownProjection(session.menus).disc) {
+  if (session.frame.Facts().disc) {
     PrintAt(picture, -21500, -19600, "Created by Tolvane", font);
     PrintAt(picture, -21500, -20500, kMapCreditLine, font);
     PrintAt(picture, StampLeft(picture, stamp, font), -20500, stamp, font);
@@ -146,7 +146,7 @@ RasterSurface SavedMapPicture(const Session& session, const std::tm& when) {
 void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
   const std::tm when = clock ? clock() : LocalTimeNow();
   const RasterSurface& shown = session.visibleMap;
-  std::string suggested = SavedMapFileName(ShownProjection(session.menus), when);
+  std::string suggested = SavedMapFileName(session.frame.Facts(), when);
   suggested.replace(suggested.size() - 4, 4, ".png");
   const SaveMapRequest request{
       .title = "Save Map As",
@@ -177,7 +177,7 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
   const int captionHeight = std::max(CaptionFont().heightPixels,
                                      shown.DevicePixels(CaptionFont().heightPixels) * width / shownWidth);
   VectorLayers layers{
-      .compass = ShownProjection(session.menus).disc && session.menus.mnuShowCompass.Checked(),
+      .compass = session.frame.Facts().disc && session.menus.mnuShowCompass.Checked(),
       .aboveBaseMap = true,
       .overlay = [&](DrawingSurface& picture) { DrawMapCaption(session, picture, when, captionHeight); }};
   const PdfPage page{.a3 = choice->a3, .portrait = choice->portrait};
@@ -198,7 +198,7 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
 void SaveMap(Session& session, const std::function<std::tm()>& clock) {
   const std::tm when = clock ? clock() : LocalTimeNow();
   const RasterSurface savedPicture = SavedMapPicture(session, when);
-  const std::string name = SavedMapFileName(ShownProjection(session.menus), when);
+  const std::string name = SavedMapFileName(session.frame.Facts(), when);
   const std::filesystem::path file = session.programDir / name;
 
   if (savedPicture.SaveImage(file.string())) {

@@ -125,15 +125,6 @@ void CompletionPass(Session& s) {
 
 }  // namespace
 
-void LoadFilterGroupsFromSection(Session& session, const char* section, FilterOptionSet& filter) {
-  for (const GroupKeys& g : kGroups) {
-    if (session.ReadIniString(section, std::string(g.prefix) + "0", "").empty()) continue;
-    CheckGroup& group = filter.*(g.group);
-    for (int i = 1; i < group.Count(); ++i)
-      group.SetValue(i, ParseCheckState(session.ReadIniString(section, g.prefix + std::to_string(i), "")));
-  }
-}
-
 void LoadSettings(Session& session) {
   if (!session.settings.Exists())
     CreationPass(session);

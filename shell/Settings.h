@@ -9,9 +9,4 @@ namespace tolvane {
 // dialogs) from it.
 void LoadSettings(Session& session);
 
-// Sets the filter check groups of a dialog from a section: when the group key (Band0, Mode0, IOTA0) is
-// present, the boxes 1..n take the stored check states (the OFF box follows the group rule); otherwise
-// nothing changes.
-void LoadFilterGroupsFromSection(Session& session, const char* section, FilterOptionSet& filter);
-
 }  // namespace tolvane

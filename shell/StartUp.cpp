@@ -76,12 +76,12 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
     s.plot.Clear();
     s.LogPlotted = false;
   }
-  LoadHomeReference(s.settings, s.mapGeometry);
+  LoadHome(s);
 
   const ProjectionFacts& shown = options.projection
                                      ? *options.projection
                                      : ProjectionForDisplay(s.ReadIniString("Globals", "Display", ""));
-  TickProjection(s.menus, shown);
+  ShowProjection(s, shown);
 
   LoadBuiltInReliefPicture(s);
   if (s.hooks.setMainWindowTitle) s.hooks.setMainWindowTitle(shown.caption);
@@ -93,8 +93,6 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
   shown.loadViewOptions(s);
   LoadStoredReliefPicture(s);
 
-  s.mapGeometry.AntipodeLimit = -0.999f;
-  s.mapGeometry.MapRadius = 20000;
   SetUpMapSurfaces(s);
 
   if (options.withWindow) {
@@ -111,7 +109,7 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
 }
 
 void RunShutdown(Session& s, int windowWidthTwips, int windowHeightTwips) {
-  const ProjectionFacts& shown = ShownProjection(s.menus);
+  const ProjectionFacts& shown = s.frame.Facts();
   s.WriteIniString("Globals", shown.windowSizeKey,
                    std::to_string(shown.disc ? windowHeightTwips : windowWidthTwips));
   s.MapReady = false;

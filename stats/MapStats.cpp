@@ -57,7 +57,7 @@ void WriteFilterSummary(StatsWindowState& w, const IniFile& settings, const char
 }
 
 void LoadStatsWindow(MapSession& session) {
-  const char* section = ShownSection(session.menus);
+  const char* section = session.frame.Facts().section;
   const MapOptionsDialog& dialog = ShownOptions(session);
   WriteFilterSummary(session.stats, session.settings, section, dialog.filter);
   for (ColourButton* b : session.stats.Buttons())
@@ -70,7 +70,7 @@ bool ClickColourButton(MapSession& session, ColourButton& button) {
   const Colour before = button.BackColour();
   const Colour chosen = session.toolkit.ChooseColour(before).value_or(before);
   button.SetBackColour(chosen);
-  session.WriteIniString(ShownSection(session.menus), button.SettingsKey(), std::to_string(chosen));
+  session.WriteIniString(session.frame.Facts().section, button.SettingsKey(), std::to_string(chosen));
   if (&button == &session.stats.cmdMeridian && chosen != before) RebuildMap(session);
   return true;
 }
@@ -91,10 +91,10 @@ bool PickClassListEntry(MapSession& session, const std::string& entry) {
   const auto position = ParseListEntryPosition(entry);
   if (!position) return false;
   // From the home, placed around the home degrees the last pass used.
-  const MapPoint from = MakeShownProjection(session.menus, session.mapGeometry)->Home();
+  const MapPoint from = session.frame.Projection().Home();
   session.plotLine.Show(from.x, from.y, position->x, position->y, session.stats.PlotLineWidth,
                         session.stats.cmdLine.BackColour());
-  SetPickedPaths(session.plotLine, session.menus, session.mapGeometry, position->x, position->y);
+  SetPickedPaths(session.plotLine, session.menus, session.frame, position->x, position->y);
   return true;
 }
 

@@ -174,7 +174,7 @@ void Application::InstallHooks() {
     session_.MapReady = false;
     const int frameWidth = main_->frameGeometry().width() - main_->width();
     const int frameHeight = main_->frameGeometry().height() - main_->height();
-    if (ShownProjection(session_.menus).disc)
+    if (session_.frame.Facts().disc)
       ResizeAndSettle(std::max(1, main_->ClientSize().height() - frameWidth), main_->height());
     else
       ResizeAndSettle(main_->width(),
@@ -217,7 +217,7 @@ void Application::ResizeNormal() {
   // manager that refuses the size cannot start a resize loop.
   const WindowSize now{main_->width(), main_->height()};
   const int chrome = main_->height() - main_->ClientSize().height();
-  const WindowSize wanted = ShapeForProjection(ShownProjection(session_.menus).disc, lastSize_, now, chrome);
+  const WindowSize wanted = ShapeForProjection(session_.frame.Facts().disc, lastSize_, now, chrome);
   const bool userSized = session_.MapReady && main_->isVisible() && lastSize_.width > 0;
   if (userSized && !(wanted == now) && shapeTries_ < 2 && wanted.width > 0 && wanted.height > chrome) {
     ++shapeTries_;
@@ -231,7 +231,7 @@ void Application::ResizeNormal() {
   const QSize client = main_->ClientSize();
   if (client.width() <= 0 || client.height() <= 0) return;
   const int pictureWidth =
-      ShownProjection(session_.menus).disc ? std::min(client.width(), client.height()) : client.width();
+      session_.frame.Facts().disc ? std::min(client.width(), client.height()) : client.width();
   // The picture has the screen's own pixels: the size shown times the device pixel ratio.
   const double ratio = main_->Picture()->devicePixelRatioF();
   const auto devicePixels = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };

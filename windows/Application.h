@@ -34,7 +34,6 @@ class Application : public QObject {
   // refused.
   void RegisterCommand(MenuId id, std::function<void()> command);
   void RunCommand(MenuId id);
-  bool HasCommand(MenuId id) const { return commands_.count(id) != 0; }
   // True while an exclusive command runs or the engine is in the middle of long work started elsewhere (a
   // timer tick that rebuilds a missing base map, a colour button that rebuilds the map, a resize that draws
   // meridians).

@@ -62,7 +62,7 @@ class Companions : public QObject {
 
   // Plot Options: the dialog of the projection shown.
   void PlotOptions() {
-    const ProjectionFacts& shown = ShownProjection(session_.menus);
+    const ProjectionFacts& shown = session_.frame.Facts();
     QPointer<MapOptionsWindow>& slot = optionsWindows_[&shown];
     if (!slot) {
       slot = new MapOptionsWindow(session_, session_.*(shown.options), &app_.Main());
@@ -170,7 +170,7 @@ void RegisterCompanionWindows(Application& app) {
   };
   MainWindow& main = app.Main();
   main.Picture()->onPointerAt = [&main, &s](double x, double y, bool inside) {
-    main.ShowPointerPosition(inside ? PointerPositionText(s.menus, s.mapGeometry, x, y) : std::string());
+    main.ShowPointerPosition(inside ? PointerPositionText(s.menus, s.frame, x, y) : std::string());
   };
   // The readout's index follows every change of PlotPoints (after a pass, Clear Map).
   s.plot.AddObserver([c, &s] { c->readout.Rebuild(s.plot.PlotPoints()); });

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <regex>
@@ -405,6 +406,68 @@ TEST_F(ExportTest, TwoExportsInARowDifferOnlyInTheDocumentsDateAndTime) {
     b->replace(centralAt + 12, 4, 4, '\0');  // its central header
   }
   EXPECT_EQ(first, second);
+}
+
+// Each pass reads the log on several threads when it is big; the document is the one reader's, byte for byte.
+TEST_F(ExportTest, PassesReadOnThreadsWriteTheDocumentOfOneReader) {
+  std::vector<Qso> log = Mix(70, 90, 30, 25);
+  for (int i = 0; i < 40; i += 3) log[static_cast<std::size_t>(i)].band = "40M";
+  WriteLog(log);
+  session.googleOptions.filter.chkBand.SetValue(7, 1);  // 20M alone
+  const auto run = [&](const ReadingSplit& split) {
+    ExportOptions options;
+    options.reading = split;
+    EXPECT_EQ(Run(options), ExportOutcome::Created);
+    const auto members = ReadZipMembers(ReadBytes(Kmz()));
+    return std::pair{members.empty() ? std::string() : members[0].contents, session.stats.lstStats.Items()};
+  };
+  const auto one = run({.threads = 1});
+  ASSERT_GT(one.first.size(), 10000u);
+  for (const ReadingSplit split : {ReadingSplit{3, 400}, ReadingSplit{6, 1}}) {
+    SCOPED_TRACE(split.partBytes);
+    const auto threaded = run(split);
+    EXPECT_TRUE(threaded.first == one.first) << "the documents differ";
+    EXPECT_EQ(threaded.second, one.second);
+  }
+}
+
+TEST_F(ExportTest, AbortWhileThreadsReadTheWorkedPassKeepsItsFolderUpToThere) {
+  WriteLog(Mix(300, 300, 10, 0));
+  const auto calls = [](const Lines& kml, const std::string& folder) {
+    Lines names;
+    bool in = false;
+    for (const std::string& line : kml) {
+      if (line.rfind("   <name>", 0) == 0) in = line == "   <name>W1XYZ " + folder + "</name>";
+      if (in && line.rfind("    <name>", 0) == 0) names.push_back(line);
+    }
+    return names;
+  };
+  ExportOptions options;
+  options.reading = {.threads = 1};
+  ASSERT_EQ(Run(options), ExportOutcome::Created);
+  const Lines whole = KmlOf(Kmz());
+  std::filesystem::remove(Kmz());
+
+  // Abort Function at the second event of the Worked pass: the first tick while its threads read.
+  int workedEvents = 0;
+  for (int call = 1; call < 5000; ++call)
+    tk.AtEventCall(call, [&] {
+      if (session.progress.LabelText() == "Processing Worked QSOs" && ++workedEvents == 2)
+        session.AbortRequested = true;
+    });
+  options.reading = {4, 300};
+  EXPECT_EQ(Run(options), ExportOutcome::Aborted);
+  EXPECT_FALSE(session.AbortRequested);
+  EXPECT_EQ(session.running, LongWork::None);
+  EXPECT_EQ(RadioEntries(), (std::vector<std::string>{"log.adi", "log.kml"}));
+  const Lines kml = SplitCrLf(ReadBytes(Kml()));
+  EXPECT_EQ(kml.back(), "  </Folder>");
+  EXPECT_EQ(Count(kml, "</kml>"), 0);
+  EXPECT_EQ(calls(kml, "Confirmed"), calls(whole, "Confirmed"));
+  const Lines worked = calls(kml, "Worked"), wholeWorked = calls(whole, "Worked");
+  EXPECT_LT(worked.size(), wholeWorked.size());
+  EXPECT_TRUE(std::equal(worked.begin(), worked.end(), wholeWorked.begin()));
+  EXPECT_TRUE(calls(kml, "Heard").empty());
 }
 
 TEST_F(ExportTest, KmzCanGoElsewhereWhileTheDocumentStaysBesideTheLog) {

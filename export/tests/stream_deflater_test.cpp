@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "export/KmlWriter.h"
 #include "export/StreamDeflater.h"
@@ -72,14 +77,31 @@ TEST(StreamDeflater, NothingAppendedIsTheEmptyRawStream) {
   EXPECT_EQ(out.crc, 0u);
 }
 
-TEST(StreamDeflater, DroppedUnfinishedWithWorkQueuedEndsPromptly) {
-  // More chunks than the queue holds, so Append has waited for the worker; the destructor must not hang.
-  const std::string text = DocumentLikeText(std::size_t{1} << 20, 3);
-  StreamDeflater deflater;
-  for (int i = 0; i < 12; ++i) {
-    std::string chunk = text;
-    deflater.Append(chunk);
-  }
+TEST(StreamDeflater, DroppedUnfinishedWithWorkQueuedEnds) {
+  // More chunks than the queue holds, so Append has waited for the worker; then the deflater is dropped
+  // without Finish. Both run on a thread of their own that owns everything it touches, so a deflater that
+  // never ends fails this test after a generous wait instead of hanging the suite.
+  struct Outcome {
+    std::atomic<int> handedOver{0};
+    std::promise<void> dropped;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  std::future<void> dropped = outcome->dropped.get_future();
+  std::thread([outcome] {
+    const std::string text = DocumentLikeText(std::size_t{1} << 20, 3);
+    {
+      StreamDeflater deflater;
+      for (int i = 0; i < 12; ++i) {
+        std::string chunk = text;
+        deflater.Append(chunk);
+        if (chunk.empty()) ++outcome->handedOver;
+      }
+    }
+    outcome->dropped.set_value();
+  }).detach();
+  ASSERT_EQ(dropped.wait_for(std::chrono::minutes(2)), std::future_status::ready)
+      << "Append or the destructor of an unfinished deflater did not return";
+  EXPECT_EQ(outcome->handedOver.load(), 12);
 }
 
 TEST(KmlDocumentDeflation, TheArchiveIsTheOneAddFileMakes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -83,14 +84,48 @@ TEST(LiveAppendFile, ARecordThatDoesNotFitLeavesNoPartBehindAndEndsTheAppending)
   EXPECT_EQ(ReadFileBytes(path), before);
 }
 
-TEST(LiveAppendFile, AFolderOrAnUnwritablePlaceIsRefusedWithItsReason) {
+TEST(LiveAppendFile, WhatIsNoFileIsRefusedWithItsReasonAndNeverWaitedFor) {
   TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe.adi").c_str(), 0600), 0);
+  const struct {
+    std::string path, reason;
+  } rows[] = {
+      {dir.Path().string(), "it is a folder"},
+      {dir.File("missing/live.adi"), "No such file or directory"},
+      // Opening a pipe for writing would wait for a reader that never comes.
+      {dir.File("pipe.adi"), "it is a named pipe, not a file"},
+      {"/dev/full", "it is a device, not a file"},
+      {"/dev/null", "it is a device, not a file"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    LiveAppendFile file;
+    EXPECT_FALSE(file.Open(row.path));
+    EXPECT_EQ(file.ErrorText(), "Cannot open the live QSO file \"" + row.path + "\": " + row.reason);
+    EXPECT_FALSE(file.Append("<CALL:4>W1AW<EOR>"));
+  }
+}
+
+// A file-size limit is named as such, not as a full disk, whether the write that meets it falls short or
+// is refused whole.
+TEST(LiveAppendFile, AFileSizeLimitIsNamedForWhatItIs) {
+  TempDir dir;
+  const std::string path = dir.File("live.adi");
   LiveAppendFile file;
-  EXPECT_FALSE(file.Open(dir.Path().string()));
-  EXPECT_NE(file.ErrorText().find("Cannot open the live QSO file"), std::string::npos) << file.ErrorText();
-  EXPECT_FALSE(file.Open(dir.File("missing/live.adi")));
-  EXPECT_NE(file.ErrorText().find("No such file or directory"), std::string::npos) << file.ErrorText();
-  EXPECT_FALSE(file.Append("<CALL:4>W1AW<EOR>"));
+  ASSERT_TRUE(file.Open(path));
+  const std::string before = ReadFileBytes(path);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = before.size() + 5;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  const bool appended = file.Append("<CALL:6>K1ABCD <EOR>");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(file.ErrorText(), "Cannot write the live QSO file \"" + path + "\": file size limit exceeded");
+  EXPECT_EQ(ReadFileBytes(path), before);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "map/MapGeometry.h"
 #include "map/MapSession.h"
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "testsupport/TempDir.h"
@@ -68,18 +69,12 @@ class MapSessionTest : public ::testing::Test {
   const std::filesystem::path& dir() const { return dir_.Path(); }
   std::string File(const std::string& name) const { return dir_.File(name); }
 
-  void UseAzimuthal() {
-    session().menus.mnuGreatCircle.SetChecked(true);
-    session().menus.mnuMiller.SetChecked(false);
-  }
-  void UseMiller() {
-    session().menus.mnuGreatCircle.SetChecked(false);
-    session().menus.mnuMiller.SetChecked(true);
-  }
+  void UseAzimuthal() { ShowProjection(session(), AzimuthalMap()); }
+  void UseMiller() { ShowProjection(session(), MillerMap()); }
   void SetHome(float latitude, float longitude) {
     session().WriteIniString("Globals", "Latitude", std::to_string(latitude));
     session().WriteIniString("Globals", "Longitude", std::to_string(longitude));
-    SetHomeReference(session().mapGeometry, latitude, longitude);
+    tolvane::SetHome(session(), latitude, longitude);
   }
 
   void WriteCoastlines(const std::vector<PntRecord>& records) {

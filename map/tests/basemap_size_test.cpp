@@ -92,11 +92,11 @@ TEST_F(BaseMapSizeTest, AtTheShownSizeTheMapIsDrawnBesideTheCanvasWithTheSameLan
     session().menus.mnuTopo.SetChecked(false);
     ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
     const RasterSurface canvas = session().baseCanvas;
-    const long long dateLine = session().mapGeometry.CoastlinePreviousX;
+    const long long dateLine = session().CoastlinePreviousX;
     RasterSurface shown;
     ASSERT_TRUE(BuildBaseMapAtSize(session(), shown, c.width, c.height, c.deviceScale));
     EXPECT_TRUE(session().baseCanvas.Image() == canvas.Image()) << "the canvas is left as it was";
-    EXPECT_EQ(session().mapGeometry.CoastlinePreviousX, dateLine);
+    EXPECT_EQ(session().CoastlinePreviousX, dateLine);
     ASSERT_EQ(shown.PixelWidth(), c.width);
     ASSERT_EQ(shown.PixelHeight(), c.height);
     EXPECT_DOUBLE_EQ(shown.ScaleWidth(), canvas.ScaleWidth());
@@ -150,7 +150,7 @@ TEST_F(BaseMapSizeTest, APictureOfItsOwnSizeLeavesTheShownMapAlone) {
   session().visibleMap.SetSizePixels(500, 250);
   session().visibleMap.SetBackColour(colours::kWhite);
   session().visibleMap.Clear();
-  session().mapGeometry.CoastlinePreviousX = 1234;
+  session().CoastlinePreviousX = 1234;
   const QImage shown = canvas.Image().copy(), visible = session().visibleMap.Image().copy();
 
   RasterSurface built;
@@ -160,7 +160,7 @@ TEST_F(BaseMapSizeTest, APictureOfItsOwnSizeLeavesTheShownMapAlone) {
   EXPECT_EQ(canvas.Image(), shown);
   EXPECT_EQ(canvas.WidthTwips(), 667 * 15);
   EXPECT_EQ(session().visibleMap.Image(), visible);
-  EXPECT_EQ(session().mapGeometry.CoastlinePreviousX, 1234);
+  EXPECT_EQ(session().CoastlinePreviousX, 1234);
 
   canvas.SetSizePixels(1200, 600);
   ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));

@@ -28,7 +28,7 @@ class BaseMapTest : public MapSessionTest {
   }
   // The position of a point on the map shown, as the coastline drawer places it.
   bool Position(double latitude, double longitude, double& x, double& y) {
-    if (ShownProjection(session().menus).disc) {
+    if (session().frame.Facts().disc) {
       const auto p = AzimuthalProjection(session().mapGeometry).Forward(latitude, longitude);
       if (!p) return false;
       x = p->x;
@@ -158,7 +158,7 @@ TEST_F(BaseMapTest, MillerCoastlineIsCutAtTheDateLine) {
   EXPECT_EQ(CanvasAt(-21760, 20 * 240), kBlack);
   // Nothing runs across the map.
   for (int x = -20000; x <= 20000; x += 500) EXPECT_NE(CanvasAt(x, 15 * 240), kBlack) << x;
-  EXPECT_EQ(session().mapGeometry.CoastlinePreviousX, -21716);
+  EXPECT_EQ(session().CoastlinePreviousX, -21716);
 }
 
 TEST_F(BaseMapTest, MillerDateLineMemoryCarriesOverToTheNextBuild) {
@@ -167,7 +167,7 @@ TEST_F(BaseMapTest, MillerDateLineMemoryCarriesOverToTheNextBuild) {
   UseMiller();
   WriteCoastlines({{1001, 10 * 60, 170 * 60}, {1, 10 * 60, 175 * 60}});
   Build();
-  ASSERT_EQ(session().mapGeometry.CoastlinePreviousX, 21350);
+  ASSERT_EQ(session().CoastlinePreviousX, 21350);
   WriteCoastlines({{1, 30 * 60, -175 * 60}, {1, 30 * 60, -170 * 60}});
   Build();
   // The first point was replaced by the left edge point: the line comes from the edge.

@@ -88,6 +88,7 @@ TEST_F(MapViewTest, ViewOptionsLoadTheirDefaultsWhenEmpty) {
   EXPECT_FALSE(m.mnu15Degrees.Checked());
   EXPECT_FALSE(m.mnu45Degrees.Checked());
   EXPECT_TRUE(m.mnuGreatCircle.Checked());
+  EXPECT_EQ(&session().frame.Facts(), &AzimuthalMap());
   EXPECT_EQ(session().gcOptions.filter.chkBand.Value(0), 1);
   EXPECT_EQ(session().gcOptions.filter.chkBand.Value(4), 0);
   EXPECT_EQ(session().gcOptions.chkCall.Value(), 0);

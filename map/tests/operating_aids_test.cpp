@@ -40,7 +40,7 @@ class OperatingAidsTest : public MapSessionTest {
   }
   std::optional<GeoPoint> PlaceOfPixel(const RasterSurface& s, int px, int py) {
     const double x = s.FromPixelX(px + 0.5), y = s.FromPixelY(py + 0.5);
-    return MakeShownProjection(session().menus, session().mapGeometry)->Inverse({x, y});
+    return session().frame.Projection().Inverse({x, y});
   }
 };
 
@@ -102,7 +102,7 @@ TEST_F(OperatingAidsTest, GrayLineShadeFollowsTheSunsAltitudeOnBothMaps) {
 }
 
 TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
-  LoadOperatingAids(session().menus, session().aids, session().settings, ShownSection(session().menus));
+  LoadOperatingAids(session().menus, session().aids, session().settings, session().frame.Facts().section);
   ViewMenus& a = session().menus;
   for (const MenuItem* item :
        {&a.mnuGrayLine, &a.mnuDistanceRings, &a.mnuGridSquares, &a.mnuLongPath, &a.mnuMiles})
@@ -112,7 +112,7 @@ TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
   // Gray line and grid on the azimuthal map, long path everywhere.
   for (MenuItem* item : {&a.mnuGrayLine, &a.mnuGridSquares, &a.mnuLongPath}) {
     item->SetChecked(true);
-    SaveOperatingAid(session().settings, session().menus, *item);
+    SaveOperatingAid(session().settings, session().menus, session().frame.Facts().section, *item);
   }
   EXPECT_EQ(session().ReadIniString("GCMapOptions", "GrayLine"), "True");
   EXPECT_EQ(session().ReadIniString("GCMapOptions", "Grid"), "True");
@@ -121,14 +121,14 @@ TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
   EXPECT_EQ(session().ReadIniString("MCMapOptions", "GrayLine"), "");
 
   UseMiller();
-  LoadOperatingAids(session().menus, session().aids, session().settings, ShownSection(session().menus));
+  LoadOperatingAids(session().menus, session().aids, session().settings, session().frame.Facts().section);
   EXPECT_FALSE(a.mnuGrayLine.Checked());
   EXPECT_FALSE(a.mnuGridSquares.Checked());
   EXPECT_TRUE(a.mnuLongPath.Checked());
   EXPECT_FALSE(session().aids.grayLineTimer.Enabled());
 
   UseAzimuthal();
-  LoadOperatingAids(session().menus, session().aids, session().settings, ShownSection(session().menus));
+  LoadOperatingAids(session().menus, session().aids, session().settings, session().frame.Facts().section);
   EXPECT_TRUE(a.mnuGrayLine.Checked());
   EXPECT_TRUE(a.mnuGridSquares.Checked());
   EXPECT_TRUE(session().aids.grayLineTimer.Enabled());
@@ -137,11 +137,11 @@ TEST_F(OperatingAidsTest, SwitchesAreSavedPerMapWhenChangedAndOffWhenMissing) {
 TEST_F(OperatingAidsTest, PickedPathOnTheWorldMapIsTheGreatCircleCutAtTheEdge) {
   UseMiller();
   SetHome(35.68f, 139.69f);  // Tokyo
-  LoadOperatingAids(session().menus, session().aids, session().settings, ShownSection(session().menus));
+  LoadOperatingAids(session().menus, session().aids, session().settings, session().frame.Facts().section);
   session().menus.mnuLongPath.SetChecked(true);
   const double x = -157.86 * 122, y = 21.3 * 240;  // Honolulu
   session().plotLine.Show(139.69 * 122, 35.68 * 240, x, y, 1, 255);
-  SetPickedPaths(session().plotLine, session().menus, session().mapGeometry, x, y);
+  SetPickedPaths(session().plotLine, session().menus, session().frame, x, y);
   const PlotLine& line = session().plotLine;
   ASSERT_EQ(line.shortPath.size(), 2u);
   EXPECT_EQ(line.shortPath[0].back().x, 180 * 122);
@@ -163,7 +163,7 @@ TEST_F(OperatingAidsTest, PickedPathOnTheWorldMapIsTheGreatCircleCutAtTheEdge) {
 
   // Long Path off: only the short path's runs are left.
   session().menus.mnuLongPath.SetChecked(false);
-  SetPickedPaths(session().plotLine, session().menus, session().mapGeometry, x, y);
+  SetPickedPaths(session().plotLine, session().menus, session().frame, x, y);
   EXPECT_TRUE(line.longPath.empty());
   EXPECT_EQ(line.shortPath.size(), 2u);
 }
@@ -172,7 +172,7 @@ TEST_F(OperatingAidsTest, LongPathOnTheAzimuthalMapRunsOutToTheRimAndBackIn) {
   SetHome(42.36f, -71.06f);
   session().menus.mnuLongPath.SetChecked(true);
   session().plotLine.Show(0, 0, 3000, 4000, 1, 255);
-  SetPickedPaths(session().plotLine, session().menus, session().mapGeometry, 3000, 4000);
+  SetPickedPaths(session().plotLine, session().menus, session().frame, 3000, 4000);
   const PlotLine& line = session().plotLine;
   EXPECT_TRUE(line.shortPath.empty());  // the straight line from the centre stays
   ASSERT_EQ(line.longPath.size(), 2u);

@@ -76,10 +76,10 @@ class PlotPassTest : public ::testing::Test {
       s->SetBackColour(colours::kWhite);
       s->Clear();
     }
-    session.menus.mnuGreatCircle.SetChecked(true);
+    ShowProjection(session, AzimuthalMap());
     session.gcOptions.marker.Select(2);
     session.mcOptions.marker.Select(2);
-    SetHomeReference(session.mapGeometry, 0, 0);
+    SetHome(session, 0, 0);
   }
 
   PlotPassResult Plot(const std::vector<Qso>& qsos) { return PlotText(Log(qsos)); }
@@ -292,8 +292,7 @@ TEST_F(PlotPassTest, PlotPointsFollowTheLogOrderWhateverTheClass) {
 // On the Miller map 0.09375 N lies at y 22.5 and 0.25 E at x 30.5: the list shows the halves, PlotPoints
 // rounds them to the even neighbours.
 TEST_F(PlotPassTest, PlotPointsRoundHalvesToEven) {
-  session.menus.mnuGreatCircle.SetChecked(false);
-  session.menus.mnuMiller.SetChecked(true);
+  ShowProjection(session, MillerMap());
   Plot({{.call = "5H3ZZ", .lat = "0.09375", .lng = "-0.25"},
         {.call = "5H3ZY", .lat = "0.03125", .lng = "-0.75"}});
   ASSERT_EQ(session.plot.PlotPoints().size(), 2u);
@@ -338,8 +337,7 @@ TEST_F(PlotPassTest, LongitudeWithoutLatitudeShowsNoMessage) {
 }
 
 TEST_F(PlotPassTest, TheMillerMapFiltersWithItsOwnSetAndReloadsTheHome) {
-  session.menus.mnuGreatCircle.SetChecked(false);
-  session.menus.mnuMiller.SetChecked(true);
+  ShowProjection(session, MillerMap());
   session.gcOptions.filter.chkBand.SetValue(12, 1);  // the azimuthal set would reject 20M
   settings.WriteIniString("Globals", "Latitude", "42.3601");
   settings.WriteIniString("Globals", "Longitude", "-71.0589");
@@ -694,13 +692,13 @@ TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers)
 }
 
 TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
-  SetHomeReference(session.mapGeometry, 10, 10);
+  SetHome(session, 10, 10);
   Compose();
   EXPECT_EQ(PixelsNotWhite(), 0);
-  SetHomeReference(session.mapGeometry, 0, 0);
+  SetHome(session, 0, 0);
   Compose();
   EXPECT_EQ(session.visibleMap.Image(), plotted);
-  TickProjection(session.menus, MillerMap());
+  ShowProjection(session, MillerMap());
   Compose();
   EXPECT_EQ(PixelsNotWhite(), 0);
 }
@@ -722,7 +720,7 @@ TEST_F(MarkerLayerTest, QsosAddedOneByOneAreDrawnAgainOnTheMapTheyWerePlacedOn) 
   Compose();
   EXPECT_EQ(session.visibleMap.Image(), plotted);
 
-  TickProjection(session.menus, MillerMap());
+  ShowProjection(session, MillerMap());
   {
     ShownMapCanvas canvas(session);
     session.plot.AddQso(canvas, qsos.front());

@@ -15,6 +15,7 @@
 #include "map/MapGeometry.h"
 #include "map/MapSession.h"
 #include "map/PlotPass.h"
+#include "map/ProjectionTable.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "testsupport/TempDir.h"
@@ -74,7 +75,7 @@ class Pass {
       s->SetBackColour(colours::kWhite);
       s->Clear();
     }
-    session_.menus.mnuGreatCircle.SetChecked(true);
+    ShowProjection(session_, AzimuthalMap());
     session_.gcOptions.marker.Select(1);
     session_.gcOptions.positions.Select(static_cast<int>(positions));
     if (onlyTwentyMetres) {
@@ -83,7 +84,7 @@ class Pass {
       for (std::size_t i = 0; i < captions.size(); ++i)
         bands.SetValue(static_cast<int>(i), captions[i] == "20M" ? 1 : 0);
     }
-    SetHomeReference(session_.mapGeometry, 40, -75);
+    SetHome(session_, 40, -75);
   }
 
   HeadlessToolkit& Toolkit() { return toolkit_; }

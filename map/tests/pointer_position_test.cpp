@@ -41,7 +41,7 @@ TEST_F(MapSessionTest, PointerLineNamesThePlaceItsSquareDistanceAndBothBearings)
     else
       UseMiller();
     session().menus.mnuMiles.SetChecked(c.miles);
-    EXPECT_EQ(PointerPositionText(session().menus, session().mapGeometry, c.x, c.y), c.text);
+    EXPECT_EQ(PointerPositionText(session().menus, session().frame, c.x, c.y), c.text);
   }
 }
 

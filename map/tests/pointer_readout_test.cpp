@@ -243,12 +243,11 @@ TEST(PointerReadout, MouseMoveReadsTheBoxesOfTheProjectionShown) {
                       QsoAt("K1ZZ", QsoClass::Worked, 42.5f, -71.25f, "United States"));
   PointerReadout readout;
 
-  session.menus.mnuGreatCircle.SetChecked(true);
+  ShowProjection(session, AzimuthalMap());
   session.gcOptions.chkCall.SetValue(1);
   session.mcOptions.chkCountry.SetValue(1);
   EXPECT_EQ(PointerReadoutText(session.plot, ShownOptions(session), readout, 10.f, -20.f), "K1ZZ  ");
-  session.menus.mnuGreatCircle.SetChecked(false);
-  session.menus.mnuMiller.SetChecked(true);
+  ShowProjection(session, MillerMap());
   EXPECT_EQ(PointerReadoutText(session.plot, ShownOptions(session), readout, 10.f, -20.f), "United States: ");
 }
 

@@ -104,22 +104,20 @@ class ProjectionTableTest : public ::testing::Test {
   MapSession session{toolkit, ini, "."};
 };
 
-TEST_F(ProjectionTableTest, TheTickedMenuItemDecidesEveryFactOfTheMapShown) {
+TEST_F(ProjectionTableTest, TheFrameDecidesEveryFactOfTheMapShownAndTicksItsMenuItem) {
+  // A session before start-up shows the Miller map, as the unticked menus always said.
+  EXPECT_EQ(&session.frame.Facts(), &MillerMap());
   for (const ProjectionFacts* facts : AllProjections()) {
     SCOPED_TRACE(facts->name);
-    TickProjection(session.menus, *facts);
-    EXPECT_EQ(&ShownProjection(session.menus), facts);
+    ShowProjection(session, *facts);
+    EXPECT_EQ(&session.frame.Facts(), facts);
     for (const ProjectionFacts* other : AllProjections())
       EXPECT_EQ((session.menus.*(other->menu)).Checked(), other == facts) << other->name;
     EXPECT_EQ(&ShownOptions(session), &(session.*(facts->options)));
-    EXPECT_STREQ(ShownSection(session.menus), facts->section);
+    EXPECT_STREQ(session.frame.Facts().section, facts->section);
     EXPECT_EQ(ProjectionNamed(facts->name), facts);
     EXPECT_EQ(&ProjectionForDisplay(facts->displayValue), facts);
   }
-  // Neither ticked (a session before start-up) shows the Miller map, as the menus say.
-  session.menus.mnuGreatCircle.SetChecked(false);
-  session.menus.mnuMiller.SetChecked(false);
-  EXPECT_EQ(&ShownProjection(session.menus), &MillerMap());
 }
 
 TEST(ProjectionTable, DisplayValuesAndNames) {

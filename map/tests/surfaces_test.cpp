@@ -52,9 +52,9 @@ class SurfacesTest : public ::testing::TestWithParam<bool> {
 
 // Compass, meridians and markers of either map, drawn once on each backend at 667 pixels.
 TEST_P(SurfacesTest, PainterBackendDrawsWhereTheRasterBackendDraws) {
-  TickProjection(session.menus, GetParam() ? AzimuthalMap() : MillerMap());
+  ShowProjection(session, GetParam() ? AzimuthalMap() : MillerMap());
   SetUpMapSurfaces(session);
-  SetHomeReference(session.mapGeometry, 42.36f, -71.06f);
+  SetHome(session, 42.36f, -71.06f);
   session.stats.cmdMeridian.SetBackColour(0);
   session.gcOptions.marker.Select(2);
   session.mcOptions.marker.Select(2);
@@ -68,11 +68,10 @@ TEST_P(SurfacesTest, PainterBackendDrawsWhereTheRasterBackendDraws) {
     s->SetBackColour(colours::kWhite);
     s->Clear();
     s->SetScale(-kCanvasHalfExtent, kCanvasHalfExtent, 2 * kCanvasHalfExtent, -2 * kCanvasHalfExtent);
-    DrawGraticule(*MakeShownProjection(session.menus, session.mapGeometry),
-                  session.stats.cmdMeridian.BackColour(), *s);
+    DrawGraticule(session.frame.Projection(), session.stats.cmdMeridian.BackColour(), *s);
     if (GetParam()) DrawCompass(session.menus, session.mapGeometry, *s);
     for (const auto& [lat, lon] : {std::pair{51.5, -0.13}, std::pair{-33.9, 151.2}, std::pair{35.7, 139.7}})
-      if (const auto p = MakeShownProjection(session.menus, session.mapGeometry)->Forward(lat, lon))
+      if (const auto p = session.frame.Projection().Forward(lat, lon))
         DrawMarker(ShownMarkerStyle(session), *s, p->x, p->y, MakeColour(255, 0, 0));
   }
   painter.Painter().end();

@@ -248,7 +248,7 @@ TEST_F(TopoTest, OnOtherCanvasSizesEveryLandPixelTakesTheReliefOfItsPlace) {
     for (int y = 10; y < 20; ++y)
       for (int x = c.width / 2; x < c.width / 2 + 10; ++x) canvas.WritePixel(x, y, kDefaultWaterColour);
     ASSERT_TRUE(ApplyTopoOverlay(session(), false));
-    const auto projection = MakeShownProjection(session().menus, session().mapGeometry);
+    const Projection& projection = session().frame.Projection();
     const double pixelUnits = 44000.0 / c.width;
     long long left = 0, checked = 0;
     for (int y = 0; y < c.height; ++y)
@@ -263,7 +263,7 @@ TEST_F(TopoTest, OnOtherCanvasSizesEveryLandPixelTakesTheReliefOfItsPlace) {
           continue;
         left += got == kLand;
         if ((x * 7 + y * 13) % 97 != 0) continue;
-        const auto where = projection->Inverse({point.x, std::clamp(point.y, -21600.0, 21600.0)});
+        const auto where = projection.Inverse({point.x, std::clamp(point.y, -21600.0, 21600.0)});
         if (!where || std::abs(where->longitude) > 179) continue;  // the ramp turns at the date line
         const auto [red, green] = expected(where->latitude, where->longitude);
         ++checked;

@@ -291,7 +291,7 @@ void WaterBodiesTest::CheckEveryMap(const std::function<void()>& build,
     // shows the class of the polygons.
     std::string shown;
     const auto probe = [&](const NamedPlace& p, bool island) {
-      const auto at = MakeShownProjection(session().menus, session().mapGeometry)->Forward(p.lat, p.lon);
+      const auto at = session().frame.Projection().Forward(p.lat, p.lon);
       if (!at) return;
       const int cx = static_cast<int>(std::nearbyint(s.ToPixelX(at->x)));
       const int cy = static_cast<int>(std::nearbyint(s.ToPixelY(at->y)));
@@ -352,7 +352,7 @@ TEST_F(WaterBodiesTest, AtTwoThousandPixelsTheWholeBuildFillsEveryWaterFromEvery
   RasterSurface& canvas = session().baseCanvas;
   canvas.SetSizePixels(2000, 2000);
   CheckEveryMap([&] {
-    canvas.SetSizePixels(2000, ShownProjection(session().menus).disc ? 2000 : 1000);
+    canvas.SetSizePixels(2000, session().frame.Facts().disc ? 2000 : 1000);
     ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
   });
 }
@@ -363,7 +363,7 @@ TEST_F(WaterBodiesTest, AtEightThousandPixelsTheWholeBuildFillsEveryWater) {
   canvas.SetSizePixels(8000, 8000);
   CheckEveryMap(
       [&] {
-        canvas.SetSizePixels(8000, ShownProjection(session().menus).disc ? 8000 : 4000);
+        canvas.SetSizePixels(8000, session().frame.Facts().disc ? 8000 : 4000);
         ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
       },
       {"Miller", "Chicago", "Helsinki", "antipode of Chicago"});
@@ -377,7 +377,7 @@ TEST_F(WaterBodiesTest, OnLargerMapsThePolygonSeedsAloneFillEveryWater) {
     canvas.SetBackColour(colours::kWhite);
     canvas.RemovePicture();
     canvas.SetForeColour(colours::kBlack);
-    if (ShownProjection(session().menus).disc) canvas.Circle(0, 0, session().mapGeometry.MapRadius);
+    if (session().frame.Facts().disc) canvas.Circle(0, 0, session().mapGeometry.MapRadius);
     FloodFillAt(canvas.ToPixelX(0), canvas.ToPixelY(0), kDefaultLandColour, canvas);
     DrawCoastlines(session());
     PaintPolygonWater(session());
@@ -403,7 +403,7 @@ class PolygonWaterTest : public MapSessionTest {
     WriteCoastlines(r);
   }
   Colour At(double lat, double lon) {
-    const auto at = MakeShownProjection(session().menus, session().mapGeometry)->Forward(lat, lon);
+    const auto at = session().frame.Projection().Forward(lat, lon);
     EXPECT_TRUE(at.has_value());
     return at ? CanvasAt(at->x, at->y) : RasterSurface::kNoPixel;
   }
@@ -447,7 +447,7 @@ TEST_F(PolygonWaterTest, PixelPositionsInvertBothProjections) {
         Case{true, 0.35f, 32.58f, -40, -60}, Case{false, 0, 0, 53.5, 108}, Case{false, 0, 0, -60, -170}}) {
     c.azimuthal ? UseAzimuthal() : UseMiller();
     SetHome(c.homeLat, c.homeLon);
-    const auto at = MakeShownProjection(session().menus, session().mapGeometry)->Forward(c.lat, c.lon);
+    const auto at = session().frame.Projection().Forward(c.lat, c.lon);
     ASSERT_TRUE(at.has_value());
     const RasterSurface& s = session().baseCanvas;
     const auto where = CanvasPixelPosition(session(), s.ToPixelX(at->x), s.ToPixelY(at->y));

@@ -76,34 +76,29 @@ MessageAnswer QtToolkit::ShowMessage(const std::string& text, MessageStyle style
   }
 }
 
-namespace {
-
-// "ADIF Files (*.ADI)|*.ADI" becomes Qt's "ADIF Files (*.ADI *.adi)" so that both spellings show on this
-// desktop.
-QString QtFilters(const std::string& filter) {
+// "ADIF Files (*.adi;*.adif)|*.adi;*.adif|All files (*)|*" becomes Qt's
+// "ADIF Files (*.adi *.ADI *.adif *.ADIF);;All files (*)": a pattern in lower and in upper case, since the
+// dialogs of this desktop match names as they are spelled.
+QString QtFileDialogFilters(const std::string& filter) {
   QStringList parts = ToQString(filter).split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    QStringList both;
-    for (const QString& p : patterns) {
-      both << p;
-      if (p.toLower() != p) both << p.toLower();
-    }
+    QStringList patterns;
+    for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+      for (const QString& spelling : {p, p.toLower(), p.toUpper()})
+        if (!patterns.contains(spelling)) patterns << spelling;
     QString description = parts[i];
     const qsizetype open = description.indexOf(QLatin1Char('('));
     if (open >= 0) description = description.left(open).trimmed();
-    filters << QStringLiteral("%1 (%2)").arg(description, both.join(QLatin1Char(' ')));
+    filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
   }
   return filters.join(QStringLiteral(";;"));
 }
 
-}  // namespace
-
 std::optional<std::string> QtToolkit::ChooseOpenFile(const OpenFileRequest& request) {
   const QString chosen =
       QFileDialog::getOpenFileName(parent_, ToQString(request.title), ToQString(request.initialFolder),
-                                   QtFilters(request.filter), nullptr, QFileDialog::ReadOnly);
+                                   QtFileDialogFilters(request.filter), nullptr, QFileDialog::ReadOnly);
   if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return std::nullopt;
   const QByteArray local = chosen.toLocal8Bit();
   return std::string(local.constData(), static_cast<size_t>(local.size()));
@@ -111,8 +106,8 @@ std::optional<std::string> QtToolkit::ChooseOpenFile(const OpenFileRequest& requ
 
 std::optional<SaveMapChoice> QtToolkit::ChooseSaveMap(const SaveMapRequest& request) {
   const QString folder = QDir(ToQString(request.initialFolder)).filePath(ToQString(request.fileName));
-  const QString chosen =
-      QFileDialog::getSaveFileName(parent_, ToQString(request.title), folder, QtFilters(request.filter));
+  const QString chosen = QFileDialog::getSaveFileName(parent_, ToQString(request.title), folder,
+                                                      QtFileDialogFilters(request.filter));
   if (chosen.isEmpty()) return std::nullopt;
   const bool pdf = chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
 

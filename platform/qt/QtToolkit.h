@@ -31,6 +31,8 @@ class QtToolkit : public Toolkit {
 
 // Latin-1 text of the engine to and from Qt strings.
 QString ToQString(const std::string& text);
+// A filter of the open- and save-file requests ("Name (*.a;*.b)|*.a;*.b|...") as Qt's dialogs take it.
+QString QtFileDialogFilters(const std::string& filter);
 std::string FromQString(const QString& text);
 
 }  // namespace tolvane

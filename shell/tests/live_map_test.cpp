@@ -1,3 +1,4 @@
+#include "map/ProjectionTable.h"
 #include "shell/LiveMap.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +42,11 @@ std::string Record(const std::string& call, const std::string& band, const std::
 struct LiveSession : SessionFolder<> {
   LiveSession() {
     WriteDefaultFieldList(dir.Path());
-    session.menus.mnuGreatCircle.SetChecked(true);
+    ShowProjection(session, AzimuthalMap());
     session.gcOptions.marker.Select(2);
     SetUpMapSurfaces(session);
     session.visibleMap.SetSizePixels(667, 667);
-    SetHomeReference(session.mapGeometry, 42, -71);
+    SetHome(session, 42, -71);
     session.gcOptions.filter.chkBand.SetValue(7, 1);  // 20M
     session.hooks.setMainWindowTitle = [this](const std::string& t) { titles.push_back(t); };
   }

@@ -40,17 +40,16 @@ class LogCommandsTest : public ::testing::Test {
   LogCommandsTest()
       : settings(dir.File("Tolvane.ini"), IniFile::Mode::MemoryOnly), session(toolkit, settings, dir.Path()) {
     WriteDefaultFieldList(dir.Path());
-    session.menus.mnuGreatCircle.SetChecked(true);
+    ShowProjection(session, AzimuthalMap());
     session.gcOptions.marker.Select(2);
     SetUpMapSurfaces(session);
     RasterSurface saved;
     saved.SetSizePixels(667, 667);
     saved.SetBackColour(kSavedMapColour);
     saved.Clear();
-    EXPECT_TRUE(
-        saved.SaveImage(BaseMapFilePath(session.programDir, ShownProjection(session.menus)).string()));
+    EXPECT_TRUE(saved.SaveImage(BaseMapFilePath(session.programDir, session.frame.Facts()).string()));
     session.visibleMap.SetSizePixels(667, 667);
-    SetHomeReference(session.mapGeometry, 0, 0);
+    SetHome(session, 0, 0);
   }
 
   std::string WriteLog(const std::string& name, const std::string& call) {
@@ -92,7 +91,7 @@ TEST_F(LogCommandsTest, OpenAdifFileAsksInTheFolderOfTheLastLog) {
   ChooseLogFile(session);
   ASSERT_EQ(toolkit.openFileRequests.size(), 1u);
   EXPECT_EQ(toolkit.openFileRequests[0].title, "Load Log Input File");
-  EXPECT_EQ(toolkit.openFileRequests[0].filter, "ADIF Files (*.ADI)|*.ADI");
+  EXPECT_EQ(toolkit.openFileRequests[0].filter, "ADIF Files (*.adi;*.adif)|*.adi;*.adif|All files (*)|*");
   EXPECT_EQ(toolkit.openFileRequests[0].initialFolder, "/home/op/logs/");
   EXPECT_EQ(session.AdifFileName, dir.File("new.adi"));
   EXPECT_EQ(settings.ReadIniString("Log", "ADIFile", ""), dir.File("new.adi"));

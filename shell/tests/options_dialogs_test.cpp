@@ -4,6 +4,7 @@
 #include <string>
 
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/OptionsDialogs.h"
 #include "shell/Settings.h"
@@ -22,7 +23,7 @@ using testing::WriteFileBytes;
 struct Fixture : testing::SessionFolder<> {
   Fixture() {
     LoadSettings(session);
-    session.menus.mnuGreatCircle.SetChecked(true);
+    ShowProjection(session, AzimuthalMap());
   }
 };
 
@@ -141,8 +142,7 @@ TEST(MapOptionsApply, PlotsAgainWhenALogIsPlottedOnItsMap) {
 
 TEST(MapOptionsApply, TheMillerDialogWritesItsOwnSection) {
   Fixture f;
-  f.session.menus.mnuGreatCircle.SetChecked(false);
-  f.session.menus.mnuMiller.SetChecked(true);
+  ShowProjection(f.session, MillerMap());
   MapOptionsDialog& d = f.session.mcOptions;
   LoadMapOptionsDialog(f.session, d);
   d.filter.chkMode.SetValue(1, 1);
@@ -246,7 +246,7 @@ TEST(BadSettings, NonsenseValuesReadAsMissingAndTheFileStaysAsItWas) {
   IniFile ini(dir.File("Tolvane.ini"));
   Session session(toolkit, ini, dir.Path());
   LoadSettings(session);
-  session.menus.mnuGreatCircle.SetChecked(true);
+  ShowProjection(session, AzimuthalMap());
   LoadMapOptionsDialog(session, session.gcOptions);
   LoadStatsWindow(session);
 

@@ -68,8 +68,7 @@ class SaveMapTest : public ::testing::Test {
   }
 
   void ShowMap(bool azimuthal, int width, int height) {
-    session_->menus.mnuGreatCircle.SetChecked(azimuthal);
-    session_->menus.mnuMiller.SetChecked(!azimuthal);
+    ShowProjection(*session_, azimuthal ? AzimuthalMap() : MillerMap());
     RasterSurface& visibleMap = session_->visibleMap;
     visibleMap.SetSizePixels(width, height);
     visibleMap.SetScale(-22000, 22000, 44000, -44000);

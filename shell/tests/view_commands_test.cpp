@@ -54,7 +54,7 @@ class ViewCommandsTest : public ::testing::Test {
     WriteFileBytes(dir.File("paintma.txt"), "25,35\r\n");
     SetUpMapSurfaces(session);
     session.visibleMap.SetSizePixels(667, 667);
-    session.menus.mnuGreatCircle.SetChecked(true);
+    ShowProjection(session, AzimuthalMap());
     session.gcOptions.marker.Select(2);
     EXPECT_TRUE(BuildBaseMap(session));
     session.hooks.layoutMainWindow = [this] {

@@ -21,10 +21,7 @@ struct Fixture : testing::SessionFolder<HeadlessToolkit, MapSession> {
     SetUpMapSurfaces(session);
     ShowMap(true);
   }
-  void ShowMap(bool azimuthal) {
-    session.menus.mnuGreatCircle.SetChecked(azimuthal);
-    session.menus.mnuMiller.SetChecked(!azimuthal);
-  }
+  void ShowMap(bool azimuthal) { ShowProjection(session, azimuthal ? AzimuthalMap() : MillerMap()); }
 };
 
 std::string Lines(std::initializer_list<const char*> lines) {
@@ -227,8 +224,7 @@ TEST(PlotLine, APickDrawsFromHomeInTheLineColourAndWidth) {
   // On the Miller map the line starts at home's Miller position: 122 units per degree east, 240 per degree
   // north.
   f.ShowMap(false);
-  f.session.mapGeometry.HomeLatitude = 42.5f;
-  f.session.mapGeometry.HomeLongitude = -71.0f;
+  SetHome(f.session, 42.5f, -71.0f);
   f.session.plot.AddQso(canvas.Then(MapPoint{0, 12360}), QsoAt("G4ZZ", QsoClass::Worked));
   f.session.stats.lstWorked.Select(0);
   EXPECT_DOUBLE_EQ(line.x1, -71.0 * 122);

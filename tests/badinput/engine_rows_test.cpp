@@ -75,8 +75,7 @@ struct Program {
     session = std::make_unique<Session>(toolkit, *settings, dir.Path());
     LoadSettings(*session);
     WriteDefaultFieldList(dir.Path());
-    session->menus.mnuGreatCircle.SetChecked(azimuthal);
-    session->menus.mnuMiller.SetChecked(!azimuthal);
+    ShowProjection(*session, azimuthal ? AzimuthalMap() : MillerMap());
     if (azimuthal)
       LoadGCViewOptions(*session);
     else

@@ -469,7 +469,7 @@ TEST_F(GoldenTest, PlotPointsOfEveryLog) {
       std::ostringstream err;
       auto cli = MakeCliSession(folder, work.File("sample.ini"), std::string(projection), err);
       Session& session = cli->session;
-      session.visibleMap.SetSizePixels(667, ShownProjection(session.menus).disc ? 667 : 333);
+      session.visibleMap.SetSizePixels(667, session.frame.Facts().disc ? 667 : 333);
       BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
       RefreshVisibleMap(session);
       session.AdifFileName = work.File(log.name + ".adi");

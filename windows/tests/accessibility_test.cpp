@@ -11,6 +11,7 @@
 #include <string>
 
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/Settings.h"
 #include "testsupport/SessionFolder.h"
@@ -27,7 +28,7 @@ struct Fixture : testing::SessionFolder<QtToolkit> {
   Fixture() {
     LoadSettings(session);
     SetUpMapSurfaces(session);
-    session.menus.mnuGreatCircle.SetChecked(true);
+    ShowProjection(session, AzimuthalMap());
   }
 };
 

@@ -74,10 +74,7 @@ struct Fixture : testing::SessionFolder<AnsweringToolkit> {
     SetUpMapSurfaces(session);
     ShowMap(true);
   }
-  void ShowMap(bool azimuthal) {
-    session.menus.mnuGreatCircle.SetChecked(azimuthal);
-    session.menus.mnuMiller.SetChecked(!azimuthal);
-  }
+  void ShowMap(bool azimuthal) { ShowProjection(session, azimuthal ? AzimuthalMap() : MillerMap()); }
 };
 
 template <typename T>

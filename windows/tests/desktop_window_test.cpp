@@ -336,5 +336,18 @@ TEST(SingleInstance, ASecondStartHandsItsLogToTheRunningProgramAndEnds) {
   EXPECT_TRUE(next.Listen(InstanceSocketPath(QString::fromStdString(runtime.Path().string()), "other.ini")));
 }
 
+// What the open-file dialog lists: logs by either extension in lower and upper case, and every file.
+TEST(FileDialogFilters, EachPatternInBothCasesAndEveryFilterOfTheRequest) {
+  const struct {
+    const char* request;
+    const char* qt;
+  } cases[] = {
+      {"ADIF Files (*.adi;*.adif)|*.adi;*.adif|All files (*)|*",
+       "ADIF Files (*.adi *.ADI *.adif *.ADIF);;All files (*)"},
+      {"Pictures (*.JPG;*.bmp)|*.JPG;*.bmp", "Pictures (*.JPG *.jpg *.bmp *.BMP)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QtFileDialogFilters(c.request).toStdString(), c.qt) << c.request;
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/Settings.h"
@@ -74,7 +75,7 @@ TEST(Screenshots, CompanionWindows) {
   }
   LoadSettings(session);
   SetUpMapSurfaces(session);
-  session.menus.mnuGreatCircle.SetChecked(true);
+  ShowProjection(session, AzimuthalMap());
   for (const auto& [key, value] :
        {std::pair{"Band0", "0"}, std::pair{"Band3", "1"}, std::pair{"Band4", "1"}, std::pair{"Band12", "1"},
         std::pair{"Mode0", "0"}, std::pair{"Mode1", "1"}, std::pair{"Mode3", "1"}})
@@ -109,8 +110,7 @@ TEST(Screenshots, CompanionWindows) {
     Shoot(&gc, "gc-options");
   }
   {
-    session.menus.mnuGreatCircle.SetChecked(false);
-    session.menus.mnuMiller.SetChecked(true);
+    ShowProjection(session, MillerMap());
     MapOptionsWindow mc(session, session.mcOptions, nullptr);
     Shoot(&mc, "mc-options");
   }

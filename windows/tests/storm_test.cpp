@@ -441,7 +441,7 @@ void CheckExport(SeedRun& run, const std::string& settingsAtStart, const TempDir
 
 void CheckRebuild(SeedRun& run, const std::string& settingsAtStart) {
   Session& s = run.S();
-  const fs::path saved = run.ProgramFolder() / ShownProjection(s.menus).baseMapFile;
+  const fs::path saved = run.ProgramFolder() / s.frame.Facts().baseMapFile;
   const QImage got(QString::fromStdString(saved.string()));
   ASSERT_FALSE(got.isNull()) << "no saved base map";
   Reference ref(run, settingsAtStart);
@@ -567,7 +567,7 @@ TEST(LongWorkCollisions, AFilterBoxClickedDuringAPassChangesOnlyTheNextPass) {
   ASSERT_EQ(quiet.size(), 8u);
 
   run.App().Main().Action(MenuId::PlotOptions)->trigger();
-  const char* dialog = ShownProjection(run.S().menus).disc ? "frmGCMapOptions" : "frmMCMapOptions";
+  const char* dialog = run.S().frame.Facts().disc ? "frmGCMapOptions" : "frmMCMapOptions";
   QCheckBox* band20 = storm::FindWindowChild<QCheckBox>(dialog, QStringLiteral("chkBand(7)"));
   ASSERT_NE(band20, nullptr);
   int yields = 0;

@@ -1,0 +1,33 @@
+#include "map/PlotPassSink.h"
+
+#include <string>
+
+#include "loginput/QsoFilter.h"
+
+namespace tolvane {
+
+namespace {
+constexpr std::uint8_t kStandardFieldsWouldPlace = 1;
+}  // namespace
+
+QsoVerdict PlotSink::Select(const Qso& qso, const QsoFieldValues& values) const {
+  if (!QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, filter_)) return {};
+  const bool wouldPlace = !qso.Position && wider_ != nullptr && wider_->Resolve(values);
+  return {true, wouldPlace ? kStandardFieldsWouldPlace : std::uint8_t{0}};
+}
+
+bool PlotSink::Take(const Qso& qso, std::uint8_t note) {
+  counts_.AnyQsoPassedFilter = true;
+  if (qso.Position) {
+    ++counts_.QsosPlotted;
+    ++counts_.FromSource[static_cast<std::size_t>(qso.Position->Source)];
+    Keep(qso);
+    return true;
+  }
+  if (note == kStandardFieldsWouldPlace) ++counts_.StandardFieldsWouldPlace;
+  ++counts_.NotPlottedCount;
+  notPlotted_.AddItem(std::string(qso.Call));
+  return true;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "loginput/FilterOptions.h"
+#include "loginput/LogPass.h"
+#include "loginput/PositionResolver.h"
+#include "map/PlotPass.h"
+#include "platform/Controls.h"
+
+namespace tolvane {
+
+// What the map makes of the QSOs of a log pass, and of those received live: the filter of the map, the
+// counts of the summary, and where each QSO that passes goes (kept for the map with its position, or its
+// call listed under "Unable to Plot" without one). What becomes of a QSO kept is the subclass's.
+class PlotSink : public QsoSink {
+ public:
+  // `wider`: the standard fields, to count the QSOs they would place that the option left without a
+  // position; none when the option reads more than the Logger32 fields.
+  PlotSink(const FilterOptionSet& filter, const PositionResolver* wider, PlotPassCounts& counts,
+           ListBox& notPlotted)
+      : filter_(filter), wider_(wider), counts_(counts), notPlotted_(notPlotted) {}
+
+  // Passes the filter; notes whether the standard fields would place a QSO left without a position.
+  QsoVerdict Select(const Qso& qso, const QsoFieldValues& values) const override;
+  // Counts the QSO (AnyQsoPassedFilter, QsosPlotted and FromSource, or NotPlottedCount and
+  // StandardFieldsWouldPlace) and keeps or lists it.
+  bool Take(const Qso& qso, std::uint8_t note) override;
+
+ protected:
+  // A QSO that passed with a position.
+  virtual void Keep(const Qso& qso) = 0;
+  PlotPassCounts& Counts() { return counts_; }
+
+ private:
+  const FilterOptionSet& filter_;
+  const PositionResolver* wider_;
+  PlotPassCounts& counts_;
+  ListBox& notPlotted_;
+};
+
+}  // namespace tolvane
