@@ -84,7 +84,8 @@ ExportOutcome ExportOnce() {
   Session session(tk, ini, f.program);
   session.AdifFileName = f.log.string();
   GoogleExport exp;
-  return mnuGoogle(session, exp);
+  const GoogleOptionsDialog google;
+  return ExportGoogleFile(session, google, exp);
 }
 
 std::string KmlText() {

@@ -8,13 +8,14 @@ cd "$(dirname "$0")/.."
 declare -A allowed=(
   [platform]="platform"
   [loginput]="platform loginput"
-  [map]="platform loginput map"
-  [export]="platform loginput map export"
-  [stats]="platform loginput map stats"
+  [awards]="platform loginput awards"
+  [map]="platform loginput awards map"
+  [export]="platform loginput awards map export"
+  [stats]="platform loginput awards map stats"
   [live]="platform loginput live"
-  [shell]="platform loginput map export stats live shell"
-  [windows]="platform loginput map export stats live shell windows"
-  [app]="platform loginput map export stats live shell windows app"
+  [shell]="platform loginput awards map export stats live shell"
+  [windows]="platform loginput awards map export stats live shell windows"
+  [app]="platform loginput awards map export stats live shell windows app"
 )
 
 status=0

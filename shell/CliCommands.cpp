@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "platform/Toolkit.h"
+#include "shell/CliAwards.h"
 #include "shell/CliBasemap.h"
 #include "shell/CliKmz.h"
 #include "shell/CliLive.h"
@@ -34,6 +35,8 @@ const char kUsage[] =
     "  locate        print map positions of points around a home station\n"
     "  live          listen for QSOs sent over UDP for some seconds and map them as they arrive\n"
     "  sun           print where the sun stands overhead, and sunrise and sunset at a home station\n"
+    "  awards LOG    count the DXCC entities, zones, continents, states and grid squares worked and "
+    "confirmed\n"
     "\n"
     "Settings come from Tolvane.ini of the program folder, or from --settings PATH; they are never written.\n"
     "Run 'tolvane-cli COMMAND --help' for the options of a command.\n";
@@ -52,7 +55,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   static const std::map<std::string, Command> commands{
       {"plot", &RunPlotCommand},     {"kmz", &RunKmzCommand},   {"basemap", &RunBasemapCommand},
-      {"locate", &RunLocateCommand}, {"live", &RunLiveCommand}, {"sun", &RunSunCommand}};
+      {"locate", &RunLocateCommand}, {"live", &RunLiveCommand}, {"sun", &RunSunCommand},
+      {"awards", &RunAwardsCommand}};
   const auto it = commands.find(args[0]);
   if (it == commands.end()) {
     err << "tolvane-cli: unknown command '" << args[0] << "'\n\n" << kUsage;

@@ -87,12 +87,12 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (RefuseOutputOverInput(err, "kmz", kmzPath, inputs)) return 1;
   auto cli = MakeCliSession(programDir, settings, std::nullopt, err);
   Session& s = cli->session;
-  if (positionFields) s.googleOptions.positions.Select(static_cast<int>(*positionFields));
+  if (positionFields) cli->googleOptions.positions.Select(static_cast<int>(*positionFields));
   s.AdifFileName = absoluteLog;
   GoogleExport exp;
   ExportOptions options;
   if (kmzOut) options.kmzOut = kmzPath;
-  const ExportOutcome outcome = mnuGoogle(s, exp, options);
+  const ExportOutcome outcome = ExportGoogleFile(s, cli->googleOptions, exp, options);
   for (const std::string& line : s.stats.lstStats.Items()) out << line << '\n';
   if (exp.positionFields == PositionFields::StandardAndCountry && !exp.positions.HasCountries())
     err << "tolvane-cli kmz: " << CliMessageText(CountryTableMissingMessage());

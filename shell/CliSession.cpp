@@ -108,6 +108,7 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   Session& s = cli->session;
   StartUpOptions options;
   options.withWindow = false;
+  options.googleOptions = &cli->googleOptions;
   // tolvane-cli checked the name of --projection before.
   if (projection) options.projection = ProjectionNamed(*projection);
   RunStartUp(s, StartUpWindows{}, options);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/GoogleMapOptions.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/CliSupport.h"
@@ -23,6 +24,7 @@ struct CliSession {
   HeadlessToolkit toolkit;
   IniFile settings;
   Session session;
+  GoogleOptionsDialog googleOptions;  // for kmz, read at start-up like the window program's
 };
 
 // Sets up the session with the window program's start-up, without its window: settings (the named file, else

@@ -31,14 +31,15 @@ class SessionExportHost final : public ExportHost {
 
 }  // namespace
 
-ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions& options) {
+ExportOutcome ExportGoogleFile(Session& session, const GoogleOptionsDialog& googleOptions, GoogleExport& exp,
+                               const ExportOptions& options) {
   // Ended after the export has closed its progress window.
   SessionWork work(session, LongWork::Export);
   SessionExportHost host(session);
   const GoogleExportJob job{session.AdifFileName,
                             options,
                             session.programDir,
-                            session.googleOptions,
+                            googleOptions,
                             session.settings,
                             session.toolkit,
                             host,
@@ -46,9 +47,9 @@ ExportOutcome mnuGoogle(Session& session, GoogleExport& exp, const ExportOptions
   return CreateGoogleFile(job, exp);
 }
 
-void mnuGoogle(Session& session) {
+void ExportGoogleFile(Session& session, const GoogleOptionsDialog& googleOptions) {
   GoogleExport exp;
-  mnuGoogle(session, exp);
+  ExportGoogleFile(session, googleOptions, exp);
 }
 
 }  // namespace tolvane

@@ -97,24 +97,23 @@ void DiscardMapOptionsDialog(Session& session, MapOptionsDialog& dialog, const M
   ReadMapOptionsDialog(session.settings, MapOptionsSection(session, dialog), dialog);
 }
 
-void GoogleMarkerClicked(Session& session, int index) {
+void GoogleMarkerClicked(GoogleOptionsDialog& d, IniFile& settings, int index) {
   if (index < 0 || index > 2) return;
-  session.googleOptions.marker.Select(index);
-  session.WriteIniString("GoogleMapOptions", "Marker", kMarkerWords[index]);
+  d.marker.Select(index);
+  settings.WriteIniString("GoogleMapOptions", "Marker", kMarkerWords[index]);
 }
 
-void ApplyGoogleOptionsDialog(Session& session) {
-  const GoogleOptionsDialog& d = session.googleOptions;
+void ApplyGoogleOptionsDialog(const GoogleOptionsDialog& d, IniFile& settings) {
   for (const Group& g : kGroups) {
     const CheckGroup& boxes = d.filter.*(g.boxes);
     for (int i = 0; i < boxes.Count(); ++i) {
       const std::string key = g.prefix + std::to_string(i);
-      if (StoresBoxKey(i, boxes.Value(i), !session.ReadIniString("GoogleMapOptions", key, "").empty()))
-        session.WriteIniString("GoogleMapOptions", key, std::to_string(boxes.Value(i)));
+      if (StoresBoxKey(i, boxes.Value(i), !settings.ReadIniString("GoogleMapOptions", key, "").empty()))
+        settings.WriteIniString("GoogleMapOptions", key, std::to_string(boxes.Value(i)));
     }
   }
-  session.WriteIniString("GoogleMapOptions", "Call", std::to_string(d.chkCall.Value()));
-  WritePositionsOption(session.settings, "GoogleMapOptions", d.positions);
+  settings.WriteIniString("GoogleMapOptions", "Call", std::to_string(d.chkCall.Value()));
+  WritePositionsOption(settings, "GoogleMapOptions", d.positions);
 }
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "export/GoogleMapOptions.h"
 #include "shell/Session.h"
 
 // The logic of the three options dialogs: frmGCMapOptions and frmMCMapOptions (the option sets of the two
@@ -41,9 +42,9 @@ void DiscardMapOptionsDialog(Session& session, MapOptionsDialog& dialog, const M
 
 // A click on a marker option of the Google dialog: selects it and writes Marker of [GoogleMapOptions] at once
 // as "Small", "Medium" or "Large".
-void GoogleMarkerClicked(Session& session, int index);
+void GoogleMarkerClicked(GoogleOptionsDialog& dialog, IniFile& settings, int index);
 // The Google dialog's Apply: Band0..Band12, Mode0..Mode3, IOTA0..IOTA7 and Call of [GoogleMapOptions] from
 // the boxes. The dialog is then hidden, not closed: its controls stay the export's option set.
-void ApplyGoogleOptionsDialog(Session& session);
+void ApplyGoogleOptionsDialog(const GoogleOptionsDialog& dialog, IniFile& settings);
 
 }  // namespace tolvane

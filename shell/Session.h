@@ -2,19 +2,18 @@
 
 #include <string>
 
-#include "export/GoogleMapOptions.h"
 #include "map/MapSession.h"
 
 // The state of one running Tolvane: the map's part (map/MapSession.h) and what only the shell reads — the
-// export's options and the window's once-only questions. Commands take it; what they call in the map takes
-// the map's part or the piece it needs.
+// window's once-only questions. The Google Map Options are not here: the window program and tolvane-cli kmz
+// hold them for the options window and the export, the only two that read them. Commands take it; what they
+// call in the map takes the map's part or the piece it needs.
 namespace tolvane {
 
 struct Session : MapSession {
   using MapSession::MapSession;
 
-  GoogleOptionsDialog googleOptions;  // frmGoogleMapOptions (export/GoogleMapOptions.h)
-  bool MapReady = false;              // the window has the map laid out; its resizes are the user's
+  bool MapReady = false;  // the window has the map laid out; its resizes are the user's
   // The log the window last offered to plot from its standard fields, and whether it has named the lines
   // the field list lacks for a position option: each is asked or said once.
   std::string PositionHintShownFor;

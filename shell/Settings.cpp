@@ -90,13 +90,12 @@ void CompleteFilterGroups(Session& s, const char* section, FilterOptionSet& filt
   }
 }
 
-void CompletionPass(Session& s) {
+void CompletionPass(Session& s, GoogleOptionsDialog& google) {
   Complete(s, "Globals", "Latitude", "0");
   Complete(s, "Globals", "Longitude", "0");
   Complete(s, "Globals", "GCHeight", "8000");
   Complete(s, "Globals", "MlWidth", "7000");
 
-  GoogleOptionsDialog& google = s.googleOptions;
   CompleteFilterGroups(s, "GoogleMapOptions", google.filter);
   const std::string marker = Complete(s, "GoogleMapOptions", "Marker", "Large");
   // Any other word (a lower-case "large") selects nothing new: the option stays as it was.
@@ -125,11 +124,16 @@ void CompletionPass(Session& s) {
 
 }  // namespace
 
-void LoadSettings(Session& session) {
+void LoadSettings(Session& session, GoogleOptionsDialog& googleOptions) {
   if (!session.settings.Exists())
     CreationPass(session);
   else
-    CompletionPass(session);
+    CompletionPass(session, googleOptions);
+}
+
+void LoadSettings(Session& session) {
+  GoogleOptionsDialog unread;
+  LoadSettings(session, unread);
 }
 
 }  // namespace tolvane

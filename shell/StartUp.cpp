@@ -59,7 +59,10 @@ void LoadButtonColours(Session& session, const char* section, bool includeMeridi
 
 bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions& options) {
   const bool firstRun = !s.settings.Exists();
-  LoadSettings(s);
+  if (options.googleOptions)
+    LoadSettings(s, *options.googleOptions);
+  else
+    LoadSettings(s);
   // A home that is no place on the earth is asked for as at a first start.
   if ((firstRun || !HomeInSettingsIsUsable(s.settings)) && windows.showHomeStationDialogModal)
     windows.showHomeStationDialogModal();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "export/GoogleMapOptions.h"
 #include "map/ProjectionTable.h"
 #include "shell/Session.h"
 
@@ -41,6 +42,8 @@ struct StartUpOptions {
   bool withWindow = true;
   // The projection to show; without it, the one of the settings' Display.
   const ProjectionFacts* projection = nullptr;
+  // The Google Map Options, read from the settings when given.
+  GoogleOptionsDialog* googleOptions = nullptr;
 };
 
 // The main window's load event, and the start of every tolvane-cli command: the whole start-up sequence in

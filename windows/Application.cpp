@@ -259,7 +259,9 @@ void Application::Start(const std::string& log) {
       connect(window, &QWindow::screenChanged, this, [this] { resizeSettle_.start(); });
     }
   };
-  RunStartUp(session_, windows);
+  StartUpOptions options;
+  options.googleOptions = &googleOptions_;
+  RunStartUp(session_, windows, options);
   SyncLongWorkMenus();  // a base map built at start-up may have greyed the menu
   StartSavedLiveMap(session_, *live_);
   started_ = true;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "export/GoogleMapOptions.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/LiveMapRunner.h"
 #include "shell/Session.h"
@@ -26,6 +27,8 @@ class Application : public QObject {
   ~Application() override;
 
   Session& GetSession() { return session_; }
+  // The Google Map Options: read at start-up, changed by their window, read by each export.
+  GoogleOptionsDialog& GoogleOptions() { return googleOptions_; }
   QtToolkit& Toolkit() { return toolkit_; }
   MainWindow& Main() { return *main_; }
   LiveMapRunner& Live() { return *live_; }
@@ -74,6 +77,7 @@ class Application : public QObject {
   void RunGuarded(bool exclusive, const std::function<void()>& command);
 
   Session& session_;
+  GoogleOptionsDialog googleOptions_;
   QtToolkit& toolkit_;
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<LiveMapRunner> live_;

@@ -21,7 +21,7 @@ void RegisterEngineCommands(Application& app) {
   add(MenuId::LoadADIF, &LoadAdifLog);
   add(MenuId::ClearMap, &ClearMap);
   add(MenuId::Abort, &RequestAbort);
-  add(MenuId::Google, static_cast<void (*)(Session&)>(&mnuGoogle));
+  app.RegisterCommand(MenuId::Google, [&app, &s] { ExportGoogleFile(s, app.GoogleOptions()); });
   add(MenuId::GreatCircle, &ShowAzimuthalMap);
   add(MenuId::Miller, &ShowMillerMap);
   add(MenuId::RecreateMap, &RecreateBaseMap);

@@ -73,7 +73,8 @@ class Companions : public QObject {
   }
 
   void GoogleOptions() {
-    if (!googleOptions_) googleOptions_ = new GoogleOptionsWindow(session_, &app_.Main());
+    if (!googleOptions_)
+      googleOptions_ = new GoogleOptionsWindow(app_.GoogleOptions(), session_.settings, &app_.Main());
     ShowModeless(googleOptions_);
   }
 

@@ -14,9 +14,9 @@
 
 namespace tolvane {
 
-GoogleOptionsWindow::GoogleOptionsWindow(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session) {
-  GoogleOptionsDialog& d = session_.googleOptions;
+GoogleOptionsWindow::GoogleOptionsWindow(GoogleOptionsDialog& dialog, IniFile& settings, QWidget* parent)
+    : QDialog(parent), options_(dialog), settings_(settings) {
+  GoogleOptionsDialog& d = options_;
   setObjectName(QStringLiteral("frmGoogleMapOptions"));
   setWindowTitle(ToQString(d.title));
   setModal(false);
@@ -32,7 +32,7 @@ GoogleOptionsWindow::GoogleOptionsWindow(Session& session, QWidget* parent)
   column->addWidget(OptionFrame("Map Plot Marker", d.marker, options, &markers));
   for (int i = 0; i < static_cast<int>(markers.size()); ++i)
     connect(markers[static_cast<size_t>(i)], &QRadioButton::clicked, this,
-            [this, i] { GoogleMarkerClicked(session_, i); });
+            [this, i] { GoogleMarkerClicked(options_, settings_, i); });
   column->addWidget(BoundBox(d.chkCall, options));
   column->addWidget(OptionFrame("Positions from", d.positions, options));
   column->addStretch();
@@ -40,7 +40,7 @@ GoogleOptionsWindow::GoogleOptionsWindow(Session& session, QWidget* parent)
 
   QPushButton* apply = AddExplanationAndApply(this, grid);
   connect(apply, &QPushButton::clicked, this, [this] {
-    ApplyGoogleOptionsDialog(session_);
+    ApplyGoogleOptionsDialog(options_, settings_);
     hide();
   });
 }

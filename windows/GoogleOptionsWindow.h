@@ -2,22 +2,25 @@
 
 #include <QDialog>
 
-#include "shell/Session.h"
+#include "export/GoogleMapOptions.h"
+#include "platform/IniFile.h"
 
 namespace tolvane {
 
 // frmGoogleMapOptions, shown modeless. It stays for the whole run: Apply and the close button only hide it,
-// and its controls (the Session's) keep their state for the export. A marker option is stored when clicked.
+// and its controls (the application's, which the export reads) keep their state for the export. A marker
+// option is stored when clicked.
 class GoogleOptionsWindow : public QDialog {
   Q_OBJECT
  public:
-  GoogleOptionsWindow(Session& session, QWidget* parent);
+  GoogleOptionsWindow(GoogleOptionsDialog& dialog, IniFile& settings, QWidget* parent);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  Session& session_;
+  GoogleOptionsDialog& options_;
+  IniFile& settings_;
 };
 
 }  // namespace tolvane

@@ -50,7 +50,7 @@ got=$(xdg-mime query filetype "$logs/notes.txt")
 # The desktop database of the prefix names Tolvane for the log type.
 grep -qx 'application/x-adif=tolvane.desktop;' "$prefix/share/applications/mimeinfo.cache" ||
   fail "the prefix's desktop database: $(cat "$prefix/share/applications/mimeinfo.cache" 2>/dev/null || echo none)"
-gio mime application/x-adif | grep -q 'Default application for .application/x-adif.: tolvane.desktop' ||
+gio mime application/x-adif | grep -q 'Default application for.*application/x-adif.*: tolvane.desktop' ||
   fail "gio mime in the prefix: $(gio mime application/x-adif 2>&1)"
 echo "prefix: entry valid; logs are application/x-adif; GIO chooses Tolvane"
 
@@ -73,7 +73,7 @@ grep -qx 'application/x-adif=tolvane.desktop;' "$apps/mimeinfo.cache" ||
 export HOME="$home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$home/.config" XDG_DATA_DIRS=/usr/share \
   QT_QPA_PLATFORM=offscreen
 unset XDG_DATA_HOME
-gio mime application/x-adif | grep -q 'Default application for .application/x-adif.: tolvane.desktop' ||
+gio mime application/x-adif | grep -q 'Default application for.*application/x-adif.*: tolvane.desktop' ||
   fail "gio mime for the user: $(gio mime application/x-adif 2>&1)"
 # The process started with exactly the installed program and the log, waited for until it has loaded the log.
 # Each start finds settings (not a first start, whose dialog would wait for an answer) without a log; the log

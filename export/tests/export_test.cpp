@@ -133,7 +133,9 @@ class ExportTest : public ::testing::Test {
     return v;
   }
 
-  ExportOutcome Run(const ExportOptions& options = {}) { return mnuGoogle(session, exp, options); }
+  ExportOutcome Run(const ExportOptions& options = {}) {
+    return ExportGoogleFile(session, google, exp, options);
+  }
 
   std::vector<std::string> RadioEntries() const {
     std::vector<std::string> names;
@@ -170,6 +172,7 @@ class ExportTest : public ::testing::Test {
   HeadlessToolkit tk;
   IniFile ini;
   Session session;
+  GoogleOptionsDialog google;
   GoogleExport exp;
   std::vector<ProgressStep> progressLog;
 };
@@ -374,7 +377,7 @@ TEST_F(ExportTest, TheGoogleOptionSetFiltersTheRecords) {
   Qso on40 = Worked(7);
   on40.band = "40M";
   WriteLog({Worked(1), on40, Confirmed(2)});
-  session.googleOptions.filter.chkBand.SetValue(9, 1);  // 40M
+  google.filter.chkBand.SetValue(9, 1);  // 40M
   ASSERT_EQ(Run(), ExportOutcome::Created);
   const Lines kml = KmlOf(Kmz());
   EXPECT_EQ(Count(kml, "   <Placemark>"), 1);
@@ -413,7 +416,7 @@ TEST_F(ExportTest, PassesReadOnThreadsWriteTheDocumentOfOneReader) {
   std::vector<Qso> log = Mix(70, 90, 30, 25);
   for (int i = 0; i < 40; i += 3) log[static_cast<std::size_t>(i)].band = "40M";
   WriteLog(log);
-  session.googleOptions.filter.chkBand.SetValue(7, 1);  // 20M alone
+  google.filter.chkBand.SetValue(7, 1);  // 20M alone
   const auto run = [&](const ReadingSplit& split) {
     ExportOptions options;
     options.reading = split;
@@ -687,7 +690,7 @@ TEST_F(ExportPositionsTest, TheDefaultOptionPlacesNothingWithoutLogger32Fields) 
 }
 
 TEST_F(ExportPositionsTest, TheWiderOptionsPlaceAndSayWhereFrom) {
-  session.googleOptions.positions.Select(2);  // Standard fields and country
+  google.positions.Select(2);  // Standard fields and country
   ASSERT_EQ(Run(), ExportOutcome::Created);
   const Lines kml = KmlOf(Kmz());
   const Lines grid = Placemark(kml, "DL1ABC");
@@ -703,7 +706,7 @@ TEST_F(ExportPositionsTest, TheWiderOptionsPlaceAndSayWhereFrom) {
   EXPECT_EQ(Count(kml, "   <Placemark>"), 6);
 
   // Without the country only the square places a QSO.
-  session.googleOptions.positions.Select(1);
+  google.positions.Select(1);
   ASSERT_EQ(Run(), ExportOutcome::Created);
   EXPECT_EQ(Count(KmlOf(Kmz()), "   <Placemark>"), 1);
 }

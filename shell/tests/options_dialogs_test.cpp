@@ -198,17 +198,17 @@ TEST(MapOptionsDiscard, AValueTheLoaderRefusesLeavesTheOpeningState) {
 TEST(GoogleOptions, MarkerIsWrittenAtOnceAndApplyWritesOnlyFiltersAndCall) {
   Fixture f;
   const std::string before = f.Ini();
-  GoogleMarkerClicked(f.session, 0);
-  EXPECT_EQ(f.session.googleOptions.marker.Selected(), 0);
+  GoogleOptionsDialog g;
+  GoogleMarkerClicked(g, f.session.settings, 0);
+  EXPECT_EQ(g.marker.Selected(), 0);
   std::string expected = before;
   expected.replace(expected.find("Marker=Large\r\nCall=1"), 12, "Marker=Small");
   EXPECT_EQ(f.Ini(), expected) << "Small Marker is stored without Apply";
 
-  GoogleOptionsDialog& g = f.session.googleOptions;
   g.filter.chkBand.SetValue(BandIndex("6M"), 1);
   g.filter.chkIOTA.SetValue(7, 1);
   g.chkCall.SetValue(0);
-  ApplyGoogleOptionsDialog(f.session);
+  ApplyGoogleOptionsDialog(g, f.session.settings);
   EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "Band0"), "0");
   EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "Band2"), "1");
   EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "IOTA7"), "1");
@@ -245,7 +245,8 @@ TEST(BadSettings, NonsenseValuesReadAsMissingAndTheFileStaysAsItWas) {
   HeadlessToolkit toolkit;
   IniFile ini(dir.File("Tolvane.ini"));
   Session session(toolkit, ini, dir.Path());
-  LoadSettings(session);
+  GoogleOptionsDialog google;
+  LoadSettings(session, google);
   ShowProjection(session, AzimuthalMap());
   LoadMapOptionsDialog(session, session.gcOptions);
   LoadStatsWindow(session);
@@ -260,8 +261,8 @@ TEST(BadSettings, NonsenseValuesReadAsMissingAndTheFileStaysAsItWas) {
   EXPECT_FALSE(session.gcOptions.filter.chkBand.IsSet(3));
   EXPECT_TRUE(session.gcOptions.filter.chkBand.IsSet(0));
   EXPECT_EQ(w.txtBand.Text(), Lines({"BAND", "--------", "OFF"}));
-  EXPECT_EQ(session.googleOptions.marker.Selected(), 2) << "Large Marker, the dialog's initial state";
-  EXPECT_FALSE(session.googleOptions.filter.chkBand.IsSet(3));
+  EXPECT_EQ(google.marker.Selected(), 2) << "Large Marker, the dialog's initial state";
+  EXPECT_FALSE(google.filter.chkBand.IsSet(3));
   EXPECT_TRUE(toolkit.messages.empty());
   EXPECT_EQ(ReadFileBytes(dir.File("Tolvane.ini")), text);
 }

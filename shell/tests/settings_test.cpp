@@ -68,17 +68,18 @@ TEST(LoadSettings, LaterRunCompletesMissingKeysAndLoadsTheGoogleDialog) {
 
   Fixture g;
   WriteFileBytes(g.dir.File("Tolvane.ini"), text);
-  LoadSettings(g.session);
+  GoogleOptionsDialog google;
+  LoadSettings(g.session, google);
   EXPECT_EQ(g.session.ReadIniString("GCMapOptions", "Band0"), "1");
   EXPECT_EQ(g.session.ReadIniString("GCMapOptions", "Band3"), "0")
       << "a missing group key restores the whole group";
   EXPECT_EQ(g.session.ReadIniString("Globals", "MlWidth"), "7000") << "an empty value is rewritten";
   EXPECT_EQ(g.session.ReadIniString("GoogleMapOptions", "Call"), "1");
   // The Google dialog follows the file: Band3 ticked, so OFF is unticked by the group rule.
-  EXPECT_TRUE(g.session.googleOptions.filter.chkBand.IsSet(3));
-  EXPECT_FALSE(g.session.googleOptions.filter.chkBand.IsSet(0));
-  EXPECT_EQ(g.session.googleOptions.marker.Selected(), 0);
-  EXPECT_TRUE(g.session.googleOptions.chkCall.IsSet());
+  EXPECT_TRUE(google.filter.chkBand.IsSet(3));
+  EXPECT_FALSE(google.filter.chkBand.IsSet(0));
+  EXPECT_EQ(google.marker.Selected(), 0);
+  EXPECT_TRUE(google.chkCall.IsSet());
 }
 
 TEST(LoadSettings, NonsenseValuesReadAsMissingAndChangeNothingElse) {
@@ -95,10 +96,11 @@ TEST(LoadSettings, NonsenseValuesReadAsMissingAndChangeNothingElse) {
   WriteFileBytes(f.dir.File("Tolvane.ini"), text);
   Fixture g;
   WriteFileBytes(g.dir.File("Tolvane.ini"), text);
-  LoadSettings(g.session);
-  EXPECT_FALSE(g.session.googleOptions.filter.chkBand.IsSet(3));
-  EXPECT_TRUE(g.session.googleOptions.filter.chkBand.IsSet(0));
-  EXPECT_EQ(g.session.googleOptions.marker.Selected(), 2) << "'large' leaves the marker option as it was";
+  GoogleOptionsDialog google;
+  LoadSettings(g.session, google);
+  EXPECT_FALSE(google.filter.chkBand.IsSet(3));
+  EXPECT_TRUE(google.filter.chkBand.IsSet(0));
+  EXPECT_EQ(google.marker.Selected(), 2) << "'large' leaves the marker option as it was";
   EXPECT_EQ(ReadFileBytes(g.dir.File("Tolvane.ini")), text) << "a complete file is not rewritten";
 }
 

@@ -273,7 +273,8 @@ TEST_F(EngineRows, ALogChangedWhileTheExportReadsItStopsTheExport) {
       p.S().AdifFileName = log;
       p.toolkit.AtEventCall(atEvent, [&] { row.change(log); });
       GoogleExport exp;
-      const ExportOutcome outcome = mnuGoogle(p.S(), exp);
+      const GoogleOptionsDialog google;
+      const ExportOutcome outcome = ExportGoogleFile(p.S(), google, exp);
       EXPECT_EQ(outcome, ExportOutcome::Failed);
       ASSERT_EQ(p.toolkit.messages.size(), 1u) << p.Messages();
       EXPECT_NE(p.Messages().find("changed while it was exported"), std::string::npos) << p.Messages();

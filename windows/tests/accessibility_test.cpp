@@ -121,12 +121,13 @@ TEST(StatsTabsAccessibility, APageTabListOfSixTabsTheFrontOneSelectedTurnedByThe
 // Every control the keyboard can reach has a name that a screen reader can say.
 TEST(ControlsAccessibility, EveryControlOfTheDialogsAndTheStatisticsWindowHasAName) {
   Fixture f;
+  GoogleOptionsDialog googleOptions;
   std::vector<std::unique_ptr<QWidget>> windows;
   windows.emplace_back(new StatsWindow(f.session, {}, nullptr));
   windows.emplace_back(new HomeStationWindow(f.session, nullptr));
   windows.emplace_back(new MapOptionsWindow(f.session, f.session.gcOptions, nullptr));
   windows.emplace_back(new MapOptionsWindow(f.session, f.session.mcOptions, nullptr));
-  windows.emplace_back(new GoogleOptionsWindow(f.session, nullptr));
+  windows.emplace_back(new GoogleOptionsWindow(googleOptions, f.session.settings, nullptr));
   windows.emplace_back(new AboutWindow(f.session, nullptr));
   for (auto& window : windows) {
     window->setAttribute(Qt::WA_DeleteOnClose, false);

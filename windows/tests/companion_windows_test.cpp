@@ -70,11 +70,12 @@ class AnsweringToolkit : public QtToolkit {
 // A session as start-up leaves it (settings of the first run, azimuthal map), without the main window.
 struct Fixture : testing::SessionFolder<AnsweringToolkit> {
   Fixture() {
-    LoadSettings(session);
+    LoadSettings(session, googleOptions);
     SetUpMapSurfaces(session);
     ShowMap(true);
   }
   void ShowMap(bool azimuthal) { ShowProjection(session, azimuthal ? AzimuthalMap() : MillerMap()); }
+  GoogleOptionsDialog googleOptions;
 };
 
 template <typename T>
@@ -203,10 +204,10 @@ TEST(MapOptionsWindow, PositionsFromIsStoredOnlyOnceChanged) {
   EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Positions", ""), "country");
   EXPECT_EQ(f.session.ReadIniString("MCMapOptions", "Positions", "(none)"), "(none)");
 
-  GoogleOptionsWindow google(f.session, nullptr);
+  GoogleOptionsWindow google(f.googleOptions, f.session.settings, nullptr);
   google.show();
   Child<QRadioButton>(&google, QStringLiteral("optPositions1"))->click();
-  EXPECT_EQ(f.session.googleOptions.positions.Selected(), 1);
+  EXPECT_EQ(f.googleOptions.positions.Selected(), 1);
   Child<QPushButton>(&google, QStringLiteral("cmdApply"))->click();
   EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "Positions", ""), "standard");
 }
@@ -288,7 +289,7 @@ TEST(MapOptionsWindow, TheCloseButtonDiscardsTheChanges) {
 
 TEST(GoogleOptionsWindow, TheMarkerIsStoredWithoutApplyAndApplyOnlyHides) {
   Fixture f;
-  GoogleOptionsWindow dialog(f.session, nullptr);
+  GoogleOptionsWindow dialog(f.googleOptions, f.session.settings, nullptr);
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Google Map Options"));
   EXPECT_TRUE(Child<QRadioButton>(&dialog, QStringLiteral("optLargeMarker"))->isChecked());
@@ -300,7 +301,7 @@ TEST(GoogleOptionsWindow, TheMarkerIsStoredWithoutApplyAndApplyOnlyHides) {
   dialog.close();
   EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "Marker"), "Small");
   EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "IOTA5"), "0") << "filters wait for Apply";
-  EXPECT_TRUE(f.session.googleOptions.filter.chkIOTA.IsSet(5)) << "but the export already sees them";
+  EXPECT_TRUE(f.googleOptions.filter.chkIOTA.IsSet(5)) << "but the export already sees them";
 
   dialog.show();
   Child<QPushButton>(&dialog, QStringLiteral("cmdApply"))->click();

@@ -115,7 +115,8 @@ TEST(Screenshots, CompanionWindows) {
     Shoot(&mc, "mc-options");
   }
   {
-    GoogleOptionsWindow google(session, nullptr);
+    GoogleOptionsDialog options;
+    GoogleOptionsWindow google(options, session.settings, nullptr);
     Shoot(&google, "google-options");
   }
   {

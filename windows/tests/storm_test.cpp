@@ -154,7 +154,7 @@ class SeedRun {
     // The options dialogs' boxes are the option sets, applied or not: the quiet run gets them as they stand.
     CopyFilterTicks(S().gcOptions.filter, filtersAtStart.gc);
     CopyFilterTicks(S().mcOptions.filter, filtersAtStart.mc);
-    CopyFilterTicks(S().googleOptions.filter, filtersAtStart.google);
+    CopyFilterTicks(app_->GoogleOptions().filter, filtersAtStart.google);
     topoAtStart = S().menus.mnuTopo.Checked();
     const char* name = MenuEntryOf(item).name;
     QAction* action = app_->Main().Action(item);
@@ -356,7 +356,7 @@ struct Reference {
     if (!cli) return;
     CopyFilterTicks(run.filtersAtStart.gc, cli->session.gcOptions.filter);
     CopyFilterTicks(run.filtersAtStart.mc, cli->session.mcOptions.filter);
-    CopyFilterTicks(run.filtersAtStart.google, cli->session.googleOptions.filter);
+    CopyFilterTicks(run.filtersAtStart.google, cli->googleOptions.filter);
     cli->session.menus.mnuTopo.SetChecked(run.topoAtStart);
   }
   std::ostringstream err;  // the session prints its messages here as long as it lives
@@ -426,7 +426,7 @@ void CheckExport(SeedRun& run, const std::string& settingsAtStart, const TempDir
   WriteFileBytes(refLog, ReadFileBytes(run.LogPath()));
   r.AdifFileName = refLog;
   GoogleExport exp;
-  const ExportOutcome quiet = mnuGoogle(r, exp);
+  const ExportOutcome quiet = ExportGoogleFile(r, ref.cli->googleOptions, exp);
   ExpectSameList(s.stats.lstStats, r.stats.lstStats);
   if (!created) {
     EXPECT_NE(quiet, ExportOutcome::Created)

@@ -1,0 +1,224 @@
+#include "awards/RegionIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tolvane {
+namespace {
+
+// Offsets of a cell's reference point from its centre: no outline vertex of the data lies on them, so no
+// ray from a reference point runs through a vertex.
+constexpr double kReferenceOffsetX = 1.37e-7, kReferenceOffsetY = 2.71e-7;
+
+// The parity of each region met, for the few regions of one cell.
+struct RegionParity {
+  int region;
+  bool odd;
+};
+void Toggle(std::vector<RegionParity>& parities, int region) {
+  for (RegionParity& p : parities)
+    if (p.region == region) {
+      p.odd = !p.odd;
+      return;
+    }
+  parities.push_back({region, true});
+}
+
+double SegmentDistanceSquared(double px, double py, double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double length = dx * dx + dy * dy;
+  double t = length > 0 ? ((px - x1) * dx + (py - y1) * dy) / length : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = x1 + t * dx - px, ey = y1 + t * dy - py;
+  return ex * ex + ey * ey;
+}
+
+}  // namespace
+
+double WrapLongitude(double longitude) {
+  double x = std::fmod(longitude + 180.0, 360.0);
+  if (x < 0) x += 360.0;
+  return x - 180.0;
+}
+
+RegionIndex::RegionIndex(const std::vector<RegionOutline>& regions, PolarRegions polar) : polar_(polar) {
+  // Each ring with its copies a turn east and west, so that a ring running past the date line covers the
+  // other side of the map too. The copies are kept whole: a ray from a reference point crosses them beyond
+  // the edge of the map too.
+  for (const RegionOutline& region : regions)
+    for (const auto& ring : region.Rings)
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const GeoDegrees& a = ring[i];
+        const GeoDegrees& b = ring[(i + 1) % ring.size()];
+        for (double shift : {-360.0, 0.0, 360.0}) {
+          const double x1 = a.Longitude + shift, x2 = b.Longitude + shift;
+          edges_.push_back({x1, a.Latitude, x2, b.Latitude, region.Number});
+        }
+      }
+
+  // The cells an edge's box covers, counted and then filled.
+  cells_.assign(static_cast<std::size_t>(kColumns) * kRows, {});
+  auto columnOf = [](double x) {
+    return std::clamp(static_cast<int>(std::floor((x + 180) / kCellDegrees)), 0, kColumns - 1);
+  };
+  auto rowOf = [](double y) {
+    return std::clamp(static_cast<int>(std::floor((y + 90) / kCellDegrees)), 0, kRows - 1);
+  };
+  auto forEachCell = [&](const Edge& e, auto&& visit) {
+    if (std::max(e.x1, e.x2) < -180 || std::min(e.x1, e.x2) > 180) return;  // beyond the map
+    const int c0 = columnOf(std::min(e.x1, e.x2)), c1 = columnOf(std::max(e.x1, e.x2));
+    const int r0 = rowOf(std::min(e.y1, e.y2)), r1 = rowOf(std::max(e.y1, e.y2));
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) visit(static_cast<std::size_t>(r) * kColumns + c);
+  };
+  for (const Edge& e : edges_) forEachCell(e, [&](std::size_t cell) { ++cells_[cell].edgeCount; });
+  std::uint32_t total = 0;
+  for (Cell& cell : cells_) {
+    cell.firstEdge = total;
+    total += cell.edgeCount;
+    cell.edgeCount = 0;
+  }
+  cellEdges_.resize(total);
+  for (std::uint32_t i = 0; i < edges_.size(); ++i)
+    forEachCell(edges_[i], [&](std::size_t cell) {
+      Cell& c = cells_[cell];
+      cellEdges_[c.firstEdge + c.edgeCount++] = i;
+    });
+
+  // The regions holding each reference point: along each row of reference points, a ray from the east
+  // edge of the map westward toggles a region at each of its edges it crosses.
+  struct Crossing {
+    double x;
+    int region;
+  };
+  std::vector<std::vector<Crossing>> rows(kRows);
+  for (const Edge& e : edges_) {
+    const double lo = std::min(e.y1, e.y2), hi = std::max(e.y1, e.y2);
+    for (int r = rowOf(lo); r <= rowOf(hi); ++r) {
+      const double y = ReferenceY(r);
+      // Half-open in latitude, so that a vertex on the row is crossed once.
+      if (!((e.y1 <= y && y < e.y2) || (e.y2 <= y && y < e.y1))) continue;
+      rows[r].push_back({e.x1 + (y - e.y1) * (e.x2 - e.x1) / (e.y2 - e.y1), e.region});
+    }
+  }
+  std::vector<int> inside;
+  for (int r = 0; r < kRows; ++r) {
+    auto& crossings = rows[r];
+    std::sort(crossings.begin(), crossings.end(),
+              [](const Crossing& a, const Crossing& b) { return a.x > b.x; });
+    inside.clear();
+    std::size_t next = 0;
+    for (int c = kColumns - 1; c >= 0; --c) {
+      const double x = ReferenceX(c);
+      for (; next < crossings.size() && crossings[next].x > x; ++next) {
+        const int region = crossings[next].region;
+        const auto found = std::find(inside.begin(), inside.end(), region);
+        if (found == inside.end())
+          inside.push_back(region);
+        else
+          inside.erase(found);
+      }
+      Cell& cell = cells_[static_cast<std::size_t>(r) * kColumns + c];
+      cell.firstInside = static_cast<std::uint32_t>(cellInside_.size());
+      cell.insideCount = static_cast<std::uint32_t>(inside.size());
+      cellInside_.insert(cellInside_.end(), inside.begin(), inside.end());
+    }
+  }
+}
+
+double RegionIndex::ReferenceX(int column) const {
+  return -180 + (column + 0.5) * kCellDegrees + kReferenceOffsetX;
+}
+double RegionIndex::ReferenceY(int row) const {
+  return -90 + (row + 0.5) * kCellDegrees + kReferenceOffsetY;
+}
+
+int RegionIndex::CellOf(double latitude, double longitude) const {
+  const int c = std::clamp(static_cast<int>(std::floor((longitude + 180) / kCellDegrees)), 0, kColumns - 1);
+  const int r = std::clamp(static_cast<int>(std::floor((latitude + 90) / kCellDegrees)), 0, kRows - 1);
+  return r * kColumns + c;
+}
+
+int RegionIndex::RegionAt(double latitude, double longitude) const {
+  if (cells_.empty() || !std::isfinite(latitude) || !std::isfinite(longitude) || latitude < -90 ||
+      latitude > 90)
+    return 0;
+  const double px = WrapLongitude(longitude), py = latitude;
+  const int index = CellOf(py, px);
+  const Cell& cell = cells_[static_cast<std::size_t>(index)];
+  const double rx = ReferenceX(index % kColumns), ry = ReferenceY(index / kColumns);
+
+  // Every edge between the point and the reference point lies in the cell: along the row from the point to
+  // below (or above) the reference point, then up (or down) to it.
+  std::vector<RegionParity> parities;
+  parities.reserve(4);
+  for (std::uint32_t k = 0; k < cell.insideCount; ++k)
+    parities.push_back({cellInside_[cell.firstInside + k], true});
+  const double xlo = std::min(px, rx), xhi = std::max(px, rx);
+  const double ylo = std::min(py, ry), yhi = std::max(py, ry);
+  for (std::uint32_t k = 0; k < cell.edgeCount; ++k) {
+    const Edge& e = edges_[cellEdges_[cell.firstEdge + k]];
+    bool crossed = false;
+    if ((e.y1 <= py && py < e.y2) || (e.y2 <= py && py < e.y1)) {
+      const double x = e.x1 + (py - e.y1) * (e.x2 - e.x1) / (e.y2 - e.y1);
+      if (x > xlo && x <= xhi) crossed = !crossed;
+    }
+    if ((e.x1 <= rx && rx < e.x2) || (e.x2 <= rx && rx < e.x1)) {
+      const double y = e.y1 + (rx - e.x1) * (e.y2 - e.y1) / (e.x2 - e.x1);
+      if (y > ylo && y <= yhi) crossed = !crossed;
+    }
+    if (crossed) Toggle(parities, e.region);
+  }
+  int best = 0;
+  for (const RegionParity& p : parities)
+    if (p.odd && (best == 0 || p.region < best)) best = p.region;
+  return best;
+}
+
+int RegionIndex::RegionAtOrNearest(double latitude, double longitude) const {
+  if (!std::isfinite(latitude) || !std::isfinite(longitude) || latitude < -90 || latitude > 90) return 0;
+  if (polar_.north != 0 && latitude > polar_.latitude) return polar_.north;
+  if (polar_.south != 0 && latitude < -polar_.latitude) return polar_.south;
+  if (const int region = RegionAt(latitude, longitude)) return region;
+  return Nearest(latitude, longitude);
+}
+
+int RegionIndex::Nearest(double latitude, double longitude) const {
+  if (cells_.empty()) return 0;
+  const double px = WrapLongitude(longitude), py = latitude;
+  // Distances on a plane whose longitudes shrink with the latitude, good enough over a few degrees.
+  const double scale = std::max(std::cos(py * M_PI / 180), 0.05);
+  const int index = CellOf(py, px);
+  const int column = index % kColumns, row = index / kColumns;
+  double best = std::numeric_limits<double>::infinity();
+  int bestRegion = 0;
+  constexpr int kReach = static_cast<int>(10 / kCellDegrees);
+  for (int ring = 0; ring <= kReach; ++ring) {
+    for (int r = row - ring; r <= row + ring; ++r) {
+      if (r < 0 || r >= kRows) continue;
+      for (int c = column - ring; c <= column + ring; ++c) {
+        if (std::abs(r - row) != ring && std::abs(c - column) != ring) continue;  // the ring's border only
+        const Cell& cell = cells_[static_cast<std::size_t>(r) * kColumns + (c + kColumns) % kColumns];
+        for (std::uint32_t k = 0; k < cell.edgeCount; ++k) {
+          const Edge& e = edges_[cellEdges_[cell.firstEdge + k]];
+          double dx = px;
+          // A cell across the date line holds edges near the other edge of the map.
+          if (c < 0) dx += 360;
+          if (c >= kColumns) dx -= 360;
+          const double d = SegmentDistanceSquared(dx * scale, py, e.x1 * scale, e.y1, e.x2 * scale, e.y2);
+          if (d < best || (d == best && e.region < bestRegion)) {
+            best = d;
+            bestRegion = e.region;
+          }
+        }
+      }
+    }
+    // Nothing nearer than what was found can lie beyond the next ring.
+    const double reached = ring * kCellDegrees * scale;
+    if (bestRegion != 0 && best <= reached * reached) break;
+  }
+  return bestRegion;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "awards/RegionOutline.h"
+
+// Which region of a set holds a point, on a grid index: a query tests only the few outline edges of its cell.
+namespace tolvane {
+
+// Regions beyond the latitude where their outlines stop (the zones end at 85 degrees): what a point there
+// takes, 0 for the nearest region.
+struct PolarRegions {
+  double latitude = 85;
+  int north = 0, south = 0;
+};
+
+class RegionIndex {
+ public:
+  RegionIndex() = default;
+  explicit RegionIndex(const std::vector<RegionOutline>& regions, PolarRegions polar = {});
+
+  // The region holding the point (the lowest number where outlines overlap); 0 when none does.
+  int RegionAt(double latitude, double longitude) const;
+  // The region holding the point, the polar region beyond the outlines, else the region whose outline
+  // lies nearest within ten degrees (the outlines leave slivers between neighbours); 0 when none does.
+  int RegionAtOrNearest(double latitude, double longitude) const;
+  bool Empty() const { return edges_.empty(); }
+
+ private:
+  struct Edge {
+    double x1, y1, x2, y2;  // longitude and latitude
+    int region;
+  };
+  // Each cell keeps the edges that may cross it and the regions that hold its reference point, a point
+  // near its centre; a point's region then follows from the edges crossed on the way to that point.
+  struct Cell {
+    std::uint32_t firstEdge = 0, edgeCount = 0;
+    std::uint32_t firstInside = 0, insideCount = 0;
+  };
+  static constexpr double kCellDegrees = 0.5;
+  static constexpr int kColumns = 720, kRows = 360;
+
+  int CellOf(double latitude, double longitude) const;
+  double ReferenceX(int column) const;
+  double ReferenceY(int row) const;
+  int Nearest(double latitude, double longitude) const;
+
+  std::vector<Edge> edges_;
+  std::vector<Cell> cells_;
+  std::vector<std::uint32_t> cellEdges_;
+  std::vector<int> cellInside_;
+  PolarRegions polar_;
+};
+
+// Longitude in [-180, 180).
+double WrapLongitude(double longitude);
+
+}  // namespace tolvane

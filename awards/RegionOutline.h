@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loginput/GeoDegrees.h"
+
+// The outlines of the regions of an award (zones, states) and the file they are read from.
+namespace tolvane {
+
+inline constexpr const char* kCqZoneFileName = "CqZones.txt";
+inline constexpr const char* kItuZoneFileName = "ItuZones.txt";
+
+// One region as rings of points. A point is inside when it lies inside an odd number of the rings, so a
+// ring inside another is a hole. A ring that crosses the date line runs on past +-180 degrees instead of
+// wrapping.
+struct RegionOutline {
+  int Number = 0;
+  GeoDegrees Label;  // where its number is written
+  std::vector<std::vector<GeoDegrees>> Rings;
+};
+
+// The text of a zone file (tools/make_award_data.py): "#" comment lines, "Z number labelLat labelLon" to
+// start a region, "R count" to start a ring of that many "lat lon" lines. False, with the line and what is
+// wrong in `problem`, on the first line that does not read so.
+bool ParseRegionOutlines(std::string_view text, std::vector<RegionOutline>& regions, std::string& problem);
+bool LoadRegionOutlines(const std::filesystem::path& file, std::vector<RegionOutline>& regions,
+                        std::string& problem);
+
+}  // namespace tolvane
