@@ -28,6 +28,17 @@ void DrawOverlaysOnBaseMap(const MapSession& session, RasterSurface& target) {
   for (const auto& overlay : session.layers.baseMapOverlays) overlay.draw(session, target);
 }
 
+namespace {
+
+// The model's QSOs are recorded as standing on the map shown around the current home.
+void StandOnShownMap(const MapSession& session, QsoMarkerLayer& layer) {
+  layer.projection = &session.frame.Facts();
+  layer.homeLatitude = session.mapGeometry.HomeLatitude;
+  layer.homeLongitude = session.mapGeometry.HomeLongitude;
+}
+
+}  // namespace
+
 void FollowPlotModel(MapSession& session) {
   QsoMarkerLayer& layer = session.layers.markers;
   if (session.plot.Qsos().empty()) {
@@ -37,9 +48,30 @@ void FollowPlotModel(MapSession& session) {
   }
   if (!layer.modelWasEmpty) return;
   layer.modelWasEmpty = false;
-  layer.projection = &session.frame.Facts();
-  layer.homeLatitude = session.mapGeometry.HomeLatitude;
-  layer.homeLongitude = session.mapGeometry.HomeLongitude;
+  layer.plottedWith = PlottingOptionsKey(ShownOptions(session));
+  StandOnShownMap(session, layer);
+}
+
+std::string PlottingOptionsKey(const MapOptionsDialog& options) {
+  std::string key;
+  for (const CheckGroup* group :
+       {&options.filter.chkBand, &options.filter.chkMode, &options.filter.chkIOTA}) {
+    for (int i = 0; i < group->Count(); ++i) key += group->IsSet(i) ? '1' : '0';
+    key += '|';
+  }
+  key += std::to_string(options.positions.Selected());
+  return key;
+}
+
+bool ModelPlottedWithShownOptions(const MapSession& session) {
+  return !session.plot.Qsos().empty() &&
+         session.layers.markers.plottedWith == PlottingOptionsKey(ShownOptions(session));
+}
+
+void PlaceModelOnShownMap(MapSession& session) {
+  ShownMapCanvas canvas(session);
+  session.plot.PlaceAgain(canvas);
+  StandOnShownMap(session, session.layers.markers);
 }
 
 bool QsoMarkersShown(const MapSession& session) {

@@ -27,6 +27,8 @@ struct QsoMarkerLayer {
   const ProjectionFacts* projection = nullptr;
   float homeLatitude = 0, homeLongitude = 0;
   bool modelWasEmpty = true;  // the model held no QSOs when it last announced a change
+  // The filter and position option of the map the QSOs were plotted with (PlottingOptionsKey).
+  std::string plottedWith;
   void Clear() { projection = nullptr; }
 };
 
@@ -114,5 +116,15 @@ void FollowPlotModel(MapSession& session);
 // its home is not the one they were placed on.
 void DrawQsoMarkers(MapSession& session, DrawingSurface& target);
 bool QsoMarkersShown(const MapSession& session);
+
+struct MapOptionsDialog;
+// What of a map's options decides which QSOs of a log a pass keeps and where it puts them: the band, mode and
+// IOTA boxes and the position option, as one text.
+std::string PlottingOptionsKey(const MapOptionsDialog& options);
+// Whether the model's QSOs are those a pass would keep with the options of the map shown, so that another
+// map can show them by placing them again instead of reading the log.
+bool ModelPlottedWithShownOptions(const MapSession& session);
+// The model's QSOs placed on the map shown around the current home, and recorded as standing there.
+void PlaceModelOnShownMap(MapSession& session);
 
 }  // namespace tolvane

@@ -159,7 +159,16 @@ void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
     if (h.closeStatsWindow) h.closeStatsWindow();
     if (h.viewStatistics) h.viewStatistics();
   }
-  if (session.LogPlotted && h.loadAdif) h.loadAdif();
+  // The QSOs plotted are placed again on this map; only a filter or position option of its own, which keeps
+  // other QSOs, has the log read again.
+  if (session.LogPlotted) {
+    if (ModelPlottedWithShownOptions(session)) {
+      PlaceModelOnShownMap(session);
+      ComposeVisibleMap(session);
+    } else if (h.loadAdif) {
+      h.loadAdif();
+    }
+  }
 }
 
 void ChangeBaseColour(MapSession& session, const char* key, Colour defaultColour) {
@@ -258,7 +267,6 @@ void ReloadBaseMap(MapSession& session) {
   session.baseCanvas.Clear();
   // The saved base map may have been deleted since it was written: build it again (it is then saved anew).
   if (!LoadSavedBaseMap(session)) BuildBaseMap(session);
-  if (session.frame.Facts().disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   LayOut(session);
 }
 
@@ -315,19 +323,22 @@ void RefreshVisibleMap(MapSession& session) {
   FitFrameToPicture(session, visible);
   const MapScale region = session.frame.Scale();
   visible.SetScale(region.left, region.top, region.width, region.height);
-  // The canvas carries its compass; a base map of the shown size gets it here, its labels as large on the
-  // map as on the canvas.
-  if (atShownSize && session.frame.Facts().disc && menus.mnuShowCompass.Checked()) {
+  // The compass over the base map, its labels as large against the map as on the canvas. On a map of the
+  // canvas's size it is drawn in the canvas's own units (its 10000 twips are 666.67 pixels, not 667), where
+  // the canvas would have it.
+  if (session.frame.Facts().disc && menus.mnuShowCompass.Checked()) {
+    const RasterSurface& canvas = session.baseCanvas;
+    const bool canvasSize =
+        visible.PixelWidth() == canvas.PixelWidth() && visible.PixelHeight() == canvas.PixelHeight();
+    const int twipsWide = visible.WidthTwips(), twipsHigh = visible.HeightTwips();
+    if (canvasSize) visible.SetSizeTwips(canvas.WidthTwips(), canvas.HeightTwips());
     visible.SetForeColour(colours::kBlack);
     DrawCompass(session.menus, session.mapGeometry, visible,
-                visible.PixelWidth() / static_cast<double>(session.baseCanvas.PixelWidth()));
+                visible.PixelWidth() / static_cast<double>(canvas.PixelWidth()));
+    if (canvasSize) visible.SetSizeTwips(twipsWide, twipsHigh);
   }
   DrawOverlaysOnBaseMap(session, visible);
   Repaint(session);
-  const ViewMenus& m = session.menus;
-  // The compass goes on the canvas, which a running build owns until it has saved it.
-  if (session.frame.Facts().disc && m.mnuShowCompass.Checked() && !BuildRunning(session))
-    DrawCompass(session);
   DrawLayersAboveBaseMap(session);
   session.plotLine.Hide();
 }
@@ -344,6 +355,20 @@ void RecreateBaseMap(MapSession& session) {
   ReloadBaseMap(session);
   SaveShownViewOptions(session);
   session.toolkit.SetBusyPointer(false);
+}
+
+void ComposeVisibleMap(MapSession& session) {
+  // Long work draws on the visible map (a pass's markers, a build's coastlines): it is composed when that
+  // ends.
+  if (session.running != LongWork::None) return;
+  PlotLine& line = session.plotLine;
+  const PlotLine kept = line;
+  RefreshVisibleMap(session);
+  if (kept.visible) {
+    line.Show(kept.x1, kept.y1, kept.x2, kept.y2, kept.width, kept.colour);
+    line.SetPaths(kept.shortPath, kept.longPath);
+  }
+  Repaint(session);
 }
 
 void RebuildMap(MapSession& session) {

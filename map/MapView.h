@@ -48,6 +48,10 @@ void ReloadBaseMap(MapSession& session);
 // hidden.
 void RefreshVisibleMap(MapSession& session);
 
+// The visible map composed again from what its layers keep, after a view item changed: no base map
+// reloaded, no log read, the plot line kept. Nothing while long work runs.
+void ComposeVisibleMap(MapSession& session);
+
 // "Recreate map": the home reloaded and the base map built again from the data files, the base-map refresh
 // timer enabled.
 void RecreateBaseMap(MapSession& session);

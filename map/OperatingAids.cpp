@@ -76,26 +76,8 @@ void RegisterOperatingAids(MapLayers& layers) {
   });
 }
 
-void RefreshMapWithAids(MapSession& session) {
-  if (session.running != LongWork::None) return;
-  PlotLine& line = session.plotLine;
-  const bool shown = line.visible;
-  const PlotLine kept = line;
-  RefreshVisibleMap(session);
-  if (session.LogPlotted) {
-    ShownMapCanvas canvas(session);
-    session.plot.DrawMarkers(canvas);
-    if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
-  }
-  if (shown) {
-    line.Show(kept.x1, kept.y1, kept.x2, kept.y2, kept.width, kept.colour);
-    line.SetPaths(kept.shortPath, kept.longPath);
-  }
-  if (session.hooks.repaintMap) session.hooks.repaintMap();
-}
-
 void GrayLineTimer_Tick(MapSession& session) {
-  if (session.menus.mnuGrayLine.Checked()) RefreshMapWithAids(session);
+  if (session.menus.mnuGrayLine.Checked()) ComposeVisibleMap(session);
 }
 
 void UpdateGrayLineTimer(OperatingAidsState& aids, const ViewMenus& menus) {

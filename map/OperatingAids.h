@@ -20,10 +20,7 @@ void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const char* sec
 // azimuthal map only.
 void RegisterOperatingAids(MapLayers& layers);
 
-// The visible map laid anew from the canvas with the aids, the markers of the last pass drawn again (no new
-// pass), the plot line kept. Nothing while long work runs.
-void RefreshMapWithAids(MapSession& session);
-// The gray line's minute: RefreshMapWithAids while the gray line is shown.
+// The gray line's minute: the visible map composed again (map/MapView.h) while the gray line is shown.
 void GrayLineTimer_Tick(MapSession& session);
 // Runs the gray line's timer exactly while the gray line is shown.
 void UpdateGrayLineTimer(OperatingAidsState& aids, const ViewMenus& menus);

@@ -331,6 +331,14 @@ ClassCounts PlotModel::Plot(PlotCanvas& canvas, CollectedQsos qsos) {
   return counts_;
 }
 
+void PlotModel::PlaceAgain(PlotCanvas& canvas) {
+  counts_.NotPlaced = 0;
+  PlaceAll(canvas);
+  ++revision_;
+  for (const ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) list->Announce();
+  Notify();
+}
+
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
   const std::vector<std::uint32_t> order = ClassDrawingOrder();
   const std::vector<bool> covered = CoveredMarkers(canvas, order);

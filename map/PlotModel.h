@@ -305,6 +305,10 @@ class PlotModel : public Observable {
   // from the model and never reads the log.
   void DrawMarkers(PlotCanvas& canvas) const;
 
+  // Every QSO placed again on another map (a projection switch): PlotPoints and class-list texts follow the
+  // new positions, the lists keep their entries and order, and nothing is read again. One announcement.
+  void PlaceAgain(PlotCanvas& canvas);
+
  private:
   ClassList& ListOf(QsoClass c);
   void Place(PlotCanvas& canvas, std::size_t i);

@@ -51,7 +51,7 @@ void DrawHollowMarker(const MarkerStyle& style, DrawingSurface& target, double x
   MarkerWidths w;
   if (!MarkerWidthsFor(style.markerOption, w)) return;
   const Colour outline = style.outline;
-  auto* raster = dynamic_cast<RasterSurface*>(&target);
+  RasterSurface* raster = target.Raster();
   if (raster == nullptr) {
     // A vector picture keeps no pixels to show through: a ring of the class colour inside the outline.
     const double unit = std::fabs(target.FromPixelX(1) - target.FromPixelX(0));
@@ -146,7 +146,7 @@ ShownMapCanvas::ShownMapCanvas(MapSession& session, DrawingSurface& target)
     : session_(session),
       target_(target),
       frame_(session.frame),
-      raster_(dynamic_cast<const RasterSurface*>(&target)) {}
+      raster_(static_cast<const DrawingSurface&>(target).Raster()) {}
 
 ShownMapCanvas::~ShownMapCanvas() = default;
 

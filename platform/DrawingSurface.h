@@ -6,6 +6,8 @@
 
 namespace tolvane {
 
+class RasterSurface;
+
 // Font of a text drawn on a surface. Height is in pixels, weight 400 normal / 800 bold, escapement in tenths
 // of a degree counter-clockwise (negative turns the text clockwise).
 struct FontSpec {
@@ -88,6 +90,13 @@ class DrawingSurface {
   virtual void PrintText(const std::string& text, const FontSpec& font) = 0;
   // Width of the text in twips in the given font.
   static double TextWidthTwips(const std::string& text, const FontSpec& font);
+
+  // The pixels behind the calls where the surface keeps them (the raster backend): what works pixel by
+  // pixel (a shade, a hollow marker's hole, a fill) draws there. Nothing on a picture of paths.
+  virtual RasterSurface* Raster() { return nullptr; }
+  virtual const RasterSurface* Raster() const { return nullptr; }
+  // A raster picture over the whole surface, scaled to its pixel size: the pixel work beneath the paths.
+  virtual void DrawPicture(const RasterSurface& picture) = 0;
 
  protected:
   int widthTwips_ = 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/QtFont.h"
+#include "platform/RasterSurface.h"
 #include "platform/Twips.h"
 
 namespace tolvane {
@@ -33,6 +34,12 @@ PainterSurface::~PainterSurface() {
     FlushLines();
     painter_.end();
   }
+}
+
+void PainterSurface::DrawPicture(const RasterSurface& picture) {
+  if (!painter_.isActive()) return;
+  FlushLines();
+  painter_.drawImage(QRectF(0, 0, width_, height_), picture.Image().convertToFormat(QImage::Format_ARGB32));
 }
 
 void PainterSurface::Clear() {

@@ -37,6 +37,9 @@ class PainterSurface final : public DrawingSurface {
   void Line(double x1, double y1, double x2, double y2, Colour c) override;
   void Circle(double cx, double cy, double radius) override;
   void PrintText(const std::string& text, const FontSpec& font) override;
+  // The picture as one image of the surface's size (with an alpha channel, so that a PDF keeps it lossless
+  // instead of turning it into a JPEG).
+  void DrawPicture(const RasterSurface& picture) override;
 
  private:
   void FlushLines();

@@ -304,6 +304,10 @@ void RasterSurface::FloodFill(int px, int py, Colour c) {
   }
 }
 
+void RasterSurface::DrawPicture(const RasterSurface& picture) {
+  StretchFrom(picture);
+}
+
 void RasterSurface::StretchFrom(const RasterSurface& source) {
   if (image_.isNull() || source.image_.isNull()) return;
   if (source.image_.size() == image_.size()) {

@@ -31,6 +31,10 @@ class RasterSurface : public DrawingSurface {
   void Line(double x1, double y1, double x2, double y2, Colour c) override;
   void Circle(double cx, double cy, double radius) override;
   void PrintText(const std::string& text, const FontSpec& font) override;
+  RasterSurface* Raster() override { return this; }
+  const RasterSurface* Raster() const override { return this; }
+  // StretchFrom.
+  void DrawPicture(const RasterSurface& picture) override;
   // The pixel a Point at (x, y) is centred on, as y * width + x; nothing when it lies off the picture.
   std::optional<std::size_t> PixelOfPoint(double x, double y) const;
 

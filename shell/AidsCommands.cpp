@@ -1,5 +1,6 @@
 #include "shell/AidsCommands.h"
 
+#include "map/MapView.h"
 #include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
 
@@ -17,17 +18,17 @@ void Toggle(Session& session, MenuItem& item) {
 void ToggleGrayLine(Session& session) {
   Toggle(session, session.menus.mnuGrayLine);
   UpdateGrayLineTimer(session.aids, session.menus);
-  RefreshMapWithAids(session);
+  ComposeVisibleMap(session);
 }
 
 void ToggleDistanceRings(Session& session) {
   Toggle(session, session.menus.mnuDistanceRings);
-  if (session.frame.Facts().disc) RefreshMapWithAids(session);
+  if (session.frame.Facts().disc) ComposeVisibleMap(session);
 }
 
 void ToggleGridSquares(Session& session) {
   Toggle(session, session.menus.mnuGridSquares);
-  RefreshMapWithAids(session);
+  ComposeVisibleMap(session);
 }
 
 void ToggleLongPath(Session& session) {
@@ -38,7 +39,7 @@ void ToggleLongPath(Session& session) {
 
 void ToggleMiles(Session& session) {
   Toggle(session, session.menus.mnuMiles);
-  if (session.frame.Facts().disc && session.menus.mnuDistanceRings.Checked()) RefreshMapWithAids(session);
+  if (session.frame.Facts().disc && session.menus.mnuDistanceRings.Checked()) ComposeVisibleMap(session);
 }
 
 }  // namespace tolvane

@@ -49,7 +49,6 @@ void PrepareCliMap(Session& session) {
   } else if (!LoadSavedBaseMap(session)) {
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
   }
-  if (session.frame.Facts().disc && session.menus.mnuShowCompass.Checked()) DrawCompass(session);
   RefreshVisibleMap(session);
   session.stats.ClearAllLists();
 }

@@ -100,7 +100,6 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
 
   if (options.withWindow) {
     ShowSavedBaseMap(s);
-    if (shown.disc && s.menus.mnuShowCompass.Checked()) DrawCompass(s);
     if (s.hooks.fitWindowToProjection) s.hooks.fitWindowToProjection();
     s.toolkit.SetBusyPointer(false);
     ReloadBaseMap(s);

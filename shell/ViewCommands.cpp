@@ -1,65 +1,42 @@
 #include "shell/ViewCommands.h"
 
-#include "map/Decorations.h"
-#include "map/HomeMarker.h"
 #include "map/MapView.h"
 
 namespace tolvane {
 
 namespace {
 
-void Replot(Session& session) {
-  if (session.LogPlotted && session.hooks.loadAdif) session.hooks.loadAdif();
+// A view item changed: the map composed again from its layers (the plotted QSOs among them, so the log is not
+// read again) and the options of the map shown saved.
+void ShowViewChange(Session& session) {
+  ComposeVisibleMap(session);
+  SaveShownViewOptions(session);
 }
 
-void RepaintMap(Session& session) {
-  if (session.hooks.repaintMap) session.hooks.repaintMap();
+void Toggle(Session& session, MenuItem& item) {
+  item.SetChecked(!item.Checked());
+  ShowViewChange(session);
 }
 
-// One item of a pair ticked, the other unticked; then the refresh and the save.
+// One item of a pair ticked, the other unticked.
 void TickPairItem(Session& session, MenuItem& clicked, MenuItem& other) {
   clicked.SetChecked(true);
   other.SetChecked(false);
-  ReloadBaseMap(session);
-  SaveShownViewOptions(session);
+  ShowViewChange(session);
 }
 
 }  // namespace
 
 void ToggleHomeMarker(Session& session) {
-  ViewMenus& m = session.menus;
-  if (m.mnuShowMe.Checked()) {
-    m.mnuShowMe.SetChecked(false);
-    ReloadBaseMap(session);
-    Replot(session);
-  } else {
-    m.mnuShowMe.SetChecked(true);
-    DrawHomeMarker(session);
-  }
-  if (m.mnuMeridian.Checked()) DrawGraticule(session);
-  RepaintMap(session);
-  SaveShownViewOptions(session);
+  Toggle(session, session.menus.mnuShowMe);
 }
 
 void ToggleMeridians(Session& session) {
-  ViewMenus& m = session.menus;
-  if (m.mnuMeridian.Checked()) {
-    m.mnuMeridian.SetChecked(false);
-    ReloadBaseMap(session);
-    Replot(session);
-  } else {
-    m.mnuMeridian.SetChecked(true);
-    DrawGraticule(session);
-  }
-  if (m.mnuShowMe.Checked()) DrawHomeMarker(session);
-  RepaintMap(session);
-  SaveShownViewOptions(session);
+  Toggle(session, session.menus.mnuMeridian);
 }
 
 void ToggleCompass(Session& session) {
-  session.menus.mnuShowCompass.SetChecked(!session.menus.mnuShowCompass.Checked());
-  ReloadBaseMap(session);
-  SaveShownViewOptions(session);
+  Toggle(session, session.menus.mnuShowCompass);
 }
 
 void UseBoldCompassLabels(Session& session) {

@@ -2,17 +2,15 @@
 
 #include "shell/Session.h"
 
-// The Appearance and Compass items of the Map menu. Each toggles its check marks, redraws what it changes and
+// The Appearance and Compass items of the Map menu. Each changes its check marks, composes the map again from
+// its layers (the base map as it is, the plotted QSOs from the plot model: nothing is reloaded or read) and
 // stores the options of the map shown.
 namespace tolvane {
 
-// Show Home Location / Show Meridian Lines: switching one off refreshes the map (which removes the plotted
-// QSOs, so a plotted log is plotted again) and draws the other when it is ticked; switching one on draws it
-// over the map as it stands.
+// Show Home Location, Show Meridian Lines, Show Compass; the pairs Bold / Normal characters and every 15 / 45
+// degrees.
 void ToggleHomeMarker(Session& session);
 void ToggleMeridians(Session& session);
-// Show Compass, and the two pairs: Bold / Normal characters, every 15 / 45 degrees. A map refresh each;
-// plotted QSOs are not drawn again.
 void ToggleCompass(Session& session);
 void UseBoldCompassLabels(Session& session);
 void UseNormalCompassLabels(Session& session);

@@ -88,6 +88,12 @@ class MapSessionTest : public ::testing::Test {
     return s.ReadPixel(static_cast<int>(std::nearbyint(s.ToPixelX(x))),
                        static_cast<int>(std::nearbyint(s.ToPixelY(y))));
   }
+  // The visible map's pixel where the canvas has (x, y): a map of the canvas's size shows the compass there.
+  Colour VisibleAt(double x, double y) const {
+    const RasterSurface& s = session_->baseCanvas;
+    return session_->visibleMap.ReadPixel(static_cast<int>(std::nearbyint(s.ToPixelX(x))),
+                                          static_cast<int>(std::nearbyint(s.ToPixelY(y))));
+  }
 
   testing::TempDir dir_;
   std::unique_ptr<IniFile> settings_;

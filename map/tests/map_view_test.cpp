@@ -286,11 +286,12 @@ TEST_F(MapViewTest, MapRefreshDrawsTheCompassOnTheAzimuthalMapOnly) {
   ASSERT_TRUE(BuildBaseMap(session()));
   session().menus.mnuShowCompass.SetChecked(true);
   ReloadBaseMap(session());
-  EXPECT_EQ(CanvasAt(0, 20200), colours::kBlack);  // the north tick in the white ring
+  EXPECT_EQ(VisibleAt(0, 20200), colours::kBlack);  // the north tick in the white ring
+  EXPECT_NE(CanvasAt(0, 20200), colours::kBlack) << "the canvas stays the saved base map";
   UseMiller();
   ASSERT_TRUE(BuildBaseMap(session()));
   ReloadBaseMap(session());
-  const long long refreshed = CountPixels(session().baseCanvas, colours::kBlack);
+  const long long refreshed = CountPixels(session().visibleMap, colours::kBlack);
   ASSERT_TRUE(LoadSavedBaseMap(session()));
   EXPECT_EQ(refreshed, CountPixels(session().baseCanvas, colours::kBlack));
 }
@@ -416,7 +417,11 @@ TEST_F(MapViewTest, VisibleMapTakesTheCanvasAndTheTickedDecorations) {
   EXPECT_EQ(v.PixelWidth(), 300);
   EXPECT_EQ(v.ReadPixel(1, 1), kOutsideDiscColour);
   EXPECT_GT(CountPixels(v, session().stats.cmdMeridian.BackColour()), 1000);
-  EXPECT_EQ(CanvasAt(0, 20200), colours::kBlack);  // the compass went on the canvas
+  // The compass over the base map, in the visible map's own pixels.
+  EXPECT_EQ(v.ReadPixel(static_cast<int>(std::nearbyint(v.ToPixelX(0))),
+                        static_cast<int>(std::nearbyint(v.ToPixelY(20200)))),
+            colours::kBlack);
+  EXPECT_NE(CanvasAt(0, 20200), colours::kBlack);
   EXPECT_FALSE(session().plotLine.visible);
 }
 

@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <QString>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,7 +15,9 @@
 #include "loginput/FieldTable.h"
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
+#include "map/MapLayers.h"
 #include "map/MapView.h"
+#include "map/QsoPlotting.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/CliBasemap.h"
@@ -64,7 +68,25 @@ class ViewCommandsTest : public ::testing::Test {
     session.hooks.loadAdif = [this] { ++replots; };
     session.LogPlotted = true;
   }
-  // A mark on the visible map that only a map refresh removes.
+  // One Confirmed QSO on the map, placed and drawn as a pass places and draws it.
+  void PlotOneQso() {
+    ShownMapCanvas canvas(session);
+    CollectedQso qso;
+    qso.Latitude = 25;
+    qso.Longitude = 35;
+    qso.Call = "SU1AA";
+    qso.Class = QsoClass::Confirmed;
+    session.plot.AddQso(canvas, qso);
+    ASSERT_TRUE(QsoMarkersShown(session));
+  }
+  bool QsoShown() const {
+    const RasterSurface& s = session.visibleMap;
+    const PlotPoint p = session.plot.PlotPoints()[0];
+    return s.ReadPixel(static_cast<int>(std::nearbyint(s.ToPixelX(p.X))),
+                       static_cast<int>(std::nearbyint(s.ToPixelY(p.Y)))) ==
+           session.stats.cmdConfirmed.BackColour();
+  }
+  // A mark on the visible map that composing it again removes.
   void MarkVisibleMap() { session.visibleMap.WritePixel(3, 3, 255); }
   bool MarkSurvived() const { return session.visibleMap.ReadPixel(3, 3) == 255; }
   long long Count(const RasterSurface& s, Colour c) const {
@@ -84,80 +106,61 @@ class ViewCommandsTest : public ::testing::Test {
   int layouts = 0, replots = 0;
 };
 
-TEST_F(ViewCommandsTest, HomeLocationOffRefreshesReplotsAndRedrawsTheMeridians) {
-  session.menus.mnuShowMe.SetChecked(true);
-  session.menus.mnuMeridian.SetChecked(true);
-  MarkVisibleMap();
-  ToggleHomeMarker(session);
-  EXPECT_FALSE(session.menus.mnuShowMe.Checked());
-  EXPECT_FALSE(MarkSurvived());
-  EXPECT_EQ(layouts, 1);
-  EXPECT_EQ(replots, 1);
-  EXPECT_EQ(Count(session.visibleMap, HomeColour()), 0);
-  EXPECT_GT(Count(session.visibleMap, MeridianColour()), 1000);
-  EXPECT_EQ(Stored("ShowMe"), "False");
-}
-
-TEST_F(ViewCommandsTest, HomeLocationOnDrawsTheMarkerOverTheMapAsItStands) {
-  MarkVisibleMap();
-  ToggleHomeMarker(session);
-  EXPECT_TRUE(session.menus.mnuShowMe.Checked());
-  EXPECT_TRUE(MarkSurvived());
+// Each view item composes the map again from its layers: its drawing comes or goes, the plotted QSO stays
+// (drawn from the plot model), the log is not plotted again and the saved base map is not reloaded.
+TEST_F(ViewCommandsTest, EachViewItemComposesTheMapAgainWithoutAReplotOrAReload) {
+  PlotOneQso();
+  const RasterSurface& shown = session.visibleMap;
+  // Where the canvas has the north tick: the map, of the canvas's size, shows the compass there.
+  const auto compassTick = [&] {
+    const RasterSurface& canvas = session.baseCanvas;
+    return shown.ReadPixel(static_cast<int>(std::nearbyint(canvas.ToPixelX(0))),
+                           static_cast<int>(std::nearbyint(canvas.ToPixelY(20200)))) == colours::kBlack;
+  };
+  const struct {
+    const char* key;
+    void (*toggle)(Session&);
+    MenuItem ViewMenus::*item;
+    std::function<bool()> drawn;
+  } cases[] = {
+      {"ShowMe", &ToggleHomeMarker, &ViewMenus::mnuShowMe,
+       [&] { return shown.ReadPixel(333, 333) == HomeColour(); }},
+      {"Meridian", &ToggleMeridians, &ViewMenus::mnuMeridian,
+       [&] { return Count(shown, MeridianColour()) > 1000; }},
+      {"ShowComp", &ToggleCompass, &ViewMenus::mnuShowCompass, compassTick},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    for (const bool on : {true, false}) {
+      (session.menus.*(c.item)).SetChecked(!on);
+      MarkVisibleMap();
+      c.toggle(session);
+      EXPECT_EQ((session.menus.*(c.item)).Checked(), on);
+      EXPECT_EQ(c.drawn(), on);
+      EXPECT_FALSE(MarkSurvived()) << "composed again";
+      EXPECT_TRUE(QsoShown());
+      EXPECT_EQ(Stored(c.key), on ? "True" : "False");
+    }
+  }
+  EXPECT_EQ(replots, 0);
   EXPECT_EQ(layouts, 0);
-  EXPECT_EQ(replots, 0);
-  EXPECT_EQ(session.visibleMap.ReadPixel(333, 333), HomeColour());
-  EXPECT_EQ(Count(session.visibleMap, MeridianColour()), 0);
-  EXPECT_EQ(Stored("ShowMe"), "True");
-}
-
-TEST_F(ViewCommandsTest, MeridiansOffRefreshesReplotsAndRedrawsTheHomeMarker) {
-  session.menus.mnuMeridian.SetChecked(true);
-  session.menus.mnuShowMe.SetChecked(true);
-  MarkVisibleMap();
-  ToggleMeridians(session);
-  EXPECT_FALSE(session.menus.mnuMeridian.Checked());
-  EXPECT_FALSE(MarkSurvived());
-  EXPECT_EQ(replots, 1);
-  EXPECT_EQ(Count(session.visibleMap, MeridianColour()), 0);
-  EXPECT_EQ(session.visibleMap.ReadPixel(333, 333), HomeColour());
-  EXPECT_EQ(Stored("Meridian"), "False");
-}
-
-TEST_F(ViewCommandsTest, MeridiansOnDrawOverTheMapWithoutAReplot) {
-  session.LogPlotted = false;
-  MarkVisibleMap();
-  ToggleMeridians(session);
-  EXPECT_TRUE(session.menus.mnuMeridian.Checked());
-  EXPECT_TRUE(MarkSurvived());
-  EXPECT_EQ(layouts, 0);
-  EXPECT_GT(Count(session.visibleMap, MeridianColour()), 1000);
-  EXPECT_EQ(Stored("Meridian"), "True");
-}
-
-TEST_F(ViewCommandsTest, HomeLocationOffWithoutAPlottedLogDoesNotReplot) {
-  session.LogPlotted = false;
-  session.menus.mnuShowMe.SetChecked(true);
-  ToggleHomeMarker(session);
-  EXPECT_EQ(replots, 0);
-  EXPECT_EQ(layouts, 1);
-}
-
-TEST_F(ViewCommandsTest, CompassSwitchRefreshesWithoutReplotting) {
-  ToggleCompass(session);
-  EXPECT_TRUE(session.menus.mnuShowCompass.Checked());
-  EXPECT_EQ(layouts, 1);
-  EXPECT_EQ(replots, 0);
+  // The compass is the visible map's: the canvas, which is the saved base map, never holds it.
   const RasterSurface& canvas = session.baseCanvas;
-  EXPECT_EQ(canvas.ReadPixel(static_cast<int>(std::nearbyint(canvas.ToPixelX(0))),
+  session.menus.mnuShowCompass.SetChecked(false);
+  ToggleCompass(session);
+  EXPECT_NE(canvas.ReadPixel(static_cast<int>(std::nearbyint(canvas.ToPixelX(0))),
                              static_cast<int>(std::nearbyint(canvas.ToPixelY(20200)))),
             colours::kBlack);
-  EXPECT_EQ(Stored("ShowComp"), "True");
-  ToggleCompass(session);
-  EXPECT_FALSE(session.menus.mnuShowCompass.Checked());
-  EXPECT_EQ(Stored("ShowComp"), "False");
 }
 
-TEST_F(ViewCommandsTest, PairsKeepOneItemTickedAndAlwaysRefresh) {
+TEST_F(ViewCommandsTest, AViewItemKeepsThePickedQsosPlotLine) {
+  session.plotLine.Show(0, 0, 5000, 5000, 2, 255);
+  ToggleMeridians(session);
+  EXPECT_TRUE(session.plotLine.visible);
+  EXPECT_EQ(session.plotLine.x2, 5000);
+}
+
+TEST_F(ViewCommandsTest, PairsKeepOneItemTickedAndAlwaysCompose) {
   struct Pair {
     void (*first)(Session&);
     void (*second)(Session&);
@@ -176,19 +179,21 @@ TEST_F(ViewCommandsTest, PairsKeepOneItemTickedAndAlwaysRefresh) {
     SCOPED_TRACE(p.firstKey);
     MenuItem& a = session.menus.*(p.firstItem);
     MenuItem& b = session.menus.*(p.secondItem);
-    layouts = 0;
     p.second(session);
-    p.second(session);  // clicking the ticked one keeps it ticked and still refreshes
+    MarkVisibleMap();
+    p.second(session);  // clicking the ticked one keeps it ticked and still composes the map
+    EXPECT_FALSE(MarkSurvived());
     EXPECT_FALSE(a.Checked());
     EXPECT_TRUE(b.Checked());
-    EXPECT_EQ(layouts, 2);
+    MarkVisibleMap();
     p.first(session);
+    EXPECT_FALSE(MarkSurvived());
     EXPECT_TRUE(a.Checked());
     EXPECT_FALSE(b.Checked());
-    EXPECT_EQ(layouts, 3);
     EXPECT_EQ(Stored(p.firstKey), "True");
     EXPECT_EQ(Stored(p.secondKey), "False");
     EXPECT_EQ(replots, 0);
+    EXPECT_EQ(layouts, 0);
   }
 }
 
@@ -197,7 +202,7 @@ TEST_F(ViewCommandsTest, BoldCharactersRedrawTheCompassHeavier) {
   session.menus.mnu15Degrees.SetChecked(true);
   const auto ink = [&] {
     long long n = 0;
-    const RasterSurface& s = session.baseCanvas;
+    const RasterSurface& s = session.visibleMap;
     for (int y = 0; y < s.PixelHeight(); ++y)
       for (int x = 0; x < s.PixelWidth(); ++x) {
         const Colour c = s.ReadPixel(x, y);
