@@ -206,7 +206,7 @@ ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
   exp.PassRecordsRead = 0;
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
   exp.ExportClass.reset();
-  exp.positionFields = SelectedPositionFields(job.options.positions);
+  exp.positionFields = job.positionFields;
   exp.positions = MakePositionResolver(exp.positionFields, job.programDir);
   // The command needs a readable log and somewhere to put its two files; all of it is checked before anything
   // is written, so a refusal touches no file.

@@ -70,6 +70,7 @@ struct GoogleExportJob {
   ExportOptions output;
   const std::filesystem::path& programDir;  // its field list, the marker icons and the country table
   const GoogleOptionsDialog& options;       // Google Map Options, as they stand when each is read
+  PositionFields positionFields;            // Positions from
   const IniFile& settings;                  // MyCall of [Globals] and the document's [GoogleMapOptions]
   Toolkit& toolkit;
   ExportHost& host;

@@ -13,15 +13,12 @@ struct GoogleOptionsDialog {
   GoogleOptionsDialog() {
     marker.Select(2);
     chkCall.SetValue(1);
-    positions.Select(0);
   }
   std::string title = "Google Map Options";
   FilterOptionSet filter;
   OptionGroup marker{{"optSmallMarker", "optMediumMarker", "optLargeMarker"},
                      {"Small Marker", "Medium Marker", "Large Marker"}};
   CheckBox chkCall{"chkCall", "Show Callsign with Plot"};
-  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
-                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
 };
 
 }  // namespace tolvane

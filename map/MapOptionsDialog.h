@@ -14,7 +14,6 @@ struct MapOptionsDialog {
   explicit MapOptionsDialog(std::string dialogTitle) : title(std::move(dialogTitle)) {
     marker.Select(0);
     line.Select(0);
-    positions.Select(0);
   }
   std::string title;
   FilterOptionSet filter;  // chkBand, chkMode, chkIOTA
@@ -23,9 +22,6 @@ struct MapOptionsDialog {
   CheckBox chkCall{"chkCall", "Callsign"};
   CheckBox chkLatLong{"chkLatLong", "Lat/Long"};
   CheckBox chkCountry{"chkCountry", "Country"};
-  // Which fields place a QSO, in the order of PositionFields.
-  OptionGroup positions{{"optPositions0", "optPositions1", "optPositions2"},
-                        {"Logger32 fields", "Standard fields", "Standard fields and country"}};
 };
 
 }  // namespace tolvane

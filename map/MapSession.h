@@ -10,6 +10,7 @@
 #include "map/OperatingAidsState.h"
 #include "map/PlotLine.h"
 #include "map/PlotModel.h"
+#include "map/PositionOption.h"
 #include "map/RunningWork.h"
 #include "map/ShellHooks.h"
 #include "map/StatsWindowState.h"
@@ -50,6 +51,8 @@ struct MapSession {
   ViewMenus menus;  // the main window's check items: what the map shows and how (map/ViewMenus.h)
   MapOptionsDialog gcOptions{"Azimuthal Equidistant Projection Map Options"};  // frmGCMapOptions
   MapOptionsDialog mcOptions{"Miller Cylindrical Projection Map Options"};     // frmMCMapOptions
+  // Positions from, shown in all three options dialogs: which fields place a QSO everywhere.
+  PositionsFromOption positionsFrom;
   // What the map shows of the plotted log: its QSOs, PlotPoints and class lists.
   PlotModel plot;
   // frmMapStats's lists and colours (map/StatsWindowState.h); its class lists are the plot model's.

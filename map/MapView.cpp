@@ -120,7 +120,6 @@ void SaveViewOptions(MapSession& session, const ProjectionFacts& facts) {
   session.WriteIniString(section, "Call", std::to_string(dialog.chkCall.Value()));
   session.WriteIniString(section, "LatLong", std::to_string(dialog.chkLatLong.Value()));
   session.WriteIniString(section, "Country", std::to_string(dialog.chkCountry.Value()));
-  WritePositionsOption(session.settings, section, dialog.positions);
   // With no option selected the stored choice stays as it is.
   if (const int i = dialog.marker.Selected(); i >= 0)
     session.WriteIniString(section, "Marker", kMarkerWords[i]);
@@ -209,7 +208,6 @@ void ReadMapOptionsDialog(const IniFile& settings, const char* section, MapOptio
   dialog.chkCall.SetValue(ParseCheckState(settings.ReadIniString(section, "Call", "")));
   dialog.chkLatLong.SetValue(ParseCheckState(settings.ReadIniString(section, "LatLong", "")));
   dialog.chkCountry.SetValue(ParseCheckState(settings.ReadIniString(section, "Country", "")));
-  ReadPositionsOption(settings, section, dialog.positions);
 }
 
 void LoadGCViewOptions(MapSession& session) {

@@ -108,6 +108,8 @@ std::vector<std::string> SourceSummaryLines(const PlotPassCounts& c) {
       {PositionSource::Country, "   from countries: "},
   };
   std::vector<std::string> lines;
+  // A log placed by its Logger32 fields alone reads as it always did.
+  if (c.FromSource[static_cast<std::size_t>(PositionSource::Logger32)] == c.QsosPlotted) return lines;
   for (const auto& [source, text] : kLines) {
     const std::int64_t n = c.FromSource[static_cast<std::size_t>(source)];
     if (n == 0) continue;

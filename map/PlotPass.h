@@ -53,7 +53,8 @@ struct PlotPassResult {
 const std::string& CountryTableMissingMessage();
 
 // The lines the statistics window's Stats page adds below the eight summary lines when the option is not the
-// Logger32 fields alone: one for each source that placed a QSO ("   from grid squares: 812").
+// Logger32 fields alone: one for each source that placed a QSO ("   from grid squares: 812"); none when every
+// QSO was placed by the Logger32 fields.
 std::vector<std::string> SourceSummaryLines(const PlotPassCounts& counts);
 
 // The message that names the lines a field list lacks for an option (line breaks CR LF).

@@ -102,7 +102,7 @@ const MapOptionsDialog& ShownOptions(const MapSession& session) {
 }
 
 PositionFields ShownPositionFields(const MapSession& session) {
-  return SelectedPositionFields(ShownOptions(session).positions);
+  return SelectedPositionFields(session.positionsFrom);
 }
 
 PositionResolver ShownPositionResolver(const MapSession& session) {

@@ -121,7 +121,7 @@ int RunAwardsCommand(const std::vector<std::string>& args, std::ostream& out, st
   auto cli = MakeCliSession(programDir, settings, projection, err);
   Session& session = cli->session;
   MapOptionsDialog& options = ShownOptions(session);
-  if (positionFields) options.positions.Select(static_cast<int>(*positionFields));
+  if (positionFields) SelectPositionFields(session.positionsFrom, *positionFields);
 
   AwardPassJob job;
   job.log = *log;

@@ -27,10 +27,10 @@ const char kKmzUsage[] =
     "  --settings PATH  settings file to read (default: Tolvane.ini of the program folder); never written\n"
     "  --out FILE       where the KMZ file goes (default: next to LOG, named like it with .kmz)\n"
     "  --positions logger32|standard|country\n"
-    "                   the fields that place a QSO: the Logger32 fields alone; then LAT/LON, GRIDSQUARE\n"
-    "                   and VUCC_GRIDS; then also the country of DXCC or the call (default: Positions of\n"
-    "                   [GoogleMapOptions], else logger32); fields the field list lacks are named on\n"
-    "                   standard error\n"
+    "                   the fields that place a QSO: the Logger32 fields alone; the Logger32 fields, then\n"
+    "                   LAT/LON, GRIDSQUARE and VUCC_GRIDS; those, then the country of DXCC or the call\n"
+    "                   (default: Positions of [Globals], else standard); fields the field list lacks\n"
+    "                   are named on standard error\n"
     "\n"
     "Prints the summary lines of the export. Nothing is opened afterwards.\n";
 
@@ -87,7 +87,7 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (RefuseOutputOverInput(err, "kmz", kmzPath, inputs)) return 1;
   auto cli = MakeCliSession(programDir, settings, std::nullopt, err);
   Session& s = cli->session;
-  if (positionFields) cli->googleOptions.positions.Select(static_cast<int>(*positionFields));
+  if (positionFields) SelectPositionFields(s.positionsFrom, *positionFields);
   s.AdifFileName = absoluteLog;
   GoogleExport exp;
   ExportOptions options;

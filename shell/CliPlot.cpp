@@ -57,9 +57,10 @@ constexpr const char* kPlotUsage =
     "  --orientation landscape|portrait\n"
     "                                 the page's orientation (default landscape)\n"
     "  --positions logger32|standard|country\n"
-    "                                 the fields that place a QSO: the Logger32 fields alone; then LAT/LON,\n"
-    "                                 GRIDSQUARE and VUCC_GRIDS; then also the country of DXCC or the call\n"
-    "                                 (default: Positions of the projection's section, else logger32).\n"
+    "                                 the fields that place a QSO: the Logger32 fields alone; the Logger32\n"
+    "                                 fields, then LAT/LON, GRIDSQUARE and VUCC_GRIDS; those, then the\n"
+    "                                 country of DXCC or the call (default: Positions of [Globals], else\n"
+    "                                 standard).\n"
     "                                 Fields the field list lacks are named on standard error\n"
     "%AIDS%"
     "  --help                         show this text\n"
@@ -183,7 +184,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (RefuseUnusableHome(session, "plot", err)) return 2;
     const bool disc = session.frame.Facts().disc;
     if (!width && format == PictureFormat::Pdf) pixels = FittingMapWidth(pdfPage, disc);
-    if (positionFields) ShownOptions(session).positions.Select(static_cast<int>(*positionFields));
+    if (positionFields) SelectPositionFields(session.positionsFrom, *positionFields);
     const int height = disc ? pixels : pixels / 2;
     session.visibleMap.SetSizePixels(pixels, height);
     const auto pictureLost = [&] {

@@ -40,6 +40,7 @@ ExportOutcome ExportGoogleFile(Session& session, const GoogleOptionsDialog& goog
                             options,
                             session.programDir,
                             googleOptions,
+                            SelectedPositionFields(session.positionsFrom),
                             session.settings,
                             session.toolkit,
                             host,

@@ -89,21 +89,6 @@ void LoadAdifLog(Session& session) {
     session.CountryTableMissingShown = true;
     session.toolkit.ShowMessage(CountryTableMissingMessage(), MessageStyle::OkExclamation);
   }
-  if (result.counts.StandardFieldsWouldPlace > 0 && session.PositionHintShownFor != session.AdifFileName) {
-    session.PositionHintShownFor = session.AdifFileName;
-    if (session.toolkit.ShowMessage(PositionHintMessage(result.counts.StandardFieldsWouldPlace),
-                                    MessageStyle::YesNoDefaultNo) == MessageAnswer::Yes) {
-      MapOptionsDialog& options = ShownOptions(session);
-      options.positions.Select(static_cast<int>(PositionFields::Standard));
-      WritePositionsOption(session.settings, session.frame.Facts().section, options.positions);
-      LoadAdifLog(session);
-    }
-  }
-}
-
-std::string PositionHintMessage(std::int64_t qsos) {
-  return "This log has " + std::to_string(qsos) +
-         " QSOs with a grid square or position that Tolvane can plot. Plot them too?";
 }
 
 void ClearMap(Session& session) {

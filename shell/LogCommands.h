@@ -15,10 +15,6 @@ namespace tolvane {
 
 // The message of Load ADIF when no log is chosen (line breaks CR LF).
 const std::string& NoLogChosenMessage();
-// The question Load ADIF asks once per log when, with the Logger32 fields alone, `qsos` QSOs without a
-// position would be placed by the standard fields; Yes sets "Standard fields" for the map shown and plots
-// again.
-std::string PositionHintMessage(std::int64_t qsos);
 
 // The folder part of a stored log path, with its closing separator ("\" or "/"); empty when it has none.
 std::string InitialFolderOf(const std::string& storedPath);
@@ -34,8 +30,7 @@ void OpenLogFile(Session& session, const std::string& path);
 // gives for it, not the open-file dialog of Load ADIF, and does not become the current log.
 void LoadLogFile(Session& session, const std::string& path);
 // Refreshes the map, empties the five statistics lists, asks for a log when none is chosen or it has gone,
-// and runs the plot pass; then, once each, names the lines the field list lacks for the position option and
-// offers the standard fields (PositionHintMessage).
+// and runs the plot pass; then, once each, names the lines the field list lacks for the position option.
 void LoadAdifLog(Session& session);
 // Refreshes the map, empties the lists and PlotPoints and forgets that a log is plotted.
 void ClearMap(Session& session);

@@ -60,6 +60,7 @@ void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog) {
     SaveGCViewOptions(session);
   else
     SaveMCViewOptions(session);
+  WritePositionsOption(session.settings, session.positionsFrom);
   WriteFilterSummary(session.stats, session.settings, MapOptionsSection(session, dialog), dialog.filter);
   // The applied filter, markers and positions show at once on the map they belong to.
   // Not while other long work runs (an Apply clicked during a pass): that pass must end as it began.
@@ -76,7 +77,6 @@ MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog) {
   }
   s.marker = dialog.marker.Selected();
   s.line = dialog.line.Selected();
-  s.positions = dialog.positions.Selected();
   s.call = dialog.chkCall.Value();
   s.latLong = dialog.chkLatLong.Value();
   s.country = dialog.chkCountry.Value();
@@ -87,7 +87,6 @@ void DiscardMapOptionsDialog(Session& session, MapOptionsDialog& dialog, const M
   for (const Group& g : kGroups) SetGroup(dialog.filter.*(g.boxes), opened.*(g.values));
   dialog.marker.Select(opened.marker);
   dialog.line.Select(opened.line);
-  dialog.positions.Select(opened.positions);
   dialog.chkCall.SetValue(opened.call);
   dialog.chkLatLong.SetValue(opened.latLong);
   dialog.chkCountry.SetValue(opened.country);
@@ -95,6 +94,8 @@ void DiscardMapOptionsDialog(Session& session, MapOptionsDialog& dialog, const M
   // The file wins where it holds a value the loader takes (a view toggle may have saved the dialog
   // meanwhile).
   ReadMapOptionsDialog(session.settings, MapOptionsSection(session, dialog), dialog);
+  // Positions from is one setting; what was applied last is in the file.
+  ReadPositionsOption(session.settings, session.positionsFrom);
 }
 
 void GoogleMarkerClicked(GoogleOptionsDialog& d, IniFile& settings, int index) {
@@ -103,7 +104,8 @@ void GoogleMarkerClicked(GoogleOptionsDialog& d, IniFile& settings, int index) {
   settings.WriteIniString("GoogleMapOptions", "Marker", kMarkerWords[index]);
 }
 
-void ApplyGoogleOptionsDialog(const GoogleOptionsDialog& d, IniFile& settings) {
+void ApplyGoogleOptionsDialog(const GoogleOptionsDialog& d, const OptionGroup& positionsFrom,
+                              IniFile& settings) {
   for (const Group& g : kGroups) {
     const CheckGroup& boxes = d.filter.*(g.boxes);
     for (int i = 0; i < boxes.Count(); ++i) {
@@ -113,7 +115,7 @@ void ApplyGoogleOptionsDialog(const GoogleOptionsDialog& d, IniFile& settings) {
     }
   }
   settings.WriteIniString("GoogleMapOptions", "Call", std::to_string(d.chkCall.Value()));
-  WritePositionsOption(settings, "GoogleMapOptions", d.positions);
+  WritePositionsOption(settings, positionsFrom);
 }
 
 }  // namespace tolvane

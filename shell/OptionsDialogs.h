@@ -29,7 +29,7 @@ void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog);
 // The state of a dialog's controls when it was opened.
 struct MapOptionsSnapshot {
   std::vector<int> band, mode, iota;
-  int marker = -1, line = -1, positions = 0;
+  int marker = -1, line = -1;
   int call = 0, latLong = 0, country = 0;
 };
 MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog);
@@ -45,6 +45,7 @@ void DiscardMapOptionsDialog(Session& session, MapOptionsDialog& dialog, const M
 void GoogleMarkerClicked(GoogleOptionsDialog& dialog, IniFile& settings, int index);
 // The Google dialog's Apply: Band0..Band12, Mode0..Mode3, IOTA0..IOTA7 and Call of [GoogleMapOptions] from
 // the boxes. The dialog is then hidden, not closed: its controls stay the export's option set.
-void ApplyGoogleOptionsDialog(const GoogleOptionsDialog& dialog, IniFile& settings);
+void ApplyGoogleOptionsDialog(const GoogleOptionsDialog& dialog, const OptionGroup& positionsFrom,
+                              IniFile& settings);
 
 }  // namespace tolvane

@@ -14,9 +14,8 @@ struct Session : MapSession {
   using MapSession::MapSession;
 
   bool MapReady = false;  // the window has the map laid out; its resizes are the user's
-  // The log the window last offered to plot from its standard fields, and whether it has named the lines
-  // the field list lacks for a position option: each is asked or said once.
-  std::string PositionHintShownFor;
+  // Whether the window has named the lines the field list lacks for the position option, or that the country
+  // table is missing: each is said once.
   bool MissingPositionFieldsShown = false;
   bool CountryTableMissingShown = false;
 };

@@ -104,7 +104,6 @@ void CompletionPass(Session& s, GoogleOptionsDialog& google) {
   if (marker == "Large") google.marker.Select(2);
   const std::string call = Complete(s, "GoogleMapOptions", "Call", "1");
   google.chkCall.SetValue(call.empty() ? 1 : ParseCheckState(call));
-  ReadPositionsOption(s.settings, "GoogleMapOptions", google.positions);  // read, never completed
 
   CompleteFilterGroups(s, "GCMapOptions", s.gcOptions.filter);
   Complete(s, "GCMapOptions", "ShowComp", "True");
@@ -125,10 +124,14 @@ void CompletionPass(Session& s, GoogleOptionsDialog& google) {
 }  // namespace
 
 void LoadSettings(Session& session, GoogleOptionsDialog& googleOptions) {
-  if (!session.settings.Exists())
+  if (!session.settings.Exists()) {
     CreationPass(session);
-  else
+    ReadPositionsOption(session.settings, session.positionsFrom);
+  } else {
     CompletionPass(session, googleOptions);
+    // Never completed: without the key the default holds, and a file stays as it was.
+    SelectPositionFields(session.positionsFrom, TakeOverOldPositionsKeys(session.settings));
+  }
 }
 
 void LoadSettings(Session& session) {

@@ -74,7 +74,8 @@ class Companions : public QObject {
 
   void GoogleOptions() {
     if (!googleOptions_)
-      googleOptions_ = new GoogleOptionsWindow(app_.GoogleOptions(), session_.settings, &app_.Main());
+      googleOptions_ = new GoogleOptionsWindow(app_.GoogleOptions(), session_.positionsFrom,
+                                               session_.settings, &app_.Main());
     ShowModeless(googleOptions_);
   }
 

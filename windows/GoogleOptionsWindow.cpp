@@ -14,8 +14,9 @@
 
 namespace tolvane {
 
-GoogleOptionsWindow::GoogleOptionsWindow(GoogleOptionsDialog& dialog, IniFile& settings, QWidget* parent)
-    : QDialog(parent), options_(dialog), settings_(settings) {
+GoogleOptionsWindow::GoogleOptionsWindow(GoogleOptionsDialog& dialog, OptionGroup& positionsFrom,
+                                         IniFile& settings, QWidget* parent)
+    : QDialog(parent), options_(dialog), positionsFrom_(positionsFrom), settings_(settings) {
   GoogleOptionsDialog& d = options_;
   setObjectName(QStringLiteral("frmGoogleMapOptions"));
   setWindowTitle(ToQString(d.title));
@@ -34,13 +35,13 @@ GoogleOptionsWindow::GoogleOptionsWindow(GoogleOptionsDialog& dialog, IniFile& s
     connect(markers[static_cast<size_t>(i)], &QRadioButton::clicked, this,
             [this, i] { GoogleMarkerClicked(options_, settings_, i); });
   column->addWidget(BoundBox(d.chkCall, options));
-  column->addWidget(OptionFrame("Positions from", d.positions, options));
+  column->addWidget(OptionFrame("Positions from", positionsFrom_, options));
   column->addStretch();
   grid->addWidget(options, 0, 3, 2, 1, Qt::AlignTop);
 
   QPushButton* apply = AddExplanationAndApply(this, grid);
   connect(apply, &QPushButton::clicked, this, [this] {
-    ApplyGoogleOptionsDialog(options_, settings_);
+    ApplyGoogleOptionsDialog(options_, positionsFrom_, settings_);
     hide();
   });
 }

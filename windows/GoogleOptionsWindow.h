@@ -13,13 +13,16 @@ namespace tolvane {
 class GoogleOptionsWindow : public QDialog {
   Q_OBJECT
  public:
-  GoogleOptionsWindow(GoogleOptionsDialog& dialog, IniFile& settings, QWidget* parent);
+  // `positionsFrom` is the program's one Positions from setting, shown here too.
+  GoogleOptionsWindow(GoogleOptionsDialog& dialog, OptionGroup& positionsFrom, IniFile& settings,
+                      QWidget* parent);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   GoogleOptionsDialog& options_;
+  OptionGroup& positionsFrom_;
   IniFile& settings_;
 };
 

@@ -182,7 +182,7 @@ MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, Q
   optionsColumn->addWidget(BoundBox(dialog_.chkCall, options));
   optionsColumn->addWidget(BoundBox(dialog_.chkLatLong, options));
   optionsColumn->addWidget(BoundBox(dialog_.chkCountry, options));
-  optionsColumn->addWidget(OptionFrame("Positions from", dialog_.positions, options));
+  optionsColumn->addWidget(OptionFrame("Positions from", session_.positionsFrom, options));
 
   // The Live Map's listening place, shared by both maps.
   liveOpened_ = ShownLiveMapOptions(session_);

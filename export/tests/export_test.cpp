@@ -682,7 +682,8 @@ class ExportPositionsTest : public ExportTest {
   }
 };
 
-TEST_F(ExportPositionsTest, TheDefaultOptionPlacesNothingWithoutLogger32Fields) {
+TEST_F(ExportPositionsTest, TheLogger32FieldsAlonePlaceNothingWithoutThem) {
+  SelectPositionFields(session.positionsFrom, PositionFields::Logger32);
   EXPECT_EQ(Run(), ExportOutcome::NoPlacemarks);
   EXPECT_EQ(
       MessageTexts(),
@@ -690,7 +691,8 @@ TEST_F(ExportPositionsTest, TheDefaultOptionPlacesNothingWithoutLogger32Fields) 
 }
 
 TEST_F(ExportPositionsTest, TheWiderOptionsPlaceAndSayWhereFrom) {
-  google.positions.Select(2);  // Standard fields and country
+  SelectPositionFields(session.positionsFrom,
+                       PositionFields::StandardAndCountry);  // Standard fields and country
   ASSERT_EQ(Run(), ExportOutcome::Created);
   const Lines kml = KmlOf(Kmz());
   const Lines grid = Placemark(kml, "DL1ABC");
@@ -706,7 +708,7 @@ TEST_F(ExportPositionsTest, TheWiderOptionsPlaceAndSayWhereFrom) {
   EXPECT_EQ(Count(kml, "   <Placemark>"), 6);
 
   // Without the country only the square places a QSO.
-  google.positions.Select(1);
+  SelectPositionFields(session.positionsFrom, PositionFields::Standard);
   ASSERT_EQ(Run(), ExportOutcome::Created);
   EXPECT_EQ(Count(KmlOf(Kmz()), "   <Placemark>"), 1);
 }

@@ -77,7 +77,7 @@ class Pass {
     }
     ShowProjection(session_, AzimuthalMap());
     session_.gcOptions.marker.Select(1);
-    session_.gcOptions.positions.Select(static_cast<int>(positions));
+    SelectPositionFields(session_.positionsFrom, positions);
     if (onlyTwentyMetres) {
       CheckGroup& bands = session_.gcOptions.filter.chkBand;
       const auto& captions = BandCaptions();

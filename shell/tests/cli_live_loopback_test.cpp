@@ -133,7 +133,9 @@ TEST(CliLiveLoopback, EveryQsoOfAFloodIsPlottedAndListedOnceWithTheCountsRight) 
   const std::string settings = dir.File("Tolvane.ini");
   const std::string appendFile = dir.File("received.adi");
   const std::string settingsText =
-      "[Globals]\r\nLatitude=42\r\nLongitude=-71\r\nDisplay=Azimuthal\r\n[LiveMap]\r\nAppendFile=" +
+      // The Logger32 fields only: the flood's WSJT-X QSOs (square FN42) stay unplaced, as the counts expect.
+      "[Globals]\r\nLatitude=42\r\nLongitude=-71\r\nDisplay=Azimuthal\r\nPositions=logger32\r\n"
+      "[LiveMap]\r\nAppendFile=" +
       appendFile + "\r\n";
   WriteFileBytes(settings, settingsText);
 

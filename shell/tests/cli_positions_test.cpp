@@ -110,24 +110,28 @@ TEST_F(CliPositionsTest, EachLogShapeIsPlacedFromItsFields) {
       << out.str();
 }
 
-TEST_F(CliPositionsTest, TheOptionComesFromTheProjectionsSectionWhenNotGiven) {
+// Without --positions: Positions of [Globals], else what an older file held in the sections of the maps and
+// the export, else the standard fields.
+TEST_F(CliPositionsTest, TheOptionComesFromTheSettingsWhenNotGiven) {
   const std::string log = FixtureLog("wsjtx.adi");
   const struct {
     const char* stored;
     const char* plotted;
-  } cases[] = {{"Positions=standard\r\n", " 6 QSOs Plotted\n"},
-               {"Positions=country\r\n", " 8 QSOs Plotted\n"},
-               {"Positions=Standard\r\n", " 6 QSOs Plotted\n"},  // the words in any case
-               {"Positions=COUNTRY\r\n", " 8 QSOs Plotted\n"},
-               {"Positions=grid\r\n", " 0 QSOs Plotted\n"},  // not a value: the Logger32 fields
-               {"", " 0 QSOs Plotted\n"}};
+  } cases[] = {{"[Globals]\r\nPositions=logger32\r\n", " 0 QSOs Plotted\n"},
+               {"[Globals]\r\nPositions=country\r\n", " 8 QSOs Plotted\n"},
+               {"[Globals]\r\nPositions=COUNTRY\r\n", " 8 QSOs Plotted\n"},  // the words in any case
+               {"[Globals]\r\nPositions=Logger32\r\n", " 0 QSOs Plotted\n"},
+               {"[Globals]\r\nPositions=grid\r\n", " 6 QSOs Plotted\n"},           // not a value: the default
+               {"[MCMapOptions]\r\nPositions=logger32\r\n", " 0 QSOs Plotted\n"},  // an older file's key
+               {"[GoogleMapOptions]\r\nPositions=country\r\n", " 8 QSOs Plotted\n"},
+               {"", " 6 QSOs Plotted\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    WriteSettings(c.stored);
+    WriteFileBytes(program.File("Tolvane.ini"), c.stored);
     ASSERT_EQ(Plot({log}), 0);
     EXPECT_NE(out.str().find(c.plotted), std::string::npos) << out.str();
   }
-  WriteSettings("Positions=country\r\n");
+  WriteFileBytes(program.File("Tolvane.ini"), "[Globals]\r\nPositions=country\r\n");
   ASSERT_EQ(Plot({log, "--positions", "logger32"}), 0);
   EXPECT_NE(out.str().find(" 0 QSOs Plotted\n"), std::string::npos);
   EXPECT_EQ(Plot({log, "--positions", "grid"}), 2);
@@ -145,8 +149,8 @@ TEST_F(CliPositionsTest, AnOlderFieldListGetsTheLinesToAddNamed) {
       std::string::npos)
       << err.str();
   EXPECT_EQ(ReadFileBytes(program.File("TLADIF.txt")), "CALL\r\nBAND\r\nMODE\r\nGRIDSQUARE\r\n");
-  ASSERT_EQ(Plot({FixtureLog("wsjtx.adi")}), 0);
-  EXPECT_EQ(err.str().find("TLADIF.txt"), std::string::npos) << "the default option needs none of them";
+  ASSERT_EQ(Plot({FixtureLog("wsjtx.adi"), "--positions", "logger32"}), 0);
+  EXPECT_EQ(err.str().find("TLADIF.txt"), std::string::npos) << "the Logger32 fields need none of them";
 }
 
 TEST_F(CliPositionsTest, AMissingCountryTableIsSaidAndPlacesNoCountry) {

@@ -231,42 +231,26 @@ std::string GridLog() {
          "<EOR>\r\n" + tag("CALL", "ZS6AB") + "<EOR>\r\n";
 }
 
-TEST_F(LogCommandsTest, OffersTheStandardFieldsOncePerLogAndPlotsThemOnYes) {
+// At the settings of a first start the standard fields place every QSO that has them, without a question,
+// and the Logger32 fields alone still give the old plot.
+TEST_F(LogCommandsTest, TheStandardFieldsPlaceALogAtOnceAndTheLogger32FieldsAloneAsBefore) {
   session.AdifFileName = dir.File("grid.adi");
   WriteFileBytes(session.AdifFileName, GridLog());
-  const std::string question =
-      "This log has 2 QSOs with a grid square or position that Tolvane can plot. Plot them too?";
-
-  LoadAdifLog(session);  // No (the headless answer without a queued one)
-  ASSERT_EQ(toolkit.messages.size(), 1u);
-  EXPECT_EQ(toolkit.messages[0].text, question);
-  EXPECT_EQ(toolkit.messages[0].style, MessageStyle::YesNoDefaultNo);
-  EXPECT_EQ(session.plot.Qsos().size(), 1u);
-  EXPECT_EQ(settings.ReadIniString("GCMapOptions", "Positions", "(none)"), "(none)");
-
-  LoadAdifLog(session);  // the same log: not asked again
-  EXPECT_EQ(toolkit.messages.size(), 1u);
-
-  session.PositionHintShownFor.clear();
-  toolkit.answers.push_back(MessageAnswer::Yes);
-  LoadAdifLog(session);
-  ASSERT_EQ(toolkit.messages.size(), 2u);
-  EXPECT_EQ(session.plot.Qsos().size(), 3u);
-  EXPECT_EQ(session.gcOptions.positions.Selected(), 1);
-  EXPECT_EQ(settings.ReadIniString("GCMapOptions", "Positions", ""), "standard");
-  EXPECT_EQ(settings.ReadIniString("MCMapOptions", "Positions", "(none)"), "(none)");
-  EXPECT_EQ(session.stats.lstStats.Items().back(), "   from grid squares: 2");
-}
-
-TEST_F(LogCommandsTest, ALogWithoutStandardPositionsIsNotAskedAbout) {
-  session.AdifFileName = WriteLog("one.adi", "K1AB");
   LoadAdifLog(session);
   EXPECT_TRUE(toolkit.messages.empty());
+  EXPECT_EQ(session.plot.Qsos().size(), 3u);
+  EXPECT_EQ(session.stats.lstStats.Items().back(), "   from grid squares: 2");
+
+  SelectPositionFields(session.positionsFrom, PositionFields::Logger32);
+  LoadAdifLog(session);
+  EXPECT_TRUE(toolkit.messages.empty());
+  EXPECT_EQ(session.plot.Qsos().size(), 1u);
+  EXPECT_EQ(session.stats.lstStats.Items().back(), " 3 Not Plotted");
 }
 
 TEST_F(LogCommandsTest, NamesTheLinesAnOlderFieldListLacksOnce) {
   WriteFileBytes(dir.File("TLADIF.txt"), "CALL\r\nAPP_LOGGER32_LAT\r\nAPP_LOGGER32_LNG\r\n");
-  session.gcOptions.positions.Select(1);
+  SelectPositionFields(session.positionsFrom, PositionFields::Standard);
   session.AdifFileName = dir.File("grid.adi");
   WriteFileBytes(session.AdifFileName, GridLog());
   LoadAdifLog(session);

@@ -208,7 +208,7 @@ TEST(GoogleOptions, MarkerIsWrittenAtOnceAndApplyWritesOnlyFiltersAndCall) {
   g.filter.chkBand.SetValue(BandIndex("6M"), 1);
   g.filter.chkIOTA.SetValue(7, 1);
   g.chkCall.SetValue(0);
-  ApplyGoogleOptionsDialog(g, f.session.settings);
+  ApplyGoogleOptionsDialog(g, f.session.positionsFrom, f.session.settings);
   EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "Band0"), "0");
   EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "Band2"), "1");
   EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "IOTA7"), "1");

@@ -104,6 +104,46 @@ TEST(LoadSettings, NonsenseValuesReadAsMissingAndChangeNothingElse) {
   EXPECT_EQ(ReadFileBytes(g.dir.File("Tolvane.ini")), text) << "a complete file is not rewritten";
 }
 
+// Positions from: the standard fields unless the file says otherwise. The old keys of each map and of the
+// export are taken over once into [Globals]; an explicit Logger32 choice in any of them is kept.
+TEST(LoadSettings, PositionsFromTakesOverTheOldKeysOnce) {
+  struct Case {
+    const char* name;
+    std::string file;
+    PositionFields expected;
+    const char* written;  // [Globals] Positions afterwards; "" for none
+  };
+  const Case cases[] = {
+      {"no keys: the default", "[Globals]\r\nMyCall=K1AB\r\n", PositionFields::Standard, ""},
+      {"the new key", "[Globals]\r\nPositions=country\r\n", PositionFields::StandardAndCountry, "country"},
+      {"an unknown word", "[Globals]\r\nPositions=grid\r\n", PositionFields::Standard, "grid"},
+      {"one map's old key", "[MCMapOptions]\r\nPositions=standard\r\n", PositionFields::Standard, "standard"},
+      {"the widest old key",
+       "[GCMapOptions]\r\nPositions=standard\r\n[GoogleMapOptions]\r\nPositions=country\r\n",
+       PositionFields::StandardAndCountry, "country"},
+      {"an explicit logger32 is kept",
+       "[GCMapOptions]\r\nPositions=country\r\n[GoogleMapOptions]\r\nPositions=logger32\r\n",
+       PositionFields::Logger32, "logger32"},
+      {"the new key wins over the old",
+       "[Globals]\r\nPositions=standard\r\n[GCMapOptions]\r\nPositions=logger32\r\n",
+       PositionFields::Standard, "standard"},
+      {"an unknown old word is no choice", "[GCMapOptions]\r\nPositions=xyz\r\n", PositionFields::Standard,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    WriteFileBytes(f.dir.File("Tolvane.ini"), c.file);
+    LoadSettings(f.session);
+    EXPECT_EQ(SelectedPositionFields(f.session.positionsFrom), c.expected);
+    EXPECT_EQ(f.session.ReadIniString("Globals", "Positions", ""), c.written);
+  }
+  Fixture first;
+  LoadSettings(first.session);
+  EXPECT_EQ(SelectedPositionFields(first.session.positionsFrom), PositionFields::Standard);
+  EXPECT_EQ(first.session.ReadIniString("Globals", "Positions", "(none)"), "(none)");
+}
+
 TEST(HomeStationDialog, BlanksInCoordinatesAreRefusedLatitudeFirst) {
   Fixture f;
   LoadSettings(f.session);

@@ -1,5 +1,6 @@
 // Golden outputs: what tolvane-cli and a headless session give for the logs and settings files of the
-// repository and a few generated ones, kept as digests in expected/. Reshaping the code must leave every one
+// repository and a few generated ones, with positions from the Logger32 fields only, kept as digests in
+// expected/. Reshaping the code must leave every one
 // of them as it is. A change that alters an output on purpose records the expectations again in the same
 // commit (TOLVANE_GOLDEN_RECORD=1 ctest -R Golden) and says in its message which outputs changed and why.
 //
@@ -305,8 +306,9 @@ void AddPlot(Outputs& outputs, const ProgramFolder& program, const fs::path& wor
              const fs::path& log, const fs::path& settings, const char* projection) {
   const fs::path lists = work / ("lists-" + key);
   const fs::path image = work / ("map-" + key + ".bmp");
-  const CliResult r = program.Run({"plot", log.string(), "--settings", settings.string(), "--projection",
-                                   projection, "--image", image.string(), "--lists", lists.string()});
+  const CliResult r =
+      program.Run({"plot", log.string(), "--settings", settings.string(), "--projection", projection,
+                   "--image", image.string(), "--lists", lists.string(), "--positions", "logger32"});
   outputs.Add(key + "/status", Status(r));
   outputs.Add(key + "/stdout", r.out);
   outputs.Add(key + "/stderr", r.err);
@@ -363,8 +365,8 @@ TEST_F(GoldenTest, ExportEveryLogWithEachGoogleOptionSet) {
       const fs::path folder = work.Path() / key;
       fs::create_directories(folder);
       WriteFileBytes((folder / (log.name + ".adi")).string(), log.bytes);
-      const CliResult r = program.Run(
-          {"kmz", (folder / (log.name + ".adi")).string(), "--settings", work.File(std::string(s) + ".ini")});
+      const CliResult r = program.Run({"kmz", (folder / (log.name + ".adi")).string(), "--settings",
+                                       work.File(std::string(s) + ".ini"), "--positions", "logger32"});
       outputs.Add(key + "/status", Status(r));
       outputs.Add(key + "/stdout", r.out);
       outputs.Add(key + "/stderr", r.err);
@@ -469,6 +471,7 @@ TEST_F(GoldenTest, PlotPointsOfEveryLog) {
       std::ostringstream err;
       auto cli = MakeCliSession(folder, work.File("sample.ini"), std::string(projection), err);
       Session& session = cli->session;
+      SelectPositionFields(session.positionsFrom, PositionFields::Logger32);
       session.visibleMap.SetSizePixels(667, session.frame.Facts().disc ? 667 : 333);
       BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
       RefreshVisibleMap(session);
@@ -499,6 +502,7 @@ TEST_F(GoldenTest, SettingsFileAfterASession) {
       IniFile ini(dir.File("Tolvane.ini"));
       Session session(toolkit, ini, dir.Path());
       RunStartUp(session, StartUpWindows{});
+      SelectPositionFields(session.positionsFrom, PositionFields::Logger32);  // held, never written
       session.AdifFileName = dir.File("sample.adi");
       LoadAdifLog(session);
       outputs.Add(s.name + "/PlotPoints-start", PlotPointsText(session));

@@ -127,7 +127,8 @@ TEST(ControlsAccessibility, EveryControlOfTheDialogsAndTheStatisticsWindowHasANa
   windows.emplace_back(new HomeStationWindow(f.session, nullptr));
   windows.emplace_back(new MapOptionsWindow(f.session, f.session.gcOptions, nullptr));
   windows.emplace_back(new MapOptionsWindow(f.session, f.session.mcOptions, nullptr));
-  windows.emplace_back(new GoogleOptionsWindow(googleOptions, f.session.settings, nullptr));
+  windows.emplace_back(
+      new GoogleOptionsWindow(googleOptions, f.session.positionsFrom, f.session.settings, nullptr));
   windows.emplace_back(new AboutWindow(f.session, nullptr));
   for (auto& window : windows) {
     window->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -181,18 +181,22 @@ TEST(MapOptionsWindow, ApplyWritesTheFilterSummaryIntoTheStatisticsWindow) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(MapOptionsWindow, PositionsFromIsStoredOnlyOnceChanged) {
+// Positions from is one setting, shown in all three dialogs: the standard fields until changed, stored in
+// [Globals] once a dialog applies another choice, never in the sections of the maps or the export.
+TEST(MapOptionsWindow, PositionsFromIsOneSettingStoredOnlyOnceChanged) {
   Fixture f;
   {
     auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
     dialog->show();
-    EXPECT_TRUE(Child<QRadioButton>(dialog, QStringLiteral("optPositions0"))->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, QStringLiteral("optPositions1"))->isChecked());
+    EXPECT_EQ(Child<QRadioButton>(dialog, QStringLiteral("optPositions0"))->text(),
+              QStringLiteral("Logger32 fields only"));
     EXPECT_EQ(Child<QRadioButton>(dialog, QStringLiteral("optPositions2"))->text(),
               QStringLiteral("Standard fields and country"));
     Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Positions", "(none)"), "(none)")
+  EXPECT_EQ(f.session.ReadIniString("Globals", "Positions", "(none)"), "(none)")
       << "the default is not written";
   {
     auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
@@ -201,15 +205,26 @@ TEST(MapOptionsWindow, PositionsFromIsStoredOnlyOnceChanged) {
     Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Positions", ""), "country");
-  EXPECT_EQ(f.session.ReadIniString("MCMapOptions", "Positions", "(none)"), "(none)");
+  EXPECT_EQ(f.session.ReadIniString("Globals", "Positions", ""), "country");
+  {
+    // The Miller dialog shows the same choice; closing it without Apply keeps it.
+    auto* dialog = new MapOptionsWindow(f.session, f.session.mcOptions, nullptr);
+    dialog->show();
+    EXPECT_TRUE(Child<QRadioButton>(dialog, QStringLiteral("optPositions2"))->isChecked());
+    Child<QRadioButton>(dialog, QStringLiteral("optPositions0"))->click();
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(SelectedPositionFields(f.session.positionsFrom), PositionFields::StandardAndCountry);
 
-  GoogleOptionsWindow google(f.googleOptions, f.session.settings, nullptr);
+  GoogleOptionsWindow google(f.googleOptions, f.session.positionsFrom, f.session.settings, nullptr);
   google.show();
-  Child<QRadioButton>(&google, QStringLiteral("optPositions1"))->click();
-  EXPECT_EQ(f.googleOptions.positions.Selected(), 1);
+  EXPECT_TRUE(Child<QRadioButton>(&google, QStringLiteral("optPositions2"))->isChecked());
+  Child<QRadioButton>(&google, QStringLiteral("optPositions0"))->click();
   Child<QPushButton>(&google, QStringLiteral("cmdApply"))->click();
-  EXPECT_EQ(f.session.ReadIniString("GoogleMapOptions", "Positions", ""), "standard");
+  EXPECT_EQ(f.session.ReadIniString("Globals", "Positions", ""), "logger32");
+  for (const char* section : {"GCMapOptions", "MCMapOptions", "GoogleMapOptions"})
+    EXPECT_EQ(f.session.ReadIniString(section, "Positions", "(none)"), "(none)") << section;
 }
 
 TEST(MapOptionsWindow, OffBoxesFollowTheGroupRuleThroughTheRealCheckBoxes) {
@@ -289,7 +304,7 @@ TEST(MapOptionsWindow, TheCloseButtonDiscardsTheChanges) {
 
 TEST(GoogleOptionsWindow, TheMarkerIsStoredWithoutApplyAndApplyOnlyHides) {
   Fixture f;
-  GoogleOptionsWindow dialog(f.googleOptions, f.session.settings, nullptr);
+  GoogleOptionsWindow dialog(f.googleOptions, f.session.positionsFrom, f.session.settings, nullptr);
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Google Map Options"));
   EXPECT_TRUE(Child<QRadioButton>(&dialog, QStringLiteral("optLargeMarker"))->isChecked());

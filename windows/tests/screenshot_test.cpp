@@ -116,7 +116,7 @@ TEST(Screenshots, CompanionWindows) {
   }
   {
     GoogleOptionsDialog options;
-    GoogleOptionsWindow google(options, session.settings, nullptr);
+    GoogleOptionsWindow google(options, session.positionsFrom, session.settings, nullptr);
     Shoot(&google, "google-options");
   }
   {
