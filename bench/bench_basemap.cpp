@@ -19,6 +19,7 @@
 #include "map/MapView.h"
 #include "map/TopoOverlay.h"
 #include "map/WaterSeeds.h"
+#include "map/projections/AzimuthalEquidistant.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 

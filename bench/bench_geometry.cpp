@@ -8,6 +8,8 @@
 
 #include "map/MapGeometry.h"
 #include "map/Projection.h"
+#include "map/projections/AzimuthalEquidistant.h"
+#include "map/projections/Miller.h"
 
 namespace {
 

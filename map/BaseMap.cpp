@@ -57,36 +57,13 @@ bool UnderflowsToZero(const std::string& number) {
 // The seeds' pixel conversions are those of the canvas of 10000 twips (667 x 667 pixels); a canvas of another
 // size scales them by its width and its height in pixels over 667 (factors of exactly 1 at 667, so that map
 // stays as it was; a Miller canvas drawn at its own shape is half as high as wide).
-struct CanvasFactors {
-  double x, y;
-};
-CanvasFactors CanvasScale(const RasterSurface& canvas) {
+
+}  // namespace
+
+CanvasFactors ClassicCanvasFactors(const RasterSurface& canvas) {
   constexpr double classic = kClassicCanvasPixels;
   return {canvas.PixelWidth() / classic, canvas.PixelHeight() / classic};
 }
-
-constexpr double kCanvasCentrePixel = 333.33;  // the Miller water seeds' pixel conversion
-constexpr double kSeedUnitsPerPixel = 66.66;
-// The azimuthal water seeds go to the pixel where the canvas draws their point (333.33 + X / 66). The Miller
-// seeds' factor of 66.66 puts a seed 1% closer to the centre than its point: on the azimuthal map that is up
-// to 190 km near the rim, which depends on the home and would drop many seas' seeds onto land for some homes.
-constexpr double kAzimuthalSeedUnitsPerPixel = 66;
-constexpr double kIceCentrePixel = 333;  // the ice seed's (slightly different) conversion
-constexpr double kIceUnitsPerPixel = 66;
-
-// Azimuthal seeds farther from home than this are not used (see PaintWater): 600 km short of the cap's edge.
-constexpr double kSeedMaxDistanceKm = 19131;
-constexpr int kSeedCoastClearancePixels = 2;
-
-// Whether a coastline (black) pixel lies within the clearance of a seed pixel.
-bool NearCoastlinePixel(const RasterSurface& canvas, int px, int py) {
-  for (int dy = -kSeedCoastClearancePixels; dy <= kSeedCoastClearancePixels; ++dy)
-    for (int dx = -kSeedCoastClearancePixels; dx <= kSeedCoastClearancePixels; ++dx)
-      if (canvas.ReadPixel(px + dx, py + dy) == colours::kBlack) return true;
-  return false;
-}
-
-}  // namespace
 
 std::filesystem::path BaseMapFilePath(const std::filesystem::path& programDir,
                                       const ProjectionFacts& projection) {
@@ -187,52 +164,6 @@ std::optional<double> LeadingSeedNumber(const std::string& text) {
   return reading->value;
 }
 
-SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& lonText,
-                                 const Projection& projection, const RasterSurface& canvas) {
-  // The seed file is ours and always written with "." as the decimal point, whatever the user's locale.
-  const auto latitude = ParseSeedNumber(latText);
-  const auto longitude = ParseSeedNumber(lonText);
-  if (!latitude || !longitude) return {SeedVerdict::Stop};  // a line that is no seed ends the pass
-  const auto p = projection.Forward(*latitude, *longitude);
-  if (!p) return {};  // in the cap around the antipode
-  // Near the cap, coastlines drawn on the cap's edge stand up to 285 km away from the coasts they stand for,
-  // and a seed of a narrow sea there could fall inside the land they outline: such seeds are left out too.
-  if (std::hypot(p->x, p->y) > kSeedMaxDistanceKm) return {};
-  // A seed next to a drawn coastline would risk the wrong side of it; the other seeds of its water fill it.
-  const CanvasFactors k = CanvasScale(canvas);
-  const double px = k.x * (kCanvasCentrePixel + p->x / kAzimuthalSeedUnitsPerPixel);
-  const double py = k.y * (kCanvasCentrePixel - p->y / kAzimuthalSeedUnitsPerPixel);
-  if (NearCoastlinePixel(canvas, static_cast<int>(std::nearbyint(px)), static_cast<int>(std::nearbyint(py))))
-    return {};
-  return {SeedVerdict::Fill, px, py};
-}
-
-SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lonText, const Projection&,
-                              const RasterSurface& canvas) {
-  const auto latitude = LeadingSeedNumber(latText);
-  const auto longitude = LeadingSeedNumber(lonText);
-  if (!latitude || !longitude) return {SeedVerdict::Stop};
-  const double y = *latitude * 240;
-  double x = *longitude * 120;  // 120 per degree for the seeds, not the coastlines' 122
-  if (x > 22000) x -= 44000;
-  const CanvasFactors k = CanvasScale(canvas);
-  return {SeedVerdict::Fill, k.x * (kCanvasCentrePixel + x / kSeedUnitsPerPixel),
-          k.y * (kCanvasCentrePixel - y / kSeedUnitsPerPixel)};
-}
-
-std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const RasterSurface& canvas) {
-  const auto p = projection.Forward(-80.0f, 40.0f);
-  if (!p) return std::nullopt;
-  const CanvasFactors k = CanvasScale(canvas);
-  return MapPoint{k.x * (kIceCentrePixel + p->x / kIceUnitsPerPixel),
-                  k.y * (kIceCentrePixel - p->y / kIceUnitsPerPixel)};
-}
-
-std::optional<MapPoint> MillerIceSeed(const Projection&, const RasterSurface& canvas) {
-  const CanvasFactors k = CanvasScale(canvas);
-  return MapPoint{k.x * 333, k.y * 660};
-}
-
 void PaintWater(MapSession& session) {
   PaintWater(session, session.baseCanvas);
 }
@@ -291,7 +222,7 @@ void PaintBaseMap(MapSession& session, RasterSurface& canvas, long long& dateLin
     canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
     canvas.Circle(0, 0, radius);
   }
-  FloodFillAt(CanvasScale(canvas).x * 333, CanvasScale(canvas).y * 333, land, canvas);
+  FloodFillAt(ClassicCanvasFactors(canvas).x * 333, ClassicCanvasFactors(canvas).y * 333, land, canvas);
   DrawCoastlines(session, canvas, dateLineMemory, yield);
   PaintWater(session, canvas);
   // The polygons' own seeds come in addition to the file's; with no seed file the map has no water, as

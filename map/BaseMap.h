@@ -69,15 +69,12 @@ void DrawCoastlines(MapSession& session, DrawingSurface& target, long long& date
 // on the base canvas or on another canvas of the map shown.
 void PaintWater(MapSession& session);
 void PaintWater(MapSession& session, RasterSurface& canvas);
-// The seed rules of each projection (map/ProjectionTable.h). Azimuthal: strict numbers, seeds in the cap,
-// farther than 600 km short of its edge or beside a drawn coastline left out, 66 map units per pixel. Miller:
-// the leading numbers of the texts, 120 units per degree of longitude and 66.66 per pixel.
-SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& lonText,
-                                 const Projection& projection, const RasterSurface& canvas);
-SeedPlacement MillerWaterSeed(const std::string& latText, const std::string& lonText,
-                              const Projection& projection, const RasterSurface& canvas);
-std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const RasterSurface& canvas);
-std::optional<MapPoint> MillerIceSeed(const Projection& projection, const RasterSurface& canvas);
+// The canvas's pixels per pixel of the classic canvas of 667 x 667, across and down: the seeds' fixed pixel
+// conversions (map/projections/) are for that canvas.
+struct CanvasFactors {
+  double x, y;
+};
+CanvasFactors ClassicCanvasFactors(const RasterSurface& canvas);
 
 // Fills the 4-connected region of the seed pixel's colour; fractional pixel coordinates are rounded half to
 // even, a seed off the picture (or not a number) fills nothing.

@@ -9,6 +9,8 @@
 #include "map/GreatCircle.h"
 #include "map/MapGeometry.h"
 #include "map/Projection.h"
+#include "map/projections/AzimuthalEquidistant.h"
+#include "map/projections/Miller.h"
 #include "platform/Twips.h"
 
 namespace tolvane {

@@ -48,24 +48,24 @@ void FollowPlotModel(MapSession& session) {
   }
   if (!layer.modelWasEmpty) return;
   layer.modelWasEmpty = false;
-  layer.plottedWith = PlottingOptionsKey(ShownOptions(session));
+  layer.plottedWith = PlottingOptionsKey(ShownOptions(session), session.positionsFrom);
   StandOnShownMap(session, layer);
 }
 
-std::string PlottingOptionsKey(const MapOptionsDialog& options) {
+std::string PlottingOptionsKey(const MapOptionsDialog& options, const OptionGroup& positionsFrom) {
   std::string key;
   for (const CheckGroup* group :
        {&options.filter.chkBand, &options.filter.chkMode, &options.filter.chkIOTA}) {
     for (int i = 0; i < group->Count(); ++i) key += group->IsSet(i) ? '1' : '0';
     key += '|';
   }
-  key += std::to_string(options.positions.Selected());
+  key += std::to_string(positionsFrom.Selected());
   return key;
 }
 
 bool ModelPlottedWithShownOptions(const MapSession& session) {
-  return !session.plot.Qsos().empty() &&
-         session.layers.markers.plottedWith == PlottingOptionsKey(ShownOptions(session));
+  return !session.plot.Qsos().empty() && session.layers.markers.plottedWith ==
+                                             PlottingOptionsKey(ShownOptions(session), session.positionsFrom);
 }
 
 void PlaceModelOnShownMap(MapSession& session) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Controls.h"
 #include "platform/DrawingSurface.h"
 #include "platform/RasterSurface.h"
 
@@ -120,7 +121,7 @@ bool QsoMarkersShown(const MapSession& session);
 struct MapOptionsDialog;
 // What of a map's options decides which QSOs of a log a pass keeps and where it puts them: the band, mode and
 // IOTA boxes and the position option, as one text.
-std::string PlottingOptionsKey(const MapOptionsDialog& options);
+std::string PlottingOptionsKey(const MapOptionsDialog& options, const OptionGroup& positionsFrom);
 // Whether the model's QSOs are those a pass would keep with the options of the map shown, so that another
 // map can show them by placing them again instead of reading the log.
 bool ModelPlottedWithShownOptions(const MapSession& session);

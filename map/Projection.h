@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "map/GreatCircle.h"
+#include "map/MapGeometryState.h"
 #include "map/MapPolyline.h"
-#include "map/MapSession.h"
+#include "platform/RasterSurface.h"
 
 // The map projections as values: where a point of the earth lies on the map, where a map point lies on the
 // earth, and how the lines of the map (coastlines, meridians and parallels) are broken on each. Which
@@ -52,66 +53,6 @@ class Projection {
   // The relief picture of width x height pixels over a canvas.
   virtual std::unique_ptr<ReliefPlacement> PlaceRelief(int width, int height,
                                                        const RasterSurface& canvas) const = 0;
-};
-
-// The azimuthal-equidistant map around the home station: map units are kilometres along the great circle
-// from home (x east, y north) on a sphere of 6371.29 km. The cap around the antipode, where distances beyond
-// acos(AntipodeLimit) would be drawn, is left out.
-class AzimuthalProjection final : public Projection {
- public:
-  explicit AzimuthalProjection(const MapGeometryState& geo);
-
-  // The meridians and parallels leave out the wider cap within acos(-0.985) of the antipode.
-  static constexpr double kGraticuleLimit = -0.985;
-
-  enum class Placement {
-    Placed,
-    InCap,     // in the cap around the antipode
-    Rejected,  // absurd input, or rounding that puts the point past the home itself
-  };
-  struct Fix {
-    Placement placement = Placement::Rejected;
-    MapPoint point;
-    double distanceKm = 0;
-    double bearingRadians = 0;  // clockwise from north, in [0, 2 pi)
-  };
-  // The position with the cap of the given antipodal limit (a cosine of the arc from home).
-  Fix Locate(float latitude, float longitude, double antipodeLimit) const;
-  Fix Locate(float latitude, float longitude) const { return Locate(latitude, longitude, limit_); }
-
-  std::optional<MapPoint> Forward(double latitude, double longitude) const override;
-  std::optional<GeoPoint> Inverse(MapPoint point) const override;
-  MapPoint Home() const override { return {}; }
-  std::unique_ptr<LineTracer> CoastlineTracer(MapPolyline& line, long long& dateLineMemory) const override;
-  std::unique_ptr<LineTracer> GraticuleTracer(MapPolyline& line) const override;
-  std::unique_ptr<ReliefPlacement> PlaceRelief(int width, int height,
-                                               const RasterSurface& canvas) const override;
-
-  // The largest distance from home the map shows, in kilometres.
-  double CapRadiusKm() const;
-  const MapGeometryState& Geometry() const { return geo_; }
-
- private:
-  MapGeometryState geo_;  // the home reference the map is drawn around
-  double limit_;
-};
-
-// The Miller map: 122 map units per degree of longitude (a point past 22000 is carried to the western edge)
-// and 240 per degree of latitude.
-class MillerProjection final : public Projection {
- public:
-  explicit MillerProjection(const MapGeometryState& geo);
-
-  std::optional<MapPoint> Forward(double latitude, double longitude) const override;
-  std::optional<GeoPoint> Inverse(MapPoint point) const override;
-  MapPoint Home() const override;
-  std::unique_ptr<LineTracer> CoastlineTracer(MapPolyline& line, long long& dateLineMemory) const override;
-  std::unique_ptr<LineTracer> GraticuleTracer(MapPolyline& line) const override;
-  std::unique_ptr<ReliefPlacement> PlaceRelief(int width, int height,
-                                               const RasterSurface& canvas) const override;
-
- private:
-  float homeLatitude_, homeLongitude_;
 };
 
 }  // namespace tolvane

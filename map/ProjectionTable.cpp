@@ -10,62 +10,9 @@ namespace tolvane {
 
 namespace {
 
-const ProjectionFacts kAzimuthal{
-    .name = "azimuthal",
-    .displayValue = "Azimuthal",
-    .menu = &ViewMenus::mnuGreatCircle,
-    .caption = "Tolvane - Azimuthal Equidistant Projection",
-    .section = "GCMapOptions",
-    .baseMapFile = "GCBaseMap.map",
-    .savedMapPrefix = "TolvaneAP_",
-    .customMapTitle = "Select Base Map for Azimuthal Equidistant Projection",
-    .windowSizeKey = "GCHeight",
-    .defaultWindowSizeTwips = 8000,
-    .options = &MapSession::gcOptions,
-    .loadViewOptions = &LoadGCViewOptions,
-    .saveViewOptions = &SaveGCViewOptions,
-    .disc = true,
-    .homeFromSettings = false,
-    .make = [](const MapGeometryState& geo) -> std::unique_ptr<Projection> {
-      return std::make_unique<AzimuthalProjection>(geo);
-    },
-    .waterSeed = &AzimuthalWaterSeed,
-    .iceSeed = &AzimuthalIceSeed,
-};
-
-const ProjectionFacts kMiller{
-    .name = "miller",
-    .displayValue = "Miller",
-    .menu = &ViewMenus::mnuMiller,
-    .caption = "Tolvane - Miller Cylindrical Projection",
-    .section = "MCMapOptions",
-    .baseMapFile = "MillerBaseMap.map",
-    .savedMapPrefix = "TolvaneMP_",
-    .customMapTitle = "Select Base Map for Miller Projection",
-    .windowSizeKey = "MlWidth",
-    .defaultWindowSizeTwips = 7000,
-    .options = &MapSession::mcOptions,
-    .loadViewOptions = &LoadMCViewOptions,
-    .saveViewOptions = &SaveMCViewOptions,
-    .disc = false,
-    .homeFromSettings = true,
-    .make = [](const MapGeometryState& geo) -> std::unique_ptr<Projection> {
-      return std::make_unique<MillerProjection>(geo);
-    },
-    .waterSeed = &MillerWaterSeed,
-    .iceSeed = &MillerIceSeed,
-};
-
-constexpr const ProjectionFacts* kAll[] = {&kAzimuthal, &kMiller};
+const ProjectionFacts* const kAll[] = {&AzimuthalMap(), &MillerMap()};
 
 }  // namespace
-
-const ProjectionFacts& AzimuthalMap() {
-  return kAzimuthal;
-}
-const ProjectionFacts& MillerMap() {
-  return kMiller;
-}
 
 std::span<const ProjectionFacts* const> AllProjections() {
   return kAll;
@@ -78,7 +25,7 @@ const ProjectionFacts* ProjectionNamed(std::string_view name) {
 }
 
 const ProjectionFacts& ProjectionForDisplay(std::string_view displayValue) {
-  return displayValue.empty() || displayValue == kAzimuthal.displayValue ? kAzimuthal : kMiller;
+  return displayValue.empty() || displayValue == AzimuthalMap().displayValue ? AzimuthalMap() : MillerMap();
 }
 
 void TickProjection(ViewMenus& menus, const ProjectionFacts& facts) {

@@ -12,10 +12,11 @@ declare -A allowed=(
   [map]="platform loginput awards map"
   [export]="platform loginput awards map export"
   [stats]="platform loginput awards map stats"
+  [video]="platform video"
   [live]="platform loginput live"
-  [shell]="platform loginput awards map export stats live shell"
-  [windows]="platform loginput awards map export stats live shell windows"
-  [app]="platform loginput awards map export stats live shell windows app"
+  [shell]="platform loginput awards map export stats video live shell"
+  [windows]="platform loginput awards map export stats video live shell windows"
+  [app]="platform loginput awards map export stats video live shell windows app"
 )
 
 status=0

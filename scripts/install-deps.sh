@@ -3,11 +3,12 @@
 # runs against (a virtual X server, unzip, GDAL, Python, clang-format, the freedesktop validators).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libgif-dev
+          libgtest-dev libgmock-dev
           fonts-liberation2 fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xvfb xauth unzip gdal-bin python3 imagemagick libbenchmark-dev clang-format
-             desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin librsvg2-bin poppler-utils procps)
+             desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin librsvg2-bin poppler-utils procps ffmpeg)
 fi
 
 missing=()

@@ -20,6 +20,7 @@
 #include "map/OperatingAids.h"
 #include "map/PlotPass.h"
 #include "map/ProjectionTable.h"
+#include "map/projections/AzimuthalEquidistant.h"
 #include "platform/AtomicFile.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"

@@ -8,6 +8,7 @@
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
 #include "map/ProjectionTable.h"
+#include "map/projections/AzimuthalEquidistant.h"
 #include "map/tests/BaseMapFixture.h"
 
 namespace tolvane::basemaptest {

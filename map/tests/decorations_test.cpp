@@ -6,6 +6,7 @@
 #include "map/Decorations.h"
 #include "map/MapGeometry.h"
 #include "map/ProjectionTable.h"
+#include "map/projections/AzimuthalEquidistant.h"
 #include "map/tests/BaseMapFixture.h"
 
 namespace tolvane::basemaptest {

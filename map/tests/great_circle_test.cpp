@@ -6,8 +6,9 @@
 
 #include "map/GreatCircle.h"
 #include "map/MapGeometry.h"
-#include "map/MapInverse.h"
 #include "map/Projection.h"
+#include "map/projections/AzimuthalEquidistant.h"
+#include "map/projections/Miller.h"
 
 namespace tolvane {
 namespace {

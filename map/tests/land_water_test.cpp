@@ -13,6 +13,7 @@
 #include "map/BaseMap.h"
 #include "map/MapGeometry.h"
 #include "map/ProjectionTable.h"
+#include "map/projections/AzimuthalEquidistant.h"
 #include "map/tests/BaseMapFixture.h"
 #include "map/tests/CoastRings.h"
 

@@ -8,13 +8,13 @@
 #include "map/GrayLineOverlay.h"
 #include "map/GreatCircle.h"
 #include "map/GridOverlay.h"
-#include "map/MapInverse.h"
 #include "map/OperatingAids.h"
 #include "map/Projection.h"
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 #include "map/SolarPosition.h"
 #include "map/UtcTime.h"
+#include "map/projections/AzimuthalEquidistant.h"
 #include "map/tests/BaseMapFixture.h"
 
 namespace tolvane {

@@ -18,6 +18,7 @@
 #include "map/PlotPass.h"
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
+#include "map/projections/AzimuthalEquidistant.h"
 #include "platform/DecimalText.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"

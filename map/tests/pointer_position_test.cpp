@@ -5,6 +5,7 @@
 #include "map/MapGeometry.h"
 #include "map/PointerPosition.h"
 #include "map/Projection.h"
+#include "map/projections/AzimuthalEquidistant.h"
 #include "map/tests/BaseMapFixture.h"
 
 namespace tolvane {

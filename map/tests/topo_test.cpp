@@ -10,6 +10,7 @@
 #include "map/MapView.h"
 #include "map/ProjectionTable.h"
 #include "map/TopoOverlay.h"
+#include "map/projections/AzimuthalEquidistant.h"
 #include "map/tests/BaseMapFixture.h"
 
 namespace tolvane::basemaptest {

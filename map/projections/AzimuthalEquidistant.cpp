@@ -1,12 +1,15 @@
-#include "map/Projection.h"
+#include "map/projections/AzimuthalEquidistant.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "map/BaseMap.h"
 #include "map/MapGeometry.h"
-#include "map/MapInverse.h"
+#include "map/MapView.h"
+#include "map/ProjectionTable.h"
+#include "map/projections/ReliefOverlay.h"
 #include "platform/Twips.h"
 #include "platform/VectorState.h"
 
@@ -15,6 +18,7 @@ namespace tolvane {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kDegToRad = kPi / 180.0;
 
 // The bearing east of north from its cosine, kept in 32 bits as the map always drew it: within a hair of
 // due north or south it is taken as exactly that.
@@ -22,14 +26,6 @@ double ClampedBearing(float cosA) {
   if (cosA > 0.999999f) return 0;
   if (cosA < -0.999999f) return kPi;
   return std::acos(static_cast<double>(cosA));
-}
-constexpr double kDegToRad = kPi / 180.0;
-
-// Whole-number rounding of a map x, halves to even; saturated so that nothing can overflow.
-long long RoundMapUnits(double v) {
-  if (!(v > -1e15)) return -1000000000000000LL;
-  if (v > 1e15) return 1000000000000000LL;
-  return static_cast<long long>(std::nearbyint(v));
 }
 
 // Bearing of a point from home in radians, clockwise from north, in double precision (also where the 32-bit
@@ -208,36 +204,6 @@ class AzimuthalGraticule final : public LineTracer {
   MapPolyline& line_;
 };
 
-// The overlay's loop, with the placement's Position inlined: it runs for every pixel of the relief picture.
-template <typename Place>
-void OverlayWith(const Place& place, int width, int height, const RasterSurface& relief,
-                 RasterSurface& canvas, Colour target1, Colour target2,
-                 const std::function<void(long long)>& progress) {
-  // Taken again after every yield, since a window event may replace either picture.
-  RasterSurface::PixelWriter to = canvas.Pixels();
-  RasterSurface::PixelReader from = relief.Pixels();
-  long long counter = 0;
-  for (int i = 0; i < width; ++i) {
-    for (int j = 0; j < height; ++j) {
-      counter += 3;
-      if (counter % 5000 == 0) {
-        progress(counter);
-        to = canvas.Pixels();
-        from = relief.Pixels();
-      }
-      double px, py;
-      ClearUpperVectorState();  // the window events of a yield may run library code that leaves it set
-      if (!place.Position(i, j, px, py)) continue;
-      const double rx = std::nearbyint(px), ry = std::nearbyint(py);
-      if (!(rx >= 0 && rx < to.Width() && ry >= 0 && ry < to.Height())) continue;
-      if (i >= from.Width() || j >= from.Height()) continue;
-      const int x = static_cast<int>(rx), y = static_cast<int>(ry);
-      const Colour target = to.Read(x, y);
-      if (target == target1 || target == target2) to.Write(x, y, from.Read(i, j));
-    }
-  }
-}
-
 class AzimuthalRelief final : public ReliefPlacement {
  public:
   AzimuthalRelief(const AzimuthalProjection& projection, int width, int height, const RasterSurface& canvas)
@@ -283,66 +249,75 @@ class AzimuthalRelief final : public ReliefPlacement {
   const double wt_, ht_, ws_, hs_;
 };
 
-// Coastlines on the Miller map. Date line: a jump of more than half the map from the previous point ends the
-// line at the map edge on the old side, and the polyline goes on from the edge on the new side, both at the
-// new point's latitude.
-class MillerCoastline final : public LineTracer {
- public:
-  MillerCoastline(MapPolyline& line, long long& previousX) : line_(line), previousX_(previousX) {}
-  void Add(double latitude, double longitude) override {
-    MapPoint p{longitude * 122, latitude * 240};
-    if (p.x >= 22000) p.x -= 44000;
-    const long long previous = previousX_;
-    if (!line_.Lifted() &&
-        (p.x - static_cast<double>(previous) > 22000 || static_cast<double>(previous) - p.x > 22000)) {
-      const long long s = RoundMapUnits(p.x);
-      line_.To({previous > 0 ? 23000.0 : -23000.0, p.y});
-      line_.Lift();
-      p.x = s > 0 ? 23000 : -23000;
-    }
-    line_.To(p);
-    previousX_ = RoundMapUnits(p.x);
-  }
+// The azimuthal water seeds go to the pixel where the canvas draws their point (333.33 + X / 66): a factor of
+// 66.66 would put a seed 1% closer to the centre than its point, up to 190 km near the rim, which depends on
+// the home and would drop many seas' seeds onto land for some homes.
+constexpr double kSeedCentrePixel = 333.33;
+constexpr double kSeedUnitsPerPixel = 66;
+constexpr double kIceCentrePixel = 333;  // the ice seed's (slightly different) conversion
+constexpr double kIceUnitsPerPixel = 66;
 
- private:
-  MapPolyline& line_;
-  long long& previousX_;
-};
+// Seeds farther from home than this are not used (see PaintWater): 600 km short of the cap's edge.
+constexpr double kSeedMaxDistanceKm = 19131;
+constexpr int kSeedCoastClearancePixels = 2;
 
-class MillerGraticule final : public LineTracer {
- public:
-  explicit MillerGraticule(MapPolyline& line) : line_(line) {}
-  void Add(double latitude, double longitude) override {
-    MapPoint p{longitude * 122.0, latitude * 240.0};
-    if (p.x >= 22000) p.x -= 44000;
-    line_.To(p);
-  }
+// Whether a coastline (black) pixel lies within the clearance of a seed pixel.
+bool NearCoastlinePixel(const RasterSurface& canvas, int px, int py) {
+  for (int dy = -kSeedCoastClearancePixels; dy <= kSeedCoastClearancePixels; ++dy)
+    for (int dx = -kSeedCoastClearancePixels; dx <= kSeedCoastClearancePixels; ++dx)
+      if (canvas.ReadPixel(px + dx, py + dy) == colours::kBlack) return true;
+  return false;
+}
 
- private:
-  MapPolyline& line_;
-};
+SeedPlacement AzimuthalWaterSeed(const std::string& latText, const std::string& lonText,
+                                 const Projection& projection, const RasterSurface& canvas) {
+  // The seed file is ours and always written with "." as the decimal point, whatever the user's locale.
+  const auto latitude = ParseSeedNumber(latText);
+  const auto longitude = ParseSeedNumber(lonText);
+  if (!latitude || !longitude) return {SeedVerdict::Stop};  // a line that is no seed ends the pass
+  const auto p = projection.Forward(*latitude, *longitude);
+  if (!p) return {};  // in the cap around the antipode
+  // Near the cap, coastlines drawn on the cap's edge stand up to 285 km away from the coasts they stand for,
+  // and a seed of a narrow sea there could fall inside the land they outline: such seeds are left out too.
+  if (std::hypot(p->x, p->y) > kSeedMaxDistanceKm) return {};
+  // A seed next to a drawn coastline would risk the wrong side of it; the other seeds of its water fill it.
+  const CanvasFactors k = ClassicCanvasFactors(canvas);
+  const double px = k.x * (kSeedCentrePixel + p->x / kSeedUnitsPerPixel);
+  const double py = k.y * (kSeedCentrePixel - p->y / kSeedUnitsPerPixel);
+  if (NearCoastlinePixel(canvas, static_cast<int>(std::nearbyint(px)), static_cast<int>(std::nearbyint(py))))
+    return {};
+  return {SeedVerdict::Fill, px, py};
+}
 
-// The relief picture is stretched over the whole canvas.
-class MillerRelief final : public ReliefPlacement {
- public:
-  MillerRelief(int width, int height, const RasterSurface& canvas)
-      : width_(width),
-        height_(height),
-        canvasWidth_(canvas.WidthTwips() / static_cast<double>(kTwipsPerPixel)),
-        canvasHeight_(canvas.HeightTwips() / static_cast<double>(kTwipsPerPixel)) {}
-  void Overlay(const RasterSurface& relief, RasterSurface& canvas, Colour target1, Colour target2,
-               const std::function<void(long long)>& progress) const override {
-    OverlayWith(*this, width_, height_, relief, canvas, target1, target2, progress);
-  }
-  bool Position(int i, int j, double& px, double& py) const {
-    px = static_cast<double>(i) / width_ * canvasWidth_;
-    py = static_cast<double>(j) / height_ * canvasHeight_;
-    return true;
-  }
+std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const RasterSurface& canvas) {
+  const auto p = projection.Forward(-80.0f, 40.0f);
+  if (!p) return std::nullopt;
+  const CanvasFactors k = ClassicCanvasFactors(canvas);
+  return MapPoint{k.x * (kIceCentrePixel + p->x / kIceUnitsPerPixel),
+                  k.y * (kIceCentrePixel - p->y / kIceUnitsPerPixel)};
+}
 
- private:
-  const int width_, height_;
-  const double canvasWidth_, canvasHeight_;
+const ProjectionFacts kRow{
+    .name = "azimuthal",
+    .displayValue = "Azimuthal",
+    .menu = &ViewMenus::mnuGreatCircle,
+    .caption = "Tolvane - Azimuthal Equidistant Projection",
+    .section = "GCMapOptions",
+    .baseMapFile = "GCBaseMap.map",
+    .savedMapPrefix = "TolvaneAP_",
+    .customMapTitle = "Select Base Map for Azimuthal Equidistant Projection",
+    .windowSizeKey = "GCHeight",
+    .defaultWindowSizeTwips = 8000,
+    .options = &MapSession::gcOptions,
+    .loadViewOptions = &LoadGCViewOptions,
+    .saveViewOptions = &SaveGCViewOptions,
+    .disc = true,
+    .homeFromSettings = false,
+    .make = [](const MapGeometryState& geo) -> std::unique_ptr<Projection> {
+      return std::make_unique<AzimuthalProjection>(geo);
+    },
+    .waterSeed = &AzimuthalWaterSeed,
+    .iceSeed = &AzimuthalIceSeed,
 };
 
 }  // namespace
@@ -419,35 +394,16 @@ std::unique_ptr<ReliefPlacement> AzimuthalProjection::PlaceRelief(int width, int
   return std::make_unique<AzimuthalRelief>(*this, width, height, canvas);
 }
 
-MillerProjection::MillerProjection(const MapGeometryState& geo)
-    : homeLatitude_(geo.HomeLatitude), homeLongitude_(geo.HomeLongitude) {}
-
-std::optional<MapPoint> MillerProjection::Forward(double latitude, double longitude) const {
-  MapPoint p{longitude * 122, latitude * 240};
-  if (p.x > 22000) p.x -= 44000;
-  return p;
+std::optional<GeoPoint> AzimuthalInverse(const MapGeometryState& geo, double x, double y) {
+  const double r = std::hypot(x, y);
+  if (!(r <= geo.MapRadius)) return std::nullopt;
+  const GeoPoint home{static_cast<double>(geo.HomeLatitude), static_cast<double>(geo.HomeLongitude)};
+  if (r == 0) return home;
+  return DestinationPoint(home, std::atan2(x, y) / kDegToRad, r);
 }
 
-std::optional<GeoPoint> MillerProjection::Inverse(MapPoint point) const {
-  return MillerInverse(point.x, point.y);
-}
-
-MapPoint MillerProjection::Home() const {
-  return *Forward(homeLatitude_, homeLongitude_);
-}
-
-std::unique_ptr<LineTracer> MillerProjection::CoastlineTracer(MapPolyline& line,
-                                                              long long& dateLineMemory) const {
-  return std::make_unique<MillerCoastline>(line, dateLineMemory);
-}
-
-std::unique_ptr<LineTracer> MillerProjection::GraticuleTracer(MapPolyline& line) const {
-  return std::make_unique<MillerGraticule>(line);
-}
-
-std::unique_ptr<ReliefPlacement> MillerProjection::PlaceRelief(int width, int height,
-                                                               const RasterSurface& canvas) const {
-  return std::make_unique<MillerRelief>(width, height, canvas);
+const ProjectionFacts& AzimuthalMap() {
+  return kRow;
 }
 
 }  // namespace tolvane
