@@ -10,6 +10,8 @@
 #include "map/MapGeometry.h"
 #include "map/MapSession.h"
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
+#include "map/ShownFrame.h"
 #include "map/TopoOverlay.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"

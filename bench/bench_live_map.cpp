@@ -11,6 +11,8 @@
 #include "loginput/FieldTable.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
+#include "map/ProjectionTable.h"
+#include "map/ShownFrame.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/LiveMap.h"

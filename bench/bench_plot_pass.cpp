@@ -22,6 +22,8 @@
 #include "map/MapGeometry.h"
 #include "map/MapSession.h"
 #include "map/PlotPass.h"
+#include "map/ProjectionTable.h"
+#include "map/ShownFrame.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 

@@ -44,9 +44,9 @@ int UsableProcessors() {
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-// The QSOs a sink selected from one part of the log, in log order, as plain values in one text: they are
-// made into Qso again where they are merged, so what the sink keeps of them is allocated as a pass on one
-// thread allocates it, not scattered over the threads' heaps.
+// The QSOs a sink selected from one part of the log, in log order, as plain values in one text (what Take
+// reads of them: see QsoSink): they are made into Qso again where they are merged, so what the sink keeps of
+// them is allocated as a pass on one thread allocates it, not scattered over the threads' heaps.
 class QsoBatch {
  public:
   LogPassCounts counts;
@@ -54,58 +54,56 @@ class QsoBatch {
   void Keep(const Qso& qso, std::uint8_t note) {
     Kept k;
     k.call = Add(qso.Call);
-    k.band = Add(qso.Band);
-    k.mode = Add(qso.Mode);
-    k.iota = Add(qso.Iota);
     k.country = Add(qso.Country);
-    k.latitude = Add(qso.Logger32Latitude);
-    k.longitude = Add(qso.Logger32Longitude);
-    k.heard = qso.HeardCall;
-    k.qsl = qso.QslReceived;
     k.cls = qso.Class;
-    k.givesLongitude = qso.GivesLongitude;
     k.note = note;
+    k.flags = static_cast<std::uint8_t>((qso.HeardCall ? kHeard : 0) | (qso.QslReceived ? kQsl : 0) |
+                                        (qso.GivesLongitude ? kGivesLongitude : 0));
     if (qso.Position) {
-      k.placed = true;
+      k.flags = static_cast<std::uint8_t>(k.flags | kPlaced | (qso.Position->Approximate ? kApproximate : 0));
       k.at = qso.Position->At;
       k.source = qso.Position->Source;
-      k.approximate = qso.Position->Approximate;
       k.label = Add(qso.Position->Label);
     }
     kept_.push_back(k);
   }
   std::size_t Size() const { return kept_.size(); }
-  // QSO `i` as it was selected, its texts pointing into the batch; the note in `note`.
-  Qso At(std::size_t i, std::uint8_t& note) const {
+  // Makes `q` QSO `i` as it was selected (as ForTake leaves it), its texts pointing into the batch; its note
+  // in `note`. One QSO filled again and again keeps the merge from allocating for each.
+  void Fill(std::size_t i, Qso& q, std::uint8_t& note) const {
     const Kept& k = kept_[i];
-    Qso q;
     q.Call = Text(k.call);
-    q.Band = Text(k.band);
-    q.Mode = Text(k.mode);
-    q.Iota = Text(k.iota);
     q.Country = Text(k.country);
-    q.Logger32Latitude = Text(k.latitude);
-    q.Logger32Longitude = Text(k.longitude);
-    q.HeardCall = k.heard;
-    q.QslReceived = k.qsl;
+    q.HeardCall = (k.flags & kHeard) != 0;
+    q.QslReceived = (k.flags & kQsl) != 0;
+    q.GivesLongitude = (k.flags & kGivesLongitude) != 0;
     q.Class = k.cls;
-    q.GivesLongitude = k.givesLongitude;
-    if (k.placed) q.Position = ResolvedPosition{k.at, k.source, k.approximate, std::string(Text(k.label))};
+    if ((k.flags & kPlaced) != 0) {
+      ResolvedPosition& p = q.Position ? *q.Position : q.Position.emplace();
+      p.At = k.at;
+      p.Source = k.source;
+      p.Approximate = (k.flags & kApproximate) != 0;
+      p.Label.assign(Text(k.label));
+    } else {
+      q.Position.reset();
+    }
     note = k.note;
-    return q;
   }
 
  private:
   struct Span {
     std::uint32_t at = 0, length = 0;
   };
+  enum : std::uint8_t { kHeard = 1, kQsl = 2, kGivesLongitude = 4, kPlaced = 8, kApproximate = 16 };
+  // What Take is given (see QsoSink): a third of a whole QSO's size, which keeps the batches waiting for the
+  // merge small.
   struct Kept {
     GeoPosition at;
-    Span call, band, mode, iota, country, latitude, longitude, label;
+    Span call, country, label;
     QsoClass cls = QsoClass::Worked;
     PositionSource source = PositionSource::Logger32;
     std::uint8_t note = 0;
-    bool heard = false, qsl = false, givesLongitude = false, placed = false, approximate = false;
+    std::uint8_t flags = 0;
   };
   Span Add(std::string_view text) {
     // A part is far below 4 GB of text: the parts are cut from the log in pieces of some megabytes.
@@ -118,6 +116,11 @@ class QsoBatch {
   std::vector<Kept> kept_;
   std::string texts_;
 };
+
+// Makes a QSO selected what Take is given on whichever thread it was read (see QsoSink::Take).
+void ForTake(Qso& qso) {
+  qso.Band = qso.Mode = qso.Iota = qso.Logger32Latitude = qso.Logger32Longitude = {};
+}
 
 void CountRead(const Qso& qso, LogPassCounts& counts) {
   ++counts.records;
@@ -281,6 +284,7 @@ PartsEnd ReadPartsOnThreads(const LogSource& source, const std::vector<LogPart>&
     return PartsEnd::NoThreads;
   const std::uint64_t consumedBefore = result.counts.bytes;
   bool shortPart = false;
+  Qso qso;
   for (std::size_t k = 0; k < parts.size();) {
     if (reading.WaitFor(k, kTick)) {
       PartResult& r = reading.Result(k);
@@ -289,7 +293,7 @@ PartsEnd ReadPartsOnThreads(const LogSource& source, const std::vector<LogPart>&
       shortPart = shortPart || r.short_;
       for (std::size_t i = 0; i < r.batch.Size(); ++i) {
         std::uint8_t note = 0;
-        const Qso qso = r.batch.At(i, note);
+        r.batch.Fill(i, qso, note);
         if (!sink.Take(qso, note)) {
           reading.StopAndJoin();
           return PartsEnd::SinkDone;
@@ -349,12 +353,15 @@ LogPassResult RunLogPass(const LogSource& source, QsoSink& sink, WorkContext& wo
   while (!threadsRead && log.Next(qso)) {
     result.fieldListRead = true;
     const QsoVerdict v = sink.Select(qso, log.Values());
-    if (v.take && !sink.Take(qso, v.note)) {
-      result.end = LogPassEnd::SinkDone;
-      return result;
+    CountRead(qso, result.counts);
+    if (v.take) {
+      ForTake(qso);
+      if (!sink.Take(qso, v.note)) {
+        result.end = LogPassEnd::SinkDone;
+        return result;
+      }
     }
     const bool stopFirst = source.stopCheck == StopCheck::BeforeYield;
-    CountRead(qso, result.counts);
     if (stopFirst && work.StopRequested()) {
       result.end = LogPassEnd::Stopped;  // the record is read, but not counted as consumed
       return result;
