@@ -5,6 +5,8 @@
 
 namespace tolvane {
 
+class FilterOptionSet;
+
 // What the engine asks of the main window and the shell above it. The window program sets these; where one is
 // not set (tolvane-cli, engine tests) the caller does the headless equivalent or nothing, as each comment
 // says.
@@ -24,6 +26,9 @@ struct ShellHooks {
   std::function<void()> hideStatsWindow;
   std::function<void()> closeStatsWindow;
   std::function<void()> viewStatistics;
+  // A map options dialog applied its filter boxes, stored under `section`: the statistics window, when one
+  // is open, shows them in its filter summary. Unset: nothing.
+  std::function<void(const char* section, const FilterOptionSet& boxes)> showAppliedFilters;
   // The Load ADIF command (used by view toggles and the projection switch to replot a plotted log).
   std::function<void()> loadAdif;
   // Repaint of the visible map (after drawing on the visible map outside a layout).

@@ -8,9 +8,10 @@
 
 namespace tolvane {
 
-// The lists, filter texts and display colours of the statistics window (frmMapStats). They exist from
-// start-up on, whether the window is shown or not. The class lists are the plot model's (map/PlotModel.h):
-// their entries are made from its QSOs.
+// The lists and display colours of the statistics window (frmMapStats): what the passes fill and the map
+// draws with, so they exist from start-up on, whether the window is shown or not. The class lists are the
+// plot model's (map/PlotModel.h): their entries are made from its QSOs. The filter summary is the window's
+// own (stats/MapStats.h).
 struct StatsWindowState {
   StatsWindowState(ListControl& confirmed, ListControl& worked, ListControl& heard)
       : lstConfirmed(confirmed), lstWorked(worked), lstHeard(heard) {}
@@ -21,9 +22,6 @@ struct StatsWindowState {
   ListControl& lstConfirmed;
   ListControl& lstWorked;
   ListControl& lstHeard;
-  TextBox txtBand{"txtBand"};
-  TextBox txtMode{"txtMode"};
-  TextBox txtIOTA{"txtIOTA"};
   ColourButton cmdConfirmed{"cmdConfirmed", "Confirmed", "ConfirmedColor", 4259584};
   ColourButton cmdWorked{"cmdWorked", "Worked", "WorkedColor", 255};
   ColourButton cmdHeard{"cmdHeard", "Heard", "HeardColor", 16711680};

@@ -39,15 +39,15 @@ std::optional<std::string> FindSystemInfoTool(const std::string& pathVariable) {
   return std::nullopt;
 }
 
-bool StartSysInfo(Session& session) {
+bool StartSysInfo(Toolkit& toolkit) {
   const char* path = std::getenv("PATH");
-  return StartSysInfo(session, path ? path : "");
+  return StartSysInfo(toolkit, path ? path : "");
 }
 
-bool StartSysInfo(Session& session, const std::string& pathVariable) {
+bool StartSysInfo(Toolkit& toolkit, const std::string& pathVariable) {
   if (const auto tool = FindSystemInfoTool(pathVariable))
-    if (session.toolkit.StartProgram(*tool)) return true;
-  session.toolkit.ShowMessage(kSystemInfoUnavailable, MessageStyle::Ok);
+    if (toolkit.StartProgram(*tool)) return true;
+  toolkit.ShowMessage(kSystemInfoUnavailable, MessageStyle::Ok);
   return false;
 }
 

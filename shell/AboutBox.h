@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Session.h"
+#include "platform/Toolkit.h"
 
 // frmAbout apart from its widgets: the texts and the System Info button.
 namespace tolvane {
@@ -34,7 +34,7 @@ std::optional<std::string> FindSystemInfoTool(const std::string& pathVariable);
 // StartSysInfo: starts the tool found in `pathVariable` (the PATH of the environment by default), without a
 // shell; when none is found or it does not start, the message "System Information Is Unavailable At This
 // Time" with an OK button. Returns whether a tool was started.
-bool StartSysInfo(Session& session);
-bool StartSysInfo(Session& session, const std::string& pathVariable);
+bool StartSysInfo(Toolkit& toolkit);
+bool StartSysInfo(Toolkit& toolkit, const std::string& pathVariable);
 
 }  // namespace tolvane

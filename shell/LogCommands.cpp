@@ -43,7 +43,7 @@ void ChooseLogFile(Session& session) {
   if (!chosen) return;
   session.AdifFileName = *chosen;
   session.WriteIniString("Log", "ADIFile", *chosen);
-  RememberRecentLog(session, *chosen);
+  RememberRecentLog(session.settings, *chosen);
 }
 
 void OpenLogFile(Session& session, const std::string& path) {
@@ -52,7 +52,7 @@ void OpenLogFile(Session& session, const std::string& path) {
   const std::string chosen = ec ? path : absolute.lexically_normal().string();
   session.AdifFileName = chosen;
   session.WriteIniString("Log", "ADIFile", chosen);
-  RememberRecentLog(session, chosen);
+  RememberRecentLog(session.settings, chosen);
 }
 
 void LoadLogFile(Session& session, const std::string& path) {

@@ -61,7 +61,8 @@ void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog) {
   else
     SaveMCViewOptions(session);
   WritePositionsOption(session.settings, session.positionsFrom);
-  WriteFilterSummary(session.stats, session.settings, MapOptionsSection(session, dialog), dialog.filter);
+  if (session.hooks.showAppliedFilters)
+    session.hooks.showAppliedFilters(MapOptionsSection(session, dialog), dialog.filter);
   // The applied filter, markers and positions show at once on the map they belong to.
   // Not while other long work runs (an Apply clicked during a pass): that pass must end as it began.
   if (session.LogPlotted && session.running == LongWork::None && &dialog == &ShownOptions(session) &&

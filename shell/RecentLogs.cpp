@@ -16,33 +16,33 @@ std::string KeyOf(int index) {
 
 // Writes the whole list; the keys past its end are emptied (an empty value is no entry), and keys that were
 // never written stay out of the file.
-void WriteRecentLogs(Session& session, const std::vector<std::string>& logs) {
+void WriteRecentLogs(IniFile& settings, const std::vector<std::string>& logs) {
   for (int i = 0; i < kRecentLogCount; ++i) {
     const auto at = static_cast<size_t>(i);
     const std::string value = at < logs.size() ? logs[at] : std::string();
-    if (session.ReadIniString(kSection, KeyOf(i), "") != value)
-      session.WriteIniString(kSection, KeyOf(i), value);
+    if (settings.ReadIniString(kSection, KeyOf(i), "") != value)
+      settings.WriteIniString(kSection, KeyOf(i), value);
   }
 }
 
 }  // namespace
 
-std::vector<std::string> ReadRecentLogs(const Session& session) {
+std::vector<std::string> ReadRecentLogs(const IniFile& settings) {
   std::vector<std::string> logs;
   for (int i = 0; i < kRecentLogCount; ++i) {
-    const std::string path = session.ReadIniString(kSection, KeyOf(i), "");
+    const std::string path = settings.ReadIniString(kSection, KeyOf(i), "");
     if (!path.empty() && std::find(logs.begin(), logs.end(), path) == logs.end()) logs.push_back(path);
   }
   return logs;
 }
 
-void RememberRecentLog(Session& session, const std::string& path) {
+void RememberRecentLog(IniFile& settings, const std::string& path) {
   if (path.empty()) return;
-  std::vector<std::string> logs = ReadRecentLogs(session);
+  std::vector<std::string> logs = ReadRecentLogs(settings);
   logs.erase(std::remove(logs.begin(), logs.end(), path), logs.end());
   logs.insert(logs.begin(), path);
   if (logs.size() > static_cast<size_t>(kRecentLogCount)) logs.resize(static_cast<size_t>(kRecentLogCount));
-  WriteRecentLogs(session, logs);
+  WriteRecentLogs(settings, logs);
 }
 
 bool RecentLogExists(const std::string& path) {
@@ -50,13 +50,13 @@ bool RecentLogExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-int RemoveMissingRecentLogs(Session& session) {
-  std::vector<std::string> logs = ReadRecentLogs(session);
+int RemoveMissingRecentLogs(IniFile& settings) {
+  std::vector<std::string> logs = ReadRecentLogs(settings);
   const auto kept =
       std::remove_if(logs.begin(), logs.end(), [](const std::string& p) { return !RecentLogExists(p); });
   const int removed = static_cast<int>(logs.end() - kept);
   logs.erase(kept, logs.end());
-  if (removed > 0) WriteRecentLogs(session, logs);
+  if (removed > 0) WriteRecentLogs(settings, logs);
   return removed;
 }
 

@@ -49,17 +49,17 @@ std::string FilterSummaryText(const IniFile& settings, const char* section, cons
   return text;
 }
 
-void WriteFilterSummary(StatsWindowState& w, const IniFile& settings, const char* section,
+void WriteFilterSummary(StatsFilterSummary& w, const IniFile& settings, const char* section,
                         const FilterOptionSet& boxes) {
   w.txtBand.SetText(FilterSummaryText(settings, section, "BAND", "Band", boxes.chkBand));
   w.txtMode.SetText(FilterSummaryText(settings, section, "MODE", "Mode", boxes.chkMode));
   w.txtIOTA.SetText(FilterSummaryText(settings, section, "IOTA", "IOTA", boxes.chkIOTA));
 }
 
-void LoadStatsWindow(MapSession& session) {
+void LoadStatsWindow(MapSession& session, StatsFilterSummary& summary) {
   const char* section = session.frame.Facts().section;
   const MapOptionsDialog& dialog = ShownOptions(session);
-  WriteFilterSummary(session.stats, session.settings, section, dialog.filter);
+  WriteFilterSummary(summary, session.settings, section, dialog.filter);
   for (ColourButton* b : session.stats.Buttons())
     if (const auto c = ParseColour(session.ReadIniString(section, b->SettingsKey()))) b->SetBackColour(*c);
   if (const int line = dialog.line.Selected(); line >= 0) session.stats.PlotLineWidth = line + 1;

@@ -19,14 +19,21 @@ inline constexpr int kStatsWindowWidthTwips = 2030;
 // CR LF. A value that is empty or anything but 1 lists nothing.
 std::string FilterSummaryText(const IniFile& settings, const char* section, const char* title,
                               const char* keyPrefix, const CheckGroup& boxes);
+// The Filters page: the three boxes of the filter summary. Only the statistics window shows them, so it
+// holds them; an Apply of a map options dialog reaches them through ShellHooks::showAppliedFilters.
+struct StatsFilterSummary {
+  TextBox txtBand{"txtBand"};
+  TextBox txtMode{"txtMode"};
+  TextBox txtIOTA{"txtIOTA"};
+};
 // txtBand, txtMode and txtIOTA from the keys of a section, with the captions of a dialog's boxes.
-void WriteFilterSummary(StatsWindowState& window, const IniFile& settings, const char* section,
+void WriteFilterSummary(StatsFilterSummary& summary, const IniFile& settings, const char* section,
                         const FilterOptionSet& boxes);
 
 // The window load, after its size and layout: the filter summary and the seven colours from the section of
 // the projection shown (an empty or unreadable colour leaves the button as it is) and PlotLineWidth from the
 // line option of that projection's dialog (none selected: unchanged).
-void LoadStatsWindow(MapSession& session);
+void LoadStatsWindow(MapSession& session, StatsFilterSummary& summary);
 
 // A click on a colour button: the colour dialog preset with the button's colour, the chosen colour (or, after
 // Cancel, the same one) written under the button's key in the section of the projection shown, and for

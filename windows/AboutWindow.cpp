@@ -101,7 +101,7 @@ AboutWindow::AboutWindow(Session& session, QWidget* parent) : QDialog(parent), s
   description->setMinimumWidth(350);
 
   connect(ok, &QPushButton::clicked, this, [this] { close(); });
-  connect(sysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(session_); });
+  connect(sysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(session_.toolkit); });
 }
 
 void AboutWindow::closeEvent(QCloseEvent* event) {

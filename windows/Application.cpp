@@ -33,7 +33,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   main_->onLogDropped = [this](const std::string& path) { LoadLog(path); };
   if (QMenu* recent = main_->Menu(MenuId::RecentLogs))
     connect(recent, &QMenu::aboutToShow, this, [this, recent] {
-      FillRecentLogsMenu(recent, session_, LongWorkRunning(),
+      FillRecentLogsMenu(recent, session_.settings, LongWorkRunning(),
                          [this](const std::string& log) { LoadLog(log); });
     });
   main_->onResizeNormal = [this] { ResizedByWindowSystem(); };

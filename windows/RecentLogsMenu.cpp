@@ -8,10 +8,10 @@
 
 namespace tolvane {
 
-void FillRecentLogsMenu(QMenu* menu, Session& session, bool longWorkRunning,
+void FillRecentLogsMenu(QMenu* menu, IniFile& settings, bool longWorkRunning,
                         const std::function<void(const std::string& log)>& open) {
   menu->clear();
-  const std::vector<std::string> logs = ReadRecentLogs(session);
+  const std::vector<std::string> logs = ReadRecentLogs(settings);
   bool anyMissing = false;
   int number = 0;
   for (const std::string& log : logs) {
@@ -39,7 +39,7 @@ void FillRecentLogsMenu(QMenu* menu, Session& session, bool longWorkRunning,
   QAction* remove = menu->addAction(QStringLiteral("Re&move Missing Logs"));
   remove->setObjectName(QStringLiteral("mnuRemoveMissingLogs"));
   remove->setEnabled(anyMissing);
-  QObject::connect(remove, &QAction::triggered, menu, [&session] { RemoveMissingRecentLogs(session); });
+  QObject::connect(remove, &QAction::triggered, menu, [&settings] { RemoveMissingRecentLogs(settings); });
 }
 
 }  // namespace tolvane

@@ -140,8 +140,9 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
   lstHeard_ = MakeList(w.lstHeard, page_[2], false);
   lstWorked_ = MakeList(w.lstWorked, page_[4], false);
 
-  for (auto [edit, control] : {std::pair{&txtBand_, &w.txtBand}, std::pair{&txtMode_, &w.txtMode},
-                               std::pair{&txtIOTA_, &w.txtIOTA}}) {
+  for (auto [edit, control] :
+       {std::pair{&txtBand_, &filters_.txtBand}, std::pair{&txtMode_, &filters_.txtMode},
+        std::pair{&txtIOTA_, &filters_.txtIOTA}}) {
     *edit = new QPlainTextEdit(page_[3]);
     (*edit)->setObjectName(QString::fromLatin1(control->Name().c_str()));
     (*edit)->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -187,7 +188,22 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
   // The window's load: its width, the front page and what it reads from the settings.
   resize(DefaultWidth(), 500);
   ShowPage(0);
-  LoadStatsWindow(session_);
+  LoadStatsWindow(session_, filters_);
+  session_.hooks.showAppliedFilters = AppliedFiltersSink{this};
+}
+
+StatsWindow::~StatsWindow() {
+  // A newer window may have taken the hook meanwhile (this one is deleted after it closed).
+  const auto* sink = session_.hooks.showAppliedFilters.target<AppliedFiltersSink>();
+  if (sink && sink->window == this) session_.hooks.showAppliedFilters = nullptr;
+  // The boxes bound to the summary go before it does: their bindings let go of it as they are destroyed.
+  delete txtBand_;
+  delete txtMode_;
+  delete txtIOTA_;
+}
+
+void StatsWindow::AppliedFiltersSink::operator()(const char* section, const FilterOptionSet& boxes) const {
+  WriteFilterSummary(window->filters_, window->session_.settings, section, boxes);
 }
 
 QListView* StatsWindow::MakeList(ListControl& control, QWidget* page, bool showWholeLines) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "shell/Session.h"
+#include "stats/MapStats.h"
 
 class QButtonGroup;
 class QLabel;
@@ -43,12 +44,14 @@ class ListBoxModel : public QAbstractListModel {
 // frmMapStats, "Tolvane Stats": six pages behind a tab strip whose tabs wrap onto as many rows as the narrow
 // window needs (a page tab list to assistive technology, turned with Ctrl+Tab, Ctrl+Shift+Tab and the arrow
 // keys on the focused tab), the class lists, the summary and the calls without position, the filter summary,
-// and the seven colour buttons on the Key page. The state is the Session's; the window shows it.
+// and the seven colour buttons on the Key page. The lists and colours are the Session's, the filter summary
+// the window's own; while it lives, the Apply of a map options dialog shows in its summary.
 class StatsWindow : public QWidget {
   Q_OBJECT
  public:
   // `longWorkRunning` tells whether a long command runs (the colour buttons do nothing then).
   StatsWindow(Session& session, std::function<bool()> longWorkRunning, QWidget* parent);
+  ~StatsWindow() override;
 
   // Called when the window closes (it is then deleted; the next use loads a new one).
   std::function<void()> onClosed;
@@ -65,12 +68,18 @@ class StatsWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // ShellHooks::showAppliedFilters while this window lives.
+  struct AppliedFiltersSink {
+    StatsWindow* window;
+    void operator()(const char* section, const FilterOptionSet& boxes) const;
+  };
   QListView* MakeList(ListControl& control, QWidget* page, bool showWholeLines);
   void LayOut();
   // The page `step` tabs on from the one in front, round the ends.
   void StepPage(int step);
 
   Session& session_;
+  StatsFilterSummary filters_;
   std::function<bool()> longWorkRunning_;
   QWidget* tabStrip_;
   QWidget* tabList_;

@@ -47,21 +47,21 @@ TEST(RecentLogs, MostRecentFirstWithoutRepeatsEightAtMostInASectionOfTheirOwn) {
   SessionFolder<> f;
   const std::string before = "[Log]\r\nADIFile=/logs/current.adi\r\n[Globals]\r\nMyCall=K1ABC\r\n";
   WriteFileBytes(f.dir.File("Tolvane.ini"), before);
-  for (int i = 1; i <= 10; ++i) RememberRecentLog(f.session, "/logs/" + std::to_string(i) + ".adi");
-  RememberRecentLog(f.session, "/logs/5.adi");
+  for (int i = 1; i <= 10; ++i) RememberRecentLog(f.session.settings, "/logs/" + std::to_string(i) + ".adi");
+  RememberRecentLog(f.session.settings, "/logs/5.adi");
   const std::vector<std::string> want{"/logs/5.adi", "/logs/10.adi", "/logs/9.adi", "/logs/8.adi",
                                       "/logs/7.adi", "/logs/6.adi",  "/logs/4.adi", "/logs/3.adi"};
-  EXPECT_EQ(ReadRecentLogs(f.session), want);
+  EXPECT_EQ(ReadRecentLogs(f.session.settings), want);
   const std::string after = f.Ini();
   EXPECT_EQ(after.rfind(before, 0), 0u) << "a key outside [RecentLogs] changed:\n" << after;
   EXPECT_EQ(after.substr(before.size(), 30), "[RecentLogs]\r\nLog1=/logs/5.adi");
 
   TempDir logs;
   WriteFileBytes(logs.File("kept.adi"), "<EOH>\r\n");
-  RememberRecentLog(f.session, logs.File("kept.adi"));
-  EXPECT_EQ(RemoveMissingRecentLogs(f.session), 7);
-  EXPECT_EQ(ReadRecentLogs(f.session), std::vector<std::string>{logs.File("kept.adi")});
-  EXPECT_EQ(RemoveMissingRecentLogs(f.session), 0);
+  RememberRecentLog(f.session.settings, logs.File("kept.adi"));
+  EXPECT_EQ(RemoveMissingRecentLogs(f.session.settings), 7);
+  EXPECT_EQ(ReadRecentLogs(f.session.settings), std::vector<std::string>{logs.File("kept.adi")});
+  EXPECT_EQ(RemoveMissingRecentLogs(f.session.settings), 0);
 }
 
 }  // namespace

@@ -114,9 +114,7 @@ TEST(SystemInfo, StartsTheFirstToolFoundOnThePathWithoutAShell) {
   EXPECT_EQ(FindSystemInfoTool(path), (bin2.Path() / "hardinfo").string()) << "the more thorough tool first";
 
   StartingToolkit toolkit;
-  IniFile ini("", IniFile::Mode::MemoryOnly);
-  Session session(toolkit, ini, bin1.Path());
-  EXPECT_TRUE(StartSysInfo(session, path));
+  EXPECT_TRUE(StartSysInfo(toolkit, path));
   EXPECT_EQ(toolkit.startedPrograms, std::vector<std::string>{(bin2.Path() / "hardinfo").string()});
   EXPECT_TRUE(toolkit.messages.empty());
 }
@@ -124,9 +122,9 @@ TEST(SystemInfo, StartsTheFirstToolFoundOnThePathWithoutAShell) {
 TEST(SystemInfo, NoToolOrAToolThatDoesNotStartGivesTheMessage) {
   TempDir bin;
   Fixture f;
-  EXPECT_FALSE(StartSysInfo(f.session, bin.Path().string() + ":relative"));
+  EXPECT_FALSE(StartSysInfo(f.toolkit, bin.Path().string() + ":relative"));
   MakeProgram(bin.Path() / "kinfocenter", true);
-  EXPECT_FALSE(StartSysInfo(f.session, bin.Path().string()));  // the headless toolkit starts nothing
+  EXPECT_FALSE(StartSysInfo(f.toolkit, bin.Path().string()));  // the headless toolkit starts nothing
   ASSERT_EQ(f.toolkit.messages.size(), 2u);
   for (const auto& m : f.toolkit.messages) {
     EXPECT_EQ(m.text, "System Information Is Unavailable At This Time");

@@ -19,12 +19,17 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-// A program folder after the first run's LoadSettings, on the azimuthal map.
+// A program folder after the first run's LoadSettings, on the azimuthal map, with a statistics window's
+// filter summary following the dialogs' Apply.
 struct Fixture : testing::SessionFolder<> {
   Fixture() {
     LoadSettings(session);
     ShowProjection(session, AzimuthalMap());
+    session.hooks.showAppliedFilters = [this](const char* section, const FilterOptionSet& boxes) {
+      WriteFilterSummary(summary, session.settings, section, boxes);
+    };
   }
+  StatsFilterSummary summary;
 };
 
 std::string Lines(std::initializer_list<const char*> lines) {
@@ -76,9 +81,9 @@ TEST(MapOptionsApply, SavesTheDialogAndWritesTheFilterSummary) {
   d.chkCall.SetValue(1);
   ApplyMapOptionsDialog(f.session, d);
 
-  EXPECT_EQ(f.session.stats.txtBand.Text(), Lines({"BAND", "--------", "10M", "12M"}));
-  EXPECT_EQ(f.session.stats.txtMode.Text(), Lines({"MODE", "--------", "Phone"}));
-  EXPECT_EQ(f.session.stats.txtIOTA.Text(), Lines({"IOTA", "--------", "OFF"}));
+  EXPECT_EQ(f.summary.txtBand.Text(), Lines({"BAND", "--------", "10M", "12M"}));
+  EXPECT_EQ(f.summary.txtMode.Text(), Lines({"MODE", "--------", "Phone"}));
+  EXPECT_EQ(f.summary.txtIOTA.Text(), Lines({"IOTA", "--------", "OFF"}));
   EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Band3"), "1");
   EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Band0"), "0");
   EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Line"), "3");
@@ -106,7 +111,7 @@ TEST(MapOptionsApply, NewBandsGetKeysOfTheirOwnOnlyOnceTicked) {
   EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Band7"), "1");
   EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Band13"), "") << "an unticked new band is not written";
   // In the dialog's order, the classic bands where they always were.
-  EXPECT_EQ(f.session.stats.txtBand.Text(), Lines({"BAND", "--------", "70CM", "20M"}));
+  EXPECT_EQ(f.summary.txtBand.Text(), Lines({"BAND", "--------", "70CM", "20M"}));
 
   d.filter.chkBand.SetValue(k70cm, 0);
   ApplyMapOptionsDialog(f.session, d);
@@ -149,7 +154,7 @@ TEST(MapOptionsApply, TheMillerDialogWritesItsOwnSection) {
   d.filter.chkMode.SetValue(3, 1);
   const std::string gcBefore = f.session.ReadIniString("GCMapOptions", "Mode1");
   ApplyMapOptionsDialog(f.session, d);
-  EXPECT_EQ(f.session.stats.txtMode.Text(), Lines({"MODE", "--------", "Phone", "Digital"}));
+  EXPECT_EQ(f.summary.txtMode.Text(), Lines({"MODE", "--------", "Phone", "Digital"}));
   EXPECT_EQ(f.session.ReadIniString("MCMapOptions", "Mode3"), "1");
   EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "Mode1"), gcBefore);
 }
@@ -249,7 +254,8 @@ TEST(BadSettings, NonsenseValuesReadAsMissingAndTheFileStaysAsItWas) {
   LoadSettings(session, google);
   ShowProjection(session, AzimuthalMap());
   LoadMapOptionsDialog(session, session.gcOptions);
-  LoadStatsWindow(session);
+  StatsFilterSummary summary;
+  LoadStatsWindow(session, summary);
 
   const StatsWindowState& w = session.stats;
   EXPECT_EQ(w.cmdConfirmed.BackColour(), 4259584u);
@@ -260,7 +266,7 @@ TEST(BadSettings, NonsenseValuesReadAsMissingAndTheFileStaysAsItWas) {
   EXPECT_EQ(session.gcOptions.marker.Selected(), 0);
   EXPECT_FALSE(session.gcOptions.filter.chkBand.IsSet(3));
   EXPECT_TRUE(session.gcOptions.filter.chkBand.IsSet(0));
-  EXPECT_EQ(w.txtBand.Text(), Lines({"BAND", "--------", "OFF"}));
+  EXPECT_EQ(summary.txtBand.Text(), Lines({"BAND", "--------", "OFF"}));
   EXPECT_EQ(google.marker.Selected(), 2) << "Large Marker, the dialog's initial state";
   EXPECT_FALSE(google.filter.chkBand.IsSet(3));
   EXPECT_TRUE(toolkit.messages.empty());

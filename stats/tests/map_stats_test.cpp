@@ -85,11 +85,12 @@ TEST(StatsWindowLoad, ReadsTheSectionOfTheProjectionShown) {
   f.ShowMap(false);
   f.session.mcOptions.line.Select(2);  // Thick Line
   f.session.gcOptions.line.Select(0);
-  LoadStatsWindow(f.session);
+  StatsFilterSummary summary;
+  LoadStatsWindow(f.session, summary);
   const StatsWindowState& w = f.session.stats;
-  EXPECT_EQ(w.txtBand.Text(), Lines({"BAND", "--------", "20M"}));
-  EXPECT_EQ(w.txtMode.Text(), Lines({"MODE", "--------", "OFF"}));
-  EXPECT_EQ(w.txtIOTA.Text(), Lines({"IOTA", "--------", "EU"}));
+  EXPECT_EQ(summary.txtBand.Text(), Lines({"BAND", "--------", "20M"}));
+  EXPECT_EQ(summary.txtMode.Text(), Lines({"MODE", "--------", "OFF"}));
+  EXPECT_EQ(summary.txtIOTA.Text(), Lines({"IOTA", "--------", "EU"}));
   EXPECT_EQ(w.cmdConfirmed.BackColour(), 111u);
   EXPECT_EQ(w.cmdLine.BackColour(), 16777215u);
   EXPECT_EQ(w.cmdMeridian.BackColour(), 333u);
@@ -104,7 +105,7 @@ TEST(StatsWindowLoad, ReadsTheSectionOfTheProjectionShown) {
   // No line option selected (a Line of "7" selects none): the width stays.
   f.session.mcOptions.line.Select(-1);
   f.session.stats.PlotLineWidth = 2;
-  LoadStatsWindow(f.session);
+  LoadStatsWindow(f.session, summary);
   EXPECT_EQ(f.session.stats.PlotLineWidth, 2);
 }
 
@@ -199,7 +200,8 @@ TEST(ListEntries, PositionIsReadBackFromTheLastTwoPieces) {
 TEST(PlotLine, APickDrawsFromHomeInTheLineColourAndWidth) {
   Fixture f;
   f.session.gcOptions.line.Select(2);  // Thick Line
-  LoadStatsWindow(f.session);
+  StatsFilterSummary summary;
+  LoadStatsWindow(f.session, summary);
   f.session.stats.cmdLine.SetBackColour(MakeColour(10, 20, 30));
   InstallClassListPickHandlers(f.session);
   ListControl& list = f.session.stats.lstConfirmed;

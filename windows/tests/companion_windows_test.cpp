@@ -167,7 +167,6 @@ TEST(MapOptionsWindow, ApplyWritesTheFilterSummaryIntoTheStatisticsWindow) {
             Shown("MODE\r\n--------\r\nPhone\r\n"));
   EXPECT_EQ(Child<QPlainTextEdit>(&stats, QStringLiteral("txtIOTA"))->toPlainText(),
             Shown("IOTA\r\n--------\r\nOFF\r\n"));
-  EXPECT_EQ(f.session.stats.txtBand.Text(), "BAND\r\n--------\r\n10M\r\n12M\r\n");
 
   // The Miller dialog, Mode0 off with Phone and Digital ticked.
   f.ShowMap(false);
@@ -176,9 +175,28 @@ TEST(MapOptionsWindow, ApplyWritesTheFilterSummaryIntoTheStatisticsWindow) {
   Box(miller, "chkMode", 1)->click();
   Box(miller, "chkMode", 3)->click();
   Child<QPushButton>(miller, QStringLiteral("cmdApply"))->click();
-  EXPECT_EQ(f.session.stats.txtMode.Text(), "MODE\r\n--------\r\nPhone\r\nDigital\r\n");
+  EXPECT_EQ(Child<QPlainTextEdit>(&stats, QStringLiteral("txtMode"))->toPlainText(),
+            Shown("MODE\r\n--------\r\nPhone\r\nDigital\r\n"));
   EXPECT_EQ(f.session.ReadIniString("MCMapOptions", "Mode0"), "0");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The filter summary is the window's own: an Apply reaches the window that lives (also when a closed window
+// is deleted after the next one opened) and never one that was deleted.
+TEST(StatsWindow, AnApplyReachesTheWindowThatLivesAndNoDeletedOne) {
+  Fixture f;
+  MapOptionsDialog& d = f.session.gcOptions;
+  d.filter.chkBand.SetValue(BandIndex("10M"), 1);
+  {
+    auto* older = new StatsWindow(f.session, {}, nullptr);
+    StatsWindow newer(f.session, {}, nullptr);
+    delete older;
+    ApplyMapOptionsDialog(f.session, d);
+    EXPECT_EQ(Child<QPlainTextEdit>(&newer, QStringLiteral("txtBand"))->toPlainText(),
+              Shown("BAND\r\n--------\r\n10M\r\n"));
+  }
+  EXPECT_FALSE(f.session.hooks.showAppliedFilters) << "no hook into a deleted window";
+  ApplyMapOptionsDialog(f.session, d);
 }
 
 // Positions from is one setting, shown in all three dialogs: the standard fields until changed, stored in
