@@ -68,6 +68,6 @@ int main(int argc, char** argv) {
   tolvane::InstanceServer instance;
   instance.onHandOver = [&app](const std::string& handed) { app.TakeHandOver(handed); };
   if (listen) instance.Listen(*socket);
-  app.Start(log);
+  if (!app.Start(log)) return 0;
   return QApplication::exec();
 }

@@ -346,12 +346,22 @@ ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
   tk.SetBusyPointer(false);
   const std::string question = "Google Earth File: " + exp.KmzFilePath + "\r\n" + "Has been created. " +
                                "\r\n" + "\r\n" + "Do you wish to launch Google Earth ?";
-  if (tk.ShowMessage(question, MessageStyle::YesNoDefaultNo, kDisplayGoogleEarthTitle) == MessageAnswer::Yes)
-    tk.OpenDocument(exp.KmzFilePath);
+  if (tk.ShowMessage(question, MessageStyle::YesNoDefaultNo, kDisplayGoogleEarthTitle) ==
+          MessageAnswer::Yes &&
+      !tk.OpenDocument(exp.KmzFilePath))
+    tk.ShowMessage(NoKmzProgramMessage(exp.KmzFilePath), MessageStyle::OkExclamation,
+                   kDisplayGoogleEarthTitle);
   return ExportOutcome::Created;
 }
 
 }  // namespace
+
+std::string NoKmzProgramMessage(const std::string& kmzPath) {
+  return "Google Earth could not be started: no program for KMZ files is installed.\r\n"
+         "Install Google Earth, or another program that opens KMZ files (for example: sudo apt install "
+         "marble), then open " +
+         kmzPath + ".";
+}
 
 ExportOutcome CreateGoogleFile(const GoogleExportJob& job, GoogleExport& exp) {
   ProgressClosing closing(job.host);

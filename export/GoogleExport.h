@@ -44,6 +44,8 @@ inline constexpr const char* kNoCoordinatesMessage =
 // The line after either of them: an export of nothing leaves no file behind.
 inline constexpr const char* kNothingExportedLine = "No Google Earth file was written.";
 inline constexpr const char* kDisplayGoogleEarthTitle = "Tolvane - Display Google Earth";
+// The answer to "launch Google Earth" when the desktop has no program for KMZ files: what to install.
+std::string NoKmzProgramMessage(const std::string& kmzPath);
 
 // The icon images in the program folder, in the order they go into the archive.
 inline constexpr const char* kExportIconNames[3] = {"Google_Confirmed.png", "Google_Worked.png",

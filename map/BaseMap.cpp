@@ -243,13 +243,15 @@ bool BuildBaseMap(MapSession& session, const BaseMapBuildOptions& options) {
   LongWorkScope scope(session.running, LongWork::BaseMapBuild);
   // Decided when the build starts: an options dialog opened while the coastlines yield loads the menus from
   // the settings, and the map must not change its mind half-way.
-  const bool overlay = session.menus.mnuTopo.Checked();
+  bool overlay = session.menus.mnuTopo.Checked();
+  // The relief's question is asked while the old map is still shown.
+  if (overlay && options.confirmOverlay) overlay = AskForTopoOverlay(session);
 
   if (session.hooks.repaintMap) session.hooks.repaintMap();
   session.visibleMap.RemovePicture();
   ++session.layers.shownBaseMap.canvasBuilds;
   PaintBaseMap(session, session.baseCanvas, session.CoastlinePreviousX, true, [&] {
-    if (overlay) ApplyTopoOverlay(session, options.confirmOverlay);
+    if (overlay) ApplyTopoOverlay(session, false);
   });
 
   if (options.saveToProgramFolder)

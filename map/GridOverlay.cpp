@@ -1,6 +1,7 @@
 #include "map/GridOverlay.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -62,6 +63,37 @@ std::string LocaleNumber(long long value) {
   return text;
 }
 
+// The text with a one-pixel halo round it: the halo colour in the eight neighbouring places, then the text in
+// the current colour.
+void PrintWithHalo(DrawingSurface& s, double x, double y, const std::string& text, const FontSpec& font) {
+  const Colour fore = s.ForeColour();
+  const double dx = s.DevicePixels(1) * std::fabs(s.ScaleWidth()) / s.PixelWidth();
+  const double dy = s.DevicePixels(1) * std::fabs(s.ScaleHeight()) / s.PixelHeight();
+  s.SetForeColour(kLabelHaloColour);
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j) {
+      if (i == 0 && j == 0) continue;
+      s.SetCurrentPosition(x + i * dx, y + j * dy);
+      s.PrintText(text, font);
+    }
+  s.SetForeColour(fore);
+  s.SetCurrentPosition(x, y);
+  s.PrintText(text, font);
+}
+
+// A text's box with its top-left corner at (x, y), in the surface's map units.
+LabelBox TextBoxAt(const DrawingSurface& s, double x, double y, const std::string& text,
+                   const FontSpec& font) {
+  const double width =
+      DrawingSurface::TextWidthTwips(text, font) / s.WidthTwips() * std::fabs(s.ScaleWidth());
+  const double height = static_cast<double>(font.heightPixels) / s.PixelHeight() * std::fabs(s.ScaleHeight());
+  return LabelBox{x, x + width, y, y - height};
+}
+
+std::string RingLabel(int k, bool miles) {
+  return LocaleNumber(static_cast<long long>(k) * (miles ? 1000 : 2500)) + (miles ? " mi" : " km");
+}
+
 }  // namespace
 
 std::string MaidenheadField(double latitude, double longitude) {
@@ -90,13 +122,28 @@ void DrawGridSquares(DrawingSurface& surface, const MapGeometryState& geo, bool 
   if (GridSquaresVisible(surface, geo, azimuthal)) DrawLines(surface, *projection, azimuthal, 2, 1);
   DrawLines(surface, *projection, azimuthal, 20, 10);
 
-  // Labels at the field centres; on the azimuthal map not beyond 14,000 km, where the fields crowd together
-  // towards the rim.
   const Colour fore = surface.ForeColour();
   surface.SetForeColour(kGridColour);
   const FontSpec font = LabelFont(surface);
+  for (const auto& [label, box] : GridLabels(surface, geo, azimuthal))
+    PrintWithHalo(surface, box.left, box.top, label, font);
+  surface.SetForeColour(fore);
+  surface.SetPenWidth(pen);
+}
+
+std::vector<std::pair<std::string, LabelBox>> GridLabels(const DrawingSurface& surface,
+                                                         const MapGeometryState& geo, bool azimuthal) {
+  std::unique_ptr<Projection> projection;
+  if (azimuthal)
+    projection = std::make_unique<AzimuthalProjection>(geo);
+  else
+    projection = std::make_unique<MillerProjection>(geo);
+  // Labels at the field centres; on the azimuthal map not beyond 14,000 km, where the fields crowd together
+  // towards the rim.
+  const FontSpec font = LabelFont(surface);
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
   const double pixelsPerUnit = surface.PixelWidth() / std::fabs(surface.ScaleWidth());
+  std::vector<std::pair<std::string, LabelBox>> labels;
   for (int row = 0; row < 18; ++row) {
     for (int col = 0; col < 18; ++col) {
       const double lat = -85.0 + 10.0 * row, lon = -170.0 + 20.0 * col;
@@ -112,36 +159,63 @@ void DrawGridSquares(DrawingSurface& surface, const MapGeometryState& geo, bool 
       const double halfWidth =
           DrawingSurface::TextWidthTwips(label, font) / 2 / surface.WidthTwips() * surface.ScaleWidth();
       const double halfHeight = font.heightPixels / 2.0 / surface.PixelHeight() * surface.ScaleHeight();
-      surface.SetCurrentPosition(at->x - halfWidth, at->y - halfHeight);
-      surface.PrintText(label, font);
+      labels.emplace_back(label, TextBoxAt(surface, at->x - halfWidth, at->y - halfHeight, label, font));
     }
   }
-  surface.SetForeColour(fore);
-  surface.SetPenWidth(pen);
+  return labels;
 }
 
 double RingSpacingKm(bool miles) {
   return miles ? 1000 * kKmPerMile : 2500;
 }
 
-void DrawDistanceRings(DrawingSurface& surface, const MapGeometryState& geo, bool miles) {
-  const Colour fore = surface.ForeColour();
-  const int pen = surface.PenWidth();
-  surface.SetPenWidth(1);
-  surface.SetForeColour(kRingColour);
+std::vector<LabelBox> RingLabelBoxes(const DrawingSurface& surface, const MapGeometryState& geo, bool miles,
+                                     const std::vector<LabelBox>& avoid) {
   const double spacing = RingSpacingKm(miles);
   const FontSpec font = LabelFont(surface);
   // Just right of north, inside each ring.
   const double inset =
       surface.DevicePixels(4) / static_cast<double>(surface.PixelHeight()) * std::fabs(surface.ScaleHeight());
+  std::vector<LabelBox> boxes;
   for (int k = 1; k * spacing <= geo.MapRadius; ++k) {
     const double r = k * spacing;
-    surface.Circle(0, 0, r);
-    const std::string label =
-        LocaleNumber(static_cast<long long>(k) * (miles ? 1000 : 2500)) + (miles ? " mi" : " km");
-    surface.SetCurrentPosition(inset, r - inset);
-    surface.PrintText(label, font);
+    const std::string label = RingLabel(k, miles);
+    const auto at = [&](double degrees) {
+      const double a = degrees * std::numbers::pi / 180;
+      return TextBoxAt(surface, r * std::sin(a) + inset, r * std::cos(a) - inset, label, font);
+    };
+    LabelBox chosen = at(0);
+    // Bearings a step apart that moves the label by about its height along the ring, all round; where every
+    // place meets a grid label, the one that meets the fewest.
+    const double step = std::max(1.0, (chosen.top - chosen.bottom) / r * 180 / std::numbers::pi);
+    const auto meets = [&](const LabelBox& box) {
+      return std::count_if(avoid.begin(), avoid.end(), [&](const LabelBox& a) { return a.Overlaps(box); });
+    };
+    auto fewest = meets(chosen);
+    for (double d = step; fewest > 0 && d <= 180; d += step)
+      for (const double bearing : {d, -d})
+        if (const LabelBox box = at(bearing); meets(box) < fewest) {
+          chosen = box;
+          fewest = meets(box);
+          if (fewest == 0) break;
+        }
+    boxes.push_back(chosen);
   }
+  return boxes;
+}
+
+void DrawDistanceRings(DrawingSurface& surface, const MapGeometryState& geo, bool miles,
+                       const std::vector<LabelBox>& avoid) {
+  const Colour fore = surface.ForeColour();
+  const int pen = surface.PenWidth();
+  surface.SetPenWidth(1);
+  surface.SetForeColour(kRingColour);
+  const double spacing = RingSpacingKm(miles);
+  for (int k = 1; k * spacing <= geo.MapRadius; ++k) surface.Circle(0, 0, k * spacing);
+  const FontSpec font = LabelFont(surface);
+  const std::vector<LabelBox> boxes = RingLabelBoxes(surface, geo, miles, avoid);
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    PrintWithHalo(surface, boxes[i].left, boxes[i].top, RingLabel(static_cast<int>(i) + 1, miles), font);
   surface.SetForeColour(fore);
   surface.SetPenWidth(pen);
 }

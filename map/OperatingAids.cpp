@@ -71,8 +71,12 @@ void RegisterOperatingAids(MapLayers& layers) {
     if (s.menus.mnuGridSquares.Checked()) DrawGridSquares(target, s.mapGeometry, s.frame.Facts().disc);
   });
   SetBaseMapOverlay(layers, "distance-rings", [](const MapSession& s, RasterSurface& target) {
-    if (s.frame.Facts().disc && s.menus.mnuDistanceRings.Checked())
-      DrawDistanceRings(target, s.mapGeometry, s.menus.mnuMiles.Checked());
+    if (!s.frame.Facts().disc || !s.menus.mnuDistanceRings.Checked()) return;
+    // The ring labels keep clear of the grid's.
+    std::vector<LabelBox> grid;
+    if (s.menus.mnuGridSquares.Checked())
+      for (const auto& label : GridLabels(target, s.mapGeometry, true)) grid.push_back(label.second);
+    DrawDistanceRings(target, s.mapGeometry, s.menus.mnuMiles.Checked(), grid);
   });
 }
 

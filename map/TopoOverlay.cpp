@@ -152,8 +152,38 @@ std::string FormatGroupedCount(long long value) {
   return negative ? "-" + out : out;
 }
 
+bool AskForTopoOverlay(MapSession& session) {
+  Toolkit& toolkit = session.toolkit;
+  toolkit.SetBusyPointer(false);
+  const int width = session.reliefPicture.PixelWidth();
+  const int height = session.reliefPicture.PixelHeight();
+  if (width <= 0 || height <= 0) {
+    const std::string problem = session.reliefPictureProblem.empty() ? "the file 'Relief.jpg' is missing"
+                                                                     : session.reliefPictureProblem;
+    toolkit.ShowMessage("There is no relief picture to colour the map with (" + problem +
+                            "), so the map is drawn without the topographic overlay.",
+                        MessageStyle::OkExclamation);
+    session.menus.mnuTopo.SetChecked(false);
+    return false;
+  }
+  const std::string totalText = FormatGroupedCount(3LL * width * height);
+  const MessageAnswer answer = toolkit.ShowMessage(
+      "This is very complicated.  You have requested a colored topographical map overlay.  To do this, I "
+      "have "
+      "to calculate " +
+          totalText +
+          " spatial trigonometric calculations.  It takes a few seconds...\r\n\r\nIf you want to wait that "
+          "long, click on OK, otherwise click CANCEL, and I wont do the calculations.",
+      MessageStyle::OkCancelExclamation, "QRX ...");
+  if (answer == MessageAnswer::Ok) return true;
+  session.menus.mnuTopo.SetChecked(false);
+  if (session.hooks.repaintMap) session.hooks.repaintMap();
+  return false;
+}
+
 bool ApplyTopoOverlay(MapSession& session, bool confirm) {
   Toolkit& toolkit = session.toolkit;
+  if (confirm && !AskForTopoOverlay(session)) return false;
   toolkit.SetBusyPointer(false);
   const int width = session.reliefPicture.PixelWidth();
   const int height = session.reliefPicture.PixelHeight();
@@ -168,23 +198,6 @@ bool ApplyTopoOverlay(MapSession& session, bool confirm) {
   }
   const long long total = 3LL * width * height;
   const std::string totalText = FormatGroupedCount(total);
-  if (confirm) {
-    const MessageAnswer answer = toolkit.ShowMessage(
-        "This is very complicated.  You have requested a colored topographical map overlay.  To do this, I "
-        "have "
-        "to calculate " +
-            totalText +
-            " spatial trigonometric calculations.  It'll take a couple of minutes...\r\n\r\nIf you want to "
-            "wait "
-            "that long, click on OK, otherwise click CANCEL, and I wont do the calculations.",
-        MessageStyle::OkCancelExclamation, "QRX ...");
-    if (answer != MessageAnswer::Ok) {
-      toolkit.SetBusyPointer(false);
-      session.menus.mnuTopo.SetChecked(false);
-      if (session.hooks.repaintMap) session.hooks.repaintMap();
-      return false;
-    }
-  }
 
   ShowProgressOverMainWindow(session.progress, session.mainFrame, kTopoProgressCaption,
                              static_cast<double>(total));

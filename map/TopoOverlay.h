@@ -18,6 +18,10 @@ std::string FormatGroupedCount(long long value);
 // set; any answer but OK unticks mnuTopo and leaves the map alone. Without a relief picture it says so and
 // unticks mnuTopo. Returns whether the overlay ran.
 bool ApplyTopoOverlay(MapSession& session, bool confirm = true);
+// The question of ApplyTopoOverlay on its own (and the message when there is no relief picture), asked before
+// a build touches the map so that the map stays on screen while it is open. Any answer but OK unticks
+// mnuTopo; returns whether the overlay is to run.
+bool AskForTopoOverlay(MapSession& session);
 
 // The same colours sampled backwards, for a canvas of another size (the window's map at its shown size, a
 // picture of its own width): every land and ice pixel of `canvas` takes the relief colour of the place it

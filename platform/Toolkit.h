@@ -18,9 +18,10 @@ enum class MessageStyle {
   OkExclamation,        // OK with the exclamation icon
   OkCancelExclamation,  // OK and Cancel with the exclamation icon
   YesNoDefaultNo,       // Yes and No, No the default button, no icon
+  OkOpenFolder,         // OK, the default button, and Open Folder, no icon: a file was saved
 };
 
-enum class MessageAnswer { Ok, Cancel, Yes, No };
+enum class MessageAnswer { Ok, Cancel, Yes, No, OpenFolder };
 
 struct OpenFileRequest {
   std::string title;
@@ -72,7 +73,8 @@ class Toolkit {
     if (gate_.Due()) ProcessEvents();
   }
   virtual void SetBusyPointer(bool busy) = 0;
-  // Opens a document with the program the desktop associates with it; the result is only informative.
+  // Opens a document (or a folder) with the program the desktop associates with it; false when no program
+  // could be started for it.
   virtual bool OpenDocument(const std::string& path) = 0;
   // Starts a program by its path, without a shell.
   virtual bool StartProgram(const std::string& path) = 0;

@@ -288,7 +288,7 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     for (const std::string& line : session.stats.lstStats.Items()) out << line << "\n";
     out.flush();
-    if (lists && !WriteCliLists(session, *lists, err, "live")) return 1;
+    if (lists && !WriteCliLists(session.stats, *lists, err, "live")) return 1;
     std::string reason;
     if (image && !session.visibleMap.SaveImage(*image, reason)) {
       err << "tolvane-cli live: cannot write \"" << *image << "\": " << reason << "\n";

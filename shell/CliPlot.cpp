@@ -225,7 +225,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
         sources += PositionSourceName(q.Source);
         sources += '\n';
       }
-      if (!WriteCliLists(session, *lists, err, "plot", {{"sources.txt", std::move(sources)}})) return 1;
+      if (!WriteCliLists(session.stats, *lists, err, "plot", {{"sources.txt", std::move(sources)}})) return 1;
     }
     std::string reason;
     if (vector) {

@@ -53,15 +53,15 @@ void PrepareCliMap(Session& session) {
   session.stats.ClearAllLists();
 }
 
-bool WriteCliLists(const Session& session, const std::string& dir, std::ostream& err, const char* command,
-                   std::vector<std::pair<std::string, std::string>> more) {
+bool WriteCliLists(const StatsWindowState& window, const std::string& dir, std::ostream& err,
+                   const char* command, std::vector<std::pair<std::string, std::string>> more) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::pair<const char*, const ListControl*> lists[] = {
-      {"confirmed.txt", &session.stats.lstConfirmed},
-      {"worked.txt", &session.stats.lstWorked},
-      {"heard.txt", &session.stats.lstHeard},
-      {"notplotted.txt", &session.stats.lstPfxNotPlotted},
+      {"confirmed.txt", &window.lstConfirmed},
+      {"worked.txt", &window.lstWorked},
+      {"heard.txt", &window.lstHeard},
+      {"notplotted.txt", &window.lstPfxNotPlotted},
   };
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& [name, list] : lists) {

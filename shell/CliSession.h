@@ -49,11 +49,12 @@ std::optional<std::string> UnreadableSettingsReason(const std::string& path);
 // memory at its own size instead.
 void PrepareCliMap(Session& session);
 
-// Writes confirmed.txt, worked.txt, heard.txt and notplotted.txt into `dir` (created when missing): one list
-// entry a line, LF line ends. False with a line on `err` (the file and the reason) when one cannot be
-// written. The files of `more` (name, text) go into `dir` with them; all are replaced together, or none.
-bool WriteCliLists(const Session& session, const std::string& dir, std::ostream& err, const char* command,
-                   std::vector<std::pair<std::string, std::string>> more = {});
+// Writes confirmed.txt, worked.txt, heard.txt and notplotted.txt of the statistics lists into `dir` (created
+// when missing): one list entry a line, LF line ends. False with a line on `err` (the file and the reason)
+// when one cannot be written. The files of `more` (name, text) go into `dir` with them; all are replaced
+// together, or none.
+bool WriteCliLists(const StatsWindowState& window, const std::string& dir, std::ostream& err,
+                   const char* command, std::vector<std::pair<std::string, std::string>> more = {});
 // The operating aids as the switches of plot and basemap set them: drawn exactly when given, whatever the
 // settings say (the gray line at its fixed instant, never the clock's).
 void ApplyCliAids(Session& session, const CliAidSwitches& switches, std::optional<double> grayLineTime);

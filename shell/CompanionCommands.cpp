@@ -43,8 +43,16 @@ void HidePlotLine(Session& session) {
 void OpenHelpDocument(Session& session) {
   const std::filesystem::path document = session.programDir / kHelpDocumentName;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(document, ec)) return;
-  session.toolkit.OpenDocument(document.string());
+  if (!std::filesystem::is_regular_file(document, ec)) {
+    session.toolkit.ShowMessage("The help document " + document.string() + " is missing.\r\n" +
+                                    "Install Tolvane again to have it back.",
+                                MessageStyle::OkExclamation);
+    return;
+  }
+  if (!session.toolkit.OpenDocument(document.string()))
+    session.toolkit.ShowMessage(
+        kNoPdfViewerMessage + std::string("\r\nThe help document is ") + document.string() + ".",
+        MessageStyle::OkExclamation);
 }
 
 }  // namespace tolvane

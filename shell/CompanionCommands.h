@@ -32,6 +32,10 @@ void HidePlotLine(Session& session);
 // Help: Tolvane-Help.pdf of the program folder opened with the desktop's viewer. Nothing at all happens when
 // the document is missing or cannot be opened.
 inline constexpr const char* kHelpDocumentName = "Tolvane-Help.pdf";
+// Help, when the desktop has no program for PDF documents.
+inline constexpr const char* kNoPdfViewerMessage =
+    "The help could not be shown: no program for PDF documents is installed.\r\n"
+    "Install a PDF viewer (for example: sudo apt install evince), then choose Help again.";
 void OpenHelpDocument(Session& session);
 
 }  // namespace tolvane

@@ -6,10 +6,10 @@
 
 namespace tolvane {
 
-void HomeStationDialog::Load(Session& session) {
-  txtCallSign.SetText(session.ReadIniString("Globals", "MyCall", ""));
-  txtLatitude.SetText(session.ReadIniString("Globals", "Latitude", ""));
-  txtLongitude.SetText(session.ReadIniString("Globals", "Longitude", ""));
+void HomeStationDialog::Load(const IniFile& settings) {
+  txtCallSign.SetText(settings.ReadIniString("Globals", "MyCall", ""));
+  txtLatitude.SetText(settings.ReadIniString("Globals", "Latitude", ""));
+  txtLongitude.SetText(settings.ReadIniString("Globals", "Longitude", ""));
 }
 
 namespace {
@@ -32,14 +32,14 @@ const std::string& LocatorErrorMessage() {
   return text;
 }
 
-bool HomeStationDialog::Apply(Session& session) {
+bool HomeStationDialog::Apply(IniFile& settings, Toolkit& toolkit) {
   std::string_view locator = txtLocator.Text();
   while (!locator.empty() && locator.front() == ' ') locator.remove_prefix(1);
   while (!locator.empty() && locator.back() == ' ') locator.remove_suffix(1);
   if (!locator.empty()) {
     const auto centre = locator.size() >= 4 ? ParseMaidenhead(locator) : std::nullopt;
     if (!centre) {
-      session.toolkit.ShowMessage(LocatorErrorMessage(), MessageStyle::Ok);
+      toolkit.ShowMessage(LocatorErrorMessage(), MessageStyle::Ok);
       return false;
     }
     txtLatitude.SetText(DegreesText(centre->Latitude));
@@ -49,16 +49,16 @@ bool HomeStationDialog::Apply(Session& session) {
   const auto check = [&](TextBox& box, const char* what) {
     if (box.Text().find(' ') == std::string::npos) return;
     box.SetText("");
-    session.toolkit.ShowMessage(
-        std::string(what) + " Data Error\r\nPlease do not use a space as a delimiter.", MessageStyle::Ok);
+    toolkit.ShowMessage(std::string(what) + " Data Error\r\nPlease do not use a space as a delimiter.",
+                        MessageStyle::Ok);
     error = true;
   };
   check(txtLatitude, "Latitude");
   check(txtLongitude, "Longitude");
   if (error) return false;
-  session.WriteIniString("Globals", "MyCall", txtCallSign.Text());
-  session.WriteIniString("Globals", "Latitude", txtLatitude.Text());
-  session.WriteIniString("Globals", "Longitude", txtLongitude.Text());
+  settings.WriteIniString("Globals", "MyCall", txtCallSign.Text());
+  settings.WriteIniString("Globals", "Latitude", txtLatitude.Text());
+  settings.WriteIniString("Globals", "Longitude", txtLongitude.Text());
   return true;
 }
 

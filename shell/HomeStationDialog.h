@@ -1,6 +1,10 @@
 #pragma once
 
-#include "shell/Session.h"
+#include <string>
+
+#include "platform/Controls.h"
+#include "platform/IniFile.h"
+#include "platform/Toolkit.h"
 
 namespace tolvane {
 
@@ -18,12 +22,12 @@ struct HomeStationDialog {
   TextBox txtLocator{"txtLocator"};
 
   // Fills the boxes from the settings file (a missing key gives an empty box).
-  void Load(Session& session);
+  void Load(const IniFile& settings);
   // A locator, when given, must read (else one message and nothing is stored) and fills both coordinate
   // boxes. Then checks the coordinates for blanks (one message per offending box, latitude first, that box
   // emptied) and, when both are clean, writes the three values. Returns true when the values were stored and
   // the dialog closes.
-  bool Apply(Session& session);
+  bool Apply(IniFile& settings, Toolkit& toolkit);
 };
 
 }  // namespace tolvane

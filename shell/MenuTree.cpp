@@ -12,10 +12,12 @@ const std::vector<MenuEntry>& MainMenuTree() {
   static const std::vector<MenuEntry> tree{
       {1, M::File, "mnuFile", "File", K::Submenu, 'F'},
       {2, M::Info, "mnuInfo", "Your Information", K::Command, 'Y'},
-      {2, M::OpenADIFFile, "mnuOpenADIFFile", "Open ADIF File", K::Command, 'O', X},
+      {2, M::OpenADIFFile, "mnuOpenADIFFile", "Open ADIF File", K::Command, 'O', X, "Ctrl+O"},
       {2, M::RecentLogs, "mnuRecentLogs", "Recent Logs", K::Submenu, 'R'},
       {2, M::SaveMap, "mnuSaveMap", "Save Map", K::Command, 'S', X, "Ctrl+S"},
       {2, M::SaveMapAs, "mnuSaveMapAs", "Save Map As...", K::Command, 'A', X},
+      {2, M::None, "mnuNothing14", "-", K::Separator},
+      {2, M::Exit, "mnuExit", "Exit", K::Command, 'x', false, "Ctrl+Q"},
       {1, M::LoadADIF, "mnuLoadADIF", "Load ADIF", K::Command, 'L', X, "F5"},
       {1, M::Map, "mnuMap", "Map", K::Submenu, 'M'},
       {2, M::ClearMap, "mnuClearMap", "Clear Map", K::Command, 'C', X},
@@ -64,11 +66,13 @@ const std::vector<MenuEntry>& MainMenuTree() {
       {2, M::RecreateMap, "mnuRecreateMap", "Recreate map", K::Command, 'R', X},
       {2, M::None, "mnuNothing13", "-", K::Separator},
       {2, M::LiveMap, "mnuLiveMap", "Live Map", K::CheckItem, 'L', false, nullptr, &S::mnuLiveMap},
+      // The window's own state, not the map's: a command that turns it on and off.
+      {2, M::FullScreen, "mnuFullScreen", "Full Screen", K::Command, 'F', false, "F11"},
       {1, M::ViewStats, "mnuView_Stats", "View Statistics", K::Command, 'V', false, "F9"},
       {1, M::PlotOptions, "mnuPlotOptions", "Plot Options", K::Command, 'P'},
       {1, M::Abort, "mnuAbort", "Abort Function", K::Command, 'A', false, "Esc"},
       {1, M::HelpFile, "mnuHelpFile", "Help", K::Submenu, 'H'},
-      {2, M::Help, "mnuHelp", "Help", K::Command, 'H'},
+      {2, M::Help, "mnuHelp", "Help", K::Command, 'H', false, "F1"},
       {2, M::About, "mnuAbout", "About", K::Command, 'A'},
   };
   return tree;

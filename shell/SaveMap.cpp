@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStandardPaths>
 #include <QTime>
 #include <algorithm>
 #include <cctype>
@@ -83,6 +84,28 @@ std::string SaveFailureReason(const std::filesystem::path& file, const RasterSur
   return "the file could not be written";
 }
 
+// The folder's own settings key; the folder is stored as the file system spells it.
+constexpr const char* kMapFolderKey = "MapFolder";
+
+// A saved file's message, and the folder opened when its button is chosen.
+void ReportSaved(Session& session, const std::filesystem::path& file) {
+  const MessageAnswer answer =
+      session.toolkit.ShowMessage(file.string() + " has been saved.", MessageStyle::OkOpenFolder);
+  if (answer == MessageAnswer::OpenFolder && !session.toolkit.OpenDocument(file.parent_path().string()))
+    session.toolkit.ShowMessage(
+        "The folder " + file.parent_path().string() +
+            " could not be opened: no file manager is installed.\r\n"
+            "Install one (for example: sudo apt install nautilus) to open folders from "
+            "Tolvane.",
+        MessageStyle::OkExclamation);
+}
+
+void RememberMapFolder(Session& session, const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  session.WriteIniString("Globals", kMapFolderKey, (ec ? folder : absolute).lexically_normal().string());
+}
+
 std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -91,6 +114,15 @@ std::tm LocalTimeNow() {
 }
 
 }  // namespace
+
+std::filesystem::path MapPictureFolder(const Session& session) {
+  const std::string last = session.ReadIniString("Globals", kMapFolderKey, "");
+  std::error_code ec;
+  if (!last.empty() && std::filesystem::is_directory(last, ec)) return last;
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (pictures.isEmpty()) return session.programDir;
+  return std::filesystem::path(pictures.toLocal8Bit().toStdString()) / "Tolvane";
+}
 
 std::string SavedMapFileName(const ProjectionFacts& projection, const std::tm& when) {
   char stamp[32];
@@ -148,10 +180,16 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
   const RasterSurface& shown = session.visibleMap;
   std::string suggested = SavedMapFileName(session.frame.Facts(), when);
   suggested.replace(suggested.size() - 4, 4, ".png");
+  const std::filesystem::path folder = MapPictureFolder(session);
+  std::error_code ec;
+  std::filesystem::create_directories(folder,
+                                      ec);  // the dialog opens in it; a failure leaves the choice free
   const SaveMapRequest request{
       .title = "Save Map As",
-      .filter = "PNG Picture (*.png)|*.png|SVG Drawing (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf",
-      .initialFolder = session.programDir.string(),
+      .filter =
+          "PNG Picture (*.png)|*.png|SVG Drawing (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf|"
+          "BMP Picture (*.bmp)|*.bmp",
+      .initialFolder = folder.string(),
       .fileName = suggested,
       .defaultWidth = std::clamp(shown.PixelWidth(), kMinPictureWidth, kMaxPictureWidth),
       .minWidth = kMinPictureWidth,
@@ -165,10 +203,11 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
     path += ".png";
     format = PictureFormat::Png;
   }
-  if (!format || *format == PictureFormat::Bmp) {
-    session.toolkit.ShowMessage("The map could not be saved as " + path + kCrLf +
-                                    "Save Map As writes PNG, SVG and PDF files (.png, .svg, .pdf).",
-                                MessageStyle::OkExclamation);
+  if (!format) {
+    session.toolkit.ShowMessage(
+        "The map could not be saved as " + path + kCrLf +
+            "Save Map As writes PNG, SVG, PDF and BMP files (.png, .svg, .pdf, .bmp).",
+        MessageStyle::OkExclamation);
     return;
   }
   const int width = std::clamp(choice->width, kMinPictureWidth, kMaxPictureWidth);
@@ -185,9 +224,9 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
   std::string reason;
   const bool saved = WriteVectorMap(session, session.baseCanvas, *format, path, width, page, layers, reason);
   session.toolkit.SetBusyPointer(false);
-  const std::string name = std::filesystem::path(path).filename().string();
   if (saved) {
-    session.toolkit.ShowMessage(name + " has been saved.", MessageStyle::Ok);
+    RememberMapFolder(session, std::filesystem::path(path).parent_path());
+    ReportSaved(session, path);
     return;
   }
   if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
@@ -199,10 +238,14 @@ void SaveMap(Session& session, const std::function<std::tm()>& clock) {
   const std::tm when = clock ? clock() : LocalTimeNow();
   const RasterSurface savedPicture = SavedMapPicture(session, when);
   const std::string name = SavedMapFileName(session.frame.Facts(), when);
-  const std::filesystem::path file = session.programDir / name;
+  const std::filesystem::path folder = MapPictureFolder(session);
+  const std::filesystem::path file = folder / name;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);  // a failure is told by the save's own message
 
   if (savedPicture.SaveImage(file.string())) {
-    session.toolkit.ShowMessage(name + " has been saved.", MessageStyle::Ok);
+    RememberMapFolder(session, folder);
+    ReportSaved(session, file);
     return;
   }
   std::string reason = SaveFailureReason(file, savedPicture);

@@ -2,14 +2,21 @@
 
 #include <QLocale>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "map/ProjectionTable.h"
 #include "shell/Session.h"
 
-// File -> Save Map: the visible map with a caption, written as a time-stamped bitmap into the program folder.
+// File -> Save Map: the visible map with a caption, written as a time-stamped bitmap into the user's folder
+// of maps.
 namespace tolvane {
+
+// Where Save Map writes and Save Map As starts: the folder last saved into ([Globals] MapFolder) while it is
+// a folder, else the "Tolvane" folder in the user's pictures folder (the program folder when the desktop
+// names none).
+std::filesystem::path MapPictureFolder(const Session& session);
 
 // The second line of the caption: where the coastlines come from.
 inline constexpr const char* kMapCreditLine = "Map data: Micro World Data Bank II";
@@ -30,14 +37,16 @@ void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::
 // lower part.
 RasterSurface SavedMapPicture(const Session& session, const std::tm& when);
 
-// The menu command. The clock is read once, for the caption and the file name; without one it is the local
-// time now. Shows "<file name> has been saved." after a save, or a message naming the file and the reason
-// when it could not be written (nothing is left behind then). The map on screen does not change.
+// The menu command, into MapPictureFolder (made when missing). The clock is read once, for the caption and
+// the file name; without one it is the local time now. Shows "<whole path> has been saved." with a button
+// that opens the folder, or a message naming the file and the reason when it could not be written (nothing is
+// left behind then). The map on screen does not change.
 void SaveMap(Session& session, const std::function<std::tm()>& clock = {});
 
-// File -> Save Map As...: the visible map with the caption as a PNG, SVG or PDF (by the chosen name's
+// File -> Save Map As...: the visible map with the caption as a PNG, SVG, PDF or BMP (by the chosen name's
 // extension; none makes a PNG) at the chosen width, 200 to 8,000 pixels (the size shown by default), a PDF
-// on the chosen page. Says that the file has been saved, or that it could not be.
+// on the chosen page. The dialog starts in MapPictureFolder; the chosen folder becomes the one last saved
+// into. Says that the file has been saved, as Save Map does, or that it could not be.
 void SaveMapAs(Session& session, const std::function<std::tm()>& clock = {});
 
 }  // namespace tolvane

@@ -57,15 +57,21 @@ void LoadButtonColours(Session& session, const char* section, bool includeMeridi
   }
 }
 
-bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions& options) {
+StartUpResult RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions& options) {
   const bool firstRun = !s.settings.Exists();
   if (options.googleOptions)
     LoadSettings(s, *options.googleOptions);
   else
     LoadSettings(s);
   // A home that is no place on the earth is asked for as at a first start.
-  if ((firstRun || !HomeInSettingsIsUsable(s.settings)) && windows.showHomeStationDialogModal)
-    windows.showHomeStationDialogModal();
+  if ((firstRun || !HomeInSettingsIsUsable(s.settings)) && windows.showHomeStationDialogModal &&
+      windows.showHomeStationDialogModal() == HomeDialogEnd::ExitChosen) {
+    if (firstRun) {
+      std::error_code ec;
+      std::filesystem::remove(s.settings.Path(), ec);
+    }
+    return StartUpResult{firstRun, true};
+  }
   WriteDefaultFieldList(s.programDir);
   if (options.withWindow) {
     s.WriteIniString("Globals", "Version", VersionString());
@@ -107,7 +113,7 @@ bool RunStartUp(Session& s, const StartUpWindows& windows, const StartUpOptions&
   }
   LoadButtonColours(s, "GCMapOptions", false);
   if (windows.showMainWindow) windows.showMainWindow();
-  return firstRun;
+  return StartUpResult{firstRun, false};
 }
 
 void RunShutdown(Session& s, int windowWidthTwips, int windowHeightTwips) {

@@ -26,9 +26,13 @@ CommandLine ParseCommandLine(const std::string& argumentString);
 // A name ending in ".adi" or ".adif", in any letter case.
 bool IsAdifLogName(const std::string& path);
 
+// How the home station dialog of a start was left: closed (by Apply, or by its window's close button), or
+// by Exit, which ends the program.
+enum class HomeDialogEnd { Closed, ExitChosen };
+
 struct StartUpWindows {
   // The home station dialog, shown modally on the first run; start-up continues when it closes.
-  std::function<void()> showHomeStationDialogModal;
+  std::function<HomeDialogEnd()> showHomeStationDialogModal;
   // The version label of the About box ("Version: 1.0.0").
   std::function<void(const std::string&)> setAboutVersion;
   // Lets pending window events run and shows the main window.
@@ -46,9 +50,16 @@ struct StartUpOptions {
   GoogleOptionsDialog* googleOptions = nullptr;
 };
 
+struct StartUpResult {
+  bool firstRun = false;
+  // The home station dialog's Exit was chosen: start-up stopped there and the program ends. A settings file
+  // this start created is removed again, so that the next start asks for the home station once more.
+  bool programEnds = false;
+};
+
 // The main window's load event, and the start of every tolvane-cli command: the whole start-up sequence in
-// its order. Returns whether this was the first run.
-bool RunStartUp(Session& session, const StartUpWindows& windows, const StartUpOptions& options = {});
+// its order.
+StartUpResult RunStartUp(Session& session, const StartUpWindows& windows, const StartUpOptions& options = {});
 
 // The unload event: stores the window size of the projection shown (twips) and clears MapReady. The caller
 // closes the other windows.

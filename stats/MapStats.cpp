@@ -87,6 +87,13 @@ std::optional<ListEntryPosition> ParseListEntryPosition(const std::string& entry
   return ListEntryPosition{*y, *x};
 }
 
+std::string ListEntryShownText(const std::string& entry) {
+  if (!ParseListEntryPosition(entry)) return entry;
+  const size_t cut = entry.find('|');
+  const size_t end = cut == 0 ? std::string::npos : entry.find_last_not_of(' ', cut - 1);
+  return end == std::string::npos ? std::string() : entry.substr(0, end + 1);
+}
+
 bool PickClassListEntry(MapSession& session, const std::string& entry) {
   const auto position = ParseListEntryPosition(entry);
   if (!position) return false;

@@ -48,6 +48,9 @@ struct ListEntryPosition {
   double y = 0, x = 0;
 };
 std::optional<ListEntryPosition> ParseListEntryPosition(const std::string& entry);
+// What a list shows of an entry: of a class-list entry the text before its position (the call), without the
+// blanks that push the position out of sight; any other entry whole.
+std::string ListEntryShownText(const std::string& entry);
 
 // A pick in lstConfirmed, lstWorked or lstHeard: MapX/MapY become the entry's position and plotLine runs
 // to it from home, (0, 0) on the azimuthal map, home's Miller position otherwise, PlotLineWidth wide in the

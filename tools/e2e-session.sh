@@ -412,7 +412,7 @@ check() {
 }
 ini=$prog/Tolvane.ini
 has_line() { grep -q -- "^$1" "$ini"; }
-bmp=$(find "$prog" -maxdepth 1 -name 'TolvaneMP_*.bmp' | head -1)
+bmp=$(find "$HOME/Pictures/Tolvane" -maxdepth 1 -name 'TolvaneMP_*.bmp' 2>/dev/null | head -1)
 is_bmp() { [[ -n $bmp ]] && identify -format "%m" "$bmp" 2>/dev/null | grep -q BMP; }
 no_file_like() { ! compgen -G "$1" >/dev/null; }
 check "tolvane ended with status 0 (it ended with $status)" test "$status" = 0
@@ -423,7 +423,7 @@ check "Tolvane.ini has Latitude=42.3601" has_line "Latitude=42.3601"
 check "Tolvane.ini has Longitude=-71.0589" has_line "Longitude=-71.0589"
 check "Tolvane.ini has ADIFile=$log" has_line "ADIFile=$log"
 check "Tolvane.ini has Display=Miller (the map shown at the end)" has_line "Display=Miller"
-check "a TolvaneMP_*.bmp in the program folder${bmp:+: $(basename "$bmp") $(identify -format '%m %wx%h' "$bmp")}" is_bmp
+check "a TolvaneMP_*.bmp in the pictures folder's Tolvane folder${bmp:+: $(basename "$bmp") $(identify -format '%m %wx%h' "$bmp")}" is_bmp
 check "sample.kmz next to the copy of the log" test -s "${log%.adi}.kmz"
 check "no KML document left next to the log" no_file_like "$work/*.kml"
 check "nothing written beside the repository's sample log" no_file_like "$(dirname "$sample_src")/*.km[lz]"

@@ -17,9 +17,9 @@ namespace tolvane {
 namespace {
 
 // tolvane.png of the program folder; without it a small azimuthal grid drawn here.
-QPixmap IconPicture(const Session& session, qreal pixelRatio) {
+QPixmap IconPicture(const std::filesystem::path& programDir, qreal pixelRatio) {
   QPixmap picture;
-  const std::filesystem::path file = session.programDir / "tolvane.png";
+  const std::filesystem::path file = programDir / "tolvane.png";
   std::error_code ec;
   if (std::filesystem::is_regular_file(file, ec) && picture.load(QString::fromLocal8Bit(file.c_str()))) {
     const int side = static_cast<int>(48 * pixelRatio);
@@ -59,7 +59,7 @@ AboutWindow::AboutWindow(Session& session, QWidget* parent) : QDialog(parent), s
 
   auto* icon = new QLabel(this);
   icon->setObjectName(QStringLiteral("picIcon"));
-  icon->setPixmap(IconPicture(session_, devicePixelRatioF()));
+  icon->setPixmap(IconPicture(session_.programDir, devicePixelRatioF()));
   icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   auto* title = new QLabel(ToQString(box_.lblTitle), this);
   title->setObjectName(QStringLiteral("lblTitle"));

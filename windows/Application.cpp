@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QWindow>
@@ -153,12 +154,24 @@ void Application::RunGuarded(bool exclusive, const std::function<void()>& comman
   }
   if (exclusive) --exclusiveDepth_;
   SyncLongWorkMenus();
+  ShowTitle();  // the command may have chosen another log
+}
+
+void Application::ShowTitle() {
+  QString title = ToQString(engineTitle_.empty() ? std::string(kProgramTitle) : engineTitle_);
+  if (!session_.AdifFileName.empty())
+    title +=
+        QStringLiteral(" - ") + QFileInfo(QString::fromLocal8Bit(session_.AdifFileName.c_str())).fileName();
+  if (main_->windowTitle() != title) main_->setWindowTitle(title);
 }
 
 void Application::InstallHooks() {
   ShellHooks& h = session_.hooks;
   h.layoutMainWindow = [this] { ResizeNormal(); };
-  h.setMainWindowTitle = [this](const std::string& t) { main_->setWindowTitle(ToQString(t)); };
+  h.setMainWindowTitle = [this](const std::string& t) {
+    engineTitle_ = t;
+    ShowTitle();
+  };
   h.setMainWindowHeight = [this](int twips) { ResizeAndSettle(main_->width(), TwipsToPixels(twips)); };
   h.setMainWindowWidth = [this](int twips) { ResizeAndSettle(TwipsToPixels(twips), main_->height()); };
   h.setMainWindowVisible = [this](bool visible) { main_->setVisible(visible); };
@@ -218,24 +231,34 @@ void Application::ResizeNormal() {
   const WindowSize now{main_->width(), main_->height()};
   const int chrome = main_->height() - main_->ClientSize().height();
   const WindowSize wanted = ShapeForProjection(session_.frame.Facts().disc, lastSize_, now, chrome);
-  const bool userSized = session_.MapReady && main_->isVisible() && lastSize_.width > 0;
+  // A full screen has the screen's shape: the map is laid out on it as it is.
+  const bool userSized =
+      session_.MapReady && main_->isVisible() && lastSize_.width > 0 && !main_->isFullScreen();
   if (userSized && !(wanted == now) && shapeTries_ < 2 && wanted.width > 0 && wanted.height > chrome) {
     ++shapeTries_;
     main_->resize(wanted.width, wanted.height);
     return;
   }
   shapeTries_ = 0;
-  lastSize_ = now;
+  const bool fullScreen = main_->isFullScreen();
+  if (!fullScreen) lastSize_ = now;
 
   RasterSurface& p2 = session_.visibleMap;
   const QSize client = main_->ClientSize();
   if (client.width() <= 0 || client.height() <= 0) return;
-  const int pictureWidth =
-      session_.frame.Facts().disc ? std::min(client.width(), client.height()) : client.width();
+  const bool disc = session_.frame.Facts().disc;
+  int pictureWidth = disc ? std::min(client.width(), client.height()) : client.width();
+  int shownHeight = client.height();
+  // On a full screen the map keeps its projection's shape inside the screen's.
+  if (fullScreen && disc) shownHeight = pictureWidth;
+  if (fullScreen && !disc) {
+    pictureWidth = std::min(client.width(), 2 * client.height());
+    shownHeight = pictureWidth / 2;
+  }
   // The picture has the screen's own pixels: the size shown times the device pixel ratio.
   const double ratio = main_->Picture()->devicePixelRatioF();
   const auto devicePixels = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
-  const int pictureHeight = session_.MapReady ? devicePixels(client.height()) : p2.PixelHeight();
+  const int pictureHeight = session_.MapReady ? devicePixels(shownHeight) : p2.PixelHeight();
   p2.SetDeviceScale(ratio);
   p2.SetSizePixels(devicePixels(pictureWidth), std::max(1, pictureHeight));
   RefreshVisibleMap(session_);
@@ -243,12 +266,13 @@ void Application::ResizeNormal() {
   SyncLongWorkMenus();
 }
 
-void Application::Start(const std::string& log) {
+bool Application::Start(const std::string& log) {
   StartUpWindows windows;
   windows.showHomeStationDialogModal = [this] {
     HomeStationWindow dialog(session_, nullptr);
     dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     dialog.exec();
+    return dialog.ExitChosen() ? HomeDialogEnd::ExitChosen : HomeDialogEnd::Closed;
   };
   windows.showMainWindow = [this] {
     QCoreApplication::processEvents();
@@ -261,7 +285,7 @@ void Application::Start(const std::string& log) {
   };
   StartUpOptions options;
   options.googleOptions = &googleOptions_;
-  RunStartUp(session_, windows, options);
+  if (RunStartUp(session_, windows, options).programEnds) return false;
   SyncLongWorkMenus();  // a base map built at start-up may have greyed the menu
   StartSavedLiveMap(session_, *live_);
   started_ = true;
@@ -270,6 +294,7 @@ void Application::Start(const std::string& log) {
   if (!first.empty())
     QMetaObject::invokeMethod(
         this, [this, first] { LoadLog(first); }, Qt::QueuedConnection);
+  return true;
 }
 
 void Application::Unload() {

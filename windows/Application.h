@@ -47,7 +47,8 @@ class Application : public QObject {
 
   // Runs the start-up sequence and shows the main window; a log named here (the command line) is loaded
   // once the window shows.
-  void Start(const std::string& log = {});
+  // False when the program ends instead (the first start's home station dialog was left by Exit).
+  bool Start(const std::string& log = {});
   // Makes the log current and plots it (shell's LoadLogFile): the command line, a drop, Recent Logs, a second
   // start. A log that arrives while long work runs waits for the end of that work; a later one replaces it.
   void LoadLog(const std::string& path);
@@ -73,6 +74,8 @@ class Application : public QObject {
   void Unload();
   // Greys the exclusive menu items while long work runs, also long work that no exclusive command started.
   void SyncLongWorkMenus();
+  // The engine's title of the map shown, and the name of the current log after it.
+  void ShowTitle();
   // Runs a command, one at a time when it is exclusive.
   void RunGuarded(bool exclusive, const std::function<void()>& command);
 
@@ -92,6 +95,7 @@ class Application : public QObject {
   WindowSize lastSize_{0, 0};
   int shapeTries_ = 0;
   std::string waitingLog_;
+  std::string engineTitle_;
   bool started_ = false;
   bool screenWatched_ = false;
 };

@@ -31,7 +31,8 @@ void Bind(QCheckBox* box, CheckBox& control) {
   const int id = control.AddObserver(show);
   QObject::connect(box, &QObject::destroyed, [&control, id] { control.RemoveObserver(id); });
   show();
-  QObject::connect(box, &QCheckBox::clicked, box,
+  // Every change of the box, not only a click: the keyboard and an accessibility action toggle without one.
+  QObject::connect(box, &QCheckBox::toggled, box,
                    [&control](bool checked) { control.SetValue(checked ? 1 : 0); });
 }
 
@@ -50,7 +51,7 @@ void Bind(const std::vector<QCheckBox*>& boxes, CheckGroup& group) {
   show();
   for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
     QObject::connect(
-        boxes[static_cast<size_t>(i)], &QCheckBox::clicked, boxes[static_cast<size_t>(i)],
+        boxes[static_cast<size_t>(i)], &QCheckBox::toggled, boxes[static_cast<size_t>(i)],
         [&group, i, show](bool checked) {
           group.SetValue(i, checked ? 1 : 0);
           show();  // a click the group rule refused (OFF unticked directly) shows the box as it is
@@ -76,8 +77,10 @@ void Bind(const std::vector<QRadioButton*>& buttons, OptionGroup& group) {
     QObject::connect(buttons.front(), &QObject::destroyed, [&group, id] { group.RemoveObserver(id); });
   show();
   for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
-    QObject::connect(buttons[static_cast<size_t>(i)], &QRadioButton::clicked, buttons[static_cast<size_t>(i)],
-                     [&group, i] { group.Select(i); });
+    QObject::connect(buttons[static_cast<size_t>(i)], &QRadioButton::toggled, buttons[static_cast<size_t>(i)],
+                     [&group, i](bool checked) {
+                       if (checked) group.Select(i);
+                     });
   }
 }
 

@@ -11,8 +11,8 @@
 #include "platform/Controls.h"
 
 // Two-way bindings between the engine's control objects and Qt widgets. The control object is the state; the
-// widget shows it and turns the user's clicks into changes of the control (which runs the control's own click
-// handler).
+// widget shows it and turns the user's changes (a click, a key, an accessibility action: the widget's toggled
+// signal) into changes of the control (which runs the control's own click handler).
 namespace tolvane {
 
 void Bind(QAction* action, MenuItem& item);

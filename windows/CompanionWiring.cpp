@@ -152,6 +152,15 @@ void RegisterCompanionWindows(Application& app) {
   app.RegisterCommand(MenuId::PlotOptions, [c] { c->PlotOptions(); });
   app.RegisterCommand(MenuId::Help, [&s] { OpenHelpDocument(s); });
   app.RegisterCommand(MenuId::About, [c] { c->About(); });
+  // Exit is the window's close: the unload stores the window size and closes every other window.
+  app.RegisterCommand(MenuId::Exit, [&app] { app.Main().close(); });
+  app.RegisterCommand(MenuId::FullScreen, [&app] {
+    MainWindow& main = app.Main();
+    if (main.isFullScreen())
+      main.showNormal();
+    else
+      main.showFullScreen();
+  });
 
   ShellHooks& h = s.hooks;
   h.statsWindowVisible = [c] { return c->StatsVisible(); };

@@ -32,8 +32,9 @@ GoogleOptionsWindow::GoogleOptionsWindow(GoogleOptionsDialog& dialog, OptionGrou
   std::vector<QRadioButton*> markers;
   column->addWidget(OptionFrame("Map Plot Marker", d.marker, options, &markers));
   for (int i = 0; i < static_cast<int>(markers.size()); ++i)
-    connect(markers[static_cast<size_t>(i)], &QRadioButton::clicked, this,
-            [this, i] { GoogleMarkerClicked(options_, settings_, i); });
+    connect(markers[static_cast<size_t>(i)], &QRadioButton::toggled, this, [this, i](bool checked) {
+      if (checked) GoogleMarkerClicked(options_, settings_, i);
+    });
   column->addWidget(BoundBox(d.chkCall, options));
   column->addWidget(OptionFrame("Positions from", positionsFrom_, options));
   column->addStretch();

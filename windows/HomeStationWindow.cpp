@@ -15,7 +15,8 @@ QLineEdit* BoundEdit(TextBox& box, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(box.Name().c_str()));
   edit->setText(ToQString(box.Text()));
-  QObject::connect(edit, &QLineEdit::textEdited, edit,
+  // textChanged, not textEdited: text set through the accessibility interface is the user's too.
+  QObject::connect(edit, &QLineEdit::textChanged, edit,
                    [&box](const QString& t) { box.SetText(FromQString(t)); });
   const int id = box.AddObserver([edit, &box] {
     if (edit->text() != ToQString(box.Text())) edit->setText(ToQString(box.Text()));
@@ -29,7 +30,7 @@ HomeStationWindow::HomeStationWindow(Session& session, QWidget* parent) : QDialo
   setObjectName(QStringLiteral("frmInfoInput"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(ToQString(dialog_.title));
-  dialog_.Load(session_);
+  dialog_.Load(session_.settings);
 
   auto* grid = new QGridLayout(this);
   auto* lblCallSign = new QLabel(QStringLiteral("Call Sign"), this);
@@ -79,9 +80,12 @@ HomeStationWindow::HomeStationWindow(Session& session, QWidget* parent) : QDialo
   setMinimumWidth(380);
 
   connect(apply, &QPushButton::clicked, this, [this] {
-    if (dialog_.Apply(session_)) accept();
+    if (dialog_.Apply(session_.settings, session_.toolkit)) accept();
   });
-  connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(exitButton, &QPushButton::clicked, this, [this] {
+    exitChosen_ = true;
+    reject();
+  });
 }
 
 HomeStationWindow::~HomeStationWindow() {

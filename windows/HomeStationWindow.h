@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "shell/HomeStationDialog.h"
+#include "shell/Session.h"
 
 class QLineEdit;
 
@@ -14,6 +15,8 @@ class HomeStationWindow : public QDialog {
  public:
   HomeStationWindow(Session& session, QWidget* parent);
   ~HomeStationWindow() override;
+  // Whether the dialog was left by its Exit button (not by Apply or the window's close button).
+  bool ExitChosen() const { return exitChosen_; }
 
  private:
   Session& session_;
@@ -22,6 +25,7 @@ class HomeStationWindow : public QDialog {
   QLineEdit* latitude_;
   QLineEdit* longitude_;
   QLineEdit* locator_;
+  bool exitChosen_ = false;
 };
 
 }  // namespace tolvane

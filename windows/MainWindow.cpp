@@ -159,7 +159,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   StoreFrame();
-  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  // Full screen lays the map out on the whole screen; a maximized or minimized window keeps its map.
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
   if (onResizeNormal) onResizeNormal();
 }
 

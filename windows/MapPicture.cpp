@@ -39,11 +39,23 @@ void MapPicture::paintEvent(QPaintEvent*) {
         painter.drawPolyline(polyline);
       }
     };
+    // A white casing under the line keeps it apart from markers of its own colour (the default line and
+    // Worked markers are both red).
+    QPen casing(Qt::white);
+    casing.setWidth(line.width + 2);
+    const auto drawShort = [&] {
+      if (line.shortPath.empty())
+        painter.drawLine(at(line.x1, line.y1), at(line.x2, line.y2));
+      else
+        drawRuns(line.shortPath);
+    };
+    painter.setPen(casing);
+    drawShort();
     painter.setPen(pen);
-    if (line.shortPath.empty())
-      painter.drawLine(at(line.x1, line.y1), at(line.x2, line.y2));
-    else
-      drawRuns(line.shortPath);
+    drawShort();
+    casing.setStyle(Qt::DashLine);
+    painter.setPen(casing);
+    drawRuns(line.longPath);
     pen.setStyle(Qt::DashLine);
     painter.setPen(pen);
     drawRuns(line.longPath);

@@ -53,8 +53,11 @@ int ListBoxModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_ || index.row() >= list_.Count())
+  if ((role != Qt::DisplayRole && role != Qt::AccessibleTextRole) || !index.isValid() ||
+      index.row() >= shown_ || index.row() >= list_.Count())
     return {};
+  // Assistive technology reads what the list shows, not the map position kept out of sight in the entry.
+  if (role == Qt::AccessibleTextRole) return ToQString(ListEntryShownText(list_.Item(index.row())));
   return ToQString(list_.Item(index.row()));
 }
 

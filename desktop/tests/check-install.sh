@@ -47,11 +47,17 @@ for f in "field day.adi" "CONTEST.ADIF" "exported log"; do
 done
 got=$(xdg-mime query filetype "$logs/notes.txt")
 [[ "$got" == text/plain ]] || fail "notes.txt is of type '$got'"
+# GIO's default application for the log type (its first line; read whole, so that no pipe is cut short).
+gio_default_is_tolvane() {
+  local out
+  out=$(gio mime application/x-adif 2>&1) || return 1
+  [[ "$(head -n 1 <<<"$out")" == *"application/x-adif"*": tolvane.desktop" ]]
+}
+
 # The desktop database of the prefix names Tolvane for the log type.
 grep -qx 'application/x-adif=tolvane.desktop;' "$prefix/share/applications/mimeinfo.cache" ||
   fail "the prefix's desktop database: $(cat "$prefix/share/applications/mimeinfo.cache" 2>/dev/null || echo none)"
-gio mime application/x-adif | grep -q 'Default application for.*application/x-adif.*: tolvane.desktop' ||
-  fail "gio mime in the prefix: $(gio mime application/x-adif 2>&1)"
+gio_default_is_tolvane || fail "gio mime in the prefix: $(gio mime application/x-adif 2>&1)"
 echo "prefix: entry valid; logs are application/x-adif; GIO chooses Tolvane"
 
 # A new user's install: the README's `cmake --install build`, whose default prefix is in that user's home.
@@ -73,8 +79,7 @@ grep -qx 'application/x-adif=tolvane.desktop;' "$apps/mimeinfo.cache" ||
 export HOME="$home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$home/.config" XDG_DATA_DIRS=/usr/share \
   QT_QPA_PLATFORM=offscreen
 unset XDG_DATA_HOME
-gio mime application/x-adif | grep -q 'Default application for.*application/x-adif.*: tolvane.desktop' ||
-  fail "gio mime for the user: $(gio mime application/x-adif 2>&1)"
+gio_default_is_tolvane || fail "gio mime for the user: $(gio mime application/x-adif 2>&1)"
 # The process started with exactly the installed program and the log, waited for until it has loaded the log.
 # Each start finds settings (not a first start, whose dialog would wait for an answer) without a log; the log
 # the program took is written to them.

@@ -283,6 +283,17 @@ TEST_F(ExportTest, YesOpensTheKmzFileAndNoOpensNothing) {
   ASSERT_EQ(Run(), ExportOutcome::Created);
   EXPECT_EQ(tk.openedDocuments, Lines{Kmz()});
   EXPECT_TRUE(std::filesystem::exists(Kmz()));
+
+  // No program for KMZ files on this desktop: Yes says what to install, and the file stays.
+  tk.documentsOpen = false;
+  tk.messages.clear();
+  tk.answers.push_back(MessageAnswer::Yes);
+  ASSERT_EQ(Run(), ExportOutcome::Created);
+  ASSERT_EQ(tk.messages.size(), 2u);
+  EXPECT_EQ(tk.messages[1].text, NoKmzProgramMessage(Kmz()));
+  EXPECT_NE(tk.messages[1].text.find("sudo apt install marble"), std::string::npos);
+  EXPECT_EQ(tk.messages[1].style, MessageStyle::OkExclamation);
+  EXPECT_TRUE(std::filesystem::exists(Kmz()));
 }
 
 TEST_F(ExportTest, NothingToPlaceLeavesNoDocumentAndSaysSo) {

@@ -236,6 +236,54 @@ TEST_F(OperatingAidsTest, DistanceRingsEveryTwentyFiveHundredKilometresOrThousan
   }
 }
 
+// Ring labels keep clear of the grid's labels, wherever home is and whatever the map's size; without the grid
+// they stand just right of north. Both are drawn with a halo that reads on a dark shade.
+TEST_F(OperatingAidsTest, RingLabelsStandWhereNoGridLabelIsAndHaveAHalo) {
+  const struct {
+    float lat, lon;
+    int size;
+  } cases[] = {{42.36f, -71.06f, 667},
+               {0, 0, 667},
+               {-33.87f, 151.21f, 667},
+               {51.5f, 0, 1000},
+               {42.36f, -71.06f, 2000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lat) + " " + std::to_string(c.lon) + " at " + std::to_string(c.size));
+    SetHome(c.lat, c.lon);
+    RasterSurface& s = Paper(c.size, c.size);
+    std::vector<LabelBox> grid;
+    for (const auto& label : GridLabels(s, session().mapGeometry, true)) grid.push_back(label.second);
+    ASSERT_FALSE(grid.empty());
+    const std::vector<LabelBox> plain = RingLabelBoxes(s, session().mapGeometry, false);
+    const std::vector<LabelBox> placed = RingLabelBoxes(s, session().mapGeometry, false, grid);
+    ASSERT_EQ(placed.size(), 8u);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(plain[i].left, s.DevicePixels(4) * 44000.0 / c.size, 1e-6) << "north, four pixels right";
+      for (const LabelBox& g : grid) EXPECT_FALSE(placed[i].Overlaps(g));
+      // Still on its ring: the label's top-left corner is inside the ring near it.
+      const double r = std::hypot(placed[i].left, placed[i].top);
+      EXPECT_NEAR(r, 2500.0 * static_cast<double>(i + 1), 400);
+    }
+  }
+
+  // On a dark shade the label's pixels are ring colour within a light halo.
+  RasterSurface& dark = Paper(667, 667);
+  dark.SetBackColour(colours::kBlack);
+  dark.Clear();
+  DrawDistanceRings(dark, session().mapGeometry, false);
+  const LabelBox box = RingLabelBoxes(dark, session().mapGeometry, false).front();
+  int halo = 0, text = 0;  // text is smoothed: light halo pixels, and greenish ones of the ring colour
+  for (int py = static_cast<int>(dark.ToPixelY(box.top)) - 1; py <= dark.ToPixelY(box.bottom) + 1; ++py)
+    for (int px = static_cast<int>(dark.ToPixelX(box.left)) - 1; px <= dark.ToPixelX(box.right) + 1; ++px) {
+      const Colour c = dark.ReadPixel(px, py);
+      halo += RedOf(c) > 200 && GreenOf(c) > 200 && BlueOf(c) > 200;
+      text += GreenOf(c) > RedOf(c) + 30 && GreenOf(c) > BlueOf(c) + 30;
+    }
+  EXPECT_GT(halo, 30);
+  EXPECT_GT(text, 10);
+}
+
 // The gray line's minute lays the map anew and draws the last pass's markers again, keeping the picked path.
 TEST_F(OperatingAidsTest, MinuteRefreshKeepsMarkersAndThePlotLine) {
   SetHome(42.36f, -71.06f);

@@ -21,11 +21,9 @@ constexpr Colour kWhite = colours::kWhite;
 
 std::string ConfirmationText(const std::string& total) {
   return "This is very complicated.  You have requested a colored topographical map overlay.  To do this, I "
-         "have "
-         "to calculate " +
+         "have to calculate " +
          total +
-         " spatial trigonometric calculations.  It'll take a couple of minutes...\r\n\r\nIf you want to wait "
-         "that "
+         " spatial trigonometric calculations.  It takes a few seconds...\r\n\r\nIf you want to wait that "
          "long, click on OK, otherwise click CANCEL, and I wont do the calculations.";
 }
 
@@ -94,6 +92,29 @@ TEST_F(TopoTest, CancelUnticksTheMenuAndLeavesTheMap) {
   EXPECT_EQ(session().baseCanvas.Image(), before);
   EXPECT_FALSE(session().progress.Visible());
   EXPECT_EQ(toolkit().eventCalls, 0);
+}
+
+// A build with the relief ticked asks before it touches the map: the map shown stays while the question is
+// open, and Cancel builds the map without relief.
+TEST_F(TopoTest, TheQuestionOfABuildIsAskedWhileTheShownMapStays) {
+  WriteCoastlines({});
+  WriteSeeds("");
+  session().menus.mnuTopo.SetChecked(true);
+  RasterSurface& shown = session().visibleMap;
+  shown.SetSizePixels(100, 100);
+  shown.SetBackColour(MakeColour(10, 20, 30));
+  shown.Clear();
+  const QImage before = shown.Image().copy();
+  bool mapStayed = false;
+  toolkit().onMessage = [&](const HeadlessToolkit::Message& m) {
+    if (m.title == "QRX ...") mapStayed = shown.Image() == before;
+  };
+  toolkit().answers.push_back(MessageAnswer::Cancel);
+  ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
+  ASSERT_EQ(toolkit().messages.size(), 1u) << toolkit().messages.back().text;
+  EXPECT_TRUE(mapStayed);
+  EXPECT_FALSE(session().menus.mnuTopo.Checked());
+  EXPECT_FALSE(session().progress.Visible());
 }
 
 TEST_F(TopoTest, ProgressEveryFiveThousandPixels) {

@@ -67,7 +67,7 @@ void HeadlessToolkit::ProcessEvents() {
 
 bool HeadlessToolkit::OpenDocument(const std::string& path) {
   openedDocuments.push_back(path);
-  return true;
+  return documentsOpen;
 }
 
 bool HeadlessToolkit::StartProgram(const std::string& path) {

@@ -49,6 +49,7 @@ class HeadlessToolkit : public Toolkit {
   std::vector<Colour> colourRequests;
   std::vector<SaveMapRequest> saveMapRequests;
   std::vector<std::string> openedDocuments;
+  bool documentsOpen = true;  // what OpenDocument answers: whether the desktop has a program for them
   std::vector<std::string> startedPrograms;
   long long eventCalls = 0;
   bool busy_ = false;

@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStringList>
 #include <QUrl>
@@ -35,6 +37,7 @@ MessageAnswer QtToolkit::ShowMessage(const std::string& text, MessageStyle style
   QString body = ToQString(text);
   body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   box.setText(body);
+  QPushButton* openFolder = nullptr;
   switch (style) {
     case MessageStyle::Ok:
       box.setStandardButtons(QMessageBox::Ok);
@@ -56,11 +59,18 @@ MessageAnswer QtToolkit::ShowMessage(const std::string& text, MessageStyle style
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.setDefaultButton(QMessageBox::No);
       break;
+    case MessageStyle::OkOpenFolder:
+      box.setStandardButtons(QMessageBox::Ok);
+      box.setDefaultButton(QMessageBox::Ok);
+      openFolder = box.addButton(QStringLiteral("Open Folder"), QMessageBox::ActionRole);
+      openFolder->setObjectName(QStringLiteral("cmdOpenFolder"));
+      break;
   }
   const bool wasBusy = busy_;
   if (wasBusy) QApplication::restoreOverrideCursor();
   const int result = box.exec();
   if (wasBusy) QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (openFolder && box.clickedButton() == openFolder) return MessageAnswer::OpenFolder;
   switch (result) {
     case QMessageBox::Cancel:
       return MessageAnswer::Cancel;
@@ -164,9 +174,23 @@ void QtToolkit::SetBusyPointer(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
+bool DesktopHasProgramFor(const QString& path) {
+  // The desktop's own answer (xdg-utils): which entry opens the type. Without xdg-mime nothing is known, and
+  // the opening is tried all the same.
+  const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+  if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+    return true;
+  return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 bool QtToolkit::OpenDocument(const std::string& path) {
-  // The desktop opens the file by its URL; no shell ever parses the path.
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
+  // The desktop opens the file by its URL; no shell ever parses the path. Its opener starts whatever it finds
+  // later and reports nothing back, so a type no program opens is found out first.
+  const QString file = QString::fromLocal8Bit(path.c_str());
+  if (!DesktopHasProgramFor(file)) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 bool QtToolkit::StartProgram(const std::string& path) {

@@ -31,6 +31,8 @@ class QtToolkit : public Toolkit {
 
 // Latin-1 text of the engine to and from Qt strings.
 QString ToQString(const std::string& text);
+// Whether the desktop names a program that opens the file's type (xdg-mime); true when it cannot tell.
+bool DesktopHasProgramFor(const QString& path);
 // A filter of the open- and save-file requests ("Name (*.a;*.b)|*.a;*.b|...") as Qt's dialogs take it.
 QString QtFileDialogFilters(const std::string& filter);
 std::string FromQString(const QString& text);

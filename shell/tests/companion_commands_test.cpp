@@ -62,16 +62,31 @@ TEST(ViewStatistics, StatsWindowStandsAtTheRightEdgeOfTheMovedMainWindow) {
       << "no screen: the rule alone";
 }
 
-TEST(Help, OpensTheDocumentOfTheProgramFolderOrSilentlyNothing) {
+// Help opens the document of the program folder; a missing document, and a desktop without a program for
+// PDF documents, are said with what to do.
+TEST(Help, OpensTheDocumentOfTheProgramFolderOrSaysWhatIsMissing) {
   Fixture f;
+  const std::string document = f.dir.File(kHelpDocumentName);
   OpenHelpDocument(f.session);
   EXPECT_TRUE(f.toolkit.openedDocuments.empty());
-  EXPECT_TRUE(f.toolkit.messages.empty());
+  ASSERT_EQ(f.toolkit.messages.size(), 1u);
+  EXPECT_EQ(f.toolkit.messages[0].text,
+            "The help document " + document + " is missing.\r\nInstall Tolvane again to have it back.");
 
-  WriteFileBytes(f.dir.File(kHelpDocumentName), "%PDF-1.4\n");
+  WriteFileBytes(document, "%PDF-1.4\n");
   OpenHelpDocument(f.session);
-  EXPECT_EQ(f.toolkit.openedDocuments, std::vector<std::string>{f.dir.File(kHelpDocumentName)});
-  EXPECT_TRUE(f.toolkit.messages.empty());
+  EXPECT_EQ(f.toolkit.openedDocuments, std::vector<std::string>{document});
+  EXPECT_EQ(f.toolkit.messages.size(), 1u);
+
+  f.toolkit.documentsOpen = false;
+  OpenHelpDocument(f.session);
+  ASSERT_EQ(f.toolkit.messages.size(), 2u);
+  EXPECT_EQ(f.toolkit.messages[1].text,
+            "The help could not be shown: no program for PDF documents is installed.\r\n"
+            "Install a PDF viewer (for example: sudo apt install evince), then choose Help again.\r\n"
+            "The help document is " +
+                document + ".");
+  EXPECT_EQ(f.toolkit.messages[1].style, MessageStyle::OkExclamation);
 }
 
 TEST(HidePlotLine, HidesOnlyTheLine) {

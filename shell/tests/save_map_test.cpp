@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -56,11 +57,42 @@ bool Dark(Colour c) {
   return RedOf(c) < 80 && GreenOf(c) < 80 && BlueOf(c) < 80;
 }
 
+// The user's pictures folder, private to a test: the desktop's user-dirs.dirs names it.
+class PrivatePictures {
+ public:
+  PrivatePictures() {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
+    Name(config_.Path() / "Pictures");
+    ::setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
+  }
+  ~PrivatePictures() {
+    if (saved_)
+      ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+  }
+  // The pictures folder the desktop names from now on.
+  void Name(const fs::path& folder) {
+    pictures_ = folder;
+    testing::WriteFileBytes(config_.File("user-dirs.dirs"), "XDG_PICTURES_DIR=\"" + folder.string() + "\"\n");
+  }
+  fs::path Folder() const { return pictures_; }
+
+ private:
+  testing::TempDir config_;
+  fs::path pictures_;
+  std::optional<std::string> saved_;
+};
+
 // A visible map in plain water colour with one marker, so that every dark pixel of a saved picture is
 // caption.
 class SaveMapTest : public ::testing::Test {
  protected:
   SaveMapTest() { UseProgramFolder(dir_.Path()); }
+
+  // Where Save Map writes unless the user saved elsewhere.
+  fs::path Maps() const { return pictures_.Folder() / "Tolvane"; }
+  std::string MapFile(const std::string& name) const { return (Maps() / name).string(); }
 
   void UseProgramFolder(const fs::path& folder) {
     session_.reset();
@@ -97,6 +129,7 @@ class SaveMapTest : public ::testing::Test {
     return dark;
   }
 
+  PrivatePictures pictures_;
   testing::TempDir dir_;
   HeadlessToolkit toolkit_;
   IniFile settings_{dir_.File("Tolvane.ini"), IniFile::Mode::MemoryOnly};
@@ -119,17 +152,49 @@ TEST_F(SaveMapTest, NamesTheFileAfterProjectionAndClockAndSaysSo) {
     SCOPED_TRACE(c.file);
     toolkit_.messages.clear();
     ShowMap(c.azimuthal, 600, c.azimuthal ? 600 : 300);
-    const auto before = Listing(dir_.Path());
+    const auto before = Listing(Maps());
+    const auto program = Listing(dir_.Path());
     Save(c.when);
 
     ASSERT_EQ(toolkit_.messages.size(), 1u);
-    EXPECT_EQ(toolkit_.messages[0].text, std::string(c.file) + " has been saved.");
-    EXPECT_EQ(toolkit_.messages[0].style, MessageStyle::Ok);
+    EXPECT_EQ(toolkit_.messages[0].text, MapFile(c.file) + " has been saved.");
+    EXPECT_EQ(toolkit_.messages[0].style, MessageStyle::OkOpenFolder);
     EXPECT_EQ(toolkit_.messages[0].title, kProgramTitle);
-    auto after = Listing(dir_.Path());
-    EXPECT_EQ(after.erase(c.file), 1u) << "the file lies in the program folder under its name";
+    auto after = Listing(Maps());
+    EXPECT_EQ(after.erase(c.file), 1u) << "the file lies in the pictures folder's Tolvane folder";
     EXPECT_EQ(after, before) << "no temporary file is left";
+    EXPECT_EQ(Listing(dir_.Path()), program) << "nothing is written into the program folder";
   }
+  EXPECT_TRUE(toolkit_.openedDocuments.empty());
+}
+
+// The message's button opens the folder; the folder last saved into is where the next save goes, while it is
+// there.
+TEST_F(SaveMapTest, TheMessageOpensTheFolderAndTheNextSaveGoesWhereTheLastOneWent) {
+  ShowMap(true, 600, 600);
+  toolkit_.answers.push_back(MessageAnswer::OpenFolder);
+  Save(kDecember2008);
+  EXPECT_EQ(toolkit_.openedDocuments, std::vector<std::string>{Maps().string()});
+  EXPECT_EQ(session_->ReadIniString("Globals", "MapFolder", ""), Maps().string());
+
+  // Another pictures folder named by the desktop: the maps still go to the folder last saved into, until
+  // that folder is gone.
+  const fs::path before = Maps();
+  pictures_.Name(dir_.Path() / "Bilder");
+  Save(kFebruary2009);
+  EXPECT_TRUE(fs::exists(before / "TolvaneAP_20090201-090503.bmp"));
+  fs::remove_all(before);
+  Save(kFebruary2009);
+  EXPECT_TRUE(fs::exists(dir_.Path() / "Bilder" / "Tolvane" / "TolvaneAP_20090201-090503.bmp"));
+  EXPECT_EQ(toolkit_.messages.back().text, MapFile("TolvaneAP_20090201-090503.bmp") + " has been saved.");
+
+  // A desktop without a file manager: the button says what to install.
+  toolkit_.documentsOpen = false;
+  toolkit_.answers.push_back(MessageAnswer::OpenFolder);
+  Save(kFebruary2009);
+  EXPECT_NE(toolkit_.messages.back().text.find("could not be opened: no file manager is installed"),
+            std::string::npos)
+      << toolkit_.messages.back().text;
 }
 
 TEST_F(SaveMapTest, SavesAOneToOneCopyAndLeavesTheScreenAlone) {
@@ -141,7 +206,7 @@ TEST_F(SaveMapTest, SavesAOneToOneCopyAndLeavesTheScreenAlone) {
   EXPECT_DOUBLE_EQ(session_->visibleMap.ScaleTop(), 22000);
 
   RasterSurface saved;
-  ASSERT_TRUE(saved.LoadPicture(dir_.File("TolvaneAP_20081217-090503.bmp")));
+  ASSERT_TRUE(saved.LoadPicture(MapFile("TolvaneAP_20081217-090503.bmp")));
   ASSERT_EQ(saved.PixelWidth(), 600);
   ASSERT_EQ(saved.PixelHeight(), 600);
   // Above the caption band the bitmap is the visible map pixel for pixel.
@@ -212,11 +277,11 @@ TEST_F(SaveMapTest, TwoSavesInOneSecondLeaveTheSecond) {
 
   EXPECT_EQ(toolkit_.messages.size(), 2u);
   RasterSurface saved;
-  ASSERT_TRUE(saved.LoadPicture(dir_.File("TolvaneMP_20090201-090503.bmp")));
+  ASSERT_TRUE(saved.LoadPicture(MapFile("TolvaneMP_20090201-090503.bmp")));
   EXPECT_EQ(saved.ReadPixel(static_cast<int>(session_->visibleMap.ToPixelX(-10000)),
                             static_cast<int>(session_->visibleMap.ToPixelY(0))),
             kMarker);
-  EXPECT_EQ(Listing(dir_.Path()).size(), 1u);
+  EXPECT_EQ(Listing(Maps()).size(), 1u);
 }
 
 // Other programs must read the file as a plain Windows bitmap of the picture's size.
@@ -236,7 +301,7 @@ TEST_F(SaveMapTest, OtherProgramsReadTheBitmap) {
     SCOPED_TRACE(c.file);
     ShowMap(c.azimuthal, c.width, c.height);
     Save(kDecember2008);
-    const std::string path = dir_.File(c.file);
+    const std::string path = MapFile(c.file);
 
     if (const auto identify = CommandOutput("identify -format '%m %wx%h' '" + path + "'")) {
       anyReader = true;
@@ -258,30 +323,35 @@ TEST_F(SaveMapTest, OtherProgramsReadTheBitmap) {
 TEST_F(SaveMapTest, AFailedSaveSaysWhyAndLeavesNothing) {
   struct Case {
     const char* name;
-    std::function<fs::path(const fs::path& root)> prepare;  // gives the program folder
+    std::function<fs::path(const fs::path& root)> prepare;  // gives the pictures folder
     const char* reason;
     bool needsNonRoot;
   };
   const Case cases[] = {
-      {"the program folder is missing", [](const fs::path& root) { return root / "gone"; }, "does not exist",
-       false},
-      {"the program folder is a regular file",
+      {"the pictures folder is a regular file",
        [](const fs::path& root) {
          testing::WriteFileBytes((root / "plain").string(), "x");
          return root / "plain";
        },
+       "does not exist", false},
+      {"a regular file has the maps folder's name",
+       [](const fs::path& root) {
+         fs::create_directories(root / "pictures");
+         testing::WriteFileBytes((root / "pictures" / "Tolvane").string(), "x");
+         return root / "pictures";
+       },
        "is a file, not a folder", false},
       {"a folder has the file's name",
        [](const fs::path& root) {
-         fs::create_directories(root / "prog" / "TolvaneAP_20081217-090503.bmp");
-         return root / "prog";
+         fs::create_directories(root / "pictures" / "Tolvane" / "TolvaneAP_20081217-090503.bmp");
+         return root / "pictures";
        },
        "A folder of that name is in the way", false},
-      {"the program folder is read-only",
+      {"the maps folder is read-only",
        [](const fs::path& root) {
-         fs::create_directories(root / "locked");
-         fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-         return root / "locked";
+         fs::create_directories(root / "pictures" / "Tolvane");
+         fs::permissions(root / "pictures" / "Tolvane", fs::perms::owner_read | fs::perms::owner_exec);
+         return root / "pictures";
        },
        "You have no permission", true},
   };
@@ -289,7 +359,7 @@ TEST_F(SaveMapTest, AFailedSaveSaysWhyAndLeavesNothing) {
     SCOPED_TRACE(c.name);
     if (c.needsNonRoot && ::geteuid() == 0) continue;  // root writes in read-only folders
     testing::TempDir root;
-    UseProgramFolder(c.prepare(root.Path()));
+    pictures_.Name(c.prepare(root.Path()));
     ShowMap(true, 600, 600);
     const auto before = Listing(root.Path());
     toolkit_.messages.clear();
@@ -297,13 +367,14 @@ TEST_F(SaveMapTest, AFailedSaveSaysWhyAndLeavesNothing) {
 
     ASSERT_EQ(toolkit_.messages.size(), 1u);
     const std::string& text = toolkit_.messages[0].text;
-    const std::string file = (session_->programDir / "TolvaneAP_20081217-090503.bmp").string();
+    const std::string file = MapFile("TolvaneAP_20081217-090503.bmp");
     EXPECT_NE(text.find("could not be saved as " + file), std::string::npos) << text;
     EXPECT_NE(text.find(c.reason), std::string::npos) << text;
     EXPECT_EQ(text.find("has been saved"), std::string::npos) << text;
     EXPECT_EQ(Listing(root.Path()), before) << "nothing is left behind";
+    EXPECT_EQ(session_->ReadIniString("Globals", "MapFolder", ""), "");
     std::error_code ec;
-    fs::permissions(root.Path() / "locked", fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::permissions(root.Path() / "pictures" / "Tolvane", fs::perms::owner_all, fs::perm_options::add, ec);
   }
 }
 
@@ -355,25 +426,34 @@ TEST_F(SaveMapAsTest, WritesTheFormatOfTheNameAtTheChosenWidth) {
     const char* written;  // the file that appears
     const char* magic;    // its first bytes
   };
-  for (const Case& c : {Case{"a.png", "a.png", "\x89PNG"}, Case{"b.SVG", "b.SVG", "<?xml"},
-                        Case{"c.pdf", "c.pdf", "%PDF"}, Case{"d", "d.png", "\x89PNG"}}) {
+  for (const Case& c :
+       {Case{"a.png", "a.png", "\x89PNG"}, Case{"b.SVG", "b.SVG", "<?xml"}, Case{"c.pdf", "c.pdf", "%PDF"},
+        Case{"d", "d.png", "\x89PNG"}, Case{"e.bmp", "e.bmp", "BM"}}) {
     SCOPED_TRACE(c.name);
     toolkit_.messages.clear();
     SaveAs(SaveMapChoice{.path = dir_.File(c.name), .width = 900, .a3 = false, .portrait = false});
     ASSERT_EQ(toolkit_.messages.size(), 1u);
-    EXPECT_EQ(toolkit_.messages[0].text, std::string(c.written) + " has been saved.");
+    EXPECT_EQ(toolkit_.messages[0].text, dir_.File(c.written) + " has been saved.");
+    EXPECT_EQ(toolkit_.messages[0].style, MessageStyle::OkOpenFolder);
     const std::string bytes = testing::ReadFileBytes(dir_.File(c.written));
     EXPECT_EQ(bytes.substr(0, std::string(c.magic).size()), c.magic);
   }
-  // The dialog offers the shown size, the projection's name for a PNG and the program folder.
+  // The dialog offers the shown size, the projection's name for a PNG, every format, and the pictures
+  // folder's Tolvane folder first, then the folder last saved into.
+  ASSERT_EQ(toolkit_.saveMapRequests.size(), 5u);
+  EXPECT_EQ(toolkit_.saveMapRequests.front().initialFolder, Maps().string());
+  EXPECT_TRUE(fs::is_directory(Maps()));
   const SaveMapRequest& request = toolkit_.saveMapRequests.back();
   EXPECT_EQ(request.fileName, "TolvaneAP_20081217-090503.png");
   EXPECT_EQ(request.defaultWidth, 600);
   EXPECT_EQ(request.minWidth, 200);
   EXPECT_EQ(request.maxWidth, 8000);
   EXPECT_EQ(request.initialFolder, dir_.Path().string());
-  // The PNG has the chosen size, the SVG the caption as text.
+  for (const char* pattern : {"*.png", "*.svg", "*.pdf", "*.bmp"})
+    EXPECT_NE(request.filter.find(pattern), std::string::npos) << pattern;
+  // The PNG and the BMP have the chosen size, the SVG the caption as text.
   EXPECT_EQ(QImage(QString::fromStdString(dir_.File("a.png"))).width(), 900);
+  EXPECT_EQ(QImage(QString::fromStdString(dir_.File("e.bmp"))).width(), 900);
   EXPECT_NE(testing::ReadFileBytes(dir_.File("b.SVG")).find("Created by Tolvane"), std::string::npos);
 }
 
@@ -397,7 +477,7 @@ TEST_F(SaveMapAsTest, CancelAndUnknownFormatsWriteNothing) {
   const auto before = Listing(dir_.Path());
   SaveAs(std::nullopt);
   EXPECT_TRUE(toolkit_.messages.empty());
-  for (const char* name : {"map.bmp", "map.txt"}) {
+  for (const char* name : {"map.txt", "map.jpeg"}) {
     toolkit_.messages.clear();
     SaveAs(SaveMapChoice{.path = dir_.File(name), .width = 600, .a3 = false, .portrait = false});
     ASSERT_EQ(toolkit_.messages.size(), 1u);

@@ -149,12 +149,12 @@ TEST(HomeStationDialog, BlanksInCoordinatesAreRefusedLatitudeFirst) {
   LoadSettings(f.session);
   const std::string before = ReadFileBytes(f.dir.File("Tolvane.ini"));
   HomeStationDialog d;
-  d.Load(f.session);
+  d.Load(f.session.settings);
   EXPECT_EQ(d.txtLatitude.Text(), "0");
   d.txtCallSign.SetText("K1ABC");
   d.txtLatitude.SetText("42 21");
   d.txtLongitude.SetText("-71.06 ");
-  EXPECT_FALSE(d.Apply(f.session));
+  EXPECT_FALSE(d.Apply(f.session.settings, f.toolkit));
   ASSERT_EQ(f.toolkit.messages.size(), 2u);
   EXPECT_EQ(f.toolkit.messages[0].text, "Latitude Data Error\r\nPlease do not use a space as a delimiter.");
   EXPECT_EQ(f.toolkit.messages[1].text, "Longitude Data Error\r\nPlease do not use a space as a delimiter.");
@@ -167,11 +167,11 @@ TEST(HomeStationDialog, ApplyStoresTrimmedValuesInPlace) {
   Fixture f;
   LoadSettings(f.session);
   HomeStationDialog d;
-  d.Load(f.session);
+  d.Load(f.session.settings);
   d.txtCallSign.SetText("  K1ABC  ");
   d.txtLatitude.SetText("42.3601");
   d.txtLongitude.SetText("");
-  EXPECT_TRUE(d.Apply(f.session));
+  EXPECT_TRUE(d.Apply(f.session.settings, f.toolkit));
   EXPECT_TRUE(f.toolkit.messages.empty());
   const std::string text = ReadFileBytes(f.dir.File("Tolvane.ini"));
   EXPECT_EQ(text.substr(0, 58), "[Globals]\r\nMyCall=K1ABC\r\nLatitude=42.3601\r\nLongitude=\r\nGCH");
@@ -197,9 +197,9 @@ TEST(HomeStationDialog, ALocatorFillsTheCoordinatesWithItsCentre) {
     LoadSettings(f.session);
     const std::string before = ReadFileBytes(f.dir.File("Tolvane.ini"));
     HomeStationDialog d;
-    d.Load(f.session);
+    d.Load(f.session.settings);
     d.txtLocator.SetText(c.locator);
-    EXPECT_EQ(d.Apply(f.session), c.ok);
+    EXPECT_EQ(d.Apply(f.session.settings, f.toolkit), c.ok);
     if (!c.ok) {
       ASSERT_EQ(f.toolkit.messages.size(), 1u);
       EXPECT_EQ(f.toolkit.messages[0].text, LocatorErrorMessage());

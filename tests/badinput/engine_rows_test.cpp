@@ -326,7 +326,10 @@ TEST_F(EngineRows, StartUpAsksForAHomePositionThatIsNoPlace) {
     Session session(toolkit, settings, dir.Path());
     int asked = 0;
     StartUpWindows windows;
-    windows.showHomeStationDialogModal = [&] { ++asked; };
+    windows.showHomeStationDialogModal = [&] {
+      ++asked;
+      return HomeDialogEnd::Closed;
+    };
     RunStartUp(session, windows);
     EXPECT_EQ(asked, asks ? 1 : 0);
     EXPECT_TRUE(std::isfinite(session.mapGeometry.HomeLatitude) &&
@@ -377,9 +380,19 @@ TEST_F(EngineRows, SaveMapIntoAFolderThatCannotExistSaysSoAndClaimsNothing) {
   p.Build();
   RefreshVisibleMap(p.S());
   WriteFileBytes(p.dir.File("plain"), "x");
-  p.S().programDir = p.dir.Path() / "plain" / "program";
+  // The pictures folder the desktop names lies under a regular file.
+  TempDir config;
+  WriteFileBytes(config.File("user-dirs.dirs"),
+                 "XDG_PICTURES_DIR=\"" + (p.dir.Path() / "plain" / "pictures").string() + "\"\n");
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string restore = oldConfig ? oldConfig : "";
+  ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
   const Fingerprint before = FingerprintOf(p.dir.Path());
   SaveMap(p.S());
+  if (oldConfig)
+    ::setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
   ASSERT_EQ(p.toolkit.messages.size(), 1u) << p.Messages();
   EXPECT_NE(p.toolkit.messages[0].text.find("could not be saved"), std::string::npos) << p.Messages();
   EXPECT_EQ(p.toolkit.messages[0].text.find("has been saved"), std::string::npos);

@@ -5,6 +5,10 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QCheckBox>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -14,6 +18,8 @@
 #include "map/ProjectionTable.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/Settings.h"
+#include "stats/MapStats.h"
+#include "testsupport/ScriptedPlotCanvas.h"
 #include "testsupport/SessionFolder.h"
 #include "windows/AboutWindow.h"
 #include "windows/GoogleOptionsWindow.h"
@@ -148,6 +154,78 @@ TEST(ControlsAccessibility, EveryControlOfTheDialogsAndTheStatisticsWindowHasANa
     }
     EXPECT_GT(controls, 1);
   }
+}
+
+// What a screen reader does through AT-SPI: the accessible action of a check box and of an option button of
+// Plot Options (the bridge calls these very actions), then Apply; the dialog opened again shows the new
+// values.
+TEST(AccessibleActions, ACheckBoxAndAnOptionButtonToggledByTheirActionAreAppliedAndShownOnReopening) {
+  Fixture f;
+  const auto open = [&f] {
+    auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
+    dialog->show();
+    return dialog;
+  };
+  const auto child = [](QWidget* dialog, const char* name) {
+    QAbstractButton* b = dialog->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  const auto act = [](QAbstractButton* button) {
+    QAccessibleInterface* a = Accessible(button);
+    ASSERT_NE(a, nullptr);
+    QAccessibleActionInterface* actions = a->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    const QStringList names = actions->actionNames();
+    ASSERT_FALSE(names.isEmpty());
+    // The first action is the one a screen reader's "activate" and AT-SPI's doAction(0) run.
+    actions->doAction(names.front());
+  };
+
+  QWidget* dialog = open();
+  QAbstractButton* country = child(dialog, "chkCountry");
+  QAbstractButton* thick = child(dialog, "optLine3");
+  ASSERT_TRUE(country && thick);
+  const bool countryBefore = country->isChecked();
+  ASSERT_FALSE(thick->isChecked());
+  act(country);
+  act(thick);
+  EXPECT_NE(country->isChecked(), countryBefore);
+  EXPECT_TRUE(thick->isChecked());
+  EXPECT_EQ(f.session.gcOptions.chkCountry.IsSet(), !countryBefore) << "the engine did not hear the action";
+  EXPECT_TRUE(f.session.gcOptions.line.IsSelected(2));
+  child(dialog, "cmdApply")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  QWidget* again = open();
+  EXPECT_EQ(child(again, "chkCountry")->isChecked(), !countryBefore);
+  EXPECT_TRUE(child(again, "optLine3")->isChecked());
+  EXPECT_FALSE(child(again, "optLine1")->isChecked() || child(again, "optLine2")->isChecked());
+  again->close();
+}
+
+// A class-list item is named by what the list shows (the call), not by the map position kept in its entry.
+TEST(AccessibleNames, ClassListItemsAreNamedByTheirVisibleText) {
+  Fixture f;
+  StatsWindow w(f.session, {}, nullptr);
+  w.show();
+  ScriptedPlotCanvas canvas;
+  f.session.plot.AddQsos(canvas.Then(MapPoint{7355.4337, -1242.8949}).Then(MapPoint{1, 2}),
+                         {QsoAt("KL7CT", QsoClass::Confirmed), QsoAt("W1ZZ/P", QsoClass::Confirmed)});
+  f.session.stats.lstStats.AddItem("  2 Confirmed");
+  QCoreApplication::processEvents();
+  const auto names = [](QWidget* list) {
+    std::vector<std::string> seen;
+    QAccessibleInterface* a = Accessible(list);
+    for (int i = 0; a && i < a->childCount(); ++i)
+      if (QAccessibleInterface* item = a->child(i); item && item->role() == QAccessible::ListItem)
+        seen.push_back(item->text(QAccessible::Name).toStdString());
+    return seen;
+  };
+  EXPECT_EQ(names(w.findChild<QListView*>(QStringLiteral("lstConfirmed"))),
+            (std::vector<std::string>{"KL7CT", "W1ZZ/P"}));
+  EXPECT_EQ(names(w.findChild<QListView*>(QStringLiteral("lstStats"))),
+            std::vector<std::string>{"  2 Confirmed"});
 }
 
 }  // namespace

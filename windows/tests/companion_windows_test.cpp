@@ -610,7 +610,8 @@ TEST(CompanionCommands, AboutIsCentredHelpAndHidePlotLineDoTheirOneThing) {
             screen.topLeft() + QPoint(static_cast<int>(centre.left), static_cast<int>(centre.top)));
 
   f.app.RunCommand(MenuId::Help);
-  EXPECT_TRUE(f.toolkit.documents.empty()) << "no help document: silently nothing";
+  EXPECT_TRUE(f.toolkit.documents.empty()) << "no help document: only a message";
+  EXPECT_EQ(f.toolkit.messages.size(), 1u);
   WriteFileBytes(f.dir.File("Tolvane-Help.pdf"), "%PDF-1.4\n");
   f.app.RunCommand(MenuId::Help);
   EXPECT_EQ(f.toolkit.documents, std::vector<std::string>{f.dir.File("Tolvane-Help.pdf")});

@@ -15,12 +15,15 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Twips.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/Session.h"
 #include "testsupport/TempDir.h"
@@ -43,7 +46,12 @@ class RecordingToolkit : public testing::RecordingToolkit {
     ++openDialogs;
     return std::nullopt;
   }
+  bool OpenDocument(const std::string& path) override {
+    documents.push_back(path);
+    return true;
+  }
   int openDialogs = 0;
+  std::vector<std::string> documents;
 };
 
 std::string SampleLog() {
@@ -185,6 +193,117 @@ TEST(MenuShortcuts, F5LoadsF9ShowsTheStatisticsAndEscAbortsAPass) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == QLatin1String("frmMapStats") && w->isVisible()) stats = w;
   EXPECT_NE(stats, nullptr) << "F9 did not open the statistics window";
+}
+
+// The keys of a desktop program, and the title that names the log in use.
+TEST(MenuShortcuts, CtrlOOpensF1HelpsF11FillsTheScreenCtrlQEndsAndTheTitleNamesTheLog) {
+  ProgramFolder folder;
+  const std::string log = folder.Log("field day.adi");
+  WriteFileBytes(folder.Ini(),
+                 "[Log]\r\nADIFile=" + log + "\r\n[Globals]\r\nLatitude=42\r\nLongitude=-71\r\n");
+  WriteFileBytes(folder.program.File("Tolvane-Help.pdf"), "%PDF-1.4\n");
+  WindowRun run(folder);
+  run.app.Start();
+  MainWindow& main = run.app.Main();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  EXPECT_EQ(main.windowTitle(), QStringLiteral("Tolvane - Azimuthal Equidistant Projection - field day.adi"));
+
+  QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(run.toolkit.openDialogs, 1);
+  QTest::keyClick(&main, Qt::Key_F1);
+  ASSERT_EQ(run.toolkit.documents.size(), 1u);
+  EXPECT_EQ(fs::path(run.toolkit.documents[0]).filename(), "Tolvane-Help.pdf");
+
+  // Full screen: the map fills the screen's height in its own shape, and the normal window comes back.
+  const QSize normal = main.size();
+  QTest::keyClick(&main, Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.isFullScreen(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return run.session.visibleMap.PixelHeight() > normal.height(); }, 2000))
+      << run.session.visibleMap.PixelHeight();
+  EXPECT_EQ(run.session.visibleMap.PixelWidth(), run.session.visibleMap.PixelHeight());
+  QTest::keyClick(&main, Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isFullScreen() && main.size() == normal; }, 2000));
+
+  // Another log chosen: the title follows.
+  run.app.LoadLog(folder.Log("CONTEST.ADIF"));
+  ASSERT_TRUE(run.Plotted());
+  EXPECT_EQ(main.windowTitle(), QStringLiteral("Tolvane - Azimuthal Equidistant Projection - CONTEST.ADIF"));
+
+  // Ctrl+Q closes the window as its close button does: the window's height is stored.
+  run.session.WriteIniString("Globals", "GCHeight", "1");
+  QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(main.isVisible());
+  EXPECT_EQ(run.session.ReadIniString("Globals", "GCHeight", ""),
+            std::to_string(PixelsToTwips(main.height())));
+}
+
+// The plot line in the Worked markers' red over red still stands out: a white casing runs along it.
+TEST(PlotLine, IsCasedSoThatItStandsOutFromMarkersOfItsColour) {
+  ProgramFolder folder;
+  WindowRun run(folder);
+  run.app.Start();
+  RasterSurface& shown = run.session.visibleMap;
+  shown.SetBackColour(255);  // red, the default Worked colour and plot line colour
+  shown.Clear();
+  run.session.plotLine.Show(-10000, 0, 10000, 0, 1, 255);
+  const QImage picture = run.app.Main().Picture()->grab().toImage();
+  const int y = static_cast<int>(std::lround(shown.ToPixelY(0) / shown.DeviceScale()));
+  const int x = static_cast<int>(std::lround(shown.ToPixelX(0) / shown.DeviceScale()));
+  int white = 0;
+  for (int dy = -2; dy <= 2; ++dy) white += picture.pixelColor(x, y + dy) == QColor(Qt::white);
+  EXPECT_GE(white, 1) << "no casing beside the line";
+  EXPECT_EQ(picture.pixelColor(x, y - 6), QColor(255, 0, 0)) << "the casing stays at the line";
+}
+
+// Environment variables set for one test and put back after it.
+class EnvironmentFor {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvironmentFor() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Help, Google Earth and Open Folder find out whether the desktop has a program for the file before they
+// hand it over (the opener itself reports nothing back): a desktop of its own, first without a PDF viewer.
+TEST(DesktopPrograms, AFileOpensOnlyWhereTheDesktopNamesAProgramForItsType) {
+  if (QProcess::execute(QStringLiteral("xdg-mime"), {QStringLiteral("--version")}) != 0)
+    GTEST_SKIP() << "xdg-mime (xdg-utils) is not installed";
+  TempDir desktop;
+  EnvironmentFor env;
+  env.Set("XDG_DATA_HOME", desktop.File("data").c_str());
+  env.Set("XDG_DATA_DIRS", desktop.File("system").c_str());
+  env.Set("XDG_CONFIG_HOME", desktop.File("config").c_str());
+  env.Set("XDG_CONFIG_DIRS", desktop.File("system-config").c_str());
+  env.Set("XDG_CURRENT_DESKTOP", nullptr);
+  // The system's MIME database tells the file's type; its programs are not this desktop's.
+  fs::create_directories(desktop.Path() / "system");
+  fs::create_directory_symlink("/usr/share/mime", desktop.Path() / "system" / "mime");
+  const QString document = QString::fromStdString(desktop.File("help.pdf"));
+  WriteFileBytes(desktop.File("help.pdf"), "%PDF-1.4\n");
+  EXPECT_FALSE(DesktopHasProgramFor(document));
+  fs::create_directories(desktop.Path() / "data" / "applications");
+  WriteFileBytes(desktop.File("data/applications/viewer.desktop"),
+                 "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=application/pdf;\n");
+  WriteFileBytes(desktop.File("data/applications/mimeinfo.cache"),
+                 "[MIME Cache]\napplication/pdf=viewer.desktop;\n");
+  EXPECT_TRUE(DesktopHasProgramFor(document));
 }
 
 // A program that holds the socket but does not answer is not taken for gone: the second start gives way

@@ -97,5 +97,39 @@ TEST(FirstRun, AsksForTheHomeStationModallyBeforeTheMainWindowAndStoresIt) {
   app.Main().close();
 }
 
+// Exit at the first start ends the program and leaves no settings, so the next start asks again; closing the
+// dialog's window goes on with an empty home, and the start after that does not ask.
+TEST(FirstRun, ExitEndsTheProgramUntilAHomeIsGivenAndClosingTheDialogGoesOn) {
+  App();
+  TempDir dir;
+  CopyDataFiles(dir.Path());
+  const auto start = [&](const char* leaveBy) {
+    RecordingToolkit toolkit;
+    IniFile ini(dir.File("Tolvane.ini"));
+    Session session(toolkit, ini, dir.Path());
+    Application app(session, toolkit);
+    bool asked = false;
+    QTimer::singleShot(0, &app, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog) return;
+      asked = true;
+      if (std::string(leaveBy) == "Exit")
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdInfoExit"))->click();
+      else
+        dialog->close();
+    });
+    const bool shown = app.Start();
+    EXPECT_EQ(shown, app.Main().isVisible());
+    if (shown) app.Main().close();  // a program that ends at start-up has no window to close
+    return std::pair{asked, shown};
+  };
+  EXPECT_EQ(start("Exit"), std::pair(true, false));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Tolvane.ini")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("TLADIF.txt")));
+  EXPECT_EQ(start("close"), std::pair(true, true));
+  EXPECT_TRUE(ReadFileBytes(dir.File("Tolvane.ini")).starts_with("[Globals]\r\nMyCall=\r\nLatitude=0\r\n"));
+  EXPECT_EQ(start("close"), std::pair(false, true));
+}
+
 }  // namespace
 }  // namespace tolvane

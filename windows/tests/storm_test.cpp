@@ -258,9 +258,11 @@ class SeedRun {
       std::vector<MenuId> n;
       for (const MenuEntry& e : MainMenuTree())
         // Live Map listens on fixed ports of the machine and adds its own lines to the summary list: it has
-        // tests of its own (shell/tests/live_map_test.cpp) and stays out of the storm.
+        // tests of its own (shell/tests/live_map_test.cpp) and stays out of the storm, as do Exit, which ends
+        // the window the storm runs in, and Full Screen, the window's own state.
         if ((e.kind == MenuEntry::Kind::Command || e.kind == MenuEntry::Kind::CheckItem) &&
-            e.id != MenuId::Abort && e.id != MenuId::LiveMap)
+            e.id != MenuId::Abort && e.id != MenuId::LiveMap && e.id != MenuId::Exit &&
+            e.id != MenuId::FullScreen)
           n.push_back(e.id);
       return n;
     }();
