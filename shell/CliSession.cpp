@@ -68,7 +68,7 @@ bool WriteCliLists(const StatsWindowState& window, const std::string& dir, std::
     std::string text;
     // The unplaced list is calls alone, one a line, exactly as the pass lists them; a class-list entry is
     // the call, 60 blanks, "|", map y, "|", map x, and a "|" in the call would make it another column.
-    const bool classList = list != &session.stats.lstPfxNotPlotted;
+    const bool classList = list != &window.lstPfxNotPlotted;
     for (int i = 0; i < list->Count(); ++i) {
       const std::size_t begin = text.size();
       list->AppendText(i, text);
