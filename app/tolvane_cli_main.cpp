@@ -12,6 +12,7 @@
 #include "platform/Toolkit.h"
 #include "shell/CliCommands.h"
 #include "shell/CliOutput.h"
+#include "shell/ProgramFolders.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   tolvane::DescriptorOutput standardOutput(STDOUT_FILENO);
   std::ostream out(&standardOutput);
-  int status = tolvane::RunCli(args, out, std::cerr, ProgramFolder(argv[0]), argc, argv);
+  // A read-only program folder (the Debian package's) keeps the writable files in the user's folders.
+  const std::filesystem::path programDir = tolvane::FindProgramFolders(ProgramFolder(argv[0])).program;
+  int status = tolvane::RunCli(args, out, std::cerr, programDir, argc, argv);
   out.flush();
   if (standardOutput.ErrorNumber() != 0) {
     std::cerr << "tolvane-cli: cannot write the standard output: "

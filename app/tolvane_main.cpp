@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/TempFiles.h"
 #include "platform/qt/QtToolkit.h"
+#include "shell/ProgramFolders.h"
 #include "shell/Session.h"
 #include "shell/StartUp.h"
 #include "windows/Application.h"
@@ -21,14 +22,17 @@ int main(int argc, char** argv) {
   tolvane::RemoveTempFilesOnStoppingSignals();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tolvane"));
-  const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
+  // A read-only program folder (the Debian package's) keeps the writable files in the user's folders.
+  const tolvane::ProgramFolders folders =
+      tolvane::FindProgramFolders(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString());
+  const std::filesystem::path programDir = folders.program;
 
   // The whole argument string names a log to load, or the settings file of the program folder.
   QStringList args = QCoreApplication::arguments();
   args.removeFirst();
   const tolvane::CommandLine command =
       tolvane::ParseCommandLine(args.join(QLatin1Char(' ')).toLocal8Bit().toStdString());
-  const std::filesystem::path settingsPath = programDir / command.settingsFile;
+  const std::filesystem::path settingsPath = folders.settings / command.settingsFile;
 
   // A program on these settings runs already: it takes the log, and this one ends before touching the file.
   std::string socketProblem;

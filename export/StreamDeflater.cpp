@@ -30,6 +30,11 @@ StreamDeflater::~StreamDeflater() {
 
 void StreamDeflater::Append(std::string& chunk) {
   if (chunk.empty()) return;
+  // On the writer's side, outside the lock: the worker's deflate is the slower half of the export.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
+  for (std::size_t at = 0; at < chunk.size(); at += kMaxPiece)
+    crc_ = static_cast<std::uint32_t>(
+        crc32(crc_, bytes + at, static_cast<uInt>(std::min(kMaxPiece, chunk.size() - at))));
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return queue_.size() < kMaxQueued || done_; });
   if (done_ || finishing_) {  // the worker gave up; Finish reports why
@@ -56,13 +61,12 @@ bool StreamDeflater::Finish(DeflatedData& out, std::string& error) {
   }
   changed_.notify_all();
   if (worker_.joinable()) worker_.join();
-  if (error_.empty() && stream_.size() < 6) error_ = "zlib produced no stream";
+  if (error_.empty() && stream_.empty()) error_ = "zlib produced no stream";
   if (!error_.empty()) {
     error = error_;
     return false;
   }
-  // Keep the raw deflate stream between zlib's 2-byte header and its 4-byte Adler-32 trailer.
-  out.data.assign(stream_.begin() + 2, stream_.end() - 4);
+  out.data = std::move(stream_);
   out.crc = crc_;
   out.uncompressedSize = static_cast<std::uint32_t>(appended_);
   return true;
@@ -70,11 +74,12 @@ bool StreamDeflater::Finish(DeflatedData& out, std::string& error) {
 
 void StreamDeflater::Work() {
   z_stream z{};
-  int rc = deflateInit(&z, Z_DEFAULT_COMPRESSION);  // what compress uses
+  // compress's level, window and memory, as a raw stream: the same deflate data that compress puts between
+  // its header and Adler-32 trailer, without computing the checksum nobody reads.
+  int rc = deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
   bool ok = rc == Z_OK;
   std::size_t produced = 0;
   std::uint64_t total = 0;
-  uLong crc = crc32(0L, Z_NULL, 0);
 
   // Feeds `size` bytes (none with Z_FINISH) and collects the output, growing the stream as needed.
   const auto feed = [&](const unsigned char* data, std::size_t size, int flush) {
@@ -123,7 +128,6 @@ void StreamDeflater::Work() {
       const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
       for (std::size_t at = 0; ok && at < chunk.size(); at += kMaxPiece) {
         const std::size_t piece = std::min(kMaxPiece, chunk.size() - at);
-        crc = crc32(crc, bytes + at, static_cast<uInt>(piece));
         ok = feed(bytes + at, piece, Z_NO_FLUSH);
       }
       if (!ok) break;
@@ -139,7 +143,6 @@ void StreamDeflater::Work() {
   if (!ok && error_.empty()) error_ = "zlib could not compress the data (code " + std::to_string(rc) + ")";
   deflateEnd(&z);
   stream_.resize(produced);
-  crc_ = static_cast<std::uint32_t>(crc);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     done_ = true;

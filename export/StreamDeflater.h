@@ -17,7 +17,8 @@ namespace tolvane {
 //
 // The result is byte for byte what DeflateBytes gives for the whole text: zlib's default level and window,
 // fed with Z_NO_FLUSH until the end, produces the same stream however the input is split. The CRC-32 is
-// taken chunk by chunk with zlib's crc32, which gives the same value as one call over the whole.
+// taken chunk by chunk with zlib's crc32 as the chunks are appended, which gives the same value as one call
+// over the whole.
 class StreamDeflater {
  public:
   StreamDeflater();
@@ -42,9 +43,10 @@ class StreamDeflater {
   bool finishing_ = false, cancelled_ = false, done_ = false;
   std::uint64_t appended_ = 0;
 
+  std::uint32_t crc_ = 0;  // of the bytes appended, by the caller's thread
+
   // Written by the worker only, read after it is done.
   std::vector<unsigned char> stream_;
-  std::uint32_t crc_ = 0;
   std::string error_;
 
   std::thread worker_;  // last: it starts once everything above is constructed

@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev zl
           fonts-liberation2 fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xvfb xauth unzip gdal-bin python3 imagemagick libbenchmark-dev clang-format
-             desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin librsvg2-bin poppler-utils procps ffmpeg)
+             desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin librsvg2-bin poppler-utils procps ffmpeg dpkg-dev)
 fi
 
 missing=()

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <ostream>
 #include <system_error>
+#include "shell/ProgramFolders.h"
 
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
@@ -14,6 +15,7 @@
 #include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
 #include "shell/CliSupport.h"
+#include "shell/ProgramFolders.h"
 #include "shell/StartUp.h"
 
 namespace tolvane {
@@ -94,7 +96,7 @@ bool WriteCliLists(const StatsWindowState& window, const std::string& dir, std::
 std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programDir,
                                            const std::optional<std::string>& settingsPath,
                                            const std::optional<std::string>& projection, std::ostream& err) {
-  const std::string path = settingsPath ? *settingsPath : (programDir / "Tolvane.ini").string();
+  const std::string path = settingsPath ? *settingsPath : DefaultSettingsFile(programDir);
   std::error_code ec;
   if (settingsPath && !std::filesystem::exists(*settingsPath, ec))
     err << "tolvane-cli: no settings file \"" << *settingsPath << "\": using the settings of a first start\n";
