@@ -126,8 +126,12 @@ void TraceGraticule(const Projection& projection, Colour meridianColour, Drawing
 }  // namespace
 
 void DrawGraticule(MapSession& session) {
+  DrawGraticule(session, session.frame.Projection(), session.visibleMap);
+}
+
+void DrawGraticule(MapSession& session, const Projection& projection, DrawingSurface& target) {
   LongWorkScope scope(session.running, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
-  TraceGraticule(session.frame.Projection(), session.stats.cmdMeridian.BackColour(), session.visibleMap,
+  TraceGraticule(projection, session.stats.cmdMeridian.BackColour(), target,
                  [&] { session.toolkit.ProcessEventsIfDue(); });
 }
 

@@ -1,55 +1,247 @@
 #include "map/MapLayers.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "loginput/QsoClass.h"
+#include "map/BaseMap.h"
 #include "map/Decorations.h"
-#include "map/HomeMarker.h"
+#include "map/MapFrame.h"
+#include "map/MapSession.h"
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
 
 namespace tolvane {
 
-void SetOverlay(MapLayers& layers, const std::string& id, OverlayDrawing draw) {
-  layers.overlays.Set(id, std::move(draw));
-}
-
-void RemoveOverlay(MapLayers& layers, const std::string& id) {
-  layers.overlays.Remove(id);
-}
-
-void SetBaseMapOverlay(MapLayers& layers, const std::string& id, BaseMapOverlayDrawing draw) {
-  layers.baseMapOverlays.Set(id, std::move(draw));
-}
-
-void RemoveBaseMapOverlay(MapLayers& layers, const std::string& id) {
-  layers.baseMapOverlays.Remove(id);
-}
-
-void DrawOverlaysOnBaseMap(const MapSession& session, RasterSurface& target) {
-  for (const auto& overlay : session.layers.baseMapOverlays) overlay.draw(session, target);
-}
-
 namespace {
 
+bool BuildRunning(const MapSession& session) {
+  return session.running == LongWork::BaseMapBuild;
+}
+
+ShownBaseMap::Facts ShownBaseMapFacts(const MapSession& session, double deviceScale) {
+  return {.projection = &session.frame.Facts(),
+          .homeLatitude = session.mapGeometry.HomeLatitude,
+          .homeLongitude = session.mapGeometry.HomeLongitude,
+          .land = ShownLandColour(session.settings, session.frame),
+          .water = ShownWaterColour(session.settings, session.frame),
+          .relief = session.menus.mnuTopo.Checked(),
+          .canvasBuild = session.layers.shownBaseMap.canvasBuilds,
+          .deviceScale = deviceScale};
+}
+
+// The picture a raster map is composed from: the base map at the map's size when the window asks for one and
+// the canvas does not fit (drawn now unless deferred; while deferred, the last one of another size
+// stretched); the canvas, which the saved base map is read into, otherwise.
+const RasterSurface& ShownBase(MapSession& session, const RasterSurface& visible) {
+  const RasterSurface& canvas = session.baseCanvas;
+  ShownBaseMap& shown = session.layers.shownBaseMap;
+  const bool fits = visible.PixelWidth() == canvas.PixelWidth() &&
+                    visible.PixelHeight() == canvas.PixelHeight() && visible.DeviceScale() == 1;
+  shown.stretched = false;
+  if (!shown.enabled || fits) return canvas;
+  shown.stretched = true;
+  if (BuildRunning(session)) return canvas;
+  const ShownBaseMap::Facts facts = ShownBaseMapFacts(session, visible.DeviceScale());
+  const bool sized = shown.picture.PixelWidth() == visible.PixelWidth() &&
+                     shown.picture.PixelHeight() == visible.PixelHeight();
+  if ((!(shown.facts == facts) || !sized) && !shown.deferred &&
+      BuildBaseMapAtSize(session, shown.picture, visible.PixelWidth(), visible.PixelHeight(),
+                         visible.DeviceScale())) {
+    shown.facts = facts;
+    ++shown.draws;
+  }
+  if (!(shown.facts == facts) || shown.picture.Image().isNull()) return canvas;
+  shown.stretched = !(shown.picture.PixelWidth() == visible.PixelWidth() &&
+                      shown.picture.PixelHeight() == visible.PixelHeight());
+  return shown.picture;
+}
+
+// The base map: on a raster the picture it is composed from, stretched to the target; beneath a picture of
+// paths the fills at the picture's own resolution (a stretched canvas would show its pixels on a poster),
+// built at that size unless the canvas has it; the canvas scaled only when no build can run now or the data
+// files are missing.
+class BaseMapLayer final : public MapLayer {
+ public:
+  explicit BaseMapLayer(MapSession& session) : MapLayer(layer_ids::kBaseMap, 0), session_(session) {}
+  bool OnBaseMapPixels() const override { return true; }
+  void Draw(const MapFrame&, DrawingSurface& target) override {
+    if (RasterSurface* raster = target.Raster()) raster->StretchFrom(ShownBase(session_, *raster));
+  }
+  void DrawBeneathPaths(const MapFrame&, RasterSurface& beneath) override {
+    const RasterSurface& canvas = session_.baseCanvas;
+    const int width = beneath.PixelWidth(), height = beneath.PixelHeight();
+    RasterSurface fills, built;
+    if (canvas.PixelWidth() == width && canvas.PixelHeight() == height) {
+      fills = FillsOnly(canvas);
+    } else if (BuildBaseMapAtSize(session_, built, width, height, 1)) {
+      fills = FillsOnly(built);
+    } else {
+      fills.SetSizePixels(width, height);
+      fills.StretchFrom(FillsOnly(canvas));
+    }
+    // The fills keep their own twips: the aids drawn on them fall on the pixels they always did.
+    fills.SetScale(beneath.ScaleLeft(), beneath.ScaleTop(), beneath.ScaleWidth(), beneath.ScaleHeight());
+    beneath = std::move(fills);
+  }
+
+ private:
+  MapSession& session_;
+};
+
+// The disc and the coastlines as paths, over the fills of a picture of paths; a raster has them in its base
+// map.
+class OutlineLayer final : public MapLayer {
+ public:
+  explicit OutlineLayer(MapSession& session) : MapLayer(layer_ids::kOutline, 5), session_(session) {}
+  void Draw(const MapFrame& frame, DrawingSurface& target) override {
+    if (target.Raster() != nullptr) return;
+    target.SetForeColour(colours::kBlack);
+    target.SetPenWidth(1);
+    if (frame.Facts().disc) {
+      const double radius = frame.Geometry().MapRadius;
+      target.Circle(0, 0, radius * 1.02);
+      target.Circle(0, 0, radius);
+    }
+    long long dateLineMemory = session_.CoastlinePreviousX;
+    DrawCoastlines(session_, target, dateLineMemory, false);
+  }
+
+ private:
+  MapSession& session_;
+};
+
+// The compass rose, its labels as large against the map as on the canvas. On a raster of the canvas's size
+// it is drawn in the canvas's own units (its 10000 twips are 666.67 pixels, not 667), where the canvas would
+// have it; a picture of paths has the labels at their own size.
+class CompassLayer final : public MapLayer {
+ public:
+  explicit CompassLayer(MapSession& session) : MapLayer(layer_ids::kCompass, 10), session_(session) {}
+  void Draw(const MapFrame& frame, DrawingSurface& target) override {
+    target.SetForeColour(colours::kBlack);
+    RasterSurface* raster = target.Raster();
+    if (raster == nullptr) {
+      DrawCompass(session_.menus, frame.Geometry(), target);
+      return;
+    }
+    const RasterSurface& canvas = session_.baseCanvas;
+    const bool canvasSize =
+        raster->PixelWidth() == canvas.PixelWidth() && raster->PixelHeight() == canvas.PixelHeight();
+    const int twipsWide = raster->WidthTwips(), twipsHigh = raster->HeightTwips();
+    if (canvasSize) raster->SetSizeTwips(canvas.WidthTwips(), canvas.HeightTwips());
+    DrawCompass(session_.menus, frame.Geometry(), *raster,
+                raster->PixelWidth() / static_cast<double>(canvas.PixelWidth()));
+    if (canvasSize) raster->SetSizeTwips(twipsWide, twipsHigh);
+  }
+
+ private:
+  MapSession& session_;
+};
+
+// Meridians and parallels, letting the window system run after every meridian.
+class GraticuleLayer final : public MapLayer {
+ public:
+  explicit GraticuleLayer(MapSession& session) : MapLayer(layer_ids::kGraticule, 30), session_(session) {}
+  void Draw(const MapFrame& frame, DrawingSurface& target) override {
+    DrawGraticule(session_, frame.Projection(), target);
+  }
+
+ private:
+  MapSession& session_;
+};
+
+// The home marker; `overMarkers`: the one drawn again over the QSO markers, while they are shown.
+class HomeLayer final : public MapLayer {
+ public:
+  HomeLayer(MapSession& session, bool overMarkers)
+      : MapLayer(overMarkers ? layer_ids::kHomeOverMarkers : layer_ids::kHome, overMarkers ? 55 : 40),
+        session_(session),
+        overMarkers_(overMarkers) {}
+  void Draw(const MapFrame& frame, DrawingSurface& target) override {
+    if (overMarkers_ && !QsoMarkersShown(session_)) return;
+    const MapPoint home = frame.Projection().Home();
+    DrawMarker(ShownMarkerStyle(session_), target, home.x, home.y, session_.stats.cmdHome.BackColour());
+  }
+
+ private:
+  MapSession& session_;
+  bool overMarkers_;
+};
+
+// The plot model's markers, class by class (Heard, Worked, Confirmed on top); nothing when the map shown or
+// its home is not the one they were placed on.
+class QsoMarkersLayer final : public MapLayer {
+ public:
+  explicit QsoMarkersLayer(MapSession& session) : MapLayer(layer_ids::kQsoMarkers, 50), session_(session) {}
+  void Draw(const MapFrame&, DrawingSurface& target) override {
+    if (!QsoMarkersShown(session_)) return;
+    ShownMapCanvas canvas(session_, target);
+    session_.plot.DrawMarkers(canvas);
+  }
+
+ private:
+  MapSession& session_;
+};
+
 // The model's QSOs are recorded as standing on the map shown around the current home.
-void StandOnShownMap(const MapSession& session, QsoMarkerLayer& layer) {
-  layer.projection = &session.frame.Facts();
-  layer.homeLatitude = session.mapGeometry.HomeLatitude;
-  layer.homeLongitude = session.mapGeometry.HomeLongitude;
+void StandOnShownMap(const MapSession& session, QsoMarkerStanding& standing) {
+  standing.projection = &session.frame.Facts();
+  standing.homeLatitude = session.mapGeometry.HomeLatitude;
+  standing.homeLongitude = session.mapGeometry.HomeLongitude;
 }
 
 }  // namespace
 
+void RegisterMapLayers(MapSession& session) {
+  LayerStack& stack = session.layers.stack;
+  stack.Add(std::make_shared<BaseMapLayer>(session));
+  stack.Add(std::make_shared<OutlineLayer>(session));
+  stack.Add(std::make_shared<CompassLayer>(session));
+  stack.Add(std::make_shared<GraticuleLayer>(session));
+  stack.Add(std::make_shared<HomeLayer>(session, false));
+  stack.Add(std::make_shared<QsoMarkersLayer>(session));
+  stack.Add(std::make_shared<HomeLayer>(session, true));
+}
+
+void ShowTickedLayers(MapSession& session) {
+  const ViewMenus& m = session.menus;
+  const bool disc = session.frame.Facts().disc;
+  LayerStack& stack = session.layers.stack;
+  stack.SetVisible(layer_ids::kCompass, disc && m.mnuShowCompass.Checked());
+  stack.SetVisible(layer_ids::kGraticule, m.mnuMeridian.Checked());
+  stack.SetVisible(layer_ids::kHome, m.mnuShowMe.Checked());
+  stack.SetVisible(layer_ids::kHomeOverMarkers, m.mnuShowMe.Checked());
+  stack.SetVisible(layer_ids::kGrayLine, m.mnuGrayLine.Checked());
+  stack.SetVisible(layer_ids::kGridSquares, m.mnuGridSquares.Checked());
+  stack.SetVisible(layer_ids::kDistanceRings, disc && m.mnuDistanceRings.Checked());
+}
+
+void ComposeMap(MapSession& session, const LayerStack& stack, const MapFrame& frame, DrawingSurface& target) {
+  ShowTickedLayers(session);
+  const MapScale scale = frame.Scale();
+  target.SetScale(scale.left, scale.top, scale.width, scale.height);
+  stack.Compose(frame, target);
+}
+
 void FollowPlotModel(MapSession& session) {
-  QsoMarkerLayer& layer = session.layers.markers;
+  QsoMarkerStanding& standing = session.layers.markers;
   if (session.plot.Qsos().empty()) {
-    layer.Clear();
-    layer.modelWasEmpty = true;
+    standing.Clear();
+    standing.modelWasEmpty = true;
     return;
   }
-  if (!layer.modelWasEmpty) return;
-  layer.modelWasEmpty = false;
-  layer.plottedWith = PlottingOptionsKey(ShownOptions(session), session.positionsFrom);
-  StandOnShownMap(session, layer);
+  if (!standing.modelWasEmpty) return;
+  standing.modelWasEmpty = false;
+  standing.plottedWith = PlottingOptionsKey(ShownOptions(session), session.positionsFrom);
+  StandOnShownMap(session, standing);
+}
+
+bool QsoMarkersShown(const MapSession& session) {
+  const QsoMarkerStanding& standing = session.layers.markers;
+  return standing.projection == &session.frame.Facts() && !session.plot.Qsos().empty() &&
+         standing.homeLatitude == session.mapGeometry.HomeLatitude &&
+         standing.homeLongitude == session.mapGeometry.HomeLongitude;
 }
 
 std::string PlottingOptionsKey(const MapOptionsDialog& options, const OptionGroup& positionsFrom) {
@@ -74,44 +266,30 @@ void PlaceModelOnShownMap(MapSession& session) {
   StandOnShownMap(session, session.layers.markers);
 }
 
-bool QsoMarkersShown(const MapSession& session) {
-  const QsoMarkerLayer& layer = session.layers.markers;
-  return layer.projection == &session.frame.Facts() && !session.plot.Qsos().empty() &&
-         layer.homeLatitude == session.mapGeometry.HomeLatitude &&
-         layer.homeLongitude == session.mapGeometry.HomeLongitude;
-}
-
-void DrawQsoMarkers(MapSession& session, DrawingSurface& target) {
-  if (!QsoMarkersShown(session)) return;
-  ShownMapCanvas canvas(session, target);
-  session.plot.DrawMarkers(canvas);
-}
-
-void DrawLayersAboveBaseMap(MapSession& session) {
-  if (session.menus.mnuMeridian.Checked()) DrawGraticule(session);
-  for (const auto& overlay : session.layers.overlays) overlay.draw(session, session.visibleMap);
-  if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
-  if (QsoMarkersShown(session)) {
-    DrawQsoMarkers(session, session.visibleMap);
-    if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
+RasterSurface FillsOnly(const RasterSurface& canvas) {
+  RasterSurface out = canvas;
+  const int w = out.PixelWidth(), h = out.PixelHeight();
+  // Each pass gives a black pixel the colour of a neighbour that was not black before the pass; coastlines
+  // are a pixel or two wide, compass labels a few.
+  for (int pass = 0; pass < 8; ++pass) {
+    std::vector<std::pair<int, int>> black;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (out.ReadPixel(x, y) == colours::kBlack) black.emplace_back(x, y);
+    if (black.empty()) break;
+    std::vector<Colour> chosen(black.size(), colours::kBlack);
+    constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    for (std::size_t i = 0; i < black.size(); ++i)
+      for (const auto& step : kSteps) {
+        const Colour c = out.ReadPixel(black[i].first + step[0], black[i].second + step[1]);
+        if (c != colours::kBlack && c != RasterSurface::kNoPixel) {
+          chosen[i] = c;
+          break;
+        }
+      }
+    for (std::size_t i = 0; i < black.size(); ++i) out.WritePixel(black[i].first, black[i].second, chosen[i]);
   }
-}
-
-void DrawLayersAboveBaseMap(MapSession& session, DrawingSurface& target) {
-  if (session.menus.mnuMeridian.Checked())
-    DrawGraticule(session.frame.Projection(), session.stats.cmdMeridian.BackColour(), target);
-  for (const auto& overlay : session.layers.overlays) overlay.draw(session, target);
-  const bool home = session.menus.mnuShowMe.Checked();
-  const MapPoint homePoint = session.frame.Projection().Home();
-  if (home)
-    DrawMarker(ShownMarkerStyle(session), target, homePoint.x, homePoint.y,
-               session.stats.cmdHome.BackColour());
-  if (QsoMarkersShown(session)) {
-    DrawQsoMarkers(session, target);
-    if (home)
-      DrawMarker(ShownMarkerStyle(session), target, homePoint.x, homePoint.y,
-                 session.stats.cmdHome.BackColour());
-  }
+  return out;
 }
 
 }  // namespace tolvane

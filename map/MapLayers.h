@@ -1,30 +1,58 @@
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <string>
-#include <vector>
 
+#include "map/LayerStack.h"
 #include "platform/Controls.h"
 #include "platform/DrawingSurface.h"
 #include "platform/RasterSurface.h"
 
-// The visible map is composed from layers, bottom to top: the base map (the base canvas, loaded from its file
-// or built, with the compass drawn on it), the overlays on the base map (the operating aids), the meridians,
-// the overlays, the home marker, the QSO markers and, drawn by the window above the picture, the plot line.
-// Composing draws every layer again from what it keeps, so redrawing one (a resize, the refresh, an overlay
-// that changes) wipes none of the others and never reads the log.
+// The layers of the map (map/LayerStack.h), by id and level, bottom to top:
+//
+//   base-map            0   the base canvas (the saved base map, loaded or built) or the base map drawn at
+//   the
+//                           picture's own size; under a picture of paths its fills, black lines taken out
+//   outline             5   on a picture of paths: the disc and the coastlines as paths
+//   compass            10   the compass rose (the azimuthal map, when ticked)
+//   gray-line          20   the operating aids, on the base map's pixels (map/OperatingAids.h)
+//   grid-squares       21
+//   distance-rings     22
+//   graticule          30   meridians and parallels
+//   home               40   the home marker
+//   qso-markers        50   the plot model's markers
+//   home-over-markers  55   the home marker again, over the markers
+//   caption            70   a saved picture's caption (shell/SaveMap.h), added by the picture that has one
+//
+// Every picture is ComposeMap of these (or some of them) on its surface: the visible map, Save Map's caption,
+// Save Map As and the pictures of tolvane-cli. The base canvas is never drawn on but by a build, so the saved
+// base map holds none of the layers above it. Composing draws every layer again from what it keeps, so a
+// view item, a resize or an aid that changes wipes none of the others and never reads the log.
 namespace tolvane {
 
 struct MapSession;
+struct MapOptionsDialog;
 struct ProjectionFacts;
 
-// The QSO markers are those of the plot model (MapSession::plot), drawn again from its positions. The layer
-// keeps which map and home the model's QSOs were placed on: the markers are drawn only while that map is
-// shown around that home (a projection switch or a new home leaves them out until the log is plotted again).
-// It follows the model (FollowPlotModel): the first QSOs the model takes after it was empty stand on the map
-// shown then, however they came (a pass, the live map, AddQso alone).
-struct QsoMarkerLayer {
+namespace layer_ids {
+inline constexpr const char* kBaseMap = "base-map";
+inline constexpr const char* kOutline = "outline";
+inline constexpr const char* kCompass = "compass";
+inline constexpr const char* kGrayLine = "gray-line";
+inline constexpr const char* kGridSquares = "grid-squares";
+inline constexpr const char* kDistanceRings = "distance-rings";
+inline constexpr const char* kGraticule = "graticule";
+inline constexpr const char* kHome = "home";
+inline constexpr const char* kQsoMarkers = "qso-markers";
+inline constexpr const char* kHomeOverMarkers = "home-over-markers";
+inline constexpr const char* kCaption = "caption";
+}  // namespace layer_ids
+inline constexpr int kCaptionLevel = 70;
+
+// Which map and home the plot model's QSOs were placed on: their markers are drawn only while that map is
+// shown around that home (a new home leaves them out until the log is plotted again; a projection switch
+// places them again). It follows the model (FollowPlotModel): the first QSOs the model takes after it was
+// empty stand on the map shown then, however they came (a pass, the live map, AddQso alone).
+struct QsoMarkerStanding {
   const ProjectionFacts* projection = nullptr;
   float homeLatitude = 0, homeLongitude = 0;
   bool modelWasEmpty = true;  // the model held no QSOs when it last announced a change
@@ -32,13 +60,6 @@ struct QsoMarkerLayer {
   std::string plottedWith;
   void Clear() { projection = nullptr; }
 };
-
-// An overlay draws itself in map units on the surface it is given.
-using OverlayDrawing = std::function<void(const MapSession& session, DrawingSurface& target)>;
-// An overlay on the base map draws on its pixels, under the meridians: a raster of the base map (the visible
-// map, a copy of the canvas, a picture's fills), never the canvas itself, so the saved base map never holds
-// it.
-using BaseMapOverlayDrawing = std::function<void(const MapSession& session, RasterSurface& target)>;
 
 // The base map drawn at the visible map's own pixel size, for a window whose map is larger (or denser) than
 // the canvas: the window composes from it instead of stretching the base canvas. It is drawn again when its
@@ -64,68 +85,40 @@ struct ShownBaseMap {
   } facts;  // what `picture` shows
 };
 
-// The overlays of one level, by id, in the order they were first set.
-template <typename Drawing>
-struct OverlayList {
-  struct Overlay {
-    std::string id;
-    Drawing draw;
-  };
-  std::vector<Overlay> items;
-  void Set(const std::string& id, Drawing draw) {
-    for (Overlay& o : items)
-      if (o.id == id) {
-        o.draw = std::move(draw);
-        return;
-      }
-    items.push_back({id, std::move(draw)});
-  }
-  void Remove(const std::string& id) {
-    std::erase_if(items, [&](const Overlay& o) { return o.id == id; });
-  }
-  auto begin() const { return items.begin(); }
-  auto end() const { return items.end(); }
-  std::size_t size() const { return items.size(); }
-};
-
 struct MapLayers {
-  QsoMarkerLayer markers;
+  QsoMarkerStanding markers;
   ShownBaseMap shownBaseMap;
-  OverlayList<OverlayDrawing> overlays;
-  OverlayList<BaseMapOverlayDrawing> baseMapOverlays;
+  LayerStack stack;
 };
 
-// Sets (or replaces) the overlay of an id and removes one; the caller composes the map again.
-void SetOverlay(MapLayers& layers, const std::string& id, OverlayDrawing draw);
-void RemoveOverlay(MapLayers& layers, const std::string& id);
-// The same for the overlays on the base map; they are drawn by DrawOverlaysOnBaseMap.
-void SetBaseMapOverlay(MapLayers& layers, const std::string& id, BaseMapOverlayDrawing draw);
-void RemoveBaseMapOverlay(MapLayers& layers, const std::string& id);
-void DrawOverlaysOnBaseMap(const MapSession& session, RasterSurface& target);
-
-// Draws the layers above the base map on the visible map (or another surface in map units): meridians when
-// ticked, the overlays, the home marker when ticked, and the QSO markers of the last plot with the home
-// marker over them again.
-void DrawLayersAboveBaseMap(MapSession& session);
-void DrawLayersAboveBaseMap(MapSession& session, DrawingSurface& target);
+// The session's layers: the base map, outline, compass, graticule, home and markers (the operating aids are
+// RegisterOperatingAids's). Each holds the session, whose pieces it draws from.
+void RegisterMapLayers(MapSession& session);
+// Each layer of the session shown or not as the view items ask: the compass on the azimuthal map when it is
+// ticked, the meridians, the home marker (under and over the markers), the aids (the rings on the azimuthal
+// map only). The one place that says so.
+void ShowTickedLayers(MapSession& session);
+// A picture of the map: the session's layers shown as the view items ask and `stack` composed on `target`,
+// its scale set to the frame's.
+void ComposeMap(MapSession& session, const LayerStack& stack, const MapFrame& frame, DrawingSurface& target);
 
 // The marker layer's observer of the plot model: an empty model leaves no markers; the first QSOs after that
 // are recorded as placed on the map shown around the current home. QSOs added to a model that already held
 // some (of this map or of another) change nothing.
 void FollowPlotModel(MapSession& session);
-// The plot model's markers, class by class (Heard, Worked, Confirmed on top); nothing when the map shown or
-// its home is not the one they were placed on.
-void DrawQsoMarkers(MapSession& session, DrawingSurface& target);
 bool QsoMarkersShown(const MapSession& session);
 
-struct MapOptionsDialog;
 // What of a map's options decides which QSOs of a log a pass keeps and where it puts them: the band, mode and
-// IOTA boxes and the position option, as one text.
+// IOTA boxes and the Positions from setting, as one text.
 std::string PlottingOptionsKey(const MapOptionsDialog& options, const OptionGroup& positionsFrom);
 // Whether the model's QSOs are those a pass would keep with the options of the map shown, so that another
 // map can show them by placing them again instead of reading the log.
 bool ModelPlottedWithShownOptions(const MapSession& session);
 // The model's QSOs placed on the map shown around the current home, and recorded as standing there.
 void PlaceModelOnShownMap(MapSession& session);
+
+// The canvas with its coastline pixels (and anything else drawn in black) given the colour of a neighbour, so
+// that the fills can be scaled without the coastlines of the canvas's own size showing through.
+RasterSurface FillsOnly(const RasterSurface& canvas);
 
 }  // namespace tolvane

@@ -1,5 +1,6 @@
 #include "map/MapSession.h"
 
+#include "map/MapLayers.h"
 #include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
 
@@ -12,7 +13,8 @@ MapSession::MapSession(Toolkit& tk, IniFile& ini, std::filesystem::path programF
       // Until a projection is ticked the Miller map is the one shown.
       frame(MapFrame().WithProjection(MillerMap())) {
   plot.AddObserver([this] { FollowPlotModel(*this); });
-  RegisterOperatingAids(layers);
+  RegisterMapLayers(*this);
+  RegisterOperatingAids(*this);
 }
 
 }  // namespace tolvane

@@ -268,76 +268,14 @@ void ReloadBaseMap(MapSession& session) {
   LayOut(session);
 }
 
-namespace {
-
-ShownBaseMap::Facts ShownBaseMapFacts(const MapSession& session, double deviceScale) {
-  return {.projection = &session.frame.Facts(),
-          .homeLatitude = session.mapGeometry.HomeLatitude,
-          .homeLongitude = session.mapGeometry.HomeLongitude,
-          .land = ShownLandColour(session.settings, session.frame),
-          .water = ShownWaterColour(session.settings, session.frame),
-          .relief = session.menus.mnuTopo.Checked(),
-          .canvasBuild = session.layers.shownBaseMap.canvasBuilds,
-          .deviceScale = deviceScale};
-}
-
-// The picture the visible map is composed from: the base map at the visible map's size when the window asks
-// for one and the canvas does not fit (drawn now unless deferred; while deferred, the last one of another
-// size stretched); the canvas, which the saved base map is read into, otherwise.
-const RasterSurface& ShownBase(MapSession& session, const RasterSurface& visible, bool& atShownSize) {
-  atShownSize = false;
-  const RasterSurface& canvas = session.baseCanvas;
-  ShownBaseMap& shown = session.layers.shownBaseMap;
-  const bool fits = visible.PixelWidth() == canvas.PixelWidth() &&
-                    visible.PixelHeight() == canvas.PixelHeight() && visible.DeviceScale() == 1;
-  shown.stretched = false;
-  if (!shown.enabled || fits) return canvas;
-  shown.stretched = true;
-  if (BuildRunning(session)) return canvas;
-  const ShownBaseMap::Facts facts = ShownBaseMapFacts(session, visible.DeviceScale());
-  const bool sized = shown.picture.PixelWidth() == visible.PixelWidth() &&
-                     shown.picture.PixelHeight() == visible.PixelHeight();
-  if ((!(shown.facts == facts) || !sized) && !shown.deferred &&
-      BuildBaseMapAtSize(session, shown.picture, visible.PixelWidth(), visible.PixelHeight(),
-                         visible.DeviceScale())) {
-    shown.facts = facts;
-    ++shown.draws;
-  }
-  if (!(shown.facts == facts) || shown.picture.Image().isNull()) return canvas;
-  atShownSize = true;
-  shown.stretched = !(shown.picture.PixelWidth() == visible.PixelWidth() &&
-                      shown.picture.PixelHeight() == visible.PixelHeight());
-  return shown.picture;
-}
-
-}  // namespace
-
 void RefreshVisibleMap(MapSession& session) {
   RasterSurface& visible = session.visibleMap;
-  const ViewMenus& menus = session.menus;
-  bool atShownSize = false;
-  visible.StretchFrom(ShownBase(session, visible, atShownSize));
-  // A resize comes through here: the frame takes the visible map's pixels, and the map its region.
+  // A resize comes through here: the frame takes the visible map's pixels.
   FitFrameToPicture(session, visible);
-  const MapScale region = session.frame.Scale();
-  visible.SetScale(region.left, region.top, region.width, region.height);
-  // The compass over the base map, its labels as large against the map as on the canvas. On a map of the
-  // canvas's size it is drawn in the canvas's own units (its 10000 twips are 666.67 pixels, not 667), where
-  // the canvas would have it.
-  if (session.frame.Facts().disc && menus.mnuShowCompass.Checked()) {
-    const RasterSurface& canvas = session.baseCanvas;
-    const bool canvasSize =
-        visible.PixelWidth() == canvas.PixelWidth() && visible.PixelHeight() == canvas.PixelHeight();
-    const int twipsWide = visible.WidthTwips(), twipsHigh = visible.HeightTwips();
-    if (canvasSize) visible.SetSizeTwips(canvas.WidthTwips(), canvas.HeightTwips());
-    visible.SetForeColour(colours::kBlack);
-    DrawCompass(session.menus, session.mapGeometry, visible,
-                visible.PixelWidth() / static_cast<double>(canvas.PixelWidth()));
-    if (canvasSize) visible.SetSizeTwips(twipsWide, twipsHigh);
-  }
-  DrawOverlaysOnBaseMap(session, visible);
+  // On the Miller map the home marker's position comes from the settings, read again.
+  if (session.menus.mnuShowMe.Checked()) RefreshHomeReference(session);
+  ComposeMap(session, session.layers.stack, session.frame, visible);
   Repaint(session);
-  DrawLayersAboveBaseMap(session);
   session.plotLine.Hide();
 }
 

@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "map/GrayLineOverlay.h"
 #include "map/GreatCircle.h"
 #include "map/GridOverlay.h"
 #include "map/HomeMarker.h"
+#include "map/MapFrame.h"
+#include "map/MapLayers.h"
 #include "map/MapView.h"
 #include "map/ProjectionTable.h"
 #include "map/QsoPlotting.h"
@@ -61,23 +64,34 @@ void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const char* sec
       settings.WriteIniString(k.perMap ? section : "Globals", k.key, FlagText(item.Checked()));
 }
 
-void RegisterOperatingAids(MapLayers& layers) {
-  SetBaseMapOverlay(layers, "gray-line", [](const MapSession& s, RasterSurface& target) {
-    if (!s.menus.mnuGrayLine.Checked()) return;
-    DrawGrayLine(target, s.mapGeometry, s.frame.Facts().disc,
-                 SunPositionAt(s.aids.grayLineTime.value_or(Now())));
-  });
-  SetBaseMapOverlay(layers, "grid-squares", [](const MapSession& s, RasterSurface& target) {
-    if (s.menus.mnuGridSquares.Checked()) DrawGridSquares(target, s.mapGeometry, s.frame.Facts().disc);
-  });
-  SetBaseMapOverlay(layers, "distance-rings", [](const MapSession& s, RasterSurface& target) {
-    if (!s.frame.Facts().disc || !s.menus.mnuDistanceRings.Checked()) return;
-    // The ring labels keep clear of the grid's.
-    std::vector<LabelBox> grid;
-    if (s.menus.mnuGridSquares.Checked())
-      for (const auto& label : GridLabels(target, s.mapGeometry, true)) grid.push_back(label.second);
-    DrawDistanceRings(target, s.mapGeometry, s.menus.mnuMiles.Checked(), grid);
-  });
+void RegisterOperatingAids(MapSession& session) {
+  LayerStack& stack = session.layers.stack;
+  const MapSession& s = session;
+  // Each works on the base map's pixels (the gray line's shade is pixel work).
+  stack.Add(std::make_shared<DrawingLayer>(
+      layer_ids::kGrayLine, 20,
+      [&s](const MapFrame& frame, DrawingSurface& target) {
+        if (RasterSurface* raster = target.Raster())
+          DrawGrayLine(*raster, frame.Geometry(), frame.Facts().disc,
+                       SunPositionAt(s.aids.grayLineTime.value_or(Now())));
+      },
+      true));
+  stack.Add(std::make_shared<DrawingLayer>(
+      layer_ids::kGridSquares, 21,
+      [](const MapFrame& frame, DrawingSurface& target) {
+        DrawGridSquares(target, frame.Geometry(), frame.Facts().disc);
+      },
+      true));
+  stack.Add(std::make_shared<DrawingLayer>(
+      layer_ids::kDistanceRings, 22,
+      [&s](const MapFrame& frame, DrawingSurface& target) {
+        // The ring labels keep clear of the grid's.
+        std::vector<LabelBox> grid;
+        if (s.menus.mnuGridSquares.Checked())
+          for (const auto& label : GridLabels(target, frame.Geometry(), true)) grid.push_back(label.second);
+        DrawDistanceRings(target, frame.Geometry(), s.menus.mnuMiles.Checked(), grid);
+      },
+      true));
 }
 
 void GrayLineTimer_Tick(MapSession& session) {

@@ -14,11 +14,10 @@ void LoadOperatingAids(ViewMenus& menus, OperatingAidsState& aids, const IniFile
 // its bytes).
 void SaveOperatingAid(IniFile& settings, const ViewMenus& menus, const char* section, const MenuItem& item);
 
-// Registers the gray line, the grid squares and the distance rings as overlays on the base map (ids
-// "gray-line", "grid-squares", "distance-rings", drawn in that order): each draws in the target's map units
-// while its item is ticked — the gray line for aids.grayLineTime or the clock's time, the rings on the
-// azimuthal map only.
-void RegisterOperatingAids(MapLayers& layers);
+// The gray line, the grid squares and the distance rings as layers of the session on the base map's pixels
+// (ids "gray-line", "grid-squares", "distance-rings", map/MapLayers.h): the gray line for aids.grayLineTime
+// or the clock's time. Which are shown is ShowTickedLayers's.
+void RegisterOperatingAids(MapSession& session);
 
 // The gray line's minute: the visible map composed again (map/MapView.h) while the gray line is shown.
 void GrayLineTimer_Tick(MapSession& session);

@@ -7,7 +7,9 @@
 #include <ostream>
 
 #include "map/BaseMap.h"
+#include "map/MapFrame.h"
 #include "map/MapGeometry.h"
+#include "map/MapLayers.h"
 #include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
@@ -164,18 +166,22 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (noMemory(session.baseCanvas)) return 1;
     bool written = false;
     std::string reason;
+    // The base map alone, with the aids asked for: none of the view's layers above it.
+    namespace id = layer_ids;
+    const LayerStack layers = session.layers.stack.Only(
+        {id::kBaseMap, id::kOutline, id::kGrayLine, id::kGridSquares, id::kDistanceRings});
     if (IsVectorFormat(format)) {
-      written = WriteVectorMap(session, session.baseCanvas, format, *outFile, w, pdfPage, {}, reason);
+      written = WriteVectorMap(session, layers, format, *outFile, w, pdfPage, reason);
     } else {
-      // The aids go over a copy: the canvas itself is the base map, which never holds them.
-      RasterSurface withAids = session.baseCanvas;
-      if (pixels && withAids.PixelHeight() != (disc ? *pixels : *pixels / 2)) {
-        withAids.SetSizePixels(*pixels, disc ? *pixels : *pixels / 2);
-        withAids.StretchFrom(session.baseCanvas);
-      }
-      DrawOverlaysOnBaseMap(session, withAids);
-      if (noMemory(withAids)) return 1;
-      const QImage& image = withAids.Image();
+      // Composed on a picture of its own: the canvas itself is the base map, which never holds the aids.
+      // It has the canvas's size and units unless --width asks for another shape.
+      RasterSurface picture = session.baseCanvas;
+      if (pixels && picture.PixelHeight() != (disc ? *pixels : *pixels / 2))
+        picture.SetSizePixels(*pixels, disc ? *pixels : *pixels / 2);
+      ComposeMap(session, layers, session.frame.WithPixels(picture.PixelWidth(), picture.PixelHeight(), 1),
+                 picture);
+      if (noMemory(picture)) return 1;
+      const QImage& image = picture.Image();
       const char* kind = format == PictureFormat::Png ? "PNG" : "BMP";
       written = WriteFileAtomically(
           *outFile,

@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tolvane-cli live --seconds N [--settings PATH] [--port P] [--wsjtx-port P] [--image OUT]\n"
-    "                        [--lists DIR]\n"
+    "                        [--lists DIR] [--home LAT,LON|LOCATOR]\n"
     "\n"
     "Runs the live map for N seconds: QSOs sent over UDP as ADIF text or as WSJT-X network messages are put\n"
     "on the map as they arrive, as the window program's Live Map does. Then prints the summary lines of the\n"
@@ -44,6 +44,8 @@ constexpr const char* kUsage =
     "  --image OUT                    save the visible map at the end as OUT, a .bmp or a .png file\n"
     "  --lists DIR                    write confirmed.txt, worked.txt, heard.txt and notplotted.txt into\n"
     "                                 DIR (created when missing): the list entries, one a line\n"
+    "  --home LAT,LON|LOCATOR         the home station the map is centred on (default: the settings'); a\n"
+    "                                 Maidenhead locator of 4 to 10 characters is taken at its centre\n"
     "  --help                         show this text\n"
     "\n"
     "Once listening, one line per port on standard error: \"listening for ADIF text on ADDRESS port P\" (or\n"
@@ -168,7 +170,7 @@ const char* SignalName(int sig) {
 
 int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& programDir) {
-  std::optional<std::string> seconds, settings, port, wsjtxPort, image, lists;
+  std::optional<std::string> seconds, settings, port, wsjtxPort, image, lists, home;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -181,12 +183,15 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                        : a == "--wsjtx-port" ? &wsjtxPort
                                        : a == "--image"      ? &image
                                        : a == "--lists"      ? &lists
+                                       : a == "--home"       ? &home
                                                              : nullptr;
     if (!slot) return Usage(err, "unknown argument '" + a + "'");
     if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused))
       return Usage(err, *problem);
   }
   if (!seconds) return Usage(err, "--seconds N is required");
+  std::optional<LatLon> homePoint;
+  if (home && !(homePoint = ParseHomeOption(*home))) return Usage(err, HomeOptionProblem(*home));
   int duration = 0;
   {
     const auto [end, ec] = std::from_chars(seconds->data(), seconds->data() + seconds->size(), duration);
@@ -226,6 +231,7 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     auto cli = MakeCliSession(programDir, settings, std::nullopt, err);
     Session& session = cli->session;
+    const bool homeGiven = ApplyCliHome(session, homePoint);
     PrepareCliMap(session);
 
     LiveMapSettings live = ReadLiveMapSettings(session);
@@ -295,6 +301,8 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return 1;
     }
     if (appendFailed) return 1;
+    // Said once the map is done; a run that fails says only why.
+    if (!homeGiven) err << kNoHomeNotice;
   } catch (const ProgramEndRequested&) {
     return 3;
   }

@@ -16,6 +16,7 @@
 #include "map/Decorations.h"
 #include "map/GreatCircle.h"
 #include "map/MapGeometry.h"
+#include "map/MapLayers.h"
 #include "map/MapView.h"
 #include "map/OperatingAids.h"
 #include "map/PlotPass.h"
@@ -34,7 +35,7 @@ constexpr const char* kPlotUsage =
     "usage: tolvane-cli plot LOG [--settings PATH] [--projection azimuthal|miller] [--image OUT]\n"
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
     "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3]\n"
-    "                        [--orientation landscape|portrait]\n"
+    "                        [--orientation landscape|portrait] [--home LAT,LON|LOCATOR]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -57,6 +58,8 @@ constexpr const char* kPlotUsage =
     "  --page a4|a3                   the page of a PDF (default a4)\n"
     "  --orientation landscape|portrait\n"
     "                                 the page's orientation (default landscape)\n"
+    "  --home LAT,LON|LOCATOR         the home station the map is centred on (default: the settings'); a\n"
+    "                                 Maidenhead locator of 4 to 10 characters is taken at its centre\n"
     "  --positions logger32|standard|country\n"
     "                                 the fields that place a QSO: the Logger32 fields alone; the Logger32\n"
     "                                 fields, then LAT/LON, GRIDSQUARE and VUCC_GRIDS; those, then the\n"
@@ -100,7 +103,8 @@ std::string PlotUsage() {
 
 int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& programDir) {
-  std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation;
+  std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation,
+      home;
   CliAidSwitches aids;
   const std::string usage = PlotUsage();
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -122,6 +126,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                        : a == "--positions"   ? &positions
                                        : a == "--page"        ? &page
                                        : a == "--orientation" ? &orientation
+                                       : a == "--home"        ? &home
                                                               : nullptr;
     if (slot) {
       if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused))
@@ -148,6 +153,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (positions && !(positionFields = ParsePositionFieldsName(*positions)))
     return CliUsageError(err, "plot", usage.c_str(),
                          "--positions takes logger32, standard or country, not '" + *positions + "'");
+  std::optional<LatLon> homePoint;
+  if (home && !(homePoint = ParseHomeOption(*home)))
+    return CliUsageError(err, "plot", usage.c_str(), HomeOptionProblem(*home));
   const bool vector = format && IsVectorFormat(*format);
   int pixels = 667;
   if (width) {
@@ -182,7 +190,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     auto cli = MakeCliSession(programDir, settings, projection, err);
     Session& session = cli->session;
-    if (RefuseUnusableHome(session, "plot", err)) return 2;
+    if (!homePoint && RefuseUnusableHome(session, "plot", err)) return 2;
+    const bool homeGiven = ApplyCliHome(session, homePoint);
     const bool disc = session.frame.Facts().disc;
     if (!width && format == PictureFormat::Pdf) pixels = FittingMapWidth(pdfPage, disc);
     if (positionFields) SelectPositionFields(session.positionsFrom, *positionFields);
@@ -198,9 +207,6 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     ApplyCliAids(session, aids, grayLineTime);
 
     PrepareCliMap(session);
-    // The vector picture takes its fills from the base map (the compass on it is left out with the other
-    // black lines).
-    const RasterSurface baseMap = vector ? session.baseCanvas : RasterSurface();
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
@@ -229,16 +235,20 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     std::string reason;
     if (vector) {
-      const VectorLayers layers{
-          .compass = session.menus.mnuShowCompass.Checked(), .aboveBaseMap = true, .overlay = {}};
-      if (!WriteVectorMap(session, baseMap, *format, *image, pixels, pdfPage, layers, reason)) {
+      if (!WriteVectorMap(session, session.layers.stack, *format, *image, pixels, pdfPage, reason)) {
         err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
         return 1;
       }
-    } else if (image && !session.visibleMap.SaveImage(*image, reason)) {
+    } else if (image) {
+      // The picture is the map composed after the pass, as the window shows it.
+      ComposeMap(session, session.layers.stack, session.frame, session.visibleMap);
+    }
+    if (image && !vector && !session.visibleMap.SaveImage(*image, reason)) {
       err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
       return 1;
     }
+    // Said once the map is done; a run that fails says only why.
+    if (!homeGiven) err << kNoHomeNotice;
   } catch (const ProgramEndRequested&) {
     return 3;
   }

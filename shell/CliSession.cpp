@@ -1,6 +1,7 @@
 #include "shell/CliSession.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -8,11 +9,13 @@
 #include <system_error>
 #include "shell/ProgramFolders.h"
 
+#include "loginput/Maidenhead.h"
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
 #include "map/ProjectionTable.h"
+#include "map/ShownFrame.h"
 #include "platform/AtomicFile.h"
 #include "shell/CliSupport.h"
 #include "shell/ProgramFolders.h"
@@ -117,6 +120,46 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   // the plot of tolvane-cli draws with those.
   LoadButtonColours(s, s.frame.Facts().section, true);
   return cli;
+}
+
+std::optional<LatLon> ParseHomeOption(const std::string& text) {
+  if (const auto degrees = ParseLatLon(text)) return degrees;
+  const std::string_view locator = TrimBlanks(text);
+  if (locator.size() < 4 || locator.size() > 10) return std::nullopt;
+  const auto centre = ParseMaidenhead(locator);
+  if (!centre) return std::nullopt;
+  return LatLon{centre->Latitude, centre->Longitude};
+}
+
+std::string HomeOptionProblem(const std::string& text) {
+  return "--home takes LAT,LON in degrees (-90..90, -180..180) or a locator of 4 to 10 characters, not '" +
+         text + "'";
+}
+
+bool SettingsHaveHome(const IniFile& settings) {
+  const auto isZero = [&](const char* key) {
+    const std::string value = settings.ReadIniString("Globals", key, "");
+    return value.empty() || ParseSettingsNumber(value) == 0;
+  };
+  return !(isZero("Latitude") && isZero("Longitude"));
+}
+
+const char* const kNoHomeNotice =
+    "tolvane-cli: no home station in the settings: the map is centred at 0.0, 0.0; give --home LAT,LON or a "
+    "locator\n";
+
+bool ApplyCliHome(Session& session, const std::optional<LatLon>& home) {
+  if (!home) return SettingsHaveHome(session.settings);
+  const auto text = [](double v) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6).ptr;
+    return std::string(buffer, end);
+  };
+  // The settings of tolvane-cli live in memory: the home is the settings' for every part that reads it.
+  session.WriteIniString("Globals", "Latitude", text(home->lat));
+  session.WriteIniString("Globals", "Longitude", text(home->lon));
+  SetHome(session, static_cast<float>(home->lat), static_cast<float>(home->lon));
+  return true;
 }
 
 bool RefuseUnusableHome(const Session& session, const char* command, std::ostream& err) {

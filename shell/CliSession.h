@@ -39,6 +39,21 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
 // `command` and returns true: the command then ends with the usage status 2.
 bool RefuseUnusableHome(const Session& session, const char* command, std::ostream& err);
 
+// --home of plot and live: LAT,LON in decimal degrees, or a Maidenhead locator of 4 to 10 characters, taken
+// at the centre of its square.
+std::optional<LatLon> ParseHomeOption(const std::string& text);
+// The usage problem for a --home that is neither.
+std::string HomeOptionProblem(const std::string& text);
+// Whether the settings name a home station: Latitude and Longitude of [Globals] are not both missing or 0,
+// as a first start leaves them.
+bool SettingsHaveHome(const IniFile& settings);
+// The notice of a command whose map is centred at 0, 0 because neither the settings nor --home give a home.
+extern const char* const kNoHomeNotice;
+// The home of a command whose map is centred on it: `home` when given (for this run only; the settings file
+// is never written), else the settings'. Runs before the map is prepared, so that the base map is drawn
+// around that home. False when neither gives a home: the command then prints kNoHomeNotice once it runs.
+bool ApplyCliHome(Session& session, const std::optional<LatLon>& home);
+
 // The reason a named settings file cannot be read, or nothing when it can (also when it does not exist: it
 // then reads as a first start's).
 std::optional<std::string> UnreadableSettingsReason(const std::string& path);

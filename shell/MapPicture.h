@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "map/LayerStack.h"
 #include "shell/Session.h"
 
 // Map pictures for the web and for print: PNG and BMP from the raster map, SVG and PDF with the coastlines,
@@ -40,27 +40,13 @@ struct PagePixels {
 PagePixels PdfPagePixels(const PdfPage& page);
 int FittingMapWidth(const PdfPage& page, bool disc);
 
-// Which layers the vector picture draws over the fills.
-struct VectorLayers {
-  bool compass = false;
-  // The layers of the visible map above the base map: meridians, overlays, home marker and QSO markers.
-  bool aboveBaseMap = false;
-  // Drawn last, on the finished picture in its own units (Save Map's caption).
-  std::function<void(DrawingSurface&)> overlay;
-};
-
-// The base map `baseMap` (a canvas as the build left it, coastlines and all) as a vector picture of `width`
-// pixels (the height follows the projection) at `path`: the fills as an embedded picture at that size with
-// the operating aids, the coastlines, the disc and the chosen layers as paths and text. A PDF page holds the
-// map centred, scaled down when it would not fit. A PNG or BMP is the same drawing, anti-aliased at that
-// size. Written whole or not at all; false when it cannot be, with the reason (the system's, for a file that
-// could not be written).
-bool WriteVectorMap(Session& session, const RasterSurface& baseMap, PictureFormat format,
-                    const std::string& path, int width, const PdfPage& page, const VectorLayers& layers,
-                    std::string& reason);
-
-// The canvas with its coastline pixels (and anything else drawn in black) given the colour of a neighbour, so
-// that the fills can be scaled without the coastlines of the canvas's own size showing through.
-RasterSurface FillsOnly(const RasterSurface& canvas);
+// The map composed of `layers` (the session's, or some of them, or with a caption) as a picture of `width`
+// pixels (the height follows the projection) at `path`: the base map's fills at that size with the operating
+// aids beneath, the coastlines, the disc and the other layers as paths and text. A PDF page holds the map
+// centred, scaled down when it would not fit. A PNG or BMP is the same drawing, anti-aliased at that size.
+// Written whole or not at all; false when it cannot be, with the reason (the system's, for a file that could
+// not be written).
+bool WriteVectorMap(Session& session, const LayerStack& layers, PictureFormat format, const std::string& path,
+                    int width, const PdfPage& page, std::string& reason);
 
 }  // namespace tolvane

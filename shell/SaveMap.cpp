@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "map/MapFrame.h"
+#include "map/MapLayers.h"
 #include "shell/MapPicture.h"
 
 namespace tolvane {
@@ -160,6 +162,16 @@ void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::
   }
 }
 
+std::shared_ptr<MapLayer> MapCaptionLayer(const Session& session, const std::tm& when, int fontHeightPixels) {
+  return std::make_shared<DrawingLayer>(
+      layer_ids::kCaption, kCaptionLevel,
+      [&session, when, fontHeightPixels](const MapFrame&, DrawingSurface& picture) {
+        // In the picture's own units, whatever part of the map it shows.
+        picture.SetScale(-22000, 22000, 44000, -44000);
+        DrawMapCaption(session, picture, when, fontHeightPixels);
+      });
+}
+
 RasterSurface SavedMapPicture(const Session& session, const std::tm& when) {
   const RasterSurface& visibleMap = session.visibleMap;
   RasterSurface savedPicture;
@@ -167,11 +179,11 @@ RasterSurface SavedMapPicture(const Session& session, const std::tm& when) {
   savedPicture.SetBackColour(colours::kWhite);
   savedPicture.Clear();
   savedPicture.CopyFrom(visibleMap);
-  savedPicture.SetScale(-22000, 22000, 44000, -44000);
-  savedPicture.SetForeColour(colours::kBlack);
-
-  // As large against the map as on the screen, whose pixels the picture may have more of.
-  DrawMapCaption(session, savedPicture, when, visibleMap.DevicePixels(CaptionFont().heightPixels));
+  // The map as it is shown, composed already; the caption goes over it, as large against the map as on the
+  // screen, whose pixels the picture may have more of.
+  LayerStack caption;
+  caption.Add(MapCaptionLayer(session, when, visibleMap.DevicePixels(CaptionFont().heightPixels)));
+  caption.Compose(session.frame, savedPicture);
   return savedPicture;
 }
 
@@ -215,14 +227,11 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
   const int shownWidth = std::max(1, shown.PixelWidth());
   const int captionHeight = std::max(CaptionFont().heightPixels,
                                      shown.DevicePixels(CaptionFont().heightPixels) * width / shownWidth);
-  VectorLayers layers{
-      .compass = session.frame.Facts().disc && session.menus.mnuShowCompass.Checked(),
-      .aboveBaseMap = true,
-      .overlay = [&](DrawingSurface& picture) { DrawMapCaption(session, picture, when, captionHeight); }};
+  const LayerStack layers = session.layers.stack.With(MapCaptionLayer(session, when, captionHeight));
   const PdfPage page{.a3 = choice->a3, .portrait = choice->portrait};
   session.toolkit.SetBusyPointer(true);
   std::string reason;
-  const bool saved = WriteVectorMap(session, session.baseCanvas, *format, path, width, page, layers, reason);
+  const bool saved = WriteVectorMap(session, layers, *format, path, width, page, reason);
   session.toolkit.SetBusyPointer(false);
   if (saved) {
     RememberMapFolder(session, std::filesystem::path(path).parent_path());

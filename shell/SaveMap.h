@@ -4,8 +4,10 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "map/LayerStack.h"
 #include "map/ProjectionTable.h"
 #include "shell/Session.h"
 
@@ -32,6 +34,9 @@ std::string CaptionDateTime(const std::tm& when, const QLocale& locale = QLocale
 // The caption of Save Map in the picture's lower part, in the map units, its text `fontHeightPixels` high.
 void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::tm& when,
                     int fontHeightPixels);
+
+// The caption as the top layer of a picture (id "caption").
+std::shared_ptr<MapLayer> MapCaptionLayer(const Session& session, const std::tm& when, int fontHeightPixels);
 
 // The picture that Save Map writes: a one-to-one copy of the visible map with the caption drawn into its
 // lower part.

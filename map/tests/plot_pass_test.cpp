@@ -11,6 +11,7 @@
 #include "loginput/FieldTable.h"
 #include "loginput/PositionResolver.h"
 #include "map/HomeMarker.h"
+#include "map/MapFrame.h"
 #include "map/MapGeometry.h"
 #include "map/MapLayers.h"
 #include "map/MapSession.h"
@@ -621,10 +622,7 @@ TEST_F(MarkerLayerTest, TheLayersDrawOnAnySurfaceAsOnTheVisibleMap) {
   session.menus.mnuMeridian.SetChecked(true);
   Compose();
   RasterSurface other(10000, 10000);
-  other.SetScale(-22000, 22000, 44000, -44000);
-  other.SetBackColour(colours::kWhite);
-  other.Clear();
-  DrawLayersAboveBaseMap(session, other);
+  ComposeMap(session, session.layers.stack, session.frame, other);
   EXPECT_EQ(other.Image(), session.visibleMap.Image());
   EXPECT_NE(other.Image(), plotted);  // with the meridians and the home marker this time
 }
@@ -634,27 +632,33 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
   // A thick line through the position of the confirmed QSO.
   const auto k1 = AzimuthalProjection(session.mapGeometry).Forward(42.36f, -71.06f);
   ASSERT_TRUE(k1);
-  SetOverlay(session.layers, "band", [&](const MapSession&, DrawingSurface& s) {
+  // Between the home marker and the QSO markers.
+  const auto bandLayer = [&](DrawingLayer::Drawing draw) {
+    return std::make_shared<DrawingLayer>("band", 45, std::move(draw));
+  };
+  session.layers.stack.Add(bandLayer([&](const MapFrame&, DrawingSurface& s) {
     s.SetPenWidth(15);
     s.Line(k1->x - 3000, k1->y, k1->x + 3000, k1->y, band);
     s.SetPenWidth(1);
-  });
+  }));
   Compose();
   EXPECT_EQ(PixelAt(k1->x - 2000, k1->y), band);
-  EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());       // the marker stays on top
-  SetOverlay(session.layers, "band", [&](const MapSession&, DrawingSurface&) {});  // replaced, not added
-  EXPECT_EQ(session.layers.overlays.size(), 1u);
-  RemoveOverlay(session.layers, "band");
+  EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());  // the marker stays on top
+  const std::size_t layers = session.layers.stack.size();
+  session.layers.stack.Add(bandLayer([](const MapFrame&, DrawingSurface&) {}));  // replaced, not added
+  EXPECT_EQ(session.layers.stack.size(), layers);
+  session.layers.stack.Remove("band");
   Compose();
   EXPECT_EQ(session.visibleMap.Image(), plotted);
 }
 
-// The operating aids are overlays on the base map, registered by id; such an overlay lies under the
-// meridians and the markers, whatever it draws.
+// The layers by level; a layer on the base map's pixels (the operating aids) lies under the meridians and the
+// markers, whatever it draws.
 TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers) {
-  std::vector<std::string> ids;
-  for (const auto& overlay : session.layers.baseMapOverlays) ids.push_back(overlay.id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"gray-line", "grid-squares", "distance-rings"}));
+  EXPECT_EQ(
+      session.layers.stack.Ids(),
+      (std::vector<std::string>{"base-map", "outline", "compass", "gray-line", "grid-squares",
+                                "distance-rings", "graticule", "home", "qso-markers", "home-over-markers"}));
 
   session.menus.mnuMeridian.SetChecked(true);
   Compose();
@@ -663,11 +667,14 @@ TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers)
   const Colour band = MakeColour(0, 0, 255);
   const auto k1 = AzimuthalProjection(session.mapGeometry).Forward(42.36f, -71.06f);
   ASSERT_TRUE(k1);
-  SetBaseMapOverlay(session.layers, "band", [&](const MapSession&, RasterSurface& s) {
-    s.SetPenWidth(15);
-    s.Line(-22000, k1->y, 22000, k1->y, band);
-    s.SetPenWidth(1);
-  });
+  session.layers.stack.Add(std::make_shared<DrawingLayer>(
+      "band", 25,
+      [&](const MapFrame&, DrawingSurface& s) {
+        s.SetPenWidth(15);
+        s.Line(-22000, k1->y, 22000, k1->y, band);
+        s.SetPenWidth(1);
+      },
+      true));
   Compose();
   int bandPixels = 0, meridianPixelsCovered = 0;
   for (int y = 0; y < meridians.PixelHeight(); ++y)
@@ -679,7 +686,7 @@ TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers)
   EXPECT_GT(bandPixels, 600);
   EXPECT_EQ(meridianPixelsCovered, 0);
   EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());
-  RemoveBaseMapOverlay(session.layers, "band");
+  session.layers.stack.Remove("band");
   Compose();
   EXPECT_EQ(session.visibleMap.Image(), meridians.Image());
 
@@ -687,7 +694,7 @@ TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers)
   session.menus.mnuGridSquares.SetChecked(true);
   Compose();
   EXPECT_NE(session.visibleMap.Image(), meridians.Image());
-  RemoveBaseMapOverlay(session.layers, "grid-squares");
+  session.layers.stack.Remove("grid-squares");
   Compose();
   EXPECT_EQ(session.visibleMap.Image(), meridians.Image());
 }

@@ -91,6 +91,10 @@ class CliPlotTest : public ::testing::Test {
   std::ostringstream out, err;
 };
 
+const char* const kNoHome =
+    "tolvane-cli: no home station in the settings: the map is centred at 0.0, 0.0; give --home LAT,LON or a "
+    "locator\n";
+
 const char* const kSummary =
     " 4 QSOs Read\n --------------------\n 3 QSOs Plotted\n   1 Worked\n   1 Confirmed\n   1 Heard\n"
     " --------------------\n 1 Not Plotted\n";
@@ -99,7 +103,7 @@ TEST_F(CliPlotTest, PrintsTheSummaryAndWritesNothingIntoTheProgramFolder) {
   const auto before = Listing(program.Path());
   EXPECT_EQ(Plot({log}), 0) << err.str();
   EXPECT_EQ(out.str(), kSummary);
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str(), kNoHome) << "the settings' home is a first start's 0, 0";
   EXPECT_EQ(Listing(program.Path()), before);
 }
 
@@ -182,11 +186,37 @@ TEST_F(CliPlotTest, TheProjectionDefaultsToTheDisplaySettingAndUsesItsFilter) {
       "[Globals]\r\nDisplay=Miller\r\n[MCMapOptions]\r\nBand0=0\r\nBand1=1\r\nBand2=0\r\nBand3=0\r\nBand4="
       "0\r\n"
       "Band5=0\r\nBand6=0\r\nBand7=0\r\nBand8=0\r\nBand9=0\r\nBand10=0\r\nBand11=0\r\nBand12=0\r\n");
-  ASSERT_EQ(Plot({log}), 0);
+  ASSERT_EQ(Plot({log, "--home", "FN42"}), 0);  // a home given: no notice
   EXPECT_EQ(err.str(), "Tolvane found nothing to display.\n Please check you filter settings.\n");
   EXPECT_EQ(out.str().substr(0, 13), " 4 QSOs Read\n");
   ASSERT_EQ(Plot({log, "--projection", "azimuthal"}), 0);
   EXPECT_EQ(out.str(), kSummary);
+}
+
+// --home: degrees or a locator of 4 to 10 characters at its centre; it centres the map for this run only.
+TEST_F(CliPlotTest, HomeTakesDegreesOrALocatorAtItsCentre) {
+  const std::string degrees = work.File("degrees"), locator = work.File("locator");
+  ASSERT_EQ(Plot({log, "--home", "42.5,-71", "--lists", degrees}), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  ASSERT_EQ(Plot({log, "--home", "fn42", "--lists", locator}), 0) << err.str();
+  for (const char* list : {"confirmed.txt", "worked.txt", "heard.txt"})
+    EXPECT_EQ(ReadFileBytes(locator + "/" + list), ReadFileBytes(degrees + "/" + list)) << list;
+  ASSERT_EQ(Plot({log, "--lists", work.File("settings")}), 0);
+  EXPECT_NE(ReadFileBytes(work.File("settings/worked.txt")), ReadFileBytes(degrees + "/worked.txt"))
+      << "the settings' home is another";
+  EXPECT_EQ(Plot({log, "--home", "JO62qm45xx"}), 0) << "ten characters";
+  for (const char* refused : {"FN4", "FN", "FN42a", "ZZ99", "FN42aa00aa00", "91,0", "42.5"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(Plot({log, "--home", refused}), 2);
+    EXPECT_NE(err.str().find("--home takes LAT,LON in degrees (-90..90, -180..180) or a locator of 4 to 10 "
+                             "characters, not '" +
+                             std::string(refused) + "'"),
+              std::string::npos)
+        << err.str();
+  }
+  WriteFileBytes(program.File("Tolvane.ini"), "[Globals]\r\nLatitude=42.5\r\nLongitude=-71\r\n");
+  ASSERT_EQ(Plot({log}), 0);
+  EXPECT_EQ(err.str(), "") << "a home in the settings";
 }
 
 TEST_F(CliPlotTest, AnotherSettingsFileCanBeNamed) {
@@ -205,7 +235,8 @@ TEST_F(CliPlotTest, NothingToPlotStillRuns) {
   EXPECT_EQ(err.str(),
             "Tolvane found nothing to display.\nIt appears that your ADIF file does not contain\n"
             "Latitude & Longitude data.  Please refer to the\nHelp File and create your ADIF file with the\n"
-            "required Latitude & Logitude data.\n\n");
+            "required Latitude & Logitude data.\n\n" +
+                std::string(kNoHome));
 }
 
 TEST_F(CliPlotTest, UnreadableInputsAndOutputsGiveStatusOne) {

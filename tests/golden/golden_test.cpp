@@ -23,6 +23,7 @@
 #include "loginput/QsoClass.h"
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
+#include "map/MapGeometry.h"
 #include "map/MapView.h"
 #include "map/PlotPass.h"
 #include "platform/IniFile.h"
@@ -306,9 +307,16 @@ void AddPlot(Outputs& outputs, const ProgramFolder& program, const fs::path& wor
              const fs::path& log, const fs::path& settings, const char* projection) {
   const fs::path lists = work / ("lists-" + key);
   const fs::path image = work / ("map-" + key + ".bmp");
-  const CliResult r =
-      program.Run({"plot", log.string(), "--settings", settings.string(), "--projection", projection,
-                   "--image", image.string(), "--lists", lists.string(), "--positions", "logger32"});
+  std::vector<std::string> args{"plot",         log.string(),   "--settings",  settings.string(),
+                                "--projection", projection,     "--image",     image.string(),
+                                "--lists",      lists.string(), "--positions", "logger32"};
+  // A settings file without a home gives the map centred at 0, 0 as ever; said so, it gives no notice. (A
+  // home that is no place is refused as before; start-up completes a missing coordinate with 0.)
+  IniFile ini(settings.string(), IniFile::Mode::MemoryOnly);
+  for (const char* key : {"Latitude", "Longitude"})
+    if (ini.ReadIniString("Globals", key, "").empty()) ini.WriteIniString("Globals", key, "0");
+  if (HomeInSettingsIsUsable(ini) && !SettingsHaveHome(ini)) args.insert(args.end(), {"--home", "0,0"});
+  const CliResult r = program.Run(args);
   outputs.Add(key + "/status", Status(r));
   outputs.Add(key + "/stdout", r.out);
   outputs.Add(key + "/stderr", r.err);
