@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "map/MapFrame.h"
@@ -139,7 +140,15 @@ bool WriteVectorMap(Session& session, const LayerStack& layers, PictureFormat fo
     compose(surface);
     return finish(surface.Painter().end(), device, why);
   };
-  return WriteFileAtomically(path, write, reason);
+  const auto writeOrNoMemory = [&](const std::string& temp, std::string& why) {
+    try {
+      return write(temp, why);
+    } catch (const std::bad_alloc&) {
+      why = NotEnoughMemoryToDrawText(width, height);
+      return false;
+    }
+  };
+  return WriteFileAtomically(path, writeOrNoMemory, reason);
 }
 
 }  // namespace tolvane
