@@ -37,10 +37,13 @@ struct SaveMapRequest {
   std::string fileName;  // suggested
   int defaultWidth = 0, minWidth = 0, maxWidth = 0;
 };
+// The paper of a PDF page.
+enum class PaperSize { A4, A3, Letter, Legal, Tabloid };
 struct SaveMapChoice {
   std::string path;
   int width = 0;
-  bool a3 = false, portrait = false;
+  PaperSize paper = PaperSize::A4;
+  bool portrait = false;
 };
 
 // Thrown when a condition ends the program (the missing field-list file). The window program closes its main

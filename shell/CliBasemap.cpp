@@ -25,7 +25,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tolvane-cli basemap --out FILE [--settings PATH] [--projection azimuthal|miller]\n"
     "                           [--home LAT,LON] [--topo] [--grayline ISO8601] [--rings] [--grid]\n"
-    "                           [--width PIXELS] [--page a4|a3] [--orientation landscape|portrait]\n"
+    "                           [--width PIXELS] [--page a4|a3|letter|legal|tabloid] [--orientation "
+    "landscape|portrait]\n"
     "\n"
     "Builds the base map of the projection as the window program does (coastlines, water, ice, the disc\n"
     "and, with --topo, the coloured relief, without asking) and writes it at FILE: a PNG, SVG or PDF by the\n"
@@ -37,7 +38,8 @@ constexpr const char* kUsage =
     "  --width PIXELS                 the picture's width, 200 to 8000 (default: the map's own 667; on a\n"
     "                                 PDF page, the widest map that fits at 300 dpi); the map is built at\n"
     "                                 that width, the Miller map half as high\n"
-    "  --page a4|a3                   the page of a PDF (default a4)\n"
+    "  --page a4|a3|letter|legal|tabloid\n"
+    "                                 the page of a PDF (default a4)\n"
     "  --orientation landscape|portrait\n"
     "                                 the page's orientation (default landscape)\n"
     "  --settings PATH                settings file to read, never written (default: Tolvane.ini of the\n"
@@ -152,7 +154,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     ApplyCliAids(session, aids, grayLineTime);
     const bool disc = session.frame.Facts().disc;
     const int w = pixels ? *pixels
-                         : (format == PictureFormat::Pdf ? FittingMapWidth(pdfPage, disc)
+                         : (format == PictureFormat::Pdf ? FittingMapWidth(pdfPage, disc, 0)
                                                          : session.baseCanvas.PixelWidth());
     // At another width than the classic one the map is built at the picture's own size (the Miller map half
     // as high as wide), so that its coastlines, fills and relief are drawn at that resolution.

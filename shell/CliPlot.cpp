@@ -26,6 +26,7 @@
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
 #include "shell/MapPicture.h"
+#include "shell/SaveMap.h"
 
 namespace tolvane {
 
@@ -34,7 +35,7 @@ namespace {
 constexpr const char* kPlotUsage =
     "usage: tolvane-cli plot LOG [--settings PATH] [--projection azimuthal|miller] [--image OUT]\n"
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
-    "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3]\n"
+    "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3|letter|legal|tabloid]\n"
     "                        [--orientation landscape|portrait] [--home LAT,LON|LOCATOR]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
@@ -55,7 +56,8 @@ constexpr const char* kPlotUsage =
     "                                 for a .svg or .pdf (default 667; on a PDF page, the widest map that\n"
     "                                 fits at 300 dpi); the height is the same on the azimuthal map, half\n"
     "                                 of it on the Miller map\n"
-    "  --page a4|a3                   the page of a PDF (default a4)\n"
+    "  --page a4|a3|letter|legal|tabloid\n"
+    "                                 the page of a PDF (default a4)\n"
     "  --orientation landscape|portrait\n"
     "                                 the page's orientation (default landscape)\n"
     "  --home LAT,LON|LOCATOR         the home station the map is centred on (default: the settings'); a\n"
@@ -235,7 +237,12 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     std::string reason;
     if (vector) {
-      if (!WriteVectorMap(session, session.layers.stack, *format, *image, pixels, pdfPage, reason)) {
+      // A PDF page names what it shows under the map.
+      const std::vector<std::string> pageCaption = *format == PictureFormat::Pdf
+                                                       ? PageCaptionLines(session, LocalTimeNow())
+                                                       : std::vector<std::string>{};
+      if (!WriteVectorMap(session, session.layers.stack, *format, *image, pixels, pdfPage, reason,
+                          pageCaption)) {
         err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
         return 1;
       }

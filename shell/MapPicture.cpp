@@ -1,8 +1,10 @@
 #include "shell/MapPicture.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRect>
 #include <QSize>
@@ -11,7 +13,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "map/MapFrame.h"
@@ -36,7 +40,19 @@ std::string LowerExtension(const std::string& fileName) {
 }
 
 QPageSize PageSizeOf(const PdfPage& page) {
-  return QPageSize(page.a3 ? QPageSize::A3 : QPageSize::A4);
+  switch (page.paper) {
+    case PaperSize::A3:
+      return QPageSize(QPageSize::A3);
+    case PaperSize::Letter:
+      return QPageSize(QPageSize::Letter);
+    case PaperSize::Legal:
+      return QPageSize(QPageSize::Legal);
+    case PaperSize::Tabloid:
+      return QPageSize(QPageSize::Tabloid);
+    case PaperSize::A4:
+      break;
+  }
+  return QPageSize(QPageSize::A4);
 }
 
 }  // namespace
@@ -52,10 +68,21 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& fileName) {
 
 std::optional<std::string> ParsePdfPage(const std::optional<std::string>& page,
                                         const std::optional<std::string>& orientation, PdfPage& out) {
-  if (page && *page != "a4" && *page != "a3") return "--page takes a4 or a3, not '" + *page + "'";
+  static const std::pair<const char*, PaperSize> kPapers[] = {{"a4", PaperSize::A4},
+                                                              {"a3", PaperSize::A3},
+                                                              {"letter", PaperSize::Letter},
+                                                              {"legal", PaperSize::Legal},
+                                                              {"tabloid", PaperSize::Tabloid}};
+  PaperSize paper = PaperSize::A4;
+  if (page) {
+    const auto it =
+        std::find_if(std::begin(kPapers), std::end(kPapers), [&](const auto& p) { return *page == p.first; });
+    if (it == std::end(kPapers)) return "--page takes a4, a3, letter, legal or tabloid, not '" + *page + "'";
+    paper = it->second;
+  }
   if (orientation && *orientation != "landscape" && *orientation != "portrait")
     return "--orientation takes landscape or portrait, not '" + *orientation + "'";
-  out.a3 = page && *page == "a3";
+  out.paper = paper;
   out.portrait = orientation && *orientation == "portrait";
   return std::nullopt;
 }
@@ -67,16 +94,28 @@ PagePixels PdfPagePixels(const PdfPage& page) {
   return p;
 }
 
-int FittingMapWidth(const PdfPage& page, bool disc) {
-  // A margin of 5 % of the page's shorter side all round.
+int FittingMapWidth(const PdfPage& page, bool disc, int captionLines) {
+  // A margin of 5 % of the page's shorter side all round, and the caption's lines under the map.
   const PagePixels p = PdfPagePixels(page);
   const int margin = std::min(p.width, p.height) / 20;
-  const int w = p.width - 2 * margin, h = p.height - 2 * margin;
+  const int w = p.width - 2 * margin;
+  const int h = p.height - 2 * margin - (captionLines > 0 ? (captionLines + 1) * kPdfCaptionLineDots : 0);
   return std::clamp(std::min(w, disc ? h : 2 * h), kMinPictureWidth, kMaxPictureWidth);
 }
 
+PageRect PdfMapPlace(const PdfPage& page, bool disc, int captionLines) {
+  const PagePixels p = PdfPagePixels(page);
+  const int margin = std::min(p.width, p.height) / 20;
+  const int width = FittingMapWidth(page, disc, captionLines);
+  const int height = disc ? width : width / 2;
+  const int below = captionLines > 0 ? (captionLines + 1) * kPdfCaptionLineDots : 0;
+  const int top = margin + std::max(0, (p.height - 2 * margin - height - below) / 2);
+  return PageRect{(p.width - width) / 2, top, width, height};
+}
+
 bool WriteVectorMap(Session& session, const LayerStack& layers, PictureFormat format, const std::string& path,
-                    int width, const PdfPage& page, std::string& reason) {
+                    int width, const PdfPage& page, std::string& reason,
+                    const std::vector<std::string>& pageCaption) {
   const bool disc = session.frame.Facts().disc;
   const int height = disc ? width : width / 2;
   const MapFrame frame = session.frame.WithPixels(width, height, 1);
@@ -129,16 +168,29 @@ bool WriteVectorMap(Session& session, const LayerStack& layers, PictureFormat fo
                                   QMarginsF(0, 0, 0, 0)));
     pdf.setTitle(QStringLiteral("Tolvane map"));
     pdf.setCreator(QStringLiteral("Tolvane"));
-    const PagePixels p = PdfPagePixels(page);
     PainterSurface surface(pdf, width, height);
     if (!surface.IsActive()) return finish(false, device, why);
-    // Centred on the page; a map wider than the page's printable part is scaled down to fit.
-    const int fitting = FittingMapWidth(page, disc);
-    const double scale = width > fitting ? static_cast<double>(fitting) / width : 1.0;
-    surface.Painter().translate((p.width - width * scale) / 2, (p.height - height * scale) / 2);
-    surface.Painter().scale(scale, scale);
+    // As large as the page's printable part allows, the caption under it.
+    const int lines = static_cast<int>(pageCaption.size());
+    const PageRect place = PdfMapPlace(page, disc, lines);
+    const double scale = static_cast<double>(place.width) / width;
+    QPainter& painter = surface.Painter();
+    painter.save();
+    painter.translate(place.left, place.top);
+    painter.scale(scale, scale);
     compose(surface);
-    return finish(surface.Painter().end(), device, why);
+    painter.restore();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(kPdfCaptionLineDots * 2 / 3);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < lines; ++i) {
+      const QRect line(0, place.top + place.height + (i + 1) * kPdfCaptionLineDots - kPdfCaptionLineDots / 2,
+                       PdfPagePixels(page).width, kPdfCaptionLineDots);
+      painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter,
+                       QString::fromLatin1(pageCaption[static_cast<size_t>(i)].c_str()));
+    }
+    return finish(painter.end(), device, why);
   };
   const auto writeOrNoMemory = [&](const std::string& temp, std::string& why) {
     try {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "loginput/Maidenhead.h"
 #include "map/MapFrame.h"
 #include "map/MapLayers.h"
 #include "shell/MapPicture.h"
@@ -108,6 +109,8 @@ void RememberMapFolder(Session& session, const std::filesystem::path& folder) {
   session.WriteIniString("Globals", kMapFolderKey, (ec ? folder : absolute).lexically_normal().string());
 }
 
+}  // namespace
+
 std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -115,7 +118,26 @@ std::tm LocalTimeNow() {
   return local;
 }
 
-}  // namespace
+std::vector<std::string> PageCaptionLines(const Session& session, const std::tm& when) {
+  std::string first = session.ReadIniString("Globals", "MyCall", "");
+  const MapGeometryState& home = session.mapGeometry;
+  const std::string locator = MaidenheadLocator(home.HomeLatitude, home.HomeLongitude, 6);
+  for (const std::string& part :
+       {locator, CaptionDateTime(when), std::string(session.frame.Facts().caption)}) {
+    std::string piece = part;
+    const std::string program = std::string(kProgramTitle) + " - ";
+    if (piece.rfind(program, 0) == 0) piece.erase(0, program.size());  // the title's projection name
+    if (piece.empty()) continue;
+    if (!first.empty()) first += "   ";
+    first += piece;
+  }
+  const ClassCounts& c = session.plot.Counts();
+  const long long plotted = c.Confirmed + c.Worked + c.Heard;
+  const std::string counts = std::to_string(plotted) + " QSOs plotted: " + std::to_string(c.Confirmed) +
+                             " Confirmed, " + std::to_string(c.Worked) + " Worked, " +
+                             std::to_string(c.Heard) + " Heard";
+  return {first, counts, std::string("Created by Tolvane - ") + kMapCreditLine};
+}
 
 std::filesystem::path MapPictureFolder(const Session& session) {
   const std::string last = session.ReadIniString("Globals", kMapFolderKey, "");
@@ -227,11 +249,16 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
   const int shownWidth = std::max(1, shown.PixelWidth());
   const int captionHeight = std::max(CaptionFont().heightPixels,
                                      shown.DevicePixels(CaptionFont().heightPixels) * width / shownWidth);
-  const LayerStack layers = session.layers.stack.With(MapCaptionLayer(session, when, captionHeight));
-  const PdfPage page{.a3 = choice->a3, .portrait = choice->portrait};
+  // On a PDF page the caption stands under the map, naming what it shows.
+  const bool pdf = *format == PictureFormat::Pdf;
+  const LayerStack layers =
+      pdf ? session.layers.stack : session.layers.stack.With(MapCaptionLayer(session, when, captionHeight));
+  const std::vector<std::string> pageCaption =
+      pdf ? PageCaptionLines(session, when) : std::vector<std::string>{};
+  const PdfPage page{.paper = choice->paper, .portrait = choice->portrait};
   session.toolkit.SetBusyPointer(true);
   std::string reason;
-  const bool saved = WriteVectorMap(session, layers, *format, path, width, page, reason);
+  const bool saved = WriteVectorMap(session, layers, *format, path, width, page, reason, pageCaption);
   session.toolkit.SetBusyPointer(false);
   if (saved) {
     RememberMapFolder(session, std::filesystem::path(path).parent_path());

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "map/LayerStack.h"
 #include "map/ProjectionTable.h"
@@ -37,6 +38,12 @@ void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::
 
 // The caption as the top layer of a picture (id "caption").
 std::shared_ptr<MapLayer> MapCaptionLayer(const Session& session, const std::tm& when, int fontHeightPixels);
+
+// The lines under the map of a PDF page: the call, the home's locator, the date and time and the projection;
+// the QSOs plotted by class; who made it.
+std::vector<std::string> PageCaptionLines(const Session& session, const std::tm& when);
+// The local time now.
+std::tm LocalTimeNow();
 
 // The picture that Save Map writes: a one-to-one copy of the visible map with the caption drawn into its
 // lower part.

@@ -131,7 +131,9 @@ std::optional<SaveMapChoice> QtToolkit::ChooseSaveMap(const SaveMapRequest& requ
   width->setSuffix(QStringLiteral(" pixels"));
   form->addRow(QStringLiteral("Width:"), width);
   auto* page = new QComboBox(&dialog);
-  page->addItems({QStringLiteral("A4"), QStringLiteral("A3")});
+  // In the order of PaperSize.
+  page->addItems({QStringLiteral("A4"), QStringLiteral("A3"), QStringLiteral("Letter"),
+                  QStringLiteral("Legal"), QStringLiteral("Tabloid")});
   auto* orientation = new QComboBox(&dialog);
   orientation->addItems({QStringLiteral("Landscape"), QStringLiteral("Portrait")});
   if (pdf) {
@@ -150,7 +152,7 @@ std::optional<SaveMapChoice> QtToolkit::ChooseSaveMap(const SaveMapRequest& requ
   const QByteArray local = chosen.toLocal8Bit();
   return SaveMapChoice{.path = std::string(local.constData(), static_cast<size_t>(local.size())),
                        .width = width->value(),
-                       .a3 = page->currentIndex() == 1,
+                       .paper = static_cast<PaperSize>(std::max(0, page->currentIndex())),
                        .portrait = orientation->currentIndex() == 1};
 }
 

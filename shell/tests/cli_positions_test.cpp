@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <QImage>
 #include <QString>
 #include <cmath>
@@ -112,6 +114,83 @@ TEST_F(CliPositionsTest, EachLogShapeIsPlacedFromItsFields) {
 
 // Without --positions: Positions of [Globals], else what an older file held in the sections of the maps and
 // the export, else the standard fields.
+// Logs as the common logging programs write them, plotted with the settings of a first start (no Positions
+// key): each is placed from the fields it has, the Logger32 fields first, and the Stats page counts each
+// source.
+TEST_F(CliPositionsTest, LogsOfEveryKindPlotAtAFirstStartWithTheCountOfEachSource) {
+  const struct {
+    const char* log;
+    const char* tail;     // the summary from its plotted line
+    const char* sources;  // sources.txt
+  } cases[] = {
+      {"wsjtx.adi",
+       " 6 QSOs Plotted\n   6 Worked\n   0 Confirmed\n   0 Heard\n --------------------\n"
+       " 2 Not Plotted\n   from grid squares: 6\n",
+       "JA1XYZ\tgrid\nDL1ABC\tgrid\nK2XY\tgrid\nVK2AB\tgrid\nG4ABC\tgrid\nPY2XX\tgrid\n"},
+      {"jtdx.adi",
+       " 3 QSOs Plotted\n   3 Worked\n   0 Confirmed\n   0 Heard\n --------------------\n"
+       " 1 Not Plotted\n   from grid squares: 3\n",
+       "EA1QXB\tgrid\nJH1QXC\tgrid\nZL2QXD\tgrid\n"},
+      {"qrz.adi",
+       " 3 QSOs Plotted\n   3 Worked\n   0 Confirmed\n   0 Heard\n --------------------\n"
+       " 0 Not Plotted\n   from LAT/LON: 2\n   from grid squares: 1\n",
+       "VE3QXF\tlatlon\nPY1QXG\tlatlon\nSM5QXH\tgrid\n"},
+      {"lotw.adi",
+       " 1 QSOs Plotted\n   0 Worked\n   1 Confirmed\n   0 Heard\n --------------------\n"
+       " 5 Not Plotted\n   from grid squares: 1\n",
+       "DL1ABC\tgrid\n"},
+      {"contest.adi",
+       " 0 QSOs Plotted\n   0 Worked\n   0 Confirmed\n   0 Heard\n --------------------\n"
+       " 4 Not Plotted\n",
+       ""},
+      {"logger32.adi",
+       " 4 QSOs Plotted\n   2 Worked\n   1 Confirmed\n   1 Heard\n --------------------\n"
+       " 0 Not Plotted\n   from Logger32 fields: 3\n   from grid squares: 1\n",
+       "DL2QXN\tlogger32\nW6QXO\tlogger32\nZS1QXP=\tlogger32\nJA6QXR\tgrid\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    const std::string lists = work.File(std::string("first-") + c.log);
+    ASSERT_EQ(Plot({FixtureLog(c.log), "--lists", lists}), 0) << err.str();
+    const std::string summary = out.str();
+    ASSERT_NE(summary.find(" QSOs Plotted"), std::string::npos) << summary;
+    EXPECT_EQ(summary.substr(summary.rfind('\n', summary.find(" QSOs Plotted")) + 1), c.tail);
+    EXPECT_EQ(ReadFileBytes(lists + "/sources.txt"), c.sources);
+  }
+}
+
+// The same logs with their bands in the other letter case give the same counts under a band filter.
+TEST_F(CliPositionsTest, BandsOfEitherCasePassTheBandFilterAlike) {
+  WriteSettings("Band0=0\r\nBand7=1\r\nBand9=1\r\n");  // 20M and 40M
+  const auto swapCase = [](std::string text) {
+    // The values of BAND alone: the tag names and the rest stay as they are.
+    for (const char* tag : {"<band:", "<BAND:"})
+      for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1))
+        for (std::size_t i = text.find('>', at) + 1; i < text.size() && text[i] != '<' && text[i] != ' '; ++i)
+          text[i] =
+              static_cast<char>(std::isupper(static_cast<unsigned char>(text[i])) ? std::tolower(text[i])
+                                                                                  : std::toupper(text[i]));
+    return text;
+  };
+  for (const char* name : {"wsjtx.adi", "jtdx.adi", "qrz.adi", "lotw.adi", "contest.adi", "logger32.adi"}) {
+    SCOPED_TRACE(name);
+    const std::string swapped = work.File(std::string("swapped-") + name);
+    WriteFileBytes(swapped, swapCase(ReadFileBytes(FixtureLog(name))));
+    ASSERT_NE(ReadFileBytes(swapped), ReadFileBytes(FixtureLog(name)));
+    ASSERT_EQ(Plot({FixtureLog(name), "--positions", "country"}), 0);
+    const std::string asWritten = out.str();
+    ASSERT_EQ(Plot({swapped, "--positions", "country"}), 0);
+    EXPECT_EQ(out.str(), asWritten);
+    // 17m and 15m are left out; the rest has a square or a country.
+    if (std::string(name) == "wsjtx.adi") {
+      EXPECT_NE(asWritten.find(" 6 QSOs Plotted\n   6 Worked\n   0 Confirmed\n   0 Heard\n"
+                               " --------------------\n 0 Not Plotted\n"),
+                std::string::npos)
+          << asWritten;
+    }
+  }
+}
+
 TEST_F(CliPositionsTest, TheOptionComesFromTheSettingsWhenNotGiven) {
   const std::string log = FixtureLog("wsjtx.adi");
   const struct {

@@ -19,6 +19,7 @@
 #include "shell/LiveMapCommands.h"
 #include "shell/LiveMapOptions.h"
 #include "shell/LiveMapRunner.h"
+#include "shell/Settings.h"
 #include "testsupport/SessionFolder.h"
 
 namespace tolvane {
@@ -113,6 +114,73 @@ TEST(LiveMap, PutsEachQsoWhereAPassOfTheSameRecordsPutsIt) {
 
   map.End();
   EXPECT_EQ(live.titles.back(), "Tolvane - Azimuthal Equidistant Projection");
+}
+
+// With the settings of a first start the live map places WSJT-X's QSOs by their grid squares: messages as
+// the programs put them on the wire (schema 2 and 3, each kind of time spec, null strings, the shorter QSO
+// Logged of JTDX without the exchange fields, a Logged ADIF message).
+TEST(LiveMap, AtAFirstStartTheFt8ProgramsQsosArePlacedByTheirSquares) {
+  using testing::WsjtxBytes;
+  SessionFolder<> first;
+  WriteDefaultFieldList(first.dir.Path());
+  LoadSettings(first.session);  // no settings file: the first start's
+  ASSERT_EQ(SelectedPositionFields(first.session.positionsFrom), PositionFields::Standard);
+  Session& session = first.session;
+  ShowProjection(session, AzimuthalMap());
+  SetUpMapSurfaces(session);
+  session.visibleMap.SetSizePixels(667, 667);
+  SetHome(session, 42, -71);
+
+  const std::int64_t day = 2460311;  // 2024-01-01
+  // QSO Logged up to the start time: time off, call, square, frequency, mode, reports, power, comments, name.
+  const auto qsoLogged = [&](std::uint32_t schema, const std::string& call, const std::string& grid,
+                             std::uint8_t spec, bool nullStrings) {
+    WsjtxBytes b = WsjtxBytes::Header(5, schema);
+    b.DateTime(day, 3600000, spec, spec == 2 ? 3600 : 0).Utf8(call).Utf8(grid).U64(14074000).Utf8("FT8");
+    b.Utf8("-10").Utf8("-12");
+    if (nullStrings)
+      b.Null().Null().Null();  // power, comments, name: QString() goes out as 0xFFFFFFFF
+    else
+      b.Utf8("100").Utf8("").Utf8("Ana");
+    b.DateTime(day, 3540000, spec, spec == 2 ? 3600 : 0);
+    return b;
+  };
+  std::vector<std::string> datagrams;
+  // WSJT-X 2.x, schema 3, UTC, with the operator, own call and square and the exchange fields.
+  datagrams.push_back(qsoLogged(3, "EA4QXS", "IN80", 1, false)
+                          .Utf8("")
+                          .Utf8("W1QXA")
+                          .Utf8("FN42")
+                          .Utf8("")
+                          .Utf8("")
+                          .Utf8("")
+                          .Bytes());
+  // Schema 2, a time given with its offset from UTC, null strings.
+  datagrams.push_back(
+      qsoLogged(2, "JA1QXT", "PM95vq", 2, true).Null().Utf8("W1QXA").Utf8("FN42").Null().Null().Bytes());
+  // JTDX: the message ends after the own square, local time.
+  datagrams.push_back(qsoLogged(2, "VK3QXU", "QF22", 0, false).Utf8("").Utf8("W1QXA").Utf8("FN42").Bytes());
+  // Logged ADIF: the record WSJT-X writes to its log, band in small letters.
+  datagrams.push_back(WsjtxBytes::Header(12)
+                          .Utf8("\n<adif_ver:5>3.1.0\n<programid:6>WSJT-X\n<EOH>\n<call:6>ZS6QXV "
+                                "<gridsquare:4>KG44 <mode:3>FT8 <qso_date:8>20240101 <time_on:6>010000 "
+                                "<band:3>20m <freq:9>14.074512 <eor>")
+                          .Bytes());
+
+  LiveMap map(session);
+  map.Begin();
+  for (const std::string& d : datagrams) map.TakeDatagram(LiveProtocol::Wsjtx, d);
+  map.ShowChanges();
+  EXPECT_EQ(map.Received(), 4);
+  std::vector<std::string> placed;
+  for (const PlotPoint& p : session.plot.PlotPoints())
+    if (p.Placed) placed.push_back(std::string(p.Call));
+  std::sort(placed.begin(), placed.end());
+  EXPECT_EQ(placed, (std::vector<std::string>{"EA4QXS", "JA1QXT", "VK3QXU", "ZS6QXV"}));
+  EXPECT_EQ(session.stats.lstPfxNotPlotted.Count(), 0);
+  const std::vector<std::string> lines = session.stats.lstStats.Items();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " 4 QSOs Plotted"), lines.end()) << lines.size();
+  map.End();
 }
 
 TEST(LiveMap, QsosArrivingDuringALongOperationWaitForItsEnd) {

@@ -431,7 +431,7 @@ TEST_F(SaveMapAsTest, WritesTheFormatOfTheNameAtTheChosenWidth) {
         Case{"d", "d.png", "\x89PNG"}, Case{"e.bmp", "e.bmp", "BM"}}) {
     SCOPED_TRACE(c.name);
     toolkit_.messages.clear();
-    SaveAs(SaveMapChoice{.path = dir_.File(c.name), .width = 900, .a3 = false, .portrait = false});
+    SaveAs(SaveMapChoice{.path = dir_.File(c.name), .width = 900, .paper = PaperSize::A4, .portrait = false});
     ASSERT_EQ(toolkit_.messages.size(), 1u);
     EXPECT_EQ(toolkit_.messages[0].text, dir_.File(c.written) + " has been saved.");
     EXPECT_EQ(toolkit_.messages[0].style, MessageStyle::OkOpenFolder);
@@ -458,7 +458,8 @@ TEST_F(SaveMapAsTest, WritesTheFormatOfTheNameAtTheChosenWidth) {
 }
 
 TEST_F(SaveMapAsTest, TheCaptionStandsInTheLowerLeftOfTheBiggerPicture) {
-  SaveAs(SaveMapChoice{.path = dir_.File("big.png"), .width = 1800, .a3 = false, .portrait = false});
+  SaveAs(
+      SaveMapChoice{.path = dir_.File("big.png"), .width = 1800, .paper = PaperSize::A4, .portrait = false});
   const QImage image(QString::fromStdString(dir_.File("big.png")));
   ASSERT_EQ(image.width(), 1800);
   auto darkIn = [&](int x0, int y0, int x1, int y1) {
@@ -479,7 +480,7 @@ TEST_F(SaveMapAsTest, CancelAndUnknownFormatsWriteNothing) {
   EXPECT_TRUE(toolkit_.messages.empty());
   for (const char* name : {"map.txt", "map.jpeg"}) {
     toolkit_.messages.clear();
-    SaveAs(SaveMapChoice{.path = dir_.File(name), .width = 600, .a3 = false, .portrait = false});
+    SaveAs(SaveMapChoice{.path = dir_.File(name), .width = 600, .paper = PaperSize::A4, .portrait = false});
     ASSERT_EQ(toolkit_.messages.size(), 1u);
     EXPECT_EQ(toolkit_.messages[0].style, MessageStyle::OkExclamation);
   }

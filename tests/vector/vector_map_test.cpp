@@ -124,17 +124,18 @@ INSTANTIATE_TEST_SUITE_P(Maps, VectorMapTest,
                          ::testing::Values(Case{"azimuthal", 667}, Case{"azimuthal", 1500},
                                            Case{"miller", 900}));
 
-// The PDF page at 300 dpi holds the map centred, matching the PNG of the map's size; it draws more than one
-// picture (its lines are paths).
-TEST(VectorMapPdf, PageHoldsTheMapCentred) {
+// The PDF page at 300 dpi holds the map as large as its printable part allows, matching the PNG of the map's
+// size, with the caption under it; it draws more than one picture (its lines are paths).
+TEST(VectorMapPdf, PageHoldsTheMapAsLargeAsItFitsWithTheCaptionUnderIt) {
   TempDir dir;
   const std::string png = (dir.Path() / "map.png").string(), pdf = (dir.Path() / "map.Pdf").string();
   const std::string log = (Samples() / "sample.adi").string(), ini = (Samples() / "sample.ini").string();
-  const PdfPage page{.a3 = false, .portrait = true};
-  const int width = 1200;
+  const PdfPage page{.paper = PaperSize::Letter, .portrait = true};
+  const PageRect place = PdfMapPlace(page, true);
   for (const std::string& out : {png, pdf}) {
-    const auto r = RunCli({"plot", log, "--settings", ini, "--projection", "azimuthal", "--image", out,
-                           "--width", std::to_string(width), "--orientation", "portrait"});
+    const auto r =
+        RunCli({"plot", log, "--settings", ini, "--projection", "azimuthal", "--image", out, "--width",
+                std::to_string(place.width), "--page", "letter", "--orientation", "portrait"});
     ASSERT_EQ(r.status, 0) << r.err;
   }
   const std::string prefix = (dir.Path() / "page").string();
@@ -143,12 +144,52 @@ TEST(VectorMapPdf, PageHoldsTheMapCentred) {
   const PagePixels p = PdfPagePixels(page);
   ASSERT_NEAR(rendered.width(), p.width, 2);
   ASSERT_NEAR(rendered.height(), p.height, 2);
-  const Comparison m = Compare(reference, rendered, Slack(width), (rendered.width() - width) / 2,
-                               (rendered.height() - width) / 2);
+  const Comparison m = Compare(reference, rendered, Slack(place.width), place.left, place.top);
   EXPECT_GE(m.agreement, 0.97);
   EXPECT_GE(m.darkKept, 0.9);
+  // The caption's lines under the map: dark text in the band below it, nothing below the band.
+  int captionDark = 0, belowDark = 0;
+  const int bandTop = place.top + place.height,
+            bandBottom = bandTop + (kPdfCaptionLines + 1) * kPdfCaptionLineDots;
+  for (int y = bandTop + 4; y < rendered.height(); ++y)
+    for (int x = 0; x < rendered.width(); ++x)
+      if (qGray(rendered.pixel(x, y)) < 100) ++(y < bandBottom ? captionDark : belowDark);
+  EXPECT_GT(captionDark, 2000);
+  EXPECT_EQ(belowDark, 0);
   // The labels are text in a font, not pixels.
   EXPECT_NE(ReadFileBytes(pdf).find("/FontFile"), std::string::npos);
+}
+
+// Every page, either way round: the page's size, and the map filling it inside the margin, touching the
+// margins across or its caption touching the bottom margin.
+TEST(VectorMapPdf, EveryPaperAndOrientationIsFilled) {
+  const struct {
+    PaperSize paper;
+    int width, height;  // portrait, in dots at 300 dpi
+  } papers[] = {{PaperSize::A4, 2480, 3508},
+                {PaperSize::A3, 3508, 4961},
+                {PaperSize::Letter, 2550, 3300},
+                {PaperSize::Legal, 2550, 4200},
+                {PaperSize::Tabloid, 3300, 5100}};
+  for (const auto& paper : papers)
+    for (const bool portrait : {true, false})
+      for (const bool disc : {true, false}) {
+        SCOPED_TRACE(std::to_string(paper.width) + (portrait ? " portrait" : " landscape") +
+                     (disc ? " azimuthal" : " Miller"));
+        const PdfPage page{.paper = paper.paper, .portrait = portrait};
+        const PagePixels p = PdfPagePixels(page);
+        EXPECT_NEAR(portrait ? p.width : p.height, paper.width, 2);
+        EXPECT_NEAR(portrait ? p.height : p.width, paper.height, 2);
+        const PageRect r = PdfMapPlace(page, disc);
+        const int margin = std::min(p.width, p.height) / 20;
+        const int bottom = r.top + r.height + (kPdfCaptionLines + 1) * kPdfCaptionLineDots;
+        EXPECT_EQ(r.height, disc ? r.width : r.width / 2);
+        EXPECT_GE(r.left, margin);
+        EXPECT_GE(r.top, margin);
+        EXPECT_LE(bottom, p.height - margin);
+        EXPECT_TRUE(r.width >= p.width - 2 * margin - 1 || bottom >= p.height - margin - 2)
+            << r.width << " x " << r.height << " at " << r.left << "," << r.top;
+      }
 }
 
 // Widths outside 200..8000 are refused for the vector files; the raster files keep their wider range.
