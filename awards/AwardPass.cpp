@@ -28,6 +28,8 @@ AwardPassResult CountAwards(const AwardPassJob& job, const AwardTables& tables, 
   for (int i = 1; i <= table.FieldCount(); ++i) names.push_back(table.Name(i));
   for (std::string_view name : AwardFieldNames())
     if (table.FindFieldIndex(name) == 0) names.emplace_back(name);
+  for (std::string_view name : {"QSO_DATE", "TIME_ON"})
+    if (job.dates.Active() && table.FindFieldIndex(name) == 0) names.emplace_back(name);
   table.SetNames(std::move(names));
 
   QsoStream stream(table, job.positions);
@@ -43,6 +45,7 @@ AwardPassResult CountAwards(const AwardPassJob& job, const AwardTables& tables, 
     if (job.filter && !QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, *job.filter)) continue;
     if (!job.band.empty() && !SameBand(qso.Band, job.band)) continue;
     const QsoFieldValues& v = stream.Values();
+    if (!job.dates.Passes(QsoInstant(v.QsoDate, v.TimeOn))) continue;
     AwardFields f{qso.Call,    qso.Band,     v.Dxcc,      value(cqz), value(ituz),   value(state),
                   value(cont), v.GridSquare, v.VuccGrids, v.QslRcvd,  v.LotwQslRcvd, v.EqslQslRcvd};
     tally.Add(CreditOf(f, qso.Position, tables), qso.Band);

@@ -6,6 +6,7 @@
 #include "awards/AwardTally.h"
 #include "loginput/FilterOptions.h"
 #include "loginput/PositionResolver.h"
+#include "loginput/QsoTime.h"
 #include "platform/Toolkit.h"
 
 // The awards of a whole log: every QSO that passes the filter counted for what it gives.
@@ -18,6 +19,7 @@ struct AwardPassJob {
   PositionResolver positions;
   const FilterOptionSet* filter = nullptr;  // none: every QSO
   std::string band;                         // only QSOs of this band (any case); empty: every band
+  DateTimeFilter dates;                     // only QSOs within its span (none set: every QSO)
 };
 
 struct AwardPassResult {

@@ -196,6 +196,8 @@ FieldSlots ResolveFieldSlots(const FieldTable& table) {
   s.GridSquare = table.FindFieldIndex("GRIDSQUARE");
   s.GridSquareExt = table.FindFieldIndex("GRIDSQUARE_EXT");
   s.VuccGrids = table.FindFieldIndex("VUCC_GRIDS");
+  s.QsoDate = table.FindFieldIndex("QSO_DATE");
+  s.TimeOn = table.FindFieldIndex("TIME_ON");
   s.Dxcc = table.FindFieldIndex("DXCC");
   return s;
 }
@@ -205,7 +207,20 @@ QsoFieldValues ReadQsoFieldValues(const FieldTable& table, const FieldSlots& slo
   return {v(slots.Call),       v(slots.Band),          v(slots.Mode),        v(slots.Iota),
           v(slots.Country),    v(slots.QslRcvd),       v(slots.EqslQslRcvd), v(slots.LotwQslRcvd),
           v(slots.Latitude),   v(slots.Longitude),     v(slots.Lat),         v(slots.Lon),
-          v(slots.GridSquare), v(slots.GridSquareExt), v(slots.VuccGrids),   v(slots.Dxcc)};
+          v(slots.GridSquare), v(slots.GridSquareExt), v(slots.VuccGrids),   v(slots.Dxcc),
+          v(slots.QsoDate),    v(slots.TimeOn)};
+}
+
+void AddMissingFieldNames(FieldTable& table, const std::vector<std::string>& names) {
+  std::vector<std::string> all;
+  for (int i = 1; i <= table.FieldCount(); ++i) all.push_back(table.Name(i));
+  bool added = false;
+  for (const std::string& name : names)
+    if (table.FindFieldIndex(name) == 0) {
+      all.push_back(name);
+      added = true;
+    }
+  if (added) table.SetNames(std::move(all));
 }
 
 // ---- the field-list file

@@ -186,6 +186,8 @@ struct FieldSlots {
       Latitude = 0, Longitude = 0;
   // The standard fields a position can come from.
   int Lat = 0, Lon = 0, GridSquare = 0, GridSquareExt = 0, VuccGrids = 0, Dxcc = 0;
+  // When the QSO took place, for the date filter.
+  int QsoDate = 0, TimeOn = 0;
 };
 
 FieldSlots ResolveFieldSlots(const FieldTable& table);
@@ -195,6 +197,7 @@ struct QsoFieldValues {
   std::string_view Call{}, Band{}, Mode{}, Iota{}, Country{}, QslRcvd{}, EqslQslRcvd{}, LotwQslRcvd{},
       Latitude{}, Longitude{};
   std::string_view Lat{}, Lon{}, GridSquare{}, GridSquareExt{}, VuccGrids{}, Dxcc{};
+  std::string_view QsoDate{}, TimeOn{};
 };
 QsoFieldValues ReadQsoFieldValues(const FieldTable& table, const FieldSlots& slots);
 
@@ -207,6 +210,9 @@ bool WriteDefaultFieldList(const std::filesystem::path& programDir);
 // line), blanks removed at both ends. When the file is missing or cannot be read, shows the not-found message
 // with the stop icon and throws ProgramEndRequested; the table is left empty.
 void ReadFieldList(FieldTable& table, const std::filesystem::path& programDir, Toolkit& toolkit);
+// Adds the names the table lacks at its end, in memory only (a pass that needs fields a field list may not
+// hold, such as the date filter's QSO_DATE and TIME_ON).
+void AddMissingFieldNames(FieldTable& table, const std::vector<std::string>& names);
 
 // The text of that message (line breaks CR LF).
 const std::string& FieldListNotFoundMessage();

@@ -337,7 +337,7 @@ std::uint64_t ReadingPartBytes(std::uint64_t bytes, int threads, const ReadingSp
 
 LogPassResult RunLogPass(const LogSource& source, QsoSink& sink, WorkContext& work) {
   LogPassResult result;
-  QsoStream log(source.programDir, source.toolkit, source.positions);
+  QsoStream log(source.programDir, source.toolkit, source.positions, source.alsoKeep);
   if (!log.Open(source.path, result.error)) {
     result.end = LogPassEnd::Failed;
     return result;

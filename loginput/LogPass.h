@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "loginput/FieldTable.h"
 #include "loginput/PositionResolver.h"
@@ -72,6 +73,8 @@ struct LogSource {
   PositionResolver positions;
   ReadingSplit split;
   StopCheck stopCheck = StopCheck::BeforeYield;
+  // Fields read beside those of the field list, in memory only (the date filter's QSO_DATE and TIME_ON).
+  std::vector<std::string> alsoKeep = {};
 };
 
 // What every record read counts, whatever the sink keeps.

@@ -2,10 +2,15 @@
 
 namespace tolvane {
 
-QsoStream::QsoStream(std::filesystem::path programDir, Toolkit& toolkit, PositionResolver positions)
-    : programDir_(std::move(programDir)), toolkit_(&toolkit), positions_(std::move(positions)) {
+QsoStream::QsoStream(std::filesystem::path programDir, Toolkit& toolkit, PositionResolver positions,
+                     std::vector<std::string> alsoKeep)
+    : programDir_(std::move(programDir)),
+      toolkit_(&toolkit),
+      positions_(std::move(positions)),
+      alsoKeep_(std::move(alsoKeep)) {
   reader_.SetFirstRecordHandler([this] {
     ReadFieldList(table_, programDir_, *toolkit_);
+    AddMissingFieldNames(table_, alsoKeep_);
     slots_ = ResolveFieldSlots(table_);
     fieldListRead_ = true;
   });

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "loginput/AdifReader.h"
 #include "loginput/FieldTable.h"
@@ -17,7 +18,9 @@ namespace tolvane {
 // is theirs.
 class QsoStream {
  public:
-  QsoStream(std::filesystem::path programDir, Toolkit& toolkit, PositionResolver positions = {});
+  // `alsoKeep`: fields read beside the field list's (AddMissingFieldNames).
+  QsoStream(std::filesystem::path programDir, Toolkit& toolkit, PositionResolver positions = {},
+            std::vector<std::string> alsoKeep = {});
   // A stream for a part of a log whose field list another stream has read: `fields` is that list.
   QsoStream(const FieldTable& fields, PositionResolver positions);
   QsoStream(const QsoStream&) = delete;
@@ -53,6 +56,7 @@ class QsoStream {
   std::filesystem::path programDir_;
   Toolkit* toolkit_;
   PositionResolver positions_;
+  std::vector<std::string> alsoKeep_;
   AdifReader reader_;
   FieldTable table_;
   FieldSlots slots_;

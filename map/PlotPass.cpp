@@ -70,8 +70,8 @@ class PassWork final : public SessionWork {
 class PassSink final : public PlotSink {
  public:
   PassSink(const FilterOptionSet& filter, const PositionResolver* wider, PlotPassCounts& counts,
-           ListBox& notPlotted, CollectedQsos& collected)
-      : PlotSink(filter, wider, counts, notPlotted), collected_(collected) {}
+           ListBox& notPlotted, CollectedQsos& collected, const DateTimeFilter* dates)
+      : PlotSink(filter, wider, counts, notPlotted, dates), collected_(collected) {}
 
  private:
   void Keep(const Qso& qso) override { collected_.Add(qso); }
@@ -99,6 +99,13 @@ std::vector<std::string> SummaryLines(const PlotPassCounts& c) {
       rule,
       line(" ", c.NotPlottedCount, " Not Plotted"),
   };
+}
+
+std::vector<std::string> DateSummaryLines(const PlotPassCounts& c) {
+  std::vector<std::string> lines{" " + std::to_string(c.OutsideDates) + " Outside The Dates"};
+  if (c.WithoutReadableDate > 0)
+    lines.push_back("   " + std::to_string(c.WithoutReadableDate) + " without a readable date");
+  return lines;
 }
 
 std::vector<std::string> SourceSummaryLines(const PlotPassCounts& c) {
@@ -166,6 +173,7 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   // the options dialog in the middle of the reading can change the rule half-way through the log.
   FilterOptionSet filter;
   CopyFilterTicks(ShownOptions(session).filter, filter);
+  const DateTimeFilter dates = ShownOptions(session).dates;
 
   session.plot.Clear();
   session.layers.markers.Clear();
@@ -180,8 +188,9 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   // With the Logger32 fields alone the pass counts what the standard fields would add, for the hint.
   const bool countWiderOption = result.positions == PositionFields::Logger32;
   const PositionResolver wider(PositionSourceOrder(PositionFields::Standard));
+  if (dates.Active()) source.alsoKeep = {"QSO_DATE", "TIME_ON"};
   PassSink sink(filter, countWiderOption ? &wider : nullptr, counts, session.stats.lstPfxNotPlotted,
-                collected);
+                collected, dates.Active() ? &dates : nullptr);
 
   const LogPassResult pass = RunLogPass(source, sink, work);
   counts.QsosRead = pass.counts.records;
@@ -226,6 +235,8 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   for (std::string& line : SummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
   if (result.positions != PositionFields::Logger32)
     for (std::string& line : SourceSummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
+  if (dates.Active())
+    for (std::string& line : DateSummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
 
   session.baseMapRefreshTimer.SetEnabled(false);
   if (session.hooks.repaintMap) session.hooks.repaintMap();

@@ -29,6 +29,9 @@ struct PlotPassCounts {
   // With the Logger32 fields alone: QSOs that passed the filter without a position that the standard fields
   // would have placed.
   std::int64_t StandardFieldsWouldPlace = 0;
+  // With a date filter: QSOs that passed the other rules but lie outside its span, and of them those whose
+  // date does not read.
+  std::int64_t OutsideDates = 0, WithoutReadableDate = 0;
 };
 
 enum class PlotPassEnd {
@@ -56,6 +59,8 @@ const std::string& CountryTableMissingMessage();
 // Logger32 fields alone: one for each source that placed a QSO ("   from grid squares: 812"); none when every
 // QSO was placed by the Logger32 fields.
 std::vector<std::string> SourceSummaryLines(const PlotPassCounts& counts);
+// The lines it adds with a date filter: the QSOs left out by it, and of them those without a readable date.
+std::vector<std::string> DateSummaryLines(const PlotPassCounts& counts);
 
 // The message that names the lines a field list lacks for an option (line breaks CR LF).
 std::string MissingPositionFieldsMessage(const std::vector<std::string_view>& missing);

@@ -8,15 +8,26 @@ namespace tolvane {
 
 namespace {
 constexpr std::uint8_t kStandardFieldsWouldPlace = 1;
+// Outside the date filter: counted by Take, on the pass's own thread, and left out.
+constexpr std::uint8_t kOutsideDates = 2, kWithoutReadableDate = 3;
 }  // namespace
 
 QsoVerdict PlotSink::Select(const Qso& qso, const QsoFieldValues& values) const {
   if (!QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, filter_)) return {};
+  if (dates_ != nullptr) {
+    const auto instant = QsoInstant(values.QsoDate, values.TimeOn);
+    if (!dates_->Passes(instant)) return {true, instant ? kOutsideDates : kWithoutReadableDate};
+  }
   const bool wouldPlace = !qso.Position && wider_ != nullptr && wider_->Resolve(values);
   return {true, wouldPlace ? kStandardFieldsWouldPlace : std::uint8_t{0}};
 }
 
 bool PlotSink::Take(const Qso& qso, std::uint8_t note) {
+  if (note == kOutsideDates || note == kWithoutReadableDate) {
+    ++counts_.OutsideDates;
+    if (note == kWithoutReadableDate) ++counts_.WithoutReadableDate;
+    return true;
+  }
   counts_.AnyQsoPassedFilter = true;
   if (qso.Position) {
     ++counts_.QsosPlotted;

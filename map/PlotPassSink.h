@@ -3,6 +3,7 @@
 #include "loginput/FilterOptions.h"
 #include "loginput/LogPass.h"
 #include "loginput/PositionResolver.h"
+#include "loginput/QsoTime.h"
 #include "map/PlotPass.h"
 #include "platform/Controls.h"
 
@@ -16,8 +17,8 @@ class PlotSink : public QsoSink {
   // `wider`: the standard fields, to count the QSOs they would place that the option left without a
   // position; none when the option reads more than the Logger32 fields.
   PlotSink(const FilterOptionSet& filter, const PositionResolver* wider, PlotPassCounts& counts,
-           ListBox& notPlotted)
-      : filter_(filter), wider_(wider), counts_(counts), notPlotted_(notPlotted) {}
+           ListBox& notPlotted, const DateTimeFilter* dates = nullptr)
+      : filter_(filter), wider_(wider), counts_(counts), notPlotted_(notPlotted), dates_(dates) {}
 
   // Passes the filter; notes whether the standard fields would place a QSO left without a position.
   QsoVerdict Select(const Qso& qso, const QsoFieldValues& values) const override;
@@ -35,6 +36,7 @@ class PlotSink : public QsoSink {
   const PositionResolver* wider_;
   PlotPassCounts& counts_;
   ListBox& notPlotted_;
+  const DateTimeFilter* dates_;  // none, or one that is active
 };
 
 }  // namespace tolvane

@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kAwardsUsage =
     "usage: tolvane-cli awards LOG [--settings PATH] [--projection azimuthal|miller]\n"
     "                          [--positions logger32|standard|country] [--band BAND] [--by-band]\n"
+    "                          [--from DATE] [--to DATE] [--hours HH-HH]\n"
     "\n"
     "Counts what the ADIF log LOG has worked and confirmed of each award - DXCC entities, CQ zones (WAZ),\n"
     "ITU zones, continents (WAC), US states (WAS), Canadian provinces and territories, Australian states\n"
@@ -35,12 +36,19 @@ constexpr const char* kAwardsUsage =
     "                                 the fields that place a QSO (default: the setting of the map)\n"
     "  --band BAND                    count the QSOs of this band only (\"20m\", any case)\n"
     "  --by-band                      then one table a band: the award's WORKED/CONFIRMED on each band\n"
+    "%DATES%"
     "  --help                         show this text\n"
     "\n"
     "Exit status: 0 the log was counted, 1 a file could not be read, 2 a usage error.\n";
 
+std::string AwardsUsage() {
+  std::string text = kAwardsUsage;
+  text.replace(text.find("%DATES%"), 7, kCliDatesUsage);
+  return text;
+}
+
 int Usage(std::ostream& err, const std::string& problem) {
-  return CliUsageError(err, "awards", kAwardsUsage, problem);
+  return CliUsageError(err, "awards", AwardsUsage().c_str(), problem);
 }
 
 void PrintTotals(std::ostream& out, const AwardTally& tally) {
@@ -74,11 +82,17 @@ int RunAwardsCommand(const std::vector<std::string>& args, std::ostream& out, st
                      const std::filesystem::path& programDir) {
   std::optional<std::string> log, settings, projection, positions, band;
   bool byBand = false;
+  CliDateSwitches dateSwitches;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
-      out << kAwardsUsage;
+      out << AwardsUsage();
       return 0;
+    }
+    std::optional<std::string> dateProblem;
+    if (dateSwitches.Take(args, i, dateProblem)) {
+      if (dateProblem) return Usage(err, *dateProblem);
+      continue;
     }
     if (a == "--by-band") {
       byBand = true;
@@ -105,6 +119,8 @@ int RunAwardsCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (positions && !(positionFields = ParsePositionFieldsName(*positions)))
     return Usage(err, "--positions takes logger32, standard or country, not '" + *positions + "'");
   if (band && band->empty()) return Usage(err, "--band takes a band such as 20m");
+  DateTimeFilter dates;
+  if (const auto problem = dateSwitches.Check(dates)) return Usage(err, *problem);
   if (settings) {
     if (const auto reason = UnreadableSettingsReason(*settings)) {
       err << "tolvane-cli awards: cannot read the settings file \"" << *settings << "\": " << *reason << "\n";
@@ -130,6 +146,7 @@ int RunAwardsCommand(const std::vector<std::string>& args, std::ostream& out, st
   job.positions = ShownPositionResolver(session);
   job.filter = &options.filter;
   job.band = band.value_or("");
+  job.dates = dates;
   AwardTally tally(ReadAwardRules(cli->settings), static_cast<int>(tables.countries->EntityCount()));
   const AwardPassResult result = CountAwards(job, tables, tally);
   if (!result.read) {

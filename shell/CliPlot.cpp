@@ -37,6 +37,7 @@ constexpr const char* kPlotUsage =
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
     "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3|letter|legal|tabloid]\n"
     "                        [--orientation landscape|portrait] [--home LAT,LON|LOCATOR]\n"
+    "                        [--from DATE] [--to DATE] [--hours HH-HH]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -97,7 +98,7 @@ constexpr const char* kLocateUsage =
 
 std::string PlotUsage() {
   std::string text = kPlotUsage;
-  text.replace(text.find("%AIDS%"), 6, kCliAidsUsage);
+  text.replace(text.find("%AIDS%"), 6, std::string(kCliAidsUsage) + kCliDatesUsage);
   return text;
 }
 
@@ -108,6 +109,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation,
       home;
   CliAidSwitches aids;
+  CliDateSwitches dateSwitches;
   const std::string usage = PlotUsage();
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -116,7 +118,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return 0;
     }
     std::optional<std::string> aidProblem;
-    if (aids.Take(args, i, aidProblem)) {
+    if (aids.Take(args, i, aidProblem) || dateSwitches.Take(args, i, aidProblem)) {
       if (aidProblem) return CliUsageError(err, "plot", usage.c_str(), *aidProblem);
       continue;
     }
@@ -172,6 +174,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   std::optional<double> grayLineTime;
   if (const auto problem = aids.Check(grayLineTime))
     return CliUsageError(err, "plot", usage.c_str(), *problem);
+  DateTimeFilter dates;
+  if (const auto problem = dateSwitches.Check(dates))
+    return CliUsageError(err, "plot", usage.c_str(), *problem);
   if ((page || orientation) && format != PictureFormat::Pdf)
     err << "tolvane-cli plot: " << PageIgnoredText(page, orientation, image.value_or(""));
   if (settings) {
@@ -207,6 +212,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     };
     if (pictureLost()) return 1;
     ApplyCliAids(session, aids, grayLineTime);
+    ShownOptions(session).dates = dates;
 
     PrepareCliMap(session);
 

@@ -47,6 +47,28 @@ bool CliAidSwitches::Take(const std::vector<std::string>& args, std::size_t& i,
   return true;
 }
 
+bool CliDateSwitches::Take(const std::vector<std::string>& args, std::size_t& i,
+                           std::optional<std::string>& problem) {
+  const std::string& a = args[i];
+  std::optional<std::string>* slot = a == "--from"    ? &from
+                                     : a == "--to"    ? &to
+                                     : a == "--hours" ? &hours
+                                                      : nullptr;
+  if (!slot) return false;
+  problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused);
+  return true;
+}
+
+std::optional<std::string> CliDateSwitches::Check(DateTimeFilter& filter) const {
+  filter = {};
+  std::string problem;
+  if (from && !(filter.from = ParseFilterInstant(*from, false, problem))) return "--from " + problem;
+  if (to && !(filter.to = ParseFilterInstant(*to, true, problem))) return "--to " + problem;
+  if (filter.from && filter.to && *filter.to <= *filter.from) return "--to comes before --from";
+  if (hours && !ParseHourRange(*hours, filter, problem)) return "--hours " + problem;
+  return std::nullopt;
+}
+
 std::optional<std::string> CliAidSwitches::Check(std::optional<double>& instant) const {
   instant.reset();
   if (!grayline) return std::nullopt;

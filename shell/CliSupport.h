@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "loginput/QsoTime.h"
+
 // Pieces the tolvane-cli commands share: usage errors, "--name VALUE" options and the numbers they take.
 namespace tolvane {
 
@@ -60,6 +62,20 @@ inline constexpr const char* kCliAidsUsage =
     "                                 or 1,000 miles when Miles of [Globals] is on)\n"
     "  --grid                         draw the Maidenhead fields and, where they are 12 pixels wide, "
     "squares\n";
+
+// The date filter's switches of plot and awards: --from, --to (YYYY-MM-DD[THH:MMZ], UTC) and --hours HH-HH.
+struct CliDateSwitches {
+  std::optional<std::string> from, to, hours;
+  bool Take(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& problem);
+  // The filter they give, or the usage problem.
+  std::optional<std::string> Check(DateTimeFilter& filter) const;
+};
+inline constexpr const char* kCliDatesUsage =
+    "  --from YYYY-MM-DD[THH:MMZ]     only QSOs from that UTC day (its start) or minute on; QSOs whose\n"
+    "                                 QSO_DATE does not read are left out by any date switch\n"
+    "  --to YYYY-MM-DD[THH:MMZ]       only QSOs up to the end of that UTC day, or that minute\n"
+    "  --hours HH-HH                  only QSOs of those UTC hours of the day (\"00-06\"; \"22-02\" runs\n"
+    "                                 past midnight)\n";
 
 struct LatLon {
   double lat, lon;

@@ -181,7 +181,7 @@ TEST_F(AwardCreditTest, ALogCountsTheSameFromItsFieldsAsFromItsPositions) {
   HeadlessToolkit toolkit;
   auto count = [&](const std::string& log) {
     AwardTally tally;
-    AwardPassJob job{log, dir.Path(), &toolkit, PositionResolver(), nullptr, ""};
+    AwardPassJob job{log, dir.Path(), &toolkit, PositionResolver(), nullptr, "", {}};
     const AwardPassResult result = CountAwards(job, *tables_, tally);
     EXPECT_TRUE(result.read) << result.error;
     EXPECT_EQ(result.counted, 6);
@@ -206,7 +206,7 @@ TEST_F(AwardCreditTest, ALogCountsTheSameFromItsFieldsAsFromItsPositions) {
   // Only the band asked for.
   AwardTally twenty;
   AwardPassJob job{
-      (dir.Path() / "fields.adi").string(), dir.Path(), &toolkit, PositionResolver(), nullptr, "20m"};
+      (dir.Path() / "fields.adi").string(), dir.Path(), &toolkit, PositionResolver(), nullptr, "20m", {}};
   EXPECT_EQ(CountAwards(job, *tables_, twenty).counted, 2);
 }
 
