@@ -144,7 +144,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
       return 1;
     }
     Session& session = cli->session;
-    if (!home && RefuseUnusableHome(session, "basemap", err)) return 2;
+    if (!home && RefuseUnusableHome(session.settings, "basemap", err)) return 2;
     if (home) {
       session.WriteIniString("Globals", "Latitude", home->substr(0, home->find(',')));
       session.WriteIniString("Globals", "Longitude", home->substr(home->find(',') + 1));

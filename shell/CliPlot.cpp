@@ -197,7 +197,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     auto cli = MakeCliSession(programDir, settings, projection, err);
     Session& session = cli->session;
-    if (!homePoint && RefuseUnusableHome(session, "plot", err)) return 2;
+    if (!homePoint && RefuseUnusableHome(session.settings, "plot", err)) return 2;
     const bool homeGiven = ApplyCliHome(session, homePoint);
     const bool disc = session.frame.Facts().disc;
     if (!width && format == PictureFormat::Pdf) pixels = FittingMapWidth(pdfPage, disc);

@@ -118,7 +118,7 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
   RunStartUp(s, StartUpWindows{}, options);
   // The window program's statistics window would load the colours of the projection on screen when it opens;
   // the plot of tolvane-cli draws with those.
-  LoadButtonColours(s, s.frame.Facts().section, true);
+  LoadButtonColours(s.stats, s.settings, s.frame.Facts().section, true);
   return cli;
 }
 
@@ -162,13 +162,13 @@ bool ApplyCliHome(Session& session, const std::optional<LatLon>& home) {
   return true;
 }
 
-bool RefuseUnusableHome(const Session& session, const char* command, std::ostream& err) {
-  if (HomeInSettingsIsUsable(session.settings)) return false;
+bool RefuseUnusableHome(const IniFile& settings, const char* command, std::ostream& err) {
+  if (HomeInSettingsIsUsable(settings)) return false;
   err << "tolvane-cli " << command
       << ": the home position of the settings is missing: Latitude and Longitude of [Globals] must be "
          "numbers within -90..90 and -180..180, not \""
-      << session.ReadIniString("Globals", "Latitude") << "\" and \""
-      << session.ReadIniString("Globals", "Longitude") << "\"\n";
+      << settings.ReadIniString("Globals", "Latitude", "") << "\" and \""
+      << settings.ReadIniString("Globals", "Longitude", "") << "\"\n";
   return true;
 }
 

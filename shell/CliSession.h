@@ -37,7 +37,7 @@ std::unique_ptr<CliSession> MakeCliSession(const std::filesystem::path& programD
 
 // When the home position of the settings is no place on the earth (HomeInSettingsIsUsable), prints so for
 // `command` and returns true: the command then ends with the usage status 2.
-bool RefuseUnusableHome(const Session& session, const char* command, std::ostream& err);
+bool RefuseUnusableHome(const IniFile& settings, const char* command, std::ostream& err);
 
 // --home of plot and live: LAT,LON in decimal degrees, or a Maidenhead locator of 4 to 10 characters, taken
 // at the centre of its square.

@@ -27,7 +27,7 @@ const std::pair<const char*, const char*> kColourDefaults[] = {
 };
 
 // `count` keys are written; a later band box's key is reset only where the file has it.
-void WriteGroupDefaults(Session& s, const char* section, const GroupKeys& g, int boxes) {
+void WriteGroupDefaults(IniFile& s, const char* section, const GroupKeys& g, int boxes) {
   for (int i = 0; i < boxes; ++i) {
     const std::string key = g.prefix + std::to_string(i);
     if (i < g.count || !s.ReadIniString(section, key, "").empty())
@@ -35,15 +35,15 @@ void WriteGroupDefaults(Session& s, const char* section, const GroupKeys& g, int
   }
 }
 
-void WriteFilterDefaults(Session& s, const char* section) {
+void WriteFilterDefaults(IniFile& s, const char* section) {
   for (const GroupKeys& g : kGroups) WriteGroupDefaults(s, section, g, g.count);
 }
 
-void WriteColourDefaults(Session& s, const char* section) {
+void WriteColourDefaults(IniFile& s, const char* section) {
   for (const auto& [key, value] : kColourDefaults) s.WriteIniString(section, key, value);
 }
 
-void CreationPass(Session& s) {
+void CreationPass(IniFile& s) {
   s.WriteIniString("Globals", "MyCall", "");
   s.WriteIniString("Globals", "Latitude", "0");
   s.WriteIniString("Globals", "Longitude", "0");
@@ -71,13 +71,13 @@ void CreationPass(Session& s) {
 }
 
 // Writes `value` when the key is missing or empty; returns the value found (empty when it was missing).
-std::string Complete(Session& s, const char* section, const char* key, const char* value) {
+std::string Complete(IniFile& s, const char* section, const char* key, const char* value) {
   std::string found = s.ReadIniString(section, key, "");
   if (found.empty()) s.WriteIniString(section, key, value);
   return found;
 }
 
-void CompleteFilterGroups(Session& s, const char* section, FilterOptionSet& filter) {
+void CompleteFilterGroups(IniFile& s, const char* section, FilterOptionSet& filter) {
   for (const GroupKeys& g : kGroups) {
     const std::string key0 = std::string(g.prefix) + "0";
     CheckGroup& group = filter.*(g.group);
@@ -90,7 +90,8 @@ void CompleteFilterGroups(Session& s, const char* section, FilterOptionSet& filt
   }
 }
 
-void CompletionPass(Session& s, GoogleOptionsDialog& google) {
+void CompletionPass(IniFile& s, FilterOptionSet& gcFilter, FilterOptionSet& mcFilter,
+                    GoogleOptionsDialog& google) {
   Complete(s, "Globals", "Latitude", "0");
   Complete(s, "Globals", "Longitude", "0");
   Complete(s, "Globals", "GCHeight", "8000");
@@ -105,7 +106,7 @@ void CompletionPass(Session& s, GoogleOptionsDialog& google) {
   const std::string call = Complete(s, "GoogleMapOptions", "Call", "1");
   google.chkCall.SetValue(call.empty() ? 1 : ParseCheckState(call));
 
-  CompleteFilterGroups(s, "GCMapOptions", s.gcOptions.filter);
+  CompleteFilterGroups(s, "GCMapOptions", gcFilter);
   Complete(s, "GCMapOptions", "ShowComp", "True");
   Complete(s, "GCMapOptions", "15Deg", "True");
   Complete(s, "GCMapOptions", "45Deg", "False");
@@ -114,7 +115,7 @@ void CompletionPass(Session& s, GoogleOptionsDialog& google) {
   for (const auto& [key, value] : kColourDefaults) Complete(s, "GCMapOptions", key, value);
   Complete(s, "GCMapOptions", "Line", "1");
 
-  CompleteFilterGroups(s, "MCMapOptions", s.mcOptions.filter);
+  CompleteFilterGroups(s, "MCMapOptions", mcFilter);
   Complete(s, "MCMapOptions", "ShowMe", "True");
   Complete(s, "MCMapOptions", "Marker", "Large");
   for (const auto& [key, value] : kColourDefaults) Complete(s, "MCMapOptions", key, value);
@@ -125,10 +126,10 @@ void CompletionPass(Session& s, GoogleOptionsDialog& google) {
 
 void LoadSettings(Session& session, GoogleOptionsDialog& googleOptions) {
   if (!session.settings.Exists()) {
-    CreationPass(session);
+    CreationPass(session.settings);
     ReadPositionsOption(session.settings, session.positionsFrom);
   } else {
-    CompletionPass(session, googleOptions);
+    CompletionPass(session.settings, session.gcOptions.filter, session.mcOptions.filter, googleOptions);
     // Never completed: without the key the default holds, and a file stays as it was.
     SelectPositionFields(session.positionsFrom, TakeOverOldPositionsKeys(session.settings));
   }

@@ -49,10 +49,11 @@ CommandLine ParseCommandLine(const std::string& argumentString) {
   return CommandLine{SettingsFileName(argumentString), ""};
 }
 
-void LoadButtonColours(Session& session, const char* section, bool includeMeridian) {
-  for (ColourButton* b : session.stats.Buttons()) {
-    if (b == &session.stats.cmdMeridian && !includeMeridian) continue;
-    if (const auto c = ParseColour(session.ReadIniString(section, b->SettingsKey(), "")))
+void LoadButtonColours(StatsWindowState& window, const IniFile& settings, const char* section,
+                       bool includeMeridian) {
+  for (ColourButton* b : window.Buttons()) {
+    if (b == &window.cmdMeridian && !includeMeridian) continue;
+    if (const auto c = ParseColour(settings.ReadIniString(section, b->SettingsKey(), "")))
       b->SetBackColour(*c);
   }
 }
@@ -111,7 +112,7 @@ StartUpResult RunStartUp(Session& s, const StartUpWindows& windows, const StartU
     ReloadBaseMap(s);
     s.MapReady = true;
   }
-  LoadButtonColours(s, "GCMapOptions", false);
+  LoadButtonColours(s.stats, s.settings, "GCMapOptions", false);
   if (windows.showMainWindow) windows.showMainWindow();
   return StartUpResult{firstRun, false};
 }

@@ -67,6 +67,7 @@ void RunShutdown(Session& session, int windowWidthTwips, int windowHeightTwips);
 
 // Copies ConfirmedColor, WorkedColor, HeardColor, QTHColor, OutlineColor and LineColor of a section into the
 // colour buttons; an empty or unreadable value leaves a button's colour.
-void LoadButtonColours(Session& session, const char* section, bool includeMeridian);
+void LoadButtonColours(StatsWindowState& window, const IniFile& settings, const char* section,
+                       bool includeMeridian);
 
 }  // namespace tolvane
