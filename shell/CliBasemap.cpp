@@ -162,7 +162,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
     const auto noMemory = [&](const RasterSurface& picture) {
       if (!picture.Image().isNull()) return false;
-      err << "tolvane-cli basemap: " << NotEnoughMemoryToDrawText(w, disc ? w : w / 2) << "\n";
+      err << "tolvane-cli basemap: " << NotEnoughMemoryToDrawText(w, PictureHeightFor(shown, w)) << "\n";
       return true;
     };
     if (noMemory(session.baseCanvas)) return 1;
