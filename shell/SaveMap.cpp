@@ -258,8 +258,9 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
       pdf ? PageCaptionLines(session, when) : std::vector<std::string>{};
   const PdfPage page{.paper = choice->paper, .portrait = choice->portrait};
   session.toolkit.SetBusyPointer(true);
+  std::string reason;
   // Pens, markers and labels grow with the picture as the caption does.
-  const bool saved = WriteVectorMap(session, layers, *format, path, width, page, pageCaption,
+  const bool saved = WriteVectorMap(session, layers, *format, path, width, page, reason, pageCaption,
                                     shown.DeviceScale() * width / shownWidth);
   session.toolkit.SetBusyPointer(false);
   if (saved) {
@@ -267,9 +268,9 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
     ReportSaved(session, path);
     return;
   }
-  session.toolkit.ShowMessage(
-      "The map could not be saved as " + path + kCrLf + "The file could not be written.",
-      MessageStyle::OkExclamation);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+  session.toolkit.ShowMessage("The map could not be saved as " + path + kCrLf + reason + ".",
+                              MessageStyle::OkExclamation);
 }
 
 void SaveMap(Session& session, const std::function<std::tm()>& clock) {
