@@ -67,7 +67,8 @@ PixelRect FitAspect(int areaWidth, int areaHeight, int aspectWidth, int aspectHe
   return PixelRect{(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
 }
 
-WindowPlace PlaceOnScreens(WindowPlace place, const std::vector<PixelRect>& screens, int frame, int titleHeight) {
+WindowPlace PlaceOnScreens(WindowPlace place, const std::vector<PixelRect>& screens, int frame,
+                           int titleHeight) {
   if (screens.empty()) return place;
   const PixelRect* screen = &screens.front();
   std::int64_t best = 0;

@@ -36,6 +36,7 @@ PixelRect FitAspect(int areaWidth, int areaHeight, int aspectWidth, int aspectHe
 // on the screen that holds most of the saved rectangle, shrunk to fit inside that screen with `frame`
 // pixels of the window manager's frame on each side and `titleHeight` above it, and moved inside it. A
 // rectangle on no screen (a monitor unplugged since) goes to the middle of the first screen.
-WindowPlace PlaceOnScreens(WindowPlace place, const std::vector<PixelRect>& screens, int frame, int titleHeight);
+WindowPlace PlaceOnScreens(WindowPlace place, const std::vector<PixelRect>& screens, int frame,
+                           int titleHeight);
 
 }  // namespace tolvane

@@ -1,8 +1,8 @@
 #include "windows/Application.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QWindow>
@@ -175,15 +175,17 @@ void Application::InstallHooks() {
   // The program never sizes or moves its own window once it shows: these place the first window only (the
   // size of the projection shown, when no place of the window was saved).
   h.setMainWindowHeight = [this](int twips) {
-    if (!main_->isVisible()) firstSize_ = QSize(TwipsToPixels(twips), TwipsToPixels(twips));
+    const int chrome = main_->height() - main_->ClientSize().height();
+    const int height = TwipsToPixels(twips);
+    if (!main_->isVisible()) firstSize_ = QSize(std::max(1, height - chrome), height);
   };
   h.setMainWindowWidth = [this](int twips) {
-    if (!main_->isVisible())
-      firstSize_ = QSize(TwipsToPixels(twips), std::max(1, TwipsToPixels(twips) / 2));
+    const int width = TwipsToPixels(twips);
+    if (!main_->isVisible()) firstSize_ = QSize(width, std::max(1, width / 2));
   };
-  // Hiding the window while the projection switches would hand it back to the window manager (which may
-  // place it anew): it stops painting instead.
-  h.setMainWindowVisible = [this](bool visible) { main_->setUpdatesEnabled(visible); };
+  // The window stays shown while the projection switches: hiding it would hand it back to the window manager,
+  // which may place it anew and take it out of the maximized state.
+  h.setMainWindowVisible = [](bool) {};
   h.centreMainWindow = [] {};
   h.fitWindowToProjection = [this] { ResizeNormal(); };
   h.repaintMap = [this] { main_->Picture()->update(); };
@@ -232,15 +234,15 @@ void Application::PlaceFirstWindow() {
       const QRect a = screen->availableGeometry();
       screens.push_back(PixelRect{a.x(), a.y(), a.width(), a.height()});
     }
-  const std::optional<WindowPlace> saved = ParseWindowPlace(session_.ReadIniString("Globals", kWindowPlaceKey));
+  const std::optional<WindowPlace> saved =
+      ParseWindowPlace(session_.ReadIniString("Globals", kWindowPlaceKey));
   WindowPlace place;
   if (saved) {
     place = *saved;
   } else {
-    // A first start: the projection's size of the settings, under the menu bar and above the status line.
-    const int chrome = main_->height() - main_->ClientSize().height();
+    // A first start: the projection's window size of the settings.
     const QSize size = firstSize_.isValid() ? firstSize_ : QSize(533, 533);
-    place.normal = PixelRect{0, 0, size.width(), size.height() + chrome};
+    place.normal = PixelRect{0, 0, size.width(), size.height()};
     place.normal.x = screens.empty() ? 0 : screens.front().x - 100000;  // on no screen: centred
   }
   // Room for a usual frame and title bar, which the window manager adds outside this rectangle.
@@ -290,7 +292,8 @@ void Application::Unload() {
   if (session_.running != LongWork::None) session_.AbortRequested = true;
   live_->Stop();
   // The normal rectangle without the window manager's frame (the one setGeometry gives back), and the state.
-  const QRect normal = main_->isMaximized() || main_->isFullScreen() ? main_->normalGeometry() : main_->geometry();
+  const QRect normal =
+      main_->isMaximized() || main_->isFullScreen() ? main_->normalGeometry() : main_->geometry();
   if (normal.isValid() && !main_->isMinimized()) {
     WindowPlace place;
     place.normal = PixelRect{normal.x(), normal.y(), normal.width(), normal.height()};

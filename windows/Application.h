@@ -93,7 +93,7 @@ class Application : public QObject {
   int runningObserver_ = 0;  // greys the menus while long work runs
   std::map<MenuId, std::function<void()>> commands_;
   int exclusiveDepth_ = 0;
-  QSize firstSize_;  // the client size start-up asked for (no saved place)
+  QSize firstSize_;  // the window size start-up asked for (used when no place was saved)
   std::string waitingLog_;
   std::string engineTitle_;
   bool started_ = false;

@@ -8,9 +8,9 @@ namespace {
 using State = WindowPlace::State;
 
 TEST(WindowPlace, ReadsBackWhatItWritesAndRefusesAnythingElse) {
-  for (const WindowPlace& p : {WindowPlace{{10, 20, 800, 600}, State::Normal},
-                               WindowPlace{{-1600, 0, 1200, 900}, State::Maximized},
-                               WindowPlace{{0, 0, 1, 1}, State::FullScreen}}) {
+  for (const WindowPlace& p :
+       {WindowPlace{{10, 20, 800, 600}, State::Normal}, WindowPlace{{-1600, 0, 1200, 900}, State::Maximized},
+        WindowPlace{{0, 0, 1, 1}, State::FullScreen}}) {
     const std::string text = FormatWindowPlace(p);
     SCOPED_TRACE(text);
     EXPECT_EQ(ParseWindowPlace(text), p);
@@ -27,12 +27,12 @@ TEST(WindowPlace, TheLargestShapeThatFitsIsCentred) {
     int areaWidth, areaHeight, aspectWidth, aspectHeight;
     PixelRect expected;
   } cases[] = {
-      {800, 600, 1, 1, {100, 0, 600, 600}},   // square in a wide area
-      {500, 780, 1, 1, {0, 140, 500, 500}},   // square in a tall area
-      {800, 600, 2, 1, {0, 100, 800, 400}},   // 2:1, width leads
-      {1600, 500, 2, 1, {300, 0, 1000, 500}}, // 2:1, height leads
-      {801, 600, 2, 1, {0, 100, 800, 400}},   // odd width: whole 2:1, one pixel spare
-      {1, 1, 2, 1, {0, 0, 2, 1}},             // never nothing
+      {800, 600, 1, 1, {100, 0, 600, 600}},    // square in a wide area
+      {500, 780, 1, 1, {0, 140, 500, 500}},    // square in a tall area
+      {800, 600, 2, 1, {0, 100, 800, 400}},    // 2:1, width leads
+      {1600, 500, 2, 1, {300, 0, 1000, 500}},  // 2:1, height leads
+      {801, 600, 2, 1, {0, 100, 800, 400}},    // odd width: whole 2:1, one pixel spare
+      {1, 1, 2, 1, {0, 0, 2, 1}},              // never nothing
       {0, 600, 1, 1, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {

@@ -100,9 +100,7 @@ class MapFillsWindowTest : public ::testing::Test {
 
 TEST_F(MapFillsWindowTest, TheMapFillsTheClientAreaAtEverySizeOnBothMaps) {
   Start();
-  const struct {
-    int width, height;
-  } sizes[] = {{800, 600}, {500, 780}, {760, 330}, {431, 431}, {1001, 523}};
+  const struct { int width, height; } sizes[] = {{800, 600}, {500, 780}, {760, 330}, {431, 431}, {1001, 523}};
   for (const bool disc : {true, false}) {
     if (!disc) Trigger(MenuId::Miller);
     ASSERT_EQ(session_.frame.Facts().disc, disc);
