@@ -155,11 +155,9 @@ void RegisterCompanionWindows(Application& app) {
   // Exit is the window's close: the unload stores the window size and closes every other window.
   app.RegisterCommand(MenuId::Exit, [&app] { app.Main().close(); });
   app.RegisterCommand(MenuId::FullScreen, [&app] {
+    // Leaving full screen returns to the state before it: a maximized window stays maximized.
     MainWindow& main = app.Main();
-    if (main.isFullScreen())
-      main.showNormal();
-    else
-      main.showFullScreen();
+    main.setWindowState(main.windowState() ^ Qt::WindowFullScreen);
   });
 
   ShellHooks& h = s.hooks;
