@@ -210,8 +210,8 @@ void Application::ResizeNormal() {
   const QSize client = main_->ClientSize();
   if (client.width() <= 0 || client.height() <= 0) return;
   // The map as large as the client area allows, in its projection's shape (the picture centres it).
-  const bool disc = session_.frame.Facts().disc;
-  const PixelRect shown = FitAspect(client.width(), client.height(), disc ? 1 : 2, 1);
+  const bool square = session_.frame.Facts().shape == PictureShape::Square;
+  const PixelRect shown = FitAspect(client.width(), client.height(), square ? 1 : 2, 1);
   // The picture has the screen's own pixels: the size shown times the device pixel ratio.
   const double ratio = main_->Picture()->devicePixelRatioF();
   const auto devicePixels = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };

@@ -70,12 +70,12 @@ class MapFillsWindowTest : public ::testing::Test {
   }
   // The map drawn over the picture widget: as large as the widget allows in the projection's shape,
   // centred, and drawn at its shown size (the visible map has the screen's pixels of that size).
-  void ExpectMapFillsThePicture(bool disc) {
+  void ExpectMapFillsThePicture(bool square) {
     const MapPicture& picture = *Main().Picture();
     const QRectF map = picture.MapRect();
     const int w = picture.width(), h = picture.height();
     EXPECT_EQ(picture.size(), Main().ClientSize()) << "the picture is the client area";
-    if (disc) {
+    if (square) {
       EXPECT_EQ(map.width(), std::min(w, h));
       EXPECT_EQ(map.height(), map.width());
     } else {
@@ -101,14 +101,15 @@ class MapFillsWindowTest : public ::testing::Test {
 TEST_F(MapFillsWindowTest, TheMapFillsTheClientAreaAtEverySizeOnBothMaps) {
   Start();
   const struct { int width, height; } sizes[] = {{800, 600}, {500, 780}, {760, 330}, {431, 431}, {1001, 523}};
-  for (const bool disc : {true, false}) {
-    if (!disc) Trigger(MenuId::Miller);
-    ASSERT_EQ(session_.frame.Facts().disc, disc);
+  for (const bool square : {true, false}) {
+    if (!square) Trigger(MenuId::Miller);
+    ASSERT_EQ(session_.frame.Facts().shape == PictureShape::Square, square);
     for (const auto& size : sizes) {
-      SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + (disc ? " disc" : ""));
+      SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) +
+                   (square ? " square" : ""));
       Resize(size.width, size.height);
       EXPECT_EQ(Main().size(), QSize(size.width, size.height)) << "the window keeps the size it was given";
-      ExpectMapFillsThePicture(disc);
+      ExpectMapFillsThePicture(square);
     }
   }
 }
@@ -121,7 +122,7 @@ TEST_F(MapFillsWindowTest, CommandsNeverChangeTheWindowsSize) {
   struct Step {
     const char* what;
     MenuId id;
-    bool disc;
+    bool square;
   };
   const Step steps[] = {
       {"Load ADIF", MenuId::LoadADIF, true},  {"relief on", MenuId::Topo, true},
@@ -144,7 +145,7 @@ TEST_F(MapFillsWindowTest, CommandsNeverChangeTheWindowsSize) {
       EXPECT_EQ(Main().geometry(), before);
       EXPECT_EQ(Main().isMaximized(), maximized);
       EXPECT_TRUE(Main().isVisible());
-      ExpectMapFillsThePicture(step.disc);
+      ExpectMapFillsThePicture(step.square);
     }
   }
 }
