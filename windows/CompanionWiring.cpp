@@ -52,7 +52,8 @@ class Companions : public QObject {
     const StatisticsPlacement p = PlaceStatisticsWindow(
         WindowFrame{mainFrame.x(), mainFrame.y(), mainFrame.width(), mainFrame.height()}, statsWidth,
         screen.x(), screen.width());
-    main.move(static_cast<int>(p.mainLeft), mainFrame.y());
+    // A maximized or full-screen window stays where it is: moving it would take it out of that state.
+    if (!main.isMaximized() && !main.isFullScreen()) main.move(static_cast<int>(p.mainLeft), mainFrame.y());
     StatsWindow* stats = Stats();
     stats->resize(std::max(1, p.stats.width - frameWidth), std::max(1, p.stats.height - frameHeight));
     stats->move(p.stats.left, p.stats.top);

@@ -148,6 +148,11 @@ TEST_F(MapFillsWindowTest, CommandsNeverChangeTheWindowsSize) {
       ExpectMapFillsThePicture(step.square);
     }
   }
+  // The statistics window opens beside a maximized window without moving it.
+  const QRect maximized = Main().geometry();
+  Trigger(MenuId::ViewStats);
+  EXPECT_EQ(Main().geometry(), maximized);
+  EXPECT_TRUE(Main().isMaximized());
 }
 
 TEST_F(MapFillsWindowTest, ThePlaceIsRememberedAndAPlaceOffTheScreensComesBackOntoOne) {
