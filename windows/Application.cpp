@@ -124,7 +124,9 @@ void Application::LoadLog(const std::string& path) {
 }
 
 void Application::TakeHandOver(const std::string& log) {
-  if (main_->isMinimized()) main_->showNormal();
+  // Back from the task bar in the state it had there (a maximized window stays maximized).
+  if (main_->isMinimized())
+    main_->setWindowState((main_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   main_->raise();
   main_->activateWindow();
   LoadLog(log);
