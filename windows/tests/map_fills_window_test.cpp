@@ -63,6 +63,8 @@ class MapFillsWindowTest : public ::testing::Test {
   void WaitForQuiet() {
     QTest::qWait(Application::kResizeSettleMs + 100);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app_->LongWorkRunning(); }, 20000));
+    // A slow machine (the sanitizer build) may draw the settled size a little later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session_.layers.shownBaseMap.stretched; }, 5000));
   }
   void Resize(int width, int height) {
     Main().resize(width, height);
