@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
@@ -29,7 +30,13 @@ int main(int argc, char** argv) {
   QStringList args = QCoreApplication::arguments();
   args.removeFirst();
   const tolvane::CommandLine command =
-      tolvane::ParseCommandLine(args.join(QLatin1Char(' ')).toLocal8Bit().toStdString());
+      tolvane::ParseCommandLine(args.join(QLatin1Char(' ')).toLocal8Bit().toStdString(), folders.settings);
+  if (!command.refused.empty()) {
+    // Nothing is read or written: no settings file is made after an argument that is none.
+    std::fprintf(stderr, "tolvane: %s\n", command.refused.c_str());
+    QMessageBox::warning(nullptr, QStringLiteral("Tolvane"), QString::fromLocal8Bit(command.refused));
+    return 2;
+  }
   const std::filesystem::path settingsPath = folders.settings / command.settingsFile;
 
   // A program on these settings runs already: it takes the log, and this one ends before touching the file.

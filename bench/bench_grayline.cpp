@@ -5,6 +5,7 @@
 
 #include "map/GrayLineOverlay.h"
 #include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "map/SolarPosition.h"
 #include "platform/RasterSurface.h"
 
@@ -28,10 +29,11 @@ void Shade(benchmark::State& state, bool azimuthal) {
   RasterSurface& s = Picture();
   MapGeometryState geo;
   SetHomeReference(geo, 42.36f, -71.06f);
+  const auto projection = (azimuthal ? AzimuthalMap() : MillerMap()).make(geo);
   // 2024-06-20 20:51 UTC, the June solstice.
   const SunPosition sun = SunPositionAt(1718916660);
   for (auto _ : state) {
-    DrawGrayLine(s, geo, azimuthal, sun);
+    DrawGrayLine(s, *projection, sun);
     benchmark::ClobberMemory();
   }
 }

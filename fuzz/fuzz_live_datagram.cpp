@@ -1,6 +1,7 @@
 // A datagram of the live map: the first byte chooses the protocol (even: the binary messages, odd: ADIF
 // text), the rest is the datagram. Beyond "no crash": a dropped or QSO-less datagram gives no record, every
-// record is one line ending in <EOR> with a call, and its duplicate key can be taken.
+// record is one line ending in <EOR> with a call, its duplicate key can be taken, and a bounded duplicate
+// filter keeps the newest keys.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParseRecord(std::string_view(r), table);
     if (TrimBlanks(table.FieldValue(1)).empty()) Fail("a record without a call");
     if (LiveQsoKey(r).empty()) Fail("an empty key");
+    // A small filter kept across inputs, so that its oldest keys leave it all the time.
+    static LiveDuplicateFilter seen(8);
+    static_cast<void>(seen.FirstTime(r));
+    if (seen.FirstTime(r)) Fail("the newest key was forgotten");
+    if (seen.Size() > 8) Fail("the filter holds more than its limit");
   }
   return 0;
 }

@@ -43,4 +43,30 @@ std::string LiveQsoKey(std::string_view recordText) {
   return key;
 }
 
+bool LiveDuplicateFilter::FirstTime(std::string_view recordText) {
+  std::string key = LiveQsoKey(recordText);
+  if (seen_.count(key)) return false;
+  order_.push_back(std::move(key));
+  seen_.insert(order_.back());
+  Trim();
+  return true;
+}
+
+void LiveDuplicateFilter::Clear() {
+  seen_.clear();
+  order_.clear();
+}
+
+void LiveDuplicateFilter::SetLimit(std::size_t limit) {
+  limit_ = limit == 0 ? 1 : limit;
+  Trim();
+}
+
+void LiveDuplicateFilter::Trim() {
+  while (order_.size() > limit_) {
+    seen_.erase(order_.front());
+    order_.pop_front();
+  }
+}
+
 }  // namespace tolvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -13,15 +15,22 @@ namespace tolvane {
 // ADIF and as mode FT4 in their field message, and send both for every QSO.
 std::string LiveQsoKey(std::string_view recordText);
 
-// The QSOs received so far, by key.
+// The QSOs received so far, by key; at most `limit` of them: beyond it, the oldest is forgotten first.
 class LiveDuplicateFilter {
  public:
-  // True the first time a key is seen.
-  bool FirstTime(std::string_view recordText) { return seen_.insert(LiveQsoKey(recordText)).second; }
-  void Clear() { seen_.clear(); }
+  explicit LiveDuplicateFilter(std::size_t limit = 1000000) : limit_(limit) {}
+  // True the first time a key is seen (or the first time since it was forgotten).
+  bool FirstTime(std::string_view recordText);
+  void Clear();
+  void SetLimit(std::size_t limit);
+  std::size_t Size() const { return order_.size(); }
 
  private:
-  std::unordered_set<std::string> seen_;
+  void Trim();
+
+  std::size_t limit_;
+  std::deque<std::string> order_;              // the keys, oldest first; the set views them
+  std::unordered_set<std::string_view> seen_;  // a deque's elements stay where they are
 };
 
 }  // namespace tolvane

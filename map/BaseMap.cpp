@@ -217,11 +217,7 @@ void PaintBaseMap(MapSession& session, RasterSurface& canvas, long long& dateLin
   canvas.SetForeColour(colours::kBlack);
   canvas.SetPenWidth(1);
 
-  if (facts.disc) {
-    const double radius = session.mapGeometry.MapRadius;
-    canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
-    canvas.Circle(0, 0, radius);
-  }
+  facts.drawOutline(canvas, session.mapGeometry);
   FloodFillAt(ClassicCanvasFactors(canvas).x * 333, ClassicCanvasFactors(canvas).y * 333, land, canvas);
   DrawCoastlines(session, canvas, dateLineMemory, yield);
   PaintWater(session, canvas);
@@ -233,7 +229,7 @@ void PaintBaseMap(MapSession& session, RasterSurface& canvas, long long& dateLin
     FloodFillAt(ice->x, ice->y, kIceColour, canvas);
 
   relief();
-  if (facts.disc) FloodFillAt(1, 1, kOutsideDiscColour, canvas);
+  if (facts.outsideColour) FloodFillAt(1, 1, *facts.outsideColour, canvas);
 }
 
 }  // namespace

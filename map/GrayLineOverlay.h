@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/MapSession.h"
+#include "map/Projection.h"
 #include "map/SolarPosition.h"
 #include "platform/RasterSurface.h"
 
@@ -13,9 +13,8 @@ namespace tolvane {
 constexpr double kNightShade = 0.5;
 double NightShadeAt(double altitudeDegrees);
 
-// Shades `surface` (in the map units of its scale; `azimuthal` selects the projection, around the home of
-// `geo`) for the sun at `sun`. Pixels off the azimuthal disc are left alone.
-void DrawGrayLine(RasterSurface& surface, const MapGeometryState& geo, bool azimuthal,
-                  const SunPosition& sun);
+// Shades `surface` (in the map units of its scale, on `projection`) for the sun at `sun`. Pixels that show no
+// place (off the azimuthal disc) are left alone.
+void DrawGrayLine(RasterSurface& surface, const Projection& projection, const SunPosition& sun);
 
 }  // namespace tolvane

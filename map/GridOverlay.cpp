@@ -10,8 +10,7 @@
 #include "map/GreatCircle.h"
 #include "map/MapGeometry.h"
 #include "map/Projection.h"
-#include "map/projections/AzimuthalEquidistant.h"
-#include "map/projections/Miller.h"
+#include "map/ProjectionTable.h"
 #include "platform/Twips.h"
 
 namespace tolvane {
@@ -31,27 +30,26 @@ FontSpec LabelFont(const DrawingSurface& surface) {
 // A line of constant latitude or longitude, sampled every `step` degrees: broken where the azimuthal map does
 // not place a sample, and where two neighbours land far apart (around the antipodal cap, where one step of
 // the sphere crosses the disc).
-void DrawGeoLine(DrawingSurface& s, const Projection& projection, bool azimuthal, bool meridian, double fixed,
-                 double from, double to, double step) {
+void DrawGeoLine(DrawingSurface& s, const Projection& projection, const GridRules& rules, bool meridian,
+                 double fixed, double from, double to, double step) {
   std::optional<MapPoint> last;
   const int n = static_cast<int>(std::ceil((to - from) / step));
   for (int i = 0; i <= n; ++i) {
     const double v = i == n ? to : from + i * step;
     const std::optional<MapPoint> p = meridian ? projection.Forward(v, fixed) : projection.Forward(fixed, v);
-    if (p && last && (!azimuthal || std::hypot(p->x - last->x, p->y - last->y) < 3000))
+    if (p && last &&
+        (rules.breakingJump == 0 || std::hypot(p->x - last->x, p->y - last->y) < rules.breakingJump))
       s.Line(last->x, last->y, p->x, p->y, kGridColour);
     last = p;
   }
 }
 
-void DrawLines(DrawingSurface& s, const Projection& projection, bool azimuthal, double lonStep,
+void DrawLines(DrawingSurface& s, const Projection& projection, const GridRules& rules, double lonStep,
                double latStep) {
-  // Fine samples on the azimuthal map, where the lines are curves; the Miller map's are straight.
-  const double sample = azimuthal ? 0.5 : 90.0;
   for (double lon = -180; lon < 180; lon += lonStep)
-    DrawGeoLine(s, projection, azimuthal, true, lon, -90, 90, sample);
+    DrawGeoLine(s, projection, rules, true, lon, -90, 90, rules.meridianStep);
   for (double lat = -90 + latStep; lat < 90; lat += latStep)
-    DrawGeoLine(s, projection, azimuthal, false, lat, -180, 180, azimuthal ? sample : 360.0);
+    DrawGeoLine(s, projection, rules, false, lat, -180, 180, rules.parallelStep);
 }
 
 // A whole number in the user's locale, in the 8-bit text the surfaces print: a separator outside Latin-1
@@ -104,40 +102,33 @@ std::string MaidenheadField(double latitude, double longitude) {
   return {static_cast<char>('A' + col), static_cast<char>('A' + row)};
 }
 
-bool GridSquaresVisible(const DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal) {
+bool GridSquaresVisible(const DrawingSurface& surface, const MapFrame& frame) {
   const double pixelsPerUnit = surface.PixelWidth() / std::fabs(surface.ScaleWidth());
-  const double squareUnits =
-      azimuthal ? 2 * kKmPerDegree * std::cos(geo.HomeLatitude * std::numbers::pi / 180.0) : 2 * 122.0;
-  return squareUnits * pixelsPerUnit >= 12.0 * surface.DeviceScale();
+  return frame.Facts().grid.squareUnits(frame.Geometry()) * pixelsPerUnit >= 12.0 * surface.DeviceScale();
 }
 
-void DrawGridSquares(DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal) {
+void DrawGridSquares(DrawingSurface& surface, const MapFrame& frame) {
   const int pen = surface.PenWidth();
   surface.SetPenWidth(1);
-  std::unique_ptr<Projection> projection;
-  if (azimuthal)
-    projection = std::make_unique<AzimuthalProjection>(geo);
-  else
-    projection = std::make_unique<MillerProjection>(geo);
-  if (GridSquaresVisible(surface, geo, azimuthal)) DrawLines(surface, *projection, azimuthal, 2, 1);
-  DrawLines(surface, *projection, azimuthal, 20, 10);
+  const Projection& projection = frame.Projection();
+  const GridRules& rules = frame.Facts().grid;
+  if (GridSquaresVisible(surface, frame)) DrawLines(surface, projection, rules, 2, 1);
+  DrawLines(surface, projection, rules, 20, 10);
 
   const Colour fore = surface.ForeColour();
   surface.SetForeColour(kGridColour);
   const FontSpec font = LabelFont(surface);
-  for (const auto& [label, box] : GridLabels(surface, geo, azimuthal))
+  for (const auto& [label, box] : GridLabels(surface, frame))
     PrintWithHalo(surface, box.left, box.top, label, font);
   surface.SetForeColour(fore);
   surface.SetPenWidth(pen);
 }
 
 std::vector<std::pair<std::string, LabelBox>> GridLabels(const DrawingSurface& surface,
-                                                         const MapGeometryState& geo, bool azimuthal) {
-  std::unique_ptr<Projection> projection;
-  if (azimuthal)
-    projection = std::make_unique<AzimuthalProjection>(geo);
-  else
-    projection = std::make_unique<MillerProjection>(geo);
+                                                         const MapFrame& frame) {
+  const Projection& projection = frame.Projection();
+  const GridRules& rules = frame.Facts().grid;
+  const MapGeometryState& geo = frame.Geometry();
   // Labels at the field centres; on the azimuthal map not beyond 14,000 km, where the fields crowd together
   // towards the rim.
   const FontSpec font = LabelFont(surface);
@@ -147,14 +138,14 @@ std::vector<std::pair<std::string, LabelBox>> GridLabels(const DrawingSurface& s
   for (int row = 0; row < 18; ++row) {
     for (int col = 0; col < 18; ++col) {
       const double lat = -85.0 + 10.0 * row, lon = -170.0 + 20.0 * col;
-      if (azimuthal && GreatCircleDistanceKm(home, {lat, lon}) > 14000) continue;
+      if (rules.labelReachKm > 0 && GreatCircleDistanceKm(home, {lat, lon}) > rules.labelReachKm) continue;
       // Near the poles the labels of one row would run into each other: each needs twice its width.
       const std::string label = MaidenheadField(lat, lon);
       const double labelPixels = DrawingSurface::TextWidthTwips(label, font) / kTwipsPerPixel;
-      if (azimuthal &&
+      if (rules.labelsCrowdTowardsPoles &&
           20 * kKmPerDegree * std::cos(lat * std::numbers::pi / 180) * pixelsPerUnit < 2 * labelPixels)
         continue;
-      const std::optional<MapPoint> at = projection->Forward(lat, lon);
+      const std::optional<MapPoint> at = projection.Forward(lat, lon);
       if (!at) continue;
       const double halfWidth =
           DrawingSurface::TextWidthTwips(label, font) / 2 / surface.WidthTwips() * surface.ScaleWidth();

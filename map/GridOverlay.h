@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "map/MapFrame.h"
 #include "map/MapSession.h"
 #include "platform/DrawingSurface.h"
 
@@ -18,7 +19,7 @@ std::string MaidenheadField(double latitude, double longitude);
 
 // Whether the 2 x 1 degree squares are drawn: when one is at least 12 pixels wide on the map as drawn (on the
 // azimuthal map, at home, where the scale is true).
-bool GridSquaresVisible(const DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal);
+bool GridSquaresVisible(const DrawingSurface& surface, const MapFrame& frame);
 
 // The halo drawn round the labels of the grid and the rings, so that they read on the gray line's shade and
 // on the relief alike.
@@ -33,11 +34,11 @@ struct LabelBox {
 };
 
 // Field lines every 20 degrees of longitude and 10 of latitude with their labels, and square lines when
-// GridSquaresVisible; on the azimuthal map as curves around the home of `geo`.
-void DrawGridSquares(DrawingSurface& surface, const MapGeometryState& geo, bool azimuthal);
+// GridSquaresVisible, on the frame's map (on the azimuthal map as curves around its home).
+void DrawGridSquares(DrawingSurface& surface, const MapFrame& frame);
 // Where DrawGridSquares puts its field labels, with their texts.
 std::vector<std::pair<std::string, LabelBox>> GridLabels(const DrawingSurface& surface,
-                                                         const MapGeometryState& geo, bool azimuthal);
+                                                         const MapFrame& frame);
 
 // The spacing of the distance rings in kilometres: 2,500 km, or 1,000 miles.
 double RingSpacingKm(bool miles);

@@ -99,11 +99,7 @@ class OutlineLayer final : public MapLayer {
     if (target.Raster() != nullptr) return;
     target.SetForeColour(colours::kBlack);
     target.SetPenWidth(1);
-    if (frame.Facts().disc) {
-      const double radius = frame.Geometry().MapRadius;
-      target.Circle(0, 0, radius * 1.02);
-      target.Circle(0, 0, radius);
-    }
+    frame.Facts().drawOutline(target, frame.Geometry());
     long long dateLineMemory = session_.CoastlinePreviousX;
     DrawCoastlines(session_, target, dateLineMemory, false);
   }
@@ -206,15 +202,15 @@ void RegisterMapLayers(MapSession& session) {
 
 void ShowTickedLayers(MapSession& session) {
   const ViewMenus& m = session.menus;
-  const bool disc = session.frame.Facts().disc;
+  const ProjectionFacts& shown = session.frame.Facts();
   LayerStack& stack = session.layers.stack;
-  stack.SetVisible(layer_ids::kCompass, disc && m.mnuShowCompass.Checked());
+  stack.SetVisible(layer_ids::kCompass, shown.compass && m.mnuShowCompass.Checked());
   stack.SetVisible(layer_ids::kGraticule, m.mnuMeridian.Checked());
   stack.SetVisible(layer_ids::kHome, m.mnuShowMe.Checked());
   stack.SetVisible(layer_ids::kHomeOverMarkers, m.mnuShowMe.Checked());
   stack.SetVisible(layer_ids::kGrayLine, m.mnuGrayLine.Checked());
   stack.SetVisible(layer_ids::kGridSquares, m.mnuGridSquares.Checked());
-  stack.SetVisible(layer_ids::kDistanceRings, disc && m.mnuDistanceRings.Checked());
+  stack.SetVisible(layer_ids::kDistanceRings, shown.distancesFromHome && m.mnuDistanceRings.Checked());
 }
 
 void ComposeMap(MapSession& session, const LayerStack& stack, const MapFrame& frame, DrawingSurface& target) {

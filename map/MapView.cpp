@@ -81,7 +81,7 @@ void LoadFlags(MapSession& session, const char* section, const FlagRow* begin, c
 void LoadViewOptions(MapSession& session, const ProjectionFacts& facts) {
   const char* section = facts.section;
   LoadFlags(session, section, std::begin(kSharedFlags), std::end(kSharedFlags));
-  if (facts.disc) LoadFlags(session, section, std::begin(kCompassFlags), std::end(kCompassFlags));
+  if (facts.compass) LoadFlags(session, section, std::begin(kCompassFlags), std::end(kCompassFlags));
   LoadHome(session);
   bool anyTicked = false;
   for (const ProjectionFacts* p : AllProjections())
@@ -101,7 +101,7 @@ void SaveViewOptions(MapSession& session, const ProjectionFacts& facts) {
   flag("Topo", m.mnuTopo);
   flag("ShowMe", m.mnuShowMe);
   flag("Meridian", m.mnuMeridian);
-  if (facts.disc) {
+  if (facts.compass) {
     flag("ShowComp", m.mnuShowCompass);
     flag("CompBold", m.mnuBoldCompass);
     flag("CompNorm", m.mnuLightCompass);
@@ -135,7 +135,7 @@ void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
   ViewMenus& m = session.menus;
   const bool statsWasOpen = h.statsWindowVisible && h.statsWindowVisible();
   if (statsWasOpen && h.hideStatsWindow) h.hideStatsWindow();
-  m.mnuCompass.SetEnabled(to.disc);
+  m.mnuCompass.SetEnabled(to.compass);
   if (h.setMainWindowVisible) h.setMainWindowVisible(false);
   LoadViewOptions(session, to);
 
@@ -145,8 +145,9 @@ void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
     const auto size = ParseWholeNumber(session.ReadIniString("Globals", to.windowSizeKey));
     const int twips =
         size && *size > 0 && *size < 1000000 ? static_cast<int>(*size) : to.defaultWindowSizeTwips;
-    if (to.disc && h.setMainWindowHeight) h.setMainWindowHeight(twips);
-    if (!to.disc && h.setMainWindowWidth) h.setMainWindowWidth(twips);
+    const bool byHeight = to.shape == PictureShape::Square;
+    if (byHeight && h.setMainWindowHeight) h.setMainWindowHeight(twips);
+    if (!byHeight && h.setMainWindowWidth) h.setMainWindowWidth(twips);
     if (h.fitWindowToProjection) h.fitWindowToProjection();
     ShowSavedBaseMap(session);
     ReloadBaseMap(session);

@@ -8,7 +8,6 @@
 #include "map/GreatCircle.h"
 #include "map/MapGeometryState.h"
 #include "map/MapPolyline.h"
-#include "platform/RasterSurface.h"
 
 // The map projections as values: where a point of the earth lies on the map, where a map point lies on the
 // earth, and how the lines of the map (coastlines, meridians and parallels) are broken on each. Which
@@ -23,15 +22,39 @@ class LineTracer {
   virtual void Add(double latitude, double longitude) = 0;
 };
 
+// The canvas a picture is placed over: its size in twips and the width and height of its user scale, in map
+// units (DrawingSurface::SetScale, centred on the map's origin).
+struct CanvasGeometry {
+  double widthTwips, heightTwips, scaleWidth, scaleHeight;
+};
+
 // Where each pixel of the relief picture (an equirectangular picture of the whole earth) lands on the canvas.
 class ReliefPlacement {
  public:
   virtual ~ReliefPlacement() = default;
-  // Column by column, every pixel of the relief picture that lands on a canvas pixel of one of the two target
-  // colours (the land and the ice) gives it its colour. `progress` runs at every 5000th of a count that goes
-  // up by three a pixel (it may let the window system run).
-  virtual void Overlay(const RasterSurface& relief, RasterSurface& canvas, Colour target1, Colour target2,
-                       const std::function<void(long long count)>& progress) const = 0;
+  // The fractional canvas pixel that relief pixel (i, j) lands on; false where it lands on none.
+  virtual bool Position(int i, int j, double& px, double& py) const = 0;
+};
+
+// The raster inverse of a picture of the earth (the relief sampled backwards): the place each pixel of the
+// map shows, worked out with what is the same for every pixel done once. Rows past the poles of a map that
+// has them show the poles' rows of the picture.
+class RasterInverse {
+ public:
+  virtual ~RasterInverse() = default;
+  virtual std::optional<GeoPoint> At(MapPoint point) const = 0;
+};
+
+// A pixel that shows no place of the earth (ArcCosineRows).
+inline constexpr double kNoPlace = 1e9;
+
+// Row by row, how near each pixel's place is to one place of the earth (the gray line: the subsolar point):
+// for pixel columns at the map x given once, a row at map y gets the cosine of the arc from each pixel's
+// place to that place, or kNoPlace.
+class ArcCosineRows {
+ public:
+  virtual ~ArcCosineRows() = default;
+  virtual void Fill(double y, std::vector<double>& row) const = 0;
 };
 
 class Projection {
@@ -41,7 +64,7 @@ class Projection {
   // out (the cap around the antipode, absurd input).
   virtual std::optional<MapPoint> Forward(double latitude, double longitude) const = 0;
   // The point of the earth at a map position, the exact inverse of the projection on the sphere
-  // (map/MapInverse.h); nothing outside the part of the map that shows the earth.
+  // (map/projections/); nothing outside the part of the map that shows the earth.
   virtual std::optional<GeoPoint> Inverse(MapPoint point) const = 0;
   // Where the home station stands on the map.
   virtual MapPoint Home() const = 0;
@@ -52,7 +75,9 @@ class Projection {
   virtual std::unique_ptr<LineTracer> GraticuleTracer(MapPolyline& line) const = 0;
   // The relief picture of width x height pixels over a canvas.
   virtual std::unique_ptr<ReliefPlacement> PlaceRelief(int width, int height,
-                                                       const RasterSurface& canvas) const = 0;
+                                                       const CanvasGeometry& canvas) const = 0;
+  virtual std::unique_ptr<RasterInverse> PictureInverse() const = 0;
+  virtual std::unique_ptr<ArcCosineRows> ArcCosinesTo(GeoPoint place, std::vector<double> columnX) const = 0;
 };
 
 }  // namespace tolvane

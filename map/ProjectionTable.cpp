@@ -18,6 +18,10 @@ std::span<const ProjectionFacts* const> AllProjections() {
   return kAll;
 }
 
+int PictureHeightFor(const ProjectionFacts& facts, int width) {
+  return facts.shape == PictureShape::Square ? width : width / 2;
+}
+
 const ProjectionFacts* ProjectionNamed(std::string_view name) {
   for (const ProjectionFacts* p : kAll)
     if (name == p->name) return p;

@@ -55,39 +55,36 @@ Colour ReliefColourAt(const RasterSurface::PixelReader& relief, double pixelsPer
   return out;
 }
 
-// Where a canvas point lies, for the sampler: on the azimuthal map the inverse with the home's sine and
-// cosine worked out once (the general inverse works them out again for every pixel, half the sampler's
-// time); the projection's own inverse at the poles, where bearings count from the home meridian, and on the
-// Miller map.
-class PlaceOfPoint {
- public:
-  PlaceOfPoint(const MapSession& session, const Projection& projection)
-      : projection_(projection),
-        fast_(session.frame.Facts().disc && std::abs(session.mapGeometry.HomeLatitude) < 90 - 1e-6),
-        radius_(session.mapGeometry.MapRadius),
-        home_{session.mapGeometry.HomeLatitude, session.mapGeometry.HomeLongitude},
-        sinHome_(std::sin(home_.latitude * std::numbers::pi / 180)),
-        cosHome_(std::cos(home_.latitude * std::numbers::pi / 180)) {}
-  std::optional<GeoPoint> operator()(MapPoint point) const {
-    if (!fast_) return projection_.Inverse(point);
-    const double r = std::hypot(point.x, point.y);
-    if (!(r <= radius_)) return std::nullopt;
-    if (r == 0) return home_;
-    constexpr double kDeg = std::numbers::pi / 180;
-    const double c = r / kEarthRadiusKm, sinC = std::sin(c), cosC = std::cos(c);
-    const double sinLat = std::clamp(sinHome_ * cosC + cosHome_ * sinC * (point.y / r), -1.0, 1.0);
-    const double longitude =
-        home_.longitude + std::atan2((point.x / r) * sinC * cosHome_, cosC - sinHome_ * sinLat) / kDeg;
-    return GeoPoint{std::asin(sinLat) / kDeg, longitude};
+// Column by column, every pixel of the relief picture that lands on a canvas pixel of one of the two target
+// colours (the land and the ice) gives it its colour. `progress` runs at every 5000th of a count that goes up
+// by three a pixel (it may let the window system run).
+void OverlayRelief(const ReliefPlacement& place, int width, int height, const RasterSurface& relief,
+                   RasterSurface& canvas, Colour target1, Colour target2,
+                   const std::function<void(long long)>& progress) {
+  // Taken again after every yield, since a window event may replace either picture.
+  RasterSurface::PixelWriter to = canvas.Pixels();
+  RasterSurface::PixelReader from = relief.Pixels();
+  long long counter = 0;
+  for (int i = 0; i < width; ++i) {
+    for (int j = 0; j < height; ++j) {
+      counter += 3;
+      if (counter % 5000 == 0) {
+        progress(counter);
+        to = canvas.Pixels();
+        from = relief.Pixels();
+      }
+      double px, py;
+      ClearUpperVectorState();  // the window events of a yield may run library code that leaves it set
+      if (!place.Position(i, j, px, py)) continue;
+      const double rx = std::nearbyint(px), ry = std::nearbyint(py);
+      if (!(rx >= 0 && rx < to.Width() && ry >= 0 && ry < to.Height())) continue;
+      if (i >= from.Width() || j >= from.Height()) continue;
+      const int x = static_cast<int>(rx), y = static_cast<int>(ry);
+      const Colour target = to.Read(x, y);
+      if (target == target1 || target == target2) to.Write(x, y, from.Read(i, j));
+    }
   }
-
- private:
-  const Projection& projection_;
-  const bool fast_;
-  const double radius_;
-  const GeoPoint home_;
-  const double sinHome_, cosHome_;
-};
+}
 
 // The overlay on a canvas of another size than the classic one: every canvas pixel of a target colour takes
 // the relief colour of the place it shows, so no pixel is missed however large the canvas is (sampling
@@ -96,9 +93,7 @@ class PlaceOfPoint {
 void SampleReliefBackward(const MapSession& session, const RasterSurface& reliefPicture,
                           RasterSurface& canvas, Colour target1, Colour target2, long long total,
                           const std::function<void(long long)>& progress) {
-  const Projection& projection = session.frame.Projection();
-  const bool disc = session.frame.Facts().disc;
-  const PlaceOfPoint placeOf(session, projection);
+  const auto placeOf = session.frame.Projection().PictureInverse();
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   const int band = static_cast<int>(workers) * 32;
   for (int top = 0; top < canvas.PixelHeight(); top += band) {
@@ -115,10 +110,7 @@ void SampleReliefBackward(const MapSession& session, const RasterSurface& relief
         for (int x = 0; x < w; ++x) {
           const Colour c = to.Read(x, y);
           if (c != target1 && c != target2) continue;
-          MapPoint point{canvas.FromPixelX(x), my};
-          // The Miller canvas reaches a little past the poles: those rows show the polar rows of the picture.
-          if (!disc) point.y = std::clamp(point.y, -90.0 * 240, 90.0 * 240);
-          const auto where = placeOf(point);
+          const auto where = placeOf->At({canvas.FromPixelX(x), my});
           if (!where) continue;
           to.Write(x, y, ReliefColourAt(relief, pixelsPerDegree, where->latitude, where->longitude));
         }
@@ -212,8 +204,11 @@ bool ApplyTopoOverlay(MapSession& session, bool confirm) {
     toolkit.ProcessEventsIfDue();
   };
   if (canvas.PixelWidth() == kClassicCanvasPixels && canvas.PixelHeight() == kClassicCanvasPixels) {
-    const auto placement = session.frame.Projection().PlaceRelief(width, height, canvas);
-    placement->Overlay(relief, canvas, kDefaultLandColour, kIceColour, showProgress);
+    const auto placement = session.frame.Projection().PlaceRelief(
+        width, height,
+        {static_cast<double>(canvas.WidthTwips()), static_cast<double>(canvas.HeightTwips()),
+         canvas.ScaleWidth(), canvas.ScaleHeight()});
+    OverlayRelief(*placement, width, height, relief, canvas, kDefaultLandColour, kIceColour, showProgress);
   } else {
     // The pictures stay as they are meanwhile: the bands do not yield, and the progress between them runs
     // only once every thread of a band has finished.

@@ -77,11 +77,10 @@ std::optional<GeoPoint> CanvasPixelPosition(const MapSession& session, const Ras
   const MapPoint point{canvas.FromPixelX(px), canvas.FromPixelY(py)};
   const double pixelUnits = std::abs(canvas.FromPixelX(1) - canvas.FromPixelX(0));
   // Inside the disc by a pixel, clear of the circle drawn round it.
-  if (session.frame.Facts().disc &&
-      !(std::hypot(point.x, point.y) <= session.mapGeometry.MapRadius - pixelUnits))
-    return std::nullopt;
+  const ProjectionFacts& facts = session.frame.Facts();
+  if (!facts.insideOutline(point, pixelUnits, session.mapGeometry)) return std::nullopt;
   const auto where = projection.Inverse(point);
-  if (!where || session.frame.Facts().disc) return where;
+  if (!where || !facts.repeatsLongitudes) return where;
   // A map that shows some longitudes twice (the Miller map's strips beyond the date line) draws their coasts
   // on one side only: the other side takes no part.
   const auto back = projection.Forward(where->latitude, where->longitude);

@@ -23,7 +23,7 @@ void ToggleGrayLine(Session& session) {
 
 void ToggleDistanceRings(Session& session) {
   Toggle(session, session.menus.mnuDistanceRings);
-  if (session.frame.Facts().disc) ComposeVisibleMap(session);
+  if (session.frame.Facts().distancesFromHome) ComposeVisibleMap(session);
 }
 
 void ToggleGridSquares(Session& session) {
@@ -39,7 +39,8 @@ void ToggleLongPath(Session& session) {
 
 void ToggleMiles(Session& session) {
   Toggle(session, session.menus.mnuMiles);
-  if (session.frame.Facts().disc && session.menus.mnuDistanceRings.Checked()) ComposeVisibleMap(session);
+  if (session.frame.Facts().distancesFromHome && session.menus.mnuDistanceRings.Checked())
+    ComposeVisibleMap(session);
 }
 
 }  // namespace tolvane

@@ -143,13 +143,13 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     session.menus.mnuTopo.SetChecked(topo);
     ApplyCliAids(session, aids, grayLineTime);
-    const bool disc = session.frame.Facts().disc;
+    const ProjectionFacts& shown = session.frame.Facts();
     const int w = pixels ? *pixels
-                         : (format == PictureFormat::Pdf ? FittingMapWidth(pdfPage, disc, 0)
+                         : (format == PictureFormat::Pdf ? FittingMapWidth(pdfPage, shown.shape, 0)
                                                          : session.baseCanvas.PixelWidth());
     // At another width than the classic one the map is built at the picture's own size (the Miller map half
     // as high as wide), so that its coastlines, fills and relief are drawn at that resolution.
-    if (w != kClassicCanvasPixels) session.baseCanvas.SetSizePixels(w, disc ? w : w / 2);
+    if (w != kClassicCanvasPixels) session.baseCanvas.SetSizePixels(w, PictureHeightFor(shown, w));
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
     bool written = false;
     std::string reason;
@@ -164,8 +164,8 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
       // Composed on a picture of its own: the canvas itself is the base map, which never holds the aids.
       // It has the canvas's size and units unless --width asks for another shape.
       RasterSurface picture = session.baseCanvas;
-      if (pixels && picture.PixelHeight() != (disc ? *pixels : *pixels / 2))
-        picture.SetSizePixels(*pixels, disc ? *pixels : *pixels / 2);
+      if (pixels && picture.PixelHeight() != PictureHeightFor(shown, *pixels))
+        picture.SetSizePixels(*pixels, PictureHeightFor(shown, *pixels));
       ComposeMap(session, layers, session.frame.WithPixels(picture.PixelWidth(), picture.PixelHeight(), 1),
                  picture);
       const QImage& image = picture.Image();

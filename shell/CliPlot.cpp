@@ -194,10 +194,10 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     Session& session = cli->session;
     if (!homePoint && RefuseUnusableHome(session.settings, "plot", err)) return 2;
     const bool homeGiven = ApplyCliHome(session, homePoint);
-    const bool disc = session.frame.Facts().disc;
-    if (!width && format == PictureFormat::Pdf) pixels = FittingMapWidth(pdfPage, disc);
+    const ProjectionFacts& shown = session.frame.Facts();
+    if (!width && format == PictureFormat::Pdf) pixels = FittingMapWidth(pdfPage, shown.shape);
     if (positionFields) SelectPositionFields(session.positionsFrom, *positionFields);
-    const int height = disc ? pixels : pixels / 2;
+    const int height = PictureHeightFor(shown, pixels);
     session.visibleMap.SetSizePixels(pixels, height);
     const auto pictureLost = [&] {
       if (!session.visibleMap.Image().isNull()) return false;
@@ -307,7 +307,7 @@ int RunLocateCommand(const std::vector<std::string>& args, std::ostream& out, st
   const auto projected = facts.make(geo);
   for (const LatLon& p : points) {
     // The world map gives the position alone; the azimuthal map also its distance and bearing.
-    if (!facts.disc) {
+    if (!facts.distancesFromHome) {
       const MapPoint m = *projected->Forward(static_cast<float>(p.lat), static_cast<float>(p.lon));
       out << Fixed4(m.x) << " " << Fixed4(m.y) << "\n";
       continue;

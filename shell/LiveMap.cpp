@@ -1,5 +1,6 @@
 #include "shell/LiveMap.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -14,8 +15,11 @@ namespace tolvane {
 
 namespace {
 
-// Datagrams kept while a long operation runs; beyond them a flood is dropped and counted.
+// Datagrams kept while a long operation runs; beyond them (or beyond their bytes) a flood is dropped and
+// counted.
 constexpr std::size_t kMaxWaiting = 200000;
+constexpr std::size_t kMaxWaitingBytes = 64u << 20;
+constexpr std::int64_t kMostQsos = 100000000;
 
 }  // namespace
 
@@ -41,6 +45,14 @@ LiveMapSettings ReadLiveMapSettings(const Session& session) {
   ParseLivePort(read("WsjtxPort"), s.wsjtxPort);
   ParseLivePort(read("AdifPort"), s.adifPort);
   s.appendFile = read("AppendFile");
+  s.interfaceName = std::string(TrimBlanks(read("Interface")));
+  // A value that is no whole number in range keeps the default.
+  const std::string most = std::string(TrimBlanks(read("MaxQsos")));
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(most.data(), most.data() + most.size(), value);
+  if (!most.empty() && ec == std::errc() && end == most.data() + most.size() && value >= 1 &&
+      value <= kMostQsos)
+    s.maxQsos = value;
   return s;
 }
 
@@ -71,14 +83,26 @@ void LiveMap::Begin(const std::string& appendFile) {
   ReadFieldList(table_, session_.programDir, session_.toolkit);
   slots_ = ResolveFieldSlots(table_);
   counts_ = {};
-  received_ = duplicates_ = dropped_ = 0;
+  received_ = duplicates_ = dropped_ = listenerDropped_ = overLimit_ = 0;
   seen_.Clear();
   waiting_.clear();
+  waitingBytes_ = 0;
   SetAppendFile(appendFile);
   active_ = true;
   positionsFor_ = ShownPositionFields(session_);
   positions_ = ShownPositionResolver(session_);
   toPlot_.clear();
+  changed_ = true;
+}
+
+void LiveMap::SetMaxQsos(std::int64_t maxQsos) {
+  maxQsos_ = std::clamp<std::int64_t>(maxQsos, 1, kMostQsos);
+  seen_.SetLimit(static_cast<std::size_t>(maxQsos_));
+}
+
+void LiveMap::SetListenerDropped(std::int64_t dropped) {
+  if (dropped == listenerDropped_) return;
+  listenerDropped_ = dropped;
   changed_ = true;
 }
 
@@ -103,6 +127,7 @@ void LiveMap::End() {
   active_ = false;
   append_.Close();
   waiting_.clear();
+  waitingBytes_ = 0;
   if (session_.hooks.setMainWindowTitle) session_.hooks.setMainWindowTitle(session_.frame.Facts().caption);
 }
 
@@ -111,10 +136,13 @@ void LiveMap::TakeDatagram(LiveProtocol protocol, std::string_view bytes) {
   // A pass rebuilds the lists and PlotPoints from its own QSOs at its end, and an export or a map build
   // holds the pictures: a QSO put on the map in their middle would be lost or listed twice.
   if (session_.running != LongWork::None || !waiting_.empty()) {
-    if (waiting_.size() < kMaxWaiting)
-      waiting_.emplace_back(protocol, std::string(bytes.substr(0, kMaxLiveDatagramBytes + 1)));
-    else
+    const std::string_view kept = bytes.substr(0, kMaxLiveDatagramBytes + 1);
+    if (waiting_.size() < kMaxWaiting && waitingBytes_ + kept.size() <= kMaxWaitingBytes) {
+      waiting_.emplace_back(protocol, std::string(kept));
+      waitingBytes_ += kept.size();
+    } else {
       ++dropped_, changed_ = true;
+    }
     return;
   }
   Read(protocol, bytes);
@@ -132,10 +160,15 @@ void LiveMap::Read(LiveProtocol protocol, std::string_view bytes) {
       ++duplicates_;
       continue;
     }
-    ++received_;
-    ParseRecord(std::string_view(record), table_);
-    const Qso qso = MakeQso(ReadQsoFieldValues(table_, slots_), positions_);
-    TakeLiveQso(session_, qso, counts_, toPlot_);
+    if (received_ >= maxQsos_) {
+      // Kept in the append file all the same: the limit is on what the session holds in memory.
+      ++overLimit_;
+    } else {
+      ++received_;
+      ParseRecord(std::string_view(record), table_);
+      const Qso qso = MakeQso(ReadQsoFieldValues(table_, slots_), positions_);
+      TakeLiveQso(session_, qso, counts_, toPlot_);
+    }
     if (append_.IsOpen() && !append_.Append(record)) {
       appendFailure_ = append_.ErrorText();
       appendFailed_ = true;
@@ -150,8 +183,11 @@ std::string LiveMap::Title() const {
 std::vector<std::string> LiveMap::StatsLines() const {
   std::vector<std::string> lines{" Live Map"};
   for (std::string& line : SummaryLines(counts_)) lines.push_back(std::move(line));
+  if (overLimit_ > 0)
+    lines.push_back(" " + std::to_string(overLimit_) + " QSOs Beyond the Limit of " +
+                    std::to_string(maxQsos_));
   lines.push_back(" " + std::to_string(duplicates_) + " Duplicates");
-  lines.push_back(" " + std::to_string(dropped_) + " Datagrams Dropped");
+  lines.push_back(" " + std::to_string(Dropped()) + " Datagrams Dropped");
   return lines;
 }
 
@@ -176,6 +212,7 @@ void LiveMap::ShowChanges() {
   while (!waiting_.empty()) {
     auto [protocol, bytes] = std::move(waiting_.front());
     waiting_.pop_front();
+    waitingBytes_ -= bytes.size();
     Read(protocol, bytes);
   }
   // The position option of the map shown may have changed in between (a projection switch, Plot Options).

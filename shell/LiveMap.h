@@ -21,15 +21,19 @@
 namespace tolvane {
 
 // The live map's settings, in the [LiveMap] section: Enabled (1: Live Map is ticked), Address (a local
-// address, or a multicast group for the binary messages; default the loopback address), WsjtxPort and
-// AdifPort (a port number, 0 for one the system chooses, or "off"; defaults 2237 and 2333) and AppendFile
-// (the ADIF file received QSOs are appended to; empty: none).
+// address, a multicast group for the binary messages, or "any" for every address; default the loopback
+// address), Interface (the network interface a group is joined on; default the loopback interface),
+// WsjtxPort and AdifPort (a port number, 0 for one the system chooses, or "off"; defaults 2237 and 2333),
+// AppendFile (the ADIF file received QSOs are appended to; empty: none) and MaxQsos (how many QSOs the live
+// session keeps on the map and in its duplicate filter, 1 to 100,000,000; default 1,000,000).
 struct LiveMapSettings {
   bool enabled = false;
   std::string address = "127.0.0.1";
+  std::string interfaceName;
   std::optional<std::uint16_t> wsjtxPort = 2237;
   std::optional<std::uint16_t> adifPort = 2333;
   std::string appendFile;
+  std::int64_t maxQsos = 1000000;
 };
 inline constexpr const char* kLiveMapSection = "LiveMap";
 
@@ -59,6 +63,12 @@ class LiveMap {
   // cannot be opened (or is an input, see AppendFileOverInput) its message is shown and the QSOs are not
   // appended.
   void Begin(const std::string& appendFile = {});
+  // How many QSOs the session keeps (see LiveMapSettings::maxQsos); beyond them a new QSO is still appended
+  // to the append file but not put on the map, and counted. The duplicate filter holds as many keys, the
+  // oldest leaving it first.
+  void SetMaxQsos(std::int64_t maxQsos);
+  // Datagrams the listener could not take (dropped by the system, or refused), counted since Begin.
+  void SetListenerDropped(std::int64_t dropped);
   // Appends from now on to another file (none when empty), the counts kept.
   void SetAppendFile(const std::string& appendFile);
   // Ends the live session: the title loses its count; the statistics lines stay.
@@ -75,7 +85,8 @@ class LiveMap {
   bool AppendFailed() const { return appendFailed_; }
   std::int64_t Received() const { return received_; }  // QSOs, each counted once
   std::int64_t Duplicates() const { return duplicates_; }
-  std::int64_t Dropped() const { return dropped_; }
+  std::int64_t Dropped() const { return dropped_ + listenerDropped_; }  // datagrams
+  std::int64_t OverLimit() const { return overLimit_; }                 // QSOs not kept for MaxQsos
   const PlotPassCounts& Counts() const { return counts_; }
   // " Live: N received" after the caption of the projection shown.
   std::string Title() const;
@@ -100,7 +111,9 @@ class LiveMap {
   std::string appendFailure_;  // shown once, by the next ShowChanges
   bool appendFailed_ = false;
   PlotPassCounts counts_;
-  std::int64_t received_ = 0, duplicates_ = 0, dropped_ = 0;
+  std::int64_t received_ = 0, duplicates_ = 0, dropped_ = 0, listenerDropped_ = 0, overLimit_ = 0;
+  std::int64_t maxQsos_ = 1000000;
+  std::size_t waitingBytes_ = 0;
   std::vector<std::string> shownLines_;  // what ShowStatsLines put at the end of lstStats last
   std::deque<std::pair<LiveProtocol, std::string>> waiting_;
 };

@@ -1,8 +1,6 @@
 #include "shell/LiveMapOptions.h"
 
-#include <QHostAddress>
-#include <QString>
-
+#include "live/net/LiveListener.h"
 #include "loginput/FieldTable.h"
 #include "shell/LiveMap.h"
 
@@ -24,8 +22,7 @@ LiveMapOptionsText ShownLiveMapOptions(const Session& session) {
 std::optional<std::string> ApplyLiveMapOptions(Session& session, const LiveMapOptionsText& opened,
                                                const LiveMapOptionsText& now) {
   const std::string address(TrimBlanks(now.address));
-  if (QHostAddress(QString::fromStdString(address)).isNull())
-    return "Live Map: \"" + address + "\" is not an IP address (such as 127.0.0.1 or 239.255.0.1).";
+  if (const auto problem = LiveAddressProblem(address)) return "Live Map: " + *problem + ".";
   std::optional<std::uint16_t> port;
   for (const auto* text : {&now.wsjtxPort, &now.adifPort})
     if (!ParseLivePort(*text, port))

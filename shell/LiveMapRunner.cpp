@@ -20,6 +20,7 @@ LiveMapRunner::LiveMapRunner(Session& session)
     if (map_.ChangesPending()) show_.start();
   });
   listener_.SetSliceEndHandler([this] {
+    map_.SetListenerDropped(listener_.Dropped());
     if (map_.ChangesPending() && !show_.isActive()) show_.start();
   });
 }
@@ -30,12 +31,15 @@ LiveMapRunner::~LiveMapRunner() {
 
 bool LiveMapRunner::Start(const LiveMapSettings& settings) {
   Stop();
+  listener_.ResetDropCount();
+  map_.SetMaxQsos(settings.maxQsos);
   map_.Begin(settings.appendFile);
   return Listen(settings);
 }
 
 bool LiveMapRunner::Restart(const LiveMapSettings& settings) {
   if (!map_.Active()) return Start(settings);
+  map_.SetMaxQsos(settings.maxQsos);
   map_.SetAppendFile(settings.appendFile);
   return Listen(settings);
 }
@@ -43,12 +47,20 @@ bool LiveMapRunner::Restart(const LiveMapSettings& settings) {
 bool LiveMapRunner::Listen(const LiveMapSettings& settings) {
   LiveListenerOptions options;
   options.address = settings.address;
+  options.interfaceName = settings.interfaceName;
   options.wsjtxPort = settings.wsjtxPort;
   options.adifPort = settings.adifPort;
   const std::vector<std::string> problems = listener_.Start(options);
-  if (!problems.empty()) {
+  std::vector<std::string> lines = problems;
+  // Every computer that reaches this one can then put QSOs on the map and into the append file.
+  if (listener_.OnAllAddresses())
+    lines.push_back(
+        "Live Map: listening on all addresses (Address=any): any computer that can reach this one can send "
+        "QSOs "
+        "to the map and to its append file.");
+  if (!lines.empty()) {
     std::string text;
-    for (const std::string& p : problems) text += (text.empty() ? "" : "\r\n") + p;
+    for (const std::string& p : lines) text += (text.empty() ? "" : "\r\n") + p;
     session_.toolkit.ShowMessage(text, MessageStyle::OkExclamation);
   }
   if (!listener_.Listening()) {

@@ -91,20 +91,21 @@ PagePixels PdfPagePixels(const PdfPage& page) {
   return p;
 }
 
-int FittingMapWidth(const PdfPage& page, bool disc, int captionLines) {
+int FittingMapWidth(const PdfPage& page, PictureShape shape, int captionLines) {
   // A margin of 5 % of the page's shorter side all round, and the caption's lines under the map.
   const PagePixels p = PdfPagePixels(page);
   const int margin = std::min(p.width, p.height) / 20;
   const int w = p.width - 2 * margin;
   const int h = p.height - 2 * margin - (captionLines > 0 ? (captionLines + 1) * kPdfCaptionLineDots : 0);
-  return std::clamp(std::min(w, disc ? h : 2 * h), kMinPictureWidth, kMaxPictureWidth);
+  return std::clamp(std::min(w, shape == PictureShape::Square ? h : 2 * h), kMinPictureWidth,
+                    kMaxPictureWidth);
 }
 
-PageRect PdfMapPlace(const PdfPage& page, bool disc, int captionLines) {
+PageRect PdfMapPlace(const PdfPage& page, PictureShape shape, int captionLines) {
   const PagePixels p = PdfPagePixels(page);
   const int margin = std::min(p.width, p.height) / 20;
-  const int width = FittingMapWidth(page, disc, captionLines);
-  const int height = disc ? width : width / 2;
+  const int width = FittingMapWidth(page, shape, captionLines);
+  const int height = shape == PictureShape::Square ? width : width / 2;
   const int below = captionLines > 0 ? (captionLines + 1) * kPdfCaptionLineDots : 0;
   const int top = margin + std::max(0, (p.height - 2 * margin - height - below) / 2);
   return PageRect{(p.width - width) / 2, top, width, height};
@@ -112,8 +113,8 @@ PageRect PdfMapPlace(const PdfPage& page, bool disc, int captionLines) {
 
 bool WriteVectorMap(Session& session, const LayerStack& layers, PictureFormat format, const std::string& path,
                     int width, const PdfPage& page, const std::vector<std::string>& pageCaption) {
-  const bool disc = session.frame.Facts().disc;
-  const int height = disc ? width : width / 2;
+  const PictureShape shape = session.frame.Facts().shape;
+  const int height = PictureHeightFor(session.frame.Facts(), width);
   const MapFrame frame = session.frame.WithPixels(width, height, 1);
   const auto compose = [&](PainterSurface& surface) { ComposeMap(session, layers, frame, surface); };
 
@@ -153,7 +154,7 @@ bool WriteVectorMap(Session& session, const LayerStack& layers, PictureFormat fo
     if (!surface.IsActive()) return false;
     // As large as the page's printable part allows, the caption under it.
     const int lines = static_cast<int>(pageCaption.size());
-    const PageRect place = PdfMapPlace(page, disc, lines);
+    const PageRect place = PdfMapPlace(page, shape, lines);
     const double scale = static_cast<double>(place.width) / width;
     QPainter& painter = surface.Painter();
     painter.save();

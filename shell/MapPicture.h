@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "map/LayerStack.h"
+#include "map/ProjectionTable.h"
 #include "shell/Session.h"
 
 // Map pictures for the web and for print: PNG and BMP from the raster map, SVG and PDF with the coastlines,
@@ -43,13 +44,13 @@ struct PagePixels {
   int width = 0, height = 0;
 };
 PagePixels PdfPagePixels(const PdfPage& page);
-int FittingMapWidth(const PdfPage& page, bool disc, int captionLines = kPdfCaptionLines);
+int FittingMapWidth(const PdfPage& page, PictureShape shape, int captionLines = kPdfCaptionLines);
 // Where a map of FittingMapWidth stands on the page, in dots: centred across, and with its caption centred
 // between the top and bottom margins.
 struct PageRect {
   int left = 0, top = 0, width = 0, height = 0;
 };
-PageRect PdfMapPlace(const PdfPage& page, bool disc, int captionLines = kPdfCaptionLines);
+PageRect PdfMapPlace(const PdfPage& page, PictureShape shape, int captionLines = kPdfCaptionLines);
 
 // The map composed of `layers` (the session's, or some of them, or with a caption) as a picture of `width`
 // pixels (the height follows the projection) at `path`: the base map's fills at that size with the operating

@@ -174,7 +174,7 @@ void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::
   font.heightPixels = fontHeightPixels;
   picture.SetForeColour(colours::kBlack);
   const std::string stamp = CaptionDateTime(when);
-  if (session.frame.Facts().disc) {
+  if (session.frame.Facts().creditOnTwoLines) {
     PrintAt(picture, -21500, -19600, "Created by Tolvane", font);
     PrintAt(picture, -21500, -20500, kMapCreditLine, font);
     PrintAt(picture, StampLeft(picture, stamp, font), -20500, stamp, font);

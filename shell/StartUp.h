@@ -1,8 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "export/GoogleMapOptions.h"
 #include "map/ProjectionTable.h"
@@ -17,12 +19,19 @@ std::string SettingsFileName(const std::string& argumentString);
 
 // The window program's command line, taken whole as before: when it names a log (IsAdifLogName, or a file
 // whose first 64 KiB hold the header end "<EOH>"), that log is loaded once the main window shows and the
-// settings are Tolvane.ini; anything else names the settings file.
+// settings are Tolvane.ini; otherwise it names the settings file, but only when it plainly is one. Refused
+// (`refused` says why, and nothing is to be read or written): an argument that is a folder, a named pipe or
+// a device; an existing file that is neither a log nor settings text; a name that is a data file of the
+// program folder (`programDir`, when given) or any file there that is not settings text.
 struct CommandLine {
   std::string settingsFile;
-  std::string log;  // empty: none
+  std::string log;      // empty: none
+  std::string refused;  // empty: the command line is taken
 };
-CommandLine ParseCommandLine(const std::string& argumentString);
+CommandLine ParseCommandLine(const std::string& argumentString, const std::filesystem::path& programDir = {});
+// Settings text: empty, or (no NUL byte in it) its first line with more than blanks opens a section "[" or
+// is a comment ";".
+bool LooksLikeSettingsText(std::string_view head);
 // A name ending in ".adi" or ".adif", in any letter case.
 bool IsAdifLogName(const std::string& path);
 

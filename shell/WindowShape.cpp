@@ -11,10 +11,11 @@ int HalfRoundedToEven(int value) {
   return (half % 2 == 0) ? half : half + 1;
 }
 
-WindowSize ShapeForProjection(bool azimuthal, WindowSize previous, WindowSize proposed, int chromeHeight) {
+WindowSize ShapeForProjection(PictureShape shape, WindowSize previous, WindowSize proposed,
+                              int chromeHeight) {
   const bool widthLeads =
       std::abs(proposed.width - previous.width) >= std::abs(proposed.height - previous.height);
-  if (azimuthal) {
+  if (shape == PictureShape::Square) {
     // The map area (outer height less the chrome) is as wide as the window.
     if (widthLeads) return {proposed.width, proposed.width + chromeHeight};
     return {proposed.height - chromeHeight, proposed.height};

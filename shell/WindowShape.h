@@ -1,5 +1,7 @@
 #pragma once
 
+#include "map/ProjectionTable.h"
+
 namespace tolvane {
 
 // The proportions of the main window: the azimuthal map keeps a square map area, the Miller map an outer
@@ -16,6 +18,6 @@ int HalfRoundedToEven(int value);
 // The outer size that keeps the projection's shape after the user proposed `proposed` (coming from
 // `previous`): the dimension the user changed more leads, the other follows. `chromeHeight` is the outer
 // height that is not map (title and menu bar), which the azimuthal map's square leaves out.
-WindowSize ShapeForProjection(bool azimuthal, WindowSize previous, WindowSize proposed, int chromeHeight);
+WindowSize ShapeForProjection(PictureShape shape, WindowSize previous, WindowSize proposed, int chromeHeight);
 
 }  // namespace tolvane

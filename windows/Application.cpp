@@ -187,7 +187,7 @@ void Application::InstallHooks() {
     session_.MapReady = false;
     const int frameWidth = main_->frameGeometry().width() - main_->width();
     const int frameHeight = main_->frameGeometry().height() - main_->height();
-    if (session_.frame.Facts().disc)
+    if (session_.frame.Facts().shape == PictureShape::Square)
       ResizeAndSettle(std::max(1, main_->ClientSize().height() - frameWidth), main_->height());
     else
       ResizeAndSettle(main_->width(),
@@ -230,7 +230,7 @@ void Application::ResizeNormal() {
   // manager that refuses the size cannot start a resize loop.
   const WindowSize now{main_->width(), main_->height()};
   const int chrome = main_->height() - main_->ClientSize().height();
-  const WindowSize wanted = ShapeForProjection(session_.frame.Facts().disc, lastSize_, now, chrome);
+  const WindowSize wanted = ShapeForProjection(session_.frame.Facts().shape, lastSize_, now, chrome);
   // A full screen has the screen's shape: the map is laid out on it as it is.
   const bool userSized =
       session_.MapReady && main_->isVisible() && lastSize_.width > 0 && !main_->isFullScreen();
@@ -246,12 +246,12 @@ void Application::ResizeNormal() {
   RasterSurface& p2 = session_.visibleMap;
   const QSize client = main_->ClientSize();
   if (client.width() <= 0 || client.height() <= 0) return;
-  const bool disc = session_.frame.Facts().disc;
-  int pictureWidth = disc ? std::min(client.width(), client.height()) : client.width();
+  const bool square = session_.frame.Facts().shape == PictureShape::Square;
+  int pictureWidth = square ? std::min(client.width(), client.height()) : client.width();
   int shownHeight = client.height();
   // On a full screen the map keeps its projection's shape inside the screen's.
-  if (fullScreen && disc) shownHeight = pictureWidth;
-  if (fullScreen && !disc) {
+  if (fullScreen && square) shownHeight = pictureWidth;
+  if (fullScreen && !square) {
     pictureWidth = std::min(client.width(), 2 * client.height());
     shownHeight = pictureWidth / 2;
   }

@@ -55,5 +55,20 @@ TEST(LiveDuplicateFilter, CountsAQsoOnceUntilCleared) {
   EXPECT_TRUE(seen.FirstTime("<CALL:4>W1AW<BAND:3>20M<EOR>"));
 }
 
+TEST(LiveDuplicateFilter, HoldsAtMostItsLimitAndForgetsTheOldestFirst) {
+  LiveDuplicateFilter seen(2);
+  EXPECT_TRUE(seen.FirstTime("<CALL:3>AA1<EOR>"));
+  EXPECT_TRUE(seen.FirstTime("<CALL:3>BB2<EOR>"));
+  EXPECT_TRUE(seen.FirstTime("<CALL:3>CC3<EOR>"));
+  EXPECT_EQ(seen.Size(), 2u);
+  EXPECT_FALSE(seen.FirstTime("<CALL:3>CC3<EOR>"));
+  EXPECT_FALSE(seen.FirstTime("<CALL:3>BB2<EOR>"));
+  EXPECT_TRUE(seen.FirstTime("<CALL:3>AA1<EOR>")) << "the oldest was to be forgotten";
+  EXPECT_TRUE(seen.FirstTime("<CALL:3>BB2<EOR>")) << "then the next oldest";
+  seen.SetLimit(1);
+  EXPECT_EQ(seen.Size(), 1u);
+  EXPECT_FALSE(seen.FirstTime("<CALL:3>BB2<EOR>"));
+}
+
 }  // namespace
 }  // namespace tolvane

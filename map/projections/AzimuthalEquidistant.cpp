@@ -9,7 +9,6 @@
 #include "map/MapGeometry.h"
 #include "map/MapView.h"
 #include "map/ProjectionTable.h"
-#include "map/projections/ReliefOverlay.h"
 #include "platform/Twips.h"
 #include "platform/VectorState.h"
 
@@ -206,24 +205,17 @@ class AzimuthalGraticule final : public LineTracer {
 
 class AzimuthalRelief final : public ReliefPlacement {
  public:
-  AzimuthalRelief(const AzimuthalProjection& projection, int width, int height, const RasterSurface& canvas)
+  AzimuthalRelief(const AzimuthalProjection& projection, int width, int height, const CanvasGeometry& canvas)
       : projection_(projection),
-        width_(width),
-        height_(height),
         pixelsPerDegree_(width / 360.0),
         grid_(projection.Geometry(), width, height, pixelsPerDegree_),
         exact_(!grid_.MatchesConversion(projection, width, height, pixelsPerDegree_)),
-        wt_(canvas.WidthTwips()),
-        ht_(canvas.HeightTwips()),
-        ws_(canvas.ScaleWidth()),
-        hs_(canvas.ScaleHeight()) {}
+        wt_(canvas.widthTwips),
+        ht_(canvas.heightTwips),
+        ws_(canvas.scaleWidth),
+        hs_(canvas.scaleHeight) {}
 
-  void Overlay(const RasterSurface& relief, RasterSurface& canvas, Colour target1, Colour target2,
-               const std::function<void(long long)>& progress) const override {
-    OverlayWith(*this, width_, height_, relief, canvas, target1, target2, progress);
-  }
-
-  bool Position(int i, int j, double& px, double& py) const {
+  bool Position(int i, int j, double& px, double& py) const override {
     double x, y;
     if (exact_) {
       const auto fix = projection_.Locate(static_cast<float>(90 - j / pixelsPerDegree_),
@@ -242,11 +234,102 @@ class AzimuthalRelief final : public ReliefPlacement {
 
  private:
   const AzimuthalProjection projection_;  // a copy: the placement may outlive the projection it came from
-  const int width_, height_;
   const double pixelsPerDegree_;
   const GridAzimuthal grid_;
   const bool exact_;
   const double wt_, ht_, ws_, hs_;
+};
+
+// The inverse with the home's sine and cosine worked out once (Inverse works them out again for every point,
+// half a relief sampler's time); Inverse itself for a home at a pole, where bearings count from the home
+// meridian.
+class AzimuthalRasterInverse final : public RasterInverse {
+ public:
+  explicit AzimuthalRasterInverse(const AzimuthalProjection& projection)
+      : projection_(projection),
+        fast_(std::abs(projection.Geometry().HomeLatitude) < 90 - 1e-6),
+        radius_(projection.Geometry().MapRadius),
+        home_{projection.Geometry().HomeLatitude, projection.Geometry().HomeLongitude},
+        sinHome_(std::sin(home_.latitude * kPi / 180)),
+        cosHome_(std::cos(home_.latitude * kPi / 180)) {}
+  std::optional<GeoPoint> At(MapPoint point) const override {
+    if (!fast_) return projection_.Inverse(point);
+    const double r = std::hypot(point.x, point.y);
+    if (!(r <= radius_)) return std::nullopt;
+    if (r == 0) return home_;
+    constexpr double kDeg = kPi / 180;
+    const double c = r / kEarthRadiusKm, sinC = std::sin(c), cosC = std::cos(c);
+    const double sinLat = std::clamp(sinHome_ * cosC + cosHome_ * sinC * (point.y / r), -1.0, 1.0);
+    const double longitude =
+        home_.longitude + std::atan2((point.x / r) * sinC * cosHome_, cosC - sinHome_ * sinLat) / kDeg;
+    return GeoPoint{std::asin(sinLat) / kDeg, longitude};
+  }
+
+ private:
+  const AzimuthalProjection projection_;
+  const bool fast_;
+  const double radius_;
+  const GeoPoint home_;
+  const double sinHome_, cosHome_;
+};
+
+struct Vec {
+  double x, y, z;
+};
+double Dot(Vec a, Vec b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// The arc's cosine from the map position without trigonometry per pixel: home's up, east and north unit
+// vectors give a place at distance c along bearing a as cos c * up + sin c * (sin a * east + cos a * north),
+// and cos c and sin c / r come from a table over the radius.
+class AzimuthalArcCosines final : public ArcCosineRows {
+ public:
+  AzimuthalArcCosines(const MapGeometryState& geo, GeoPoint place, std::vector<double> columnX)
+      : columnX_(std::move(columnX)), radius_(geo.MapRadius) {
+    const double sp = place.latitude * kDegToRad, sl = place.longitude * kDegToRad;
+    const Vec to{std::cos(sp) * std::cos(sl), std::cos(sp) * std::sin(sl), std::sin(sp)};
+    const double p = geo.HomeLatitude * kDegToRad, l = geo.HomeLongitude * kDegToRad;
+    const Vec up{std::cos(p) * std::cos(l), std::cos(p) * std::sin(l), std::sin(p)};
+    const Vec east{-std::sin(l), std::cos(l), 0};
+    const Vec north{-std::sin(p) * std::cos(l), -std::sin(p) * std::sin(l), std::cos(p)};
+    up_ = Dot(up, to);
+    east_ = Dot(east, to);
+    north_ = Dot(north, to);
+    tableStepsPerKm_ = kTableSteps / radius_;
+    cosC_.resize(kTableSteps + 2);
+    sinCOverR_.resize(kTableSteps + 2);
+    for (std::size_t i = 0; i < cosC_.size(); ++i) {
+      const double r = static_cast<double>(i) / tableStepsPerKm_, c = r / kEarthRadiusKm;
+      cosC_[i] = std::cos(c);
+      sinCOverR_[i] = i == 0 ? 1 / kEarthRadiusKm : std::sin(c) / r;
+    }
+  }
+
+  void Fill(double y, std::vector<double>& row) const override {
+    row.assign(columnX_.size(), kNoPlace);
+    for (std::size_t px = 0; px < columnX_.size(); ++px) {
+      const double x = columnX_[px];
+      const double r2 = x * x + y * y;
+      if (r2 > radius_ * radius_) continue;
+      // Linearly interpolated: at 4096 steps to the rim the error is below 1e-7, far under a pixel's worth of
+      // the sun's altitude.
+      const double t = std::sqrt(r2) * tableStepsPerKm_;
+      const auto i = static_cast<std::size_t>(t);
+      const double f = t - static_cast<double>(i);
+      const double cosC = cosC_[i] + f * (cosC_[i + 1] - cosC_[i]);
+      const double k = sinCOverR_[i] + f * (sinCOverR_[i + 1] - sinCOverR_[i]);
+      row[px] = cosC * up_ + k * (x * east_ + y * north_);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kTableSteps = 4096;
+  const std::vector<double> columnX_;
+  const double radius_;
+  double up_ = 0, east_ = 0, north_ = 0;
+  double tableStepsPerKm_ = 0;
+  std::vector<double> cosC_, sinCOverR_;
 };
 
 // The azimuthal water seeds go to the pixel where the canvas draws their point (333.33 + X / 66): a factor of
@@ -297,6 +380,26 @@ std::optional<MapPoint> AzimuthalIceSeed(const Projection& projection, const Ras
                   k.y * (kIceCentrePixel - p->y / kIceUnitsPerPixel)};
 }
 
+void DrawDisc(DrawingSurface& canvas, const MapGeometryState& geo) {
+  const double radius = geo.MapRadius;
+  canvas.Circle(0, 0, radius * 1.02);  // the ring between the circles carries the compass ticks
+  canvas.Circle(0, 0, radius);
+}
+
+bool InsideDisc(MapPoint point, double margin, const MapGeometryState& geo) {
+  return std::hypot(point.x, point.y) <= geo.MapRadius - margin;
+}
+
+// Straight lines from home: the short path is the plot line itself; the long path leaves home the opposite
+// way and comes back in along the short path's bearing.
+std::optional<PickedPathRuns> PickedPaths(const Projection&, const MapGeometryState& geo, MapPoint to,
+                                          bool longPath) {
+  if (!longPath) return PickedPathRuns{};
+  const double r = std::hypot(to.x, to.y), rim = geo.MapRadius;
+  const double ux = r > 0 ? to.x / r : 0, uy = r > 0 ? to.y / r : 1;
+  return PickedPathRuns{{}, {{{0, 0}, {-ux * rim, -uy * rim}}, {{ux * rim, uy * rim}, {to.x, to.y}}}};
+}
+
 const ProjectionFacts kRow{
     .name = "azimuthal",
     .displayValue = "Azimuthal",
@@ -311,13 +414,30 @@ const ProjectionFacts kRow{
     .options = &MapSession::gcOptions,
     .loadViewOptions = &LoadGCViewOptions,
     .saveViewOptions = &SaveGCViewOptions,
-    .disc = true,
+    .shape = PictureShape::Square,
+    .compass = true,
+    .distancesFromHome = true,
+    .creditOnTwoLines = true,
+    .drawOutline = &DrawDisc,
+    .insideOutline = &InsideDisc,
+    .outsideColour = kOutsideDiscColour,
+    .repeatsLongitudes = false,
     .homeFromSettings = false,
     .make = [](const MapGeometryState& geo) -> std::unique_ptr<Projection> {
       return std::make_unique<AzimuthalProjection>(geo);
     },
     .waterSeed = &AzimuthalWaterSeed,
     .iceSeed = &AzimuthalIceSeed,
+    .pickedPaths = &PickedPaths,
+    .grid = {.meridianStep = 0.5,
+             .parallelStep = 0.5,
+             .breakingJump = 3000,
+             .squareUnits =
+                 [](const MapGeometryState& geo) {
+                   return 2 * kEarthRadiusKm * kPi / 180.0 * std::cos(geo.HomeLatitude * kPi / 180.0);
+                 },
+             .labelReachKm = 14000,
+             .labelsCrowdTowardsPoles = true},
 };
 
 }  // namespace
@@ -390,8 +510,17 @@ std::unique_ptr<LineTracer> AzimuthalProjection::GraticuleTracer(MapPolyline& li
 }
 
 std::unique_ptr<ReliefPlacement> AzimuthalProjection::PlaceRelief(int width, int height,
-                                                                  const RasterSurface& canvas) const {
+                                                                  const CanvasGeometry& canvas) const {
   return std::make_unique<AzimuthalRelief>(*this, width, height, canvas);
+}
+
+std::unique_ptr<RasterInverse> AzimuthalProjection::PictureInverse() const {
+  return std::make_unique<AzimuthalRasterInverse>(*this);
+}
+
+std::unique_ptr<ArcCosineRows> AzimuthalProjection::ArcCosinesTo(GeoPoint place,
+                                                                 std::vector<double> columnX) const {
+  return std::make_unique<AzimuthalArcCosines>(geo_, place, std::move(columnX));
 }
 
 std::optional<GeoPoint> AzimuthalInverse(const MapGeometryState& geo, double x, double y) {

@@ -1,16 +1,21 @@
 #include "map/projections/Miller.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "map/BaseMap.h"
 #include "map/MapView.h"
 #include "map/ProjectionTable.h"
-#include "map/projections/ReliefOverlay.h"
 #include "platform/Twips.h"
 
 namespace tolvane {
 
 namespace {
+
+constexpr double kUnitsPerDegreeLongitude = 122;
+constexpr double kUnitsPerDegreeLatitude = 240;
+constexpr double kDegToRad = std::numbers::pi / 180.0;
 
 // Whole-number rounding of a map x, halves to even; saturated so that nothing can overflow.
 long long RoundMapUnits(double v) {
@@ -61,16 +66,12 @@ class MillerGraticule final : public LineTracer {
 // The relief picture is stretched over the whole canvas.
 class MillerRelief final : public ReliefPlacement {
  public:
-  MillerRelief(int width, int height, const RasterSurface& canvas)
+  MillerRelief(int width, int height, const CanvasGeometry& canvas)
       : width_(width),
         height_(height),
-        canvasWidth_(canvas.WidthTwips() / static_cast<double>(kTwipsPerPixel)),
-        canvasHeight_(canvas.HeightTwips() / static_cast<double>(kTwipsPerPixel)) {}
-  void Overlay(const RasterSurface& relief, RasterSurface& canvas, Colour target1, Colour target2,
-               const std::function<void(long long)>& progress) const override {
-    OverlayWith(*this, width_, height_, relief, canvas, target1, target2, progress);
-  }
-  bool Position(int i, int j, double& px, double& py) const {
+        canvasWidth_(canvas.widthTwips / static_cast<double>(kTwipsPerPixel)),
+        canvasHeight_(canvas.heightTwips / static_cast<double>(kTwipsPerPixel)) {}
+  bool Position(int i, int j, double& px, double& py) const override {
     px = static_cast<double>(i) / width_ * canvasWidth_;
     py = static_cast<double>(j) / height_ * canvasHeight_;
     return true;
@@ -79,6 +80,40 @@ class MillerRelief final : public ReliefPlacement {
  private:
   const int width_, height_;
   const double canvasWidth_, canvasHeight_;
+};
+
+// The canvas reaches a little past the poles: those rows show the polar rows of the picture.
+class MillerRasterInverse final : public RasterInverse {
+ public:
+  std::optional<GeoPoint> At(MapPoint point) const override {
+    return MillerInverse(
+        point.x, std::clamp(point.y, -90.0 * kUnitsPerDegreeLatitude, 90.0 * kUnitsPerDegreeLatitude));
+  }
+};
+
+// The arc's cosine by the spherical law of cosines, the hour angle's cosine of each column worked out once.
+class MillerArcCosines final : public ArcCosineRows {
+ public:
+  MillerArcCosines(GeoPoint place, const std::vector<double>& columnX)
+      : sinDelta_(std::sin(place.latitude * kDegToRad)), cosDelta_(std::cos(place.latitude * kDegToRad)) {
+    cosHour_.resize(columnX.size());
+    for (std::size_t px = 0; px < columnX.size(); ++px) {
+      const double longitude = columnX[px] / kUnitsPerDegreeLongitude;
+      cosHour_[px] = std::cos((longitude - place.longitude) * kDegToRad);
+    }
+  }
+  void Fill(double y, std::vector<double>& row) const override {
+    row.assign(cosHour_.size(), kNoPlace);
+    const double latitude = y / kUnitsPerDegreeLatitude;
+    if (std::fabs(latitude) > 90) return;
+    const double a = std::sin(latitude * kDegToRad) * sinDelta_,
+                 b = std::cos(latitude * kDegToRad) * cosDelta_;
+    for (std::size_t px = 0; px < cosHour_.size(); ++px) row[px] = a + b * cosHour_[px];
+  }
+
+ private:
+  const double sinDelta_, cosDelta_;
+  std::vector<double> cosHour_;
 };
 
 constexpr double kSeedCentrePixel = 333.33;  // the water seeds' pixel conversion
@@ -102,6 +137,29 @@ std::optional<MapPoint> MillerIceSeed(const Projection&, const RasterSurface& ca
   return MapPoint{k.x * 333, k.y * 660};
 }
 
+std::vector<MapRun> MillerRuns(const std::vector<GeoPoint>& points) {
+  std::vector<MapRun> runs;
+  for (const auto& run : SplitAtDateLine(points)) {
+    MapRun r;
+    r.reserve(run.size());
+    for (const GeoPoint& p : run) r.push_back({p.longitude * 122.0, p.latitude * 240.0});
+    runs.push_back(std::move(r));
+  }
+  return runs;
+}
+
+// Great circles from home, cut where they cross the date line.
+std::optional<PickedPathRuns> PickedPaths(const Projection& projection, const MapGeometryState& geo,
+                                          MapPoint at, bool longPath) {
+  const auto to = projection.Inverse(at);
+  if (!to) return std::nullopt;
+  const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
+  PickedPathRuns runs;
+  runs.shortPath = MillerRuns(GreatCirclePoints(home, *to, false));
+  if (longPath) runs.longPath = MillerRuns(GreatCirclePoints(home, *to, true));
+  return runs;
+}
+
 const ProjectionFacts kRow{
     .name = "miller",
     .displayValue = "Miller",
@@ -116,13 +174,27 @@ const ProjectionFacts kRow{
     .options = &MapSession::mcOptions,
     .loadViewOptions = &LoadMCViewOptions,
     .saveViewOptions = &SaveMCViewOptions,
-    .disc = false,
+    .shape = PictureShape::HalfAsHigh,
+    .compass = false,
+    .distancesFromHome = false,
+    .creditOnTwoLines = false,
+    .drawOutline = [](DrawingSurface&, const MapGeometryState&) {},
+    .insideOutline = [](MapPoint, double, const MapGeometryState&) { return true; },
+    .outsideColour = std::nullopt,
+    .repeatsLongitudes = true,
     .homeFromSettings = true,
     .make = [](const MapGeometryState& geo) -> std::unique_ptr<Projection> {
       return std::make_unique<MillerProjection>(geo);
     },
     .waterSeed = &MillerWaterSeed,
     .iceSeed = &MillerIceSeed,
+    .pickedPaths = &PickedPaths,
+    .grid = {.meridianStep = 90,
+             .parallelStep = 360,
+             .breakingJump = 0,
+             .squareUnits = [](const MapGeometryState&) { return 2 * kUnitsPerDegreeLongitude; },
+             .labelReachKm = 0,
+             .labelsCrowdTowardsPoles = false},
 };
 
 }  // namespace
@@ -154,8 +226,17 @@ std::unique_ptr<LineTracer> MillerProjection::GraticuleTracer(MapPolyline& line)
 }
 
 std::unique_ptr<ReliefPlacement> MillerProjection::PlaceRelief(int width, int height,
-                                                               const RasterSurface& canvas) const {
+                                                               const CanvasGeometry& canvas) const {
   return std::make_unique<MillerRelief>(width, height, canvas);
+}
+
+std::unique_ptr<RasterInverse> MillerProjection::PictureInverse() const {
+  return std::make_unique<MillerRasterInverse>();
+}
+
+std::unique_ptr<ArcCosineRows> MillerProjection::ArcCosinesTo(GeoPoint place,
+                                                              std::vector<double> columnX) const {
+  return std::make_unique<MillerArcCosines>(place, columnX);
 }
 
 std::optional<GeoPoint> MillerInverse(double x, double y) {

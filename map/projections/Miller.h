@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "map/GreatCircle.h"
 #include "map/MapGeometryState.h"
@@ -24,7 +25,9 @@ class MillerProjection final : public Projection {
   std::unique_ptr<LineTracer> CoastlineTracer(MapPolyline& line, long long& dateLineMemory) const override;
   std::unique_ptr<LineTracer> GraticuleTracer(MapPolyline& line) const override;
   std::unique_ptr<ReliefPlacement> PlaceRelief(int width, int height,
-                                               const RasterSurface& canvas) const override;
+                                               const CanvasGeometry& canvas) const override;
+  std::unique_ptr<RasterInverse> PictureInverse() const override;
+  std::unique_ptr<ArcCosineRows> ArcCosinesTo(GeoPoint place, std::vector<double> columnX) const override;
 
  private:
   float homeLatitude_, homeLongitude_;

@@ -29,7 +29,7 @@ class BaseMapTest : public MapSessionTest {
   }
   // The position of a point on the map shown, as the coastline drawer places it.
   bool Position(double latitude, double longitude, double& x, double& y) {
-    if (session().frame.Facts().disc) {
+    if (&session().frame.Facts() == &AzimuthalMap()) {
       const auto p = AzimuthalProjection(session().mapGeometry).Forward(latitude, longitude);
       if (!p) return false;
       x = p->x;

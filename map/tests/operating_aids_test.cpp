@@ -60,7 +60,7 @@ TEST_F(OperatingAidsTest, GrayLineShadeFollowsTheSunsAltitudeOnBothMaps) {
       SCOPED_TRACE(std::string(time) + (azimuthal ? " azimuthal" : " miller"));
       RasterSurface& s = Paper(300, azimuthal ? 300 : 150);
       const SunPosition sun = SunPositionAt(At(time));
-      DrawGrayLine(s, session().mapGeometry, azimuthal, sun);
+      DrawGrayLine(s, session().frame.Projection(), sun);
       // The altitude changes by about one degree from one pixel to the next at this size.
       const double pixelDegrees = 360.0 / 300 * 1.5;
       int night = 0, day = 0, line = 0;
@@ -97,7 +97,7 @@ TEST_F(OperatingAidsTest, GrayLineShadeFollowsTheSunsAltitudeOnBothMaps) {
   }
   // The June solstice lights the whole Arctic: the top row of the Miller map is day.
   RasterSurface& s = Paper(300, 150);
-  DrawGrayLine(s, session().mapGeometry, false, SunPositionAt(At("2024-06-20T20:51:03Z")));
+  DrawGrayLine(s, session().frame.Projection(), SunPositionAt(At("2024-06-20T20:51:03Z")));
   for (int px = 0; px < 300; ++px) EXPECT_EQ(s.ReadPixel(px, 1), kPaper) << px;
 }
 
@@ -186,11 +186,11 @@ TEST_F(OperatingAidsTest, GridSquaresAppearOnceTwelvePixelsWideAndFieldLinesAlwa
   UseMiller();
   // A square is 2 x 122 map units: 12 pixels of a 44000-unit map need 2164 pixels.
   RasterSurface& s = Paper(2163, 1082);
-  EXPECT_FALSE(GridSquaresVisible(s, session().mapGeometry, false));
+  EXPECT_FALSE(GridSquaresVisible(s, session().frame));
   Paper(2164, 1082);
-  EXPECT_TRUE(GridSquaresVisible(s, session().mapGeometry, false));
+  EXPECT_TRUE(GridSquaresVisible(s, session().frame));
   RasterSurface& small = Paper(667, 333);
-  DrawGridSquares(small, session().mapGeometry, false);
+  DrawGridSquares(small, session().frame);
   // A grid pixel within one pixel of a map position.
   const auto gridNear = [&](double lon, double lat) {
     const int px = static_cast<int>(std::lround(small.ToPixelX(lon * 122)));
@@ -210,8 +210,8 @@ TEST_F(OperatingAidsTest, GridSquaresAppearOnceTwelvePixelsWideAndFieldLinesAlwa
   // The azimuthal map at home on the equator: squares are 222 km, 12 pixels at 2378 pixels.
   UseAzimuthal();
   SetHome(0, 0);
-  EXPECT_FALSE(GridSquaresVisible(Paper(2370, 2370), session().mapGeometry, true));
-  EXPECT_TRUE(GridSquaresVisible(Paper(2380, 2380), session().mapGeometry, true));
+  EXPECT_FALSE(GridSquaresVisible(Paper(2370, 2370), session().frame));
+  EXPECT_TRUE(GridSquaresVisible(Paper(2380, 2380), session().frame));
 }
 
 TEST_F(OperatingAidsTest, DistanceRingsEveryTwentyFiveHundredKilometresOrThousandMiles) {
@@ -252,7 +252,8 @@ TEST_F(OperatingAidsTest, RingLabelsStandWhereNoGridLabelIsAndHaveAHalo) {
     SetHome(c.lat, c.lon);
     RasterSurface& s = Paper(c.size, c.size);
     std::vector<LabelBox> grid;
-    for (const auto& label : GridLabels(s, session().mapGeometry, true)) grid.push_back(label.second);
+    for (const auto& label : GridLabels(s, session().frame.WithProjection(AzimuthalMap())))
+      grid.push_back(label.second);
     ASSERT_FALSE(grid.empty());
     const std::vector<LabelBox> plain = RingLabelBoxes(s, session().mapGeometry, false);
     const std::vector<LabelBox> placed = RingLabelBoxes(s, session().mapGeometry, false, grid);

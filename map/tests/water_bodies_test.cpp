@@ -352,7 +352,7 @@ TEST_F(WaterBodiesTest, AtTwoThousandPixelsTheWholeBuildFillsEveryWaterFromEvery
   RasterSurface& canvas = session().baseCanvas;
   canvas.SetSizePixels(2000, 2000);
   CheckEveryMap([&] {
-    canvas.SetSizePixels(2000, session().frame.Facts().disc ? 2000 : 1000);
+    canvas.SetSizePixels(2000, PictureHeightFor(session().frame.Facts(), 2000));
     ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
   });
 }
@@ -363,7 +363,7 @@ TEST_F(WaterBodiesTest, AtEightThousandPixelsTheWholeBuildFillsEveryWater) {
   canvas.SetSizePixels(8000, 8000);
   CheckEveryMap(
       [&] {
-        canvas.SetSizePixels(8000, session().frame.Facts().disc ? 8000 : 4000);
+        canvas.SetSizePixels(8000, PictureHeightFor(session().frame.Facts(), 8000));
         ASSERT_TRUE(BuildBaseMap(session(), {.saveToProgramFolder = false}));
       },
       {"Miller", "Chicago", "Helsinki", "antipode of Chicago"});
@@ -377,7 +377,7 @@ TEST_F(WaterBodiesTest, OnLargerMapsThePolygonSeedsAloneFillEveryWater) {
     canvas.SetBackColour(colours::kWhite);
     canvas.RemovePicture();
     canvas.SetForeColour(colours::kBlack);
-    if (session().frame.Facts().disc) canvas.Circle(0, 0, session().mapGeometry.MapRadius);
+    if (session().frame.Facts().outsideColour) canvas.Circle(0, 0, session().mapGeometry.MapRadius);
     FloodFillAt(canvas.ToPixelX(0), canvas.ToPixelY(0), kDefaultLandColour, canvas);
     DrawCoastlines(session());
     PaintPolygonWater(session());

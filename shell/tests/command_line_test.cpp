@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -40,6 +43,58 @@ TEST(ParseCommandLine, ALogByItsNameOrItsHeaderElseTheSettingsFile) {
     const CommandLine line = ParseCommandLine(c.argument);
     EXPECT_EQ(line.settingsFile, c.settings);
     EXPECT_EQ(line.log, c.log);
+  }
+}
+
+// An argument that is no log becomes a settings file only when it plainly is one: never a data file of the
+// program folder, a folder, a pipe or a device, nor a file whose text is no settings text.
+TEST(ParseCommandLine, WhatIsNeitherALogNorASettingsFileIsRefused) {
+  TempDir program, elsewhere;
+  WriteFileBytes(program.File("Mapper.pnt"), "1 -45.5 170.25\r\n");
+  WriteFileBytes(program.File("paintma.txt"), "100 200\r\n");
+  WriteFileBytes(program.File("club.ini"), "[Globals]\r\nMyCall=K1ABC\r\n");
+  WriteFileBytes(program.File("notes"), "shopping list\r\n");
+  std::filesystem::create_directory(program.Path() / "saved");
+  WriteFileBytes(elsewhere.File("Mapper.pnt"), "1 -45.5 170.25\r\n");
+  WriteFileBytes(elsewhere.File("photo.jpg"), std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
+  WriteFileBytes(elsewhere.File("bom.ini"), "\xEF\xBB\xBF[Globals]\r\n");
+  WriteFileBytes(elsewhere.File("empty.ini"), "");
+  ASSERT_EQ(mkfifo(elsewhere.File("pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string argument;
+    const char* refusedHas;  // "" : taken
+    const char* settings;
+  } cases[] = {
+      {elsewhere.File("Mapper.pnt"), "its text is not that of a settings file", ""},
+      {"paintma.txt", "a data file of the program", ""},
+      {"TLADIF.TXT", "a data file of the program", ""},
+      {"GCBaseMap.map", "a data file of the program", ""},
+      {"tolvane-cli", "a data file of the program", ""},
+      {"notes", "in the program folder is not a settings file", ""},
+      {"saved", "in the program folder, it is a folder", ""},
+      {"/dev/zero", "it is a device", ""},
+      {elsewhere.File("pipe"), "it is a named pipe", ""},
+      {elsewhere.Path().string(), "it is a folder", ""},
+      {elsewhere.File("photo.jpg"), "its text is not that of a settings file", ""},
+      {"club.ini", "", "club.ini"},
+      {elsewhere.File("bom.ini"), "", "bom.ini"},
+      {elsewhere.File("empty.ini"), "", "empty.ini"},
+      {"new settings.ini", "", "new settings.ini"},  // a first run on a new settings file, as always
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const CommandLine line = ParseCommandLine(c.argument, program.Path());
+    if (*c.refusedHas) {
+      EXPECT_NE(line.refused.find(c.refusedHas), std::string::npos) << line.refused;
+      EXPECT_EQ(line.refused.rfind("\"" + c.argument + "\" is neither an ADIF log nor a settings file: ", 0),
+                0u)
+          << line.refused;
+      EXPECT_EQ(line.settingsFile, "");
+    } else {
+      EXPECT_EQ(line.refused, "");
+      EXPECT_EQ(line.settingsFile, c.settings);
+    }
+    EXPECT_EQ(line.log, "");
   }
 }
 

@@ -1,13 +1,18 @@
 #include "map/ProjectionTable.h"
 #include "shell/LiveMap.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QNetworkInterface>
 #include <QUdpSocket>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,7 +30,9 @@
 namespace tolvane {
 namespace {
 
+using testing::ReadFileBytes;
 using testing::SessionFolder;
+using testing::TempDir;
 using testing::WriteFileBytes;
 
 std::string Tag(const std::string& name, const std::string& value) {
@@ -232,15 +239,86 @@ TEST(LiveMap, ItsLinesStayTheLastOnesOfTheSummaryList) {
 }
 
 TEST(LiveMap, AnAppendFileThatCannotBeOpenedIsOneMessageAndTheMapGoesOn) {
+  struct Row {
+    const char* name;
+    std::string (*make)(const TempDir& dir);
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"a missing folder", [](const TempDir& d) { return d.File("missing/received.adi"); },
+       "No such file or directory"},
+      // The window must not wait for a reader of the pipe.
+      {"a named pipe",
+       [](const TempDir& d) {
+         mkfifo(d.File("pipe.adi").c_str(), 0600);
+         return d.File("pipe.adi");
+       },
+       "it is a named pipe, not a file"},
+      {"the settings file", [](const TempDir& d) { return d.File("Tolvane.ini"); },
+       "it is the settings file"},
+      {"a data file of the program folder",
+       [](const TempDir& d) {
+         WriteFileBytes(d.File("paintma.txt"), "1 2\r\n");
+         return d.File("paintma.txt");
+       },
+       "it is a file of the program folder"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LiveSession s;
+    const std::string path = row.make(s.dir);
+    const bool file = std::filesystem::is_regular_file(path);
+    const std::string before = file ? ReadFileBytes(path) : "";
+    LiveMap map(s.session);
+    map.Begin(path);
+    ASSERT_EQ(s.toolkit.messages.size(), 1u);
+    EXPECT_EQ(s.toolkit.messages[0].text, "Cannot open the live QSO file \"" + path + "\": " + row.reason);
+    EXPECT_TRUE(map.AppendFailed());
+    map.TakeDatagram(LiveProtocol::AdifText, kRecords[0]);
+    map.ShowChanges();
+    EXPECT_EQ(s.session.stats.lstWorked.Count(), 1);
+    EXPECT_EQ(s.toolkit.messages.size(), 1u);
+    if (file) {
+      EXPECT_EQ(ReadFileBytes(path), before);
+    }
+  }
+}
+
+// A flood of new QSOs is held in bounded memory: beyond MaxQsos they are counted and appended, not kept; the
+// duplicate filter forgets the oldest first; and datagrams waiting for a long operation are bounded in bytes.
+TEST(LiveMap, WhatAFloodCanHoldIsBounded) {
   LiveSession s;
+  s.session.WriteIniString(kLiveMapSection, "MaxQsos", "3");
   LiveMap map(s.session);
-  map.Begin(s.dir.File("missing/received.adi"));
-  ASSERT_EQ(s.toolkit.messages.size(), 1u);
-  EXPECT_NE(s.toolkit.messages[0].text.find("Cannot open the live QSO file"), std::string::npos);
-  map.TakeDatagram(LiveProtocol::AdifText, kRecords[0]);
+  map.SetMaxQsos(ReadLiveMapSettings(s.session).maxQsos);
+  map.Begin(s.dir.File("received.adi"));
+  for (int i = 0; i < 5; ++i)
+    map.TakeDatagram(LiveProtocol::AdifText, Record("C" + std::to_string(i), "20M", "45", "-2"));
   map.ShowChanges();
-  EXPECT_EQ(s.session.stats.lstWorked.Count(), 1);
-  EXPECT_EQ(s.toolkit.messages.size(), 1u);
+  EXPECT_EQ(map.Received(), 3);
+  EXPECT_EQ(map.OverLimit(), 2);
+  EXPECT_EQ(s.session.stats.lstWorked.Count(), 3);
+  // C0 left the filter when C3 came, and comes back as new (and over the limit); C4 is a duplicate.
+  map.TakeDatagram(LiveProtocol::AdifText, Record("C0", "20M", "45", "-2"));
+  map.TakeDatagram(LiveProtocol::AdifText, Record("C4", "20M", "45", "-2"));
+  map.ShowChanges();
+  EXPECT_EQ(map.OverLimit(), 3);
+  EXPECT_EQ(map.Duplicates(), 1);
+  const std::vector<std::string> lines = map.StatsLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " 3 QSOs Beyond the Limit of 3"), lines.end());
+  const std::string appended = ReadFileBytes(s.dir.File("received.adi"));
+  int records = 0;
+  for (std::size_t at = appended.find("<EOR>"); at != std::string::npos; at = appended.find("<EOR>", at + 1))
+    ++records;
+  EXPECT_EQ(records, 6) << "every new QSO is kept in the append file";
+
+  // While a long operation runs, 64 MB of datagrams wait at most.
+  s.session.running = LongWork::PlotPass;
+  const std::string big(kMaxLiveDatagramBytes, '<');
+  for (int i = 0; i < 2000; ++i) map.TakeDatagram(LiveProtocol::AdifText, big);
+  EXPECT_GE(map.Dropped(), 2000 - (64 << 20) / static_cast<int>(kMaxLiveDatagramBytes));
+  s.session.running = LongWork::None;
+  map.End();
 }
 
 TEST(LiveMapRunner, APortInUseIsAClearMessageAndTheOtherPortListens) {
@@ -306,7 +384,10 @@ TEST(LiveMapRunner, AFloodIsShownInAtMostTwentyRoundsASecond) {
   EXPECT_LE(indexRebuilds, rounds);
 }
 
-TEST(LiveMapRunner, AMulticastGroupIsJoinedForWsjtxAndTheAdifPortStaysOnTheLoopback) {
+// The group is joined on the loopback interface and the port bound to the group: what loggers of this
+// machine send to the group arrives; the same datagram sent out on the network interface does not, and the
+// port takes no unicast at all.
+TEST(LiveMapRunner, AMulticastGroupIsJoinedOnTheLoopbackForWsjtxAndTheAdifPortStaysOnTheLoopback) {
   LiveSession s;
   LiveMapRunner runner(s.session);
   LiveMapSettings settings;
@@ -318,16 +399,103 @@ TEST(LiveMapRunner, AMulticastGroupIsJoinedForWsjtxAndTheAdifPortStaysOnTheLoopb
     GTEST_SKIP() << "this machine routes no multicast: " << s.toolkit.messages[0].text;
   EXPECT_EQ(runner.ListeningAddress(LiveProtocol::Wsjtx), "239.255.0.1");
   EXPECT_EQ(runner.ListeningAddress(LiveProtocol::AdifText), "127.0.0.1");
-  const std::string message = testing::WsjtxBytes::Header(12).Utf8(kRecords[0]).Bytes();
+  const std::uint16_t port = runner.BoundPort(LiveProtocol::Wsjtx);
+  QNetworkInterface loopback;
+  for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+    if (i.flags().testFlag(QNetworkInterface::IsLoopBack)) loopback = i;
+  ASSERT_TRUE(loopback.isValid());
+  const auto send = [](QUdpSocket& sender, const std::string& bytes, const QHostAddress& to,
+                       std::uint16_t at) {
+    sender.writeDatagram(bytes.data(), static_cast<qint64>(bytes.size()), to, at);
+  };
+  QUdpSocket outside, unicast, onLoopback;
+  send(outside, testing::WsjtxBytes::Header(12).Utf8(kRecords[2]).Bytes(), QHostAddress("239.255.0.1"), port);
+  send(unicast, testing::WsjtxBytes::Header(12).Utf8(kRecords[5]).Bytes(), QHostAddress::LocalHost, port);
+  onLoopback.bind(QHostAddress::AnyIPv4, 0);
+  onLoopback.setMulticastInterface(loopback);
+  send(onLoopback, testing::WsjtxBytes::Header(12).Utf8(kRecords[0]).Bytes(), QHostAddress("239.255.0.1"),
+       port);
+  send(unicast, kRecords[1], QHostAddress::LocalHost, runner.BoundPort(LiveProtocol::AdifText));
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1000) QCoreApplication::processEvents();
+  EXPECT_EQ(runner.Map().Received(), 2);
+  EXPECT_EQ(s.Entries(s.session.stats.lstWorked).size(), 1u);  // K1AB; G4CD is confirmed
+}
+
+// Every address of the machine is a choice spelled out: "any" listens on all of them and says what that
+// means; the unspecified addresses written as numbers are refused, in the options dialog too.
+TEST(LiveMapRunner, AllAddressesOnlyWhenSpelledOut) {
+  for (const char* address : {"0.0.0.0", "::", " 0.0.0.0 ", "0"}) {
+    SCOPED_TRACE(address);
+    LiveSession s;
+    LiveMapRunner runner(s.session);
+    LiveMapSettings settings;
+    settings.address = address;
+    settings.wsjtxPort = 0;
+    settings.adifPort = 0;
+    EXPECT_FALSE(runner.Start(settings));
+    ASSERT_EQ(s.toolkit.messages.size(), 1u);
+    EXPECT_TRUE(s.toolkit.messages[0].text.find("give the address any") != std::string::npos ||
+                s.toolkit.messages[0].text.find("is not an IP address") != std::string::npos)
+        << s.toolkit.messages[0].text;
+    const LiveMapOptionsText opened = ShownLiveMapOptions(s.session);
+    EXPECT_TRUE(ApplyLiveMapOptions(s.session, opened, {address, "2237", "2333", ""}).has_value());
+  }
+  LiveSession s;
+  LiveMapRunner runner(s.session);
+  LiveMapSettings settings;
+  settings.address = "Any";
+  settings.wsjtxPort.reset();
+  settings.adifPort = 0;
+  ASSERT_TRUE(runner.Start(settings));
+  ASSERT_EQ(s.toolkit.messages.size(), 1u);
+  EXPECT_NE(s.toolkit.messages[0].text.find("listening on all addresses"), std::string::npos);
+  EXPECT_EQ(runner.ListeningAddress(LiveProtocol::AdifText), "0.0.0.0");
   QUdpSocket sender;
-  sender.writeDatagram(message.data(), static_cast<qint64>(message.size()), QHostAddress("239.255.0.1"),
-                       runner.BoundPort(LiveProtocol::Wsjtx));
-  sender.writeDatagram(kRecords[1].data(), static_cast<qint64>(kRecords[1].size()), QHostAddress::LocalHost,
+  sender.writeDatagram(kRecords[0].data(), static_cast<qint64>(kRecords[0].size()), QHostAddress::LocalHost,
                        runner.BoundPort(LiveProtocol::AdifText));
   QElapsedTimer clock;
   clock.start();
-  while (runner.Map().Received() < 2 && clock.elapsed() < 5000) QCoreApplication::processEvents();
-  EXPECT_EQ(runner.Map().Received(), 2);
+  while (runner.Map().Received() < 1 && clock.elapsed() < 5000) QCoreApplication::processEvents();
+  EXPECT_EQ(runner.Map().Received(), 1);
+  const LiveMapOptionsText opened = ShownLiveMapOptions(s.session);
+  EXPECT_EQ(ApplyLiveMapOptions(s.session, opened, {"any", "2237", "2333", ""}), std::nullopt);
+}
+
+// Datagrams the system dropped for want of buffer room are counted: each one sent is either received or
+// counted as dropped, also at the end of a flood.
+TEST(LiveMapRunner, DatagramsTheSystemDroppedAreCounted) {
+  LiveSession s;
+  LiveMapRunner runner(s.session);
+  LiveMapSettings settings;
+  settings.wsjtxPort.reset();
+  settings.adifPort = 0;
+  ASSERT_TRUE(runner.Start(settings));
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(runner.BoundPort(LiveProtocol::AdifText));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Far more than any receive buffer holds, sent while nothing reads.
+  int sent = 0;
+  const std::string padding(1200, 'x');
+  for (int i = 0; i < 20000; ++i) {
+    const std::string r = Record("D" + std::to_string(i), "20M", "45", "-2", Tag("COMMENT", padding));
+    if (::sendto(fd, r.data(), r.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
+        static_cast<ssize_t>(r.size()))
+      ++sent;
+  }
+  ::close(fd);
+  QElapsedTimer clock;
+  clock.start();
+  while (runner.Map().Received() + runner.Map().Dropped() < sent && clock.elapsed() < 20000)
+    QCoreApplication::processEvents();
+  while (runner.Map().ChangesPending() && clock.elapsed() < 20000) QCoreApplication::processEvents();
+  EXPECT_GT(runner.Map().Dropped(), 0) << "the flood fitted the buffer: nothing shows the count";
+  EXPECT_EQ(runner.Map().Received() + runner.Map().Dropped(), sent);
+  EXPECT_EQ(s.session.stats.lstStats.Items().back(),
+            " " + std::to_string(runner.Map().Dropped()) + " Datagrams Dropped");
 }
 
 TEST(LiveMapCommand, TheTickIsSavedAndStaysClearWhenNothingCanListen) {

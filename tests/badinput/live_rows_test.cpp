@@ -48,10 +48,10 @@ class LiveRows : public ::testing::Test {
   Fingerprint programBefore_;
 };
 
-std::string Settings(const std::string& appendFile) {
-  std::string s = "[Globals]\r\nMyCall=K1ABC\r\nLatitude=42\r\nLongitude=-71\r\n";
-  if (!appendFile.empty()) s += "[LiveMap]\r\nAppendFile=" + appendFile + "\r\n";
-  return s;
+std::string Settings(const std::string& appendFile, const std::string& more = "") {
+  std::string s = "[Globals]\r\nMyCall=K1ABC\r\nLatitude=42\r\nLongitude=-71\r\n[LiveMap]\r\n";
+  if (!appendFile.empty()) s += "AppendFile=" + appendFile + "\r\n";
+  return s + more;
 }
 
 struct RefusedRow {
@@ -129,6 +129,18 @@ const RefusedRow kRefusedRows[] = {
        return std::vector<std::string>{"--image", d.File("missing/m.png")};
      },
      "missing/m.png\": "},
+    {"all addresses written as 0.0.0.0",
+     [](const TempDir& d) {
+       WriteFileBytes(d.File("S.ini"), Settings("", "Address=0.0.0.0\r\n"));
+       return std::vector<std::string>{"--settings", d.File("S.ini")};
+     },
+     "\"0.0.0.0\" would listen on every address of this computer; to do so, give the address any"},
+    {"all addresses written as ::",
+     [](const TempDir& d) {
+       WriteFileBytes(d.File("S.ini"), Settings("", "Address=::\r\n"));
+       return std::vector<std::string>{"--settings", d.File("S.ini")};
+     },
+     "\"::\" would listen on every address"},
     {"the lists where no folder can be made",
      [](const TempDir&) {
        return std::vector<std::string>{"--lists", "/proc/tolvane-lists"};
@@ -174,9 +186,10 @@ class RunningLive {
     while (port_ == 0 && clock.elapsed() < 20000 && process_.state() != QProcess::NotRunning) {
       process_.waitForReadyRead(100);
       err_ += process_.readAllStandardError().toStdString();
-      const std::size_t at = err_.find("ADIF text on 127.0.0.1 port ");
+      const std::size_t on = err_.find("listening for ADIF text on ");
+      const std::size_t at = on == std::string::npos ? on : err_.find(" port ", on);
       if (at != std::string::npos && err_.find('\n', at) != std::string::npos)
-        port_ = static_cast<std::uint16_t>(std::stoi(err_.substr(at + 28)));
+        port_ = static_cast<std::uint16_t>(std::stoi(err_.substr(at + 6)));
     }
     fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
   }
@@ -273,6 +286,28 @@ TEST_F(LiveRows, AnAppendFileThatCannotTakeMoreEndsTheRunWithStatusOneAndTheReal
   const std::string kept = ReadFileBytes(dir.File("got.adi"));
   EXPECT_GT(RecordsIn(dir.File("got.adi")), 0);
   EXPECT_EQ(kept.substr(kept.size() - 7), "<EOR>\r\n") << "a record was cut";
+}
+
+// A flood of new QSOs: the session keeps MaxQsos of them and says how many more came; every one of them is
+// in the append file. Address=any listens on every address, and says so.
+TEST_F(LiveRows, AFloodBeyondMaxQsosIsCountedAndAppendedAndAnyAddressIsSaid) {
+  TempDir dir;
+  WriteFileBytes(dir.File("S.ini"), Settings(dir.File("got.adi"), "MaxQsos=5\r\nAddress=any\r\n"));
+  RunningLive live(
+      {"live", "--seconds", "600", "--settings", dir.File("S.ini"), "--port", "0", "--wsjtx-port", "off"});
+  ASSERT_NE(live.Port(), 0) << live.Err();
+  EXPECT_TRUE(Contains(live.Err(), "listening on all addresses (Address=any)")) << live.Err();
+  EXPECT_TRUE(Contains(live.Err(), "listening for ADIF text on 0.0.0.0 port ")) << live.Err();
+  for (int i = 0; i < 20; ++i) live.Send(LiveRecord(i));
+  QElapsedTimer clock;
+  clock.start();
+  while (RecordsIn(dir.File("got.adi")) < 20 && clock.elapsed() < 10000) usleep(20000);
+  live.Signal(SIGTERM);
+  ASSERT_TRUE(live.Finish(20000)) << live.Err();
+  EXPECT_EQ(live.Status(), 0) << live.Err();
+  EXPECT_TRUE(Contains(live.Out(), " 5 QSOs Plotted\n")) << live.Out();
+  EXPECT_TRUE(Contains(live.Out(), " 15 QSOs Beyond the Limit of 5\n")) << live.Out();
+  EXPECT_EQ(RecordsIn(dir.File("got.adi")), 20);
 }
 
 }  // namespace

@@ -480,7 +480,7 @@ TEST_F(GoldenTest, PlotPointsOfEveryLog) {
       auto cli = MakeCliSession(folder, work.File("sample.ini"), std::string(projection), err);
       Session& session = cli->session;
       SelectPositionFields(session.positionsFrom, PositionFields::Logger32);
-      session.visibleMap.SetSizePixels(667, session.frame.Facts().disc ? 667 : 333);
+      session.visibleMap.SetSizePixels(667, PictureHeightFor(session.frame.Facts(), 667));
       BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
       RefreshVisibleMap(session);
       session.AdifFileName = work.File(log.name + ".adi");

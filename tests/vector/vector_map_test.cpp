@@ -131,7 +131,7 @@ TEST(VectorMapPdf, PageHoldsTheMapAsLargeAsItFitsWithTheCaptionUnderIt) {
   const std::string png = (dir.Path() / "map.png").string(), pdf = (dir.Path() / "map.Pdf").string();
   const std::string log = (Samples() / "sample.adi").string(), ini = (Samples() / "sample.ini").string();
   const PdfPage page{.paper = PaperSize::Letter, .portrait = true};
-  const PageRect place = PdfMapPlace(page, true);
+  const PageRect place = PdfMapPlace(page, PictureShape::Square);
   for (const std::string& out : {png, pdf}) {
     const auto r =
         RunCli({"plot", log, "--settings", ini, "--projection", "azimuthal", "--image", out, "--width",
@@ -180,7 +180,7 @@ TEST(VectorMapPdf, EveryPaperAndOrientationIsFilled) {
         const PagePixels p = PdfPagePixels(page);
         EXPECT_NEAR(portrait ? p.width : p.height, paper.width, 2);
         EXPECT_NEAR(portrait ? p.height : p.width, paper.height, 2);
-        const PageRect r = PdfMapPlace(page, disc);
+        const PageRect r = PdfMapPlace(page, disc ? PictureShape::Square : PictureShape::HalfAsHigh);
         const int margin = std::min(p.width, p.height) / 20;
         const int bottom = r.top + r.height + (kPdfCaptionLines + 1) * kPdfCaptionLineDots;
         EXPECT_EQ(r.height, disc ? r.width : r.width / 2);

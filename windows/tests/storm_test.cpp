@@ -569,7 +569,7 @@ TEST(LongWorkCollisions, AFilterBoxClickedDuringAPassChangesOnlyTheNextPass) {
   ASSERT_EQ(quiet.size(), 8u);
 
   run.App().Main().Action(MenuId::PlotOptions)->trigger();
-  const char* dialog = run.S().frame.Facts().disc ? "frmGCMapOptions" : "frmMCMapOptions";
+  const char* dialog = &run.S().frame.Facts() == &AzimuthalMap() ? "frmGCMapOptions" : "frmMCMapOptions";
   QCheckBox* band20 = storm::FindWindowChild<QCheckBox>(dialog, QStringLiteral("chkBand(7)"));
   ASSERT_NE(band20, nullptr);
   int yields = 0;
