@@ -168,6 +168,17 @@ for name, label in (("BM_GrayLineAzimuthal", "azimuthal"), ("BM_GrayLineMiller",
     rows.append((f"gray line over the 667-pixel map, {label}", f"{t:.1f} ms",
                  f"{floor_rw:.2f} ms (read and write every pixel)", f"{t / floor_rw:.0f}x", "report", None))
 
+views = load("bench_view_toggles")
+for name, label in (("BM_ToggleHomeMarker", "home marker"), ("BM_ToggleMeridians", "meridians"),
+                    ("BM_ToggleCompass", "compass"), ("BM_ToggleRelief", "relief (the base map built again)"),
+                    ("BM_ToggleGrayLine", "gray line"), ("BM_ToggleDistanceRings", "distance rings"),
+                    ("BM_ToggleGridSquares", "grid squares"), ("BM_ToggleLongPath", "long path"),
+                    ("BM_ProjectionSwitchAndBack", "projection switch and back (two switches)"),
+                    ("BM_Resize", "settled resize of the 800-pixel window by 40 pixels")):
+    t = ms(views[name])
+    rows.append((f"view item with 1,000,000 QSOs plotted: {label}", f"{t:.1f} ms", "-", "-", "<= 100 ms",
+                 t <= 100))
+
 with open(os.path.join(results, "processes.json")) as f:
     processes = json.load(f)
 for p in processes:

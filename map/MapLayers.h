@@ -85,9 +85,22 @@ struct ShownBaseMap {
   } facts;  // what `picture` shows
 };
 
+// The base map of the other relief setting, kept by ToggleRelief: switching the relief back shows it again
+// instead of building it (the relief is the long part of a build). Any other build forgets it.
+struct KeptReliefBaseMap {
+  bool held = false;
+  ShownBaseMap::Facts facts;   // what `canvas` shows (map, home, colours, relief)
+  long long canvasBuild = -1;  // the build number `canvas` had
+  RasterSurface canvas;
+  RasterSurface shown;  // the base map at the shown size, and what it shows
+  ShownBaseMap::Facts shownFacts;
+  long long validWhile = -1;  // the canvas build while which it may come back
+};
+
 struct MapLayers {
   QsoMarkerStanding markers;
   ShownBaseMap shownBaseMap;
+  KeptReliefBaseMap keptRelief;
   LayerStack stack;
 };
 

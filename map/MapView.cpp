@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
@@ -319,11 +320,64 @@ void RebuildMap(MapSession& session) {
   session.toolkit.SetBusyPointer(false);
 }
 
+namespace {
+
+// What the canvas is built from, but for the build that drew it.
+ShownBaseMap::Facts CanvasFacts(const MapSession& session) {
+  return {.projection = &session.frame.Facts(),
+          .homeLatitude = session.mapGeometry.HomeLatitude,
+          .homeLongitude = session.mapGeometry.HomeLongitude,
+          .land = ShownLandColour(session.settings, session.frame),
+          .water = ShownWaterColour(session.settings, session.frame),
+          .relief = session.menus.mnuTopo.Checked(),
+          .canvasBuild = -1,
+          .deviceScale = 1};
+}
+
+}  // namespace
+
 void ToggleRelief(MapSession& session) {
   if (BuildRunning(session)) return;
-  session.menus.mnuTopo.SetChecked(!session.menus.mnuTopo.Checked());
+  ShownBaseMap& shown = session.layers.shownBaseMap;
+  KeptReliefBaseMap& kept = session.layers.keptRelief;
+  const bool to = !session.menus.mnuTopo.Checked();
+  const ShownBaseMap::Facts now = CanvasFacts(session);
+  ShownBaseMap::Facts wanted = now;
+  wanted.relief = to;
+  if (kept.held && kept.validWhile == shown.canvasBuilds && kept.facts == wanted &&
+      kept.canvas.PixelWidth() == session.baseCanvas.PixelWidth() &&
+      kept.canvas.PixelHeight() == session.baseCanvas.PixelHeight()) {
+    // The map of that setting was built before and nothing has been built since: it comes back (saved
+    // again as the base-map file), and the one shown is kept in its place.
+    session.menus.mnuTopo.SetChecked(to);
+    const long long putAway = shown.canvasBuilds;
+    const long long restored = kept.canvasBuild;
+    std::swap(kept.canvas, session.baseCanvas);
+    std::swap(kept.shown, shown.picture);
+    std::swap(kept.shownFacts, shown.facts);
+    kept.facts = now;
+    kept.canvasBuild = putAway;
+    // The canvas is another one: a build number of its own, which the picture drawn from it takes too.
+    ++shown.canvasBuilds;
+    if (shown.facts.canvasBuild == restored) shown.facts.canvasBuild = shown.canvasBuilds;
+    kept.validWhile = shown.canvasBuilds;
+    session.baseCanvas.SaveImage(BaseMapFilePath(session.programDir, session.frame.Facts()).string());
+    ReloadBaseMap(session);
+    SaveShownViewOptions(session);
+    return;
+  }
+  kept.held = true;
+  kept.facts = now;
+  kept.canvasBuild = shown.canvasBuilds;
+  kept.canvas = session.baseCanvas;
+  kept.shown = shown.picture;
+  kept.shownFacts = shown.facts;
+  session.menus.mnuTopo.SetChecked(to);
   RebuildMap(session);
   SaveShownViewOptions(session);
+  // A relief declined at its question builds the map without it: there is nothing to switch back to.
+  kept.held = session.menus.mnuTopo.Checked() == to;
+  kept.validWhile = shown.canvasBuilds;
 }
 
 void ChooseLandColour(MapSession& session) {

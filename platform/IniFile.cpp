@@ -199,7 +199,10 @@ bool IniFile::WriteIniString(const std::string& section, const std::string& key,
       const std::string& text = lines[i].text;
       if (SectionOf(text, name)) break;
       if (KeyOf(text, existing, equals) && SameName(existing, k)) {
-        lines[i].text = text.substr(0, equals + 1) + v;
+        const std::string now = text.substr(0, equals + 1) + v;
+        // The line as it stands: the file would be written with the same bytes.
+        if (now == text) return true;
+        lines[i].text = now;
         replaced = true;
         break;
       }

@@ -27,8 +27,9 @@ class IniFile {
   std::string ReadIniString(const std::string& section, const std::string& key,
                             const std::string& defaultValue) const;
   // Trims the key and the value, replaces the value in place or appends the key at the end of its section
-  // (the section at the end of the file, the file when missing). Every other line stays byte for byte. False
-  // when the file cannot be written; the program carries on.
+  // (the section at the end of the file, the file when missing). Every other line stays byte for byte; a
+  // write that would leave the file as it is writes nothing. False when the file cannot be written; the
+  // program carries on.
   bool WriteIniString(const std::string& section, const std::string& key, const std::string& value);
 
  private:

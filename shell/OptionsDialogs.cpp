@@ -35,7 +35,7 @@ const std::string& FilterExplanationText() {
       "Filters:" + std::string(2, ' ') +
       "For a QSO to be plotted it must match one selection from each criteria that is not turned OFF." +
       std::string(60, ' ') + "Examples:" + std::string(23, ' ') +
-      "If you want to plot all QSOs then turn OFF all three criterias." + std::string(11, ' ') +
+      "If you want to plot all QSOs then turn OFF all three criteria." + std::string(11, ' ') +
       "If you want to show plots for all contacts made on 10M and 12M, Phone - then select 10M, 12M, Phone "
       "and "
       "turn OFF the IOTA criteria." +

@@ -387,6 +387,41 @@ TEST_F(MapViewTest, StoredReliefPictureThatHasGoneIsIgnored) {
   EXPECT_TRUE(session().reliefPictureLoaded);
 }
 
+// The relief is the long part of a build: switched back, the map of the other setting comes back as it was
+// built (and is saved again as the base-map file); a build in between forgets it.
+TEST_F(MapViewTest, SwitchingTheReliefBackShowsTheMapBuiltBeforeWithoutBuildingIt) {
+  session().reliefPicture.SetSizePixels(360, 180);
+  session().reliefPicture.SetBackColour(MakeColour(200, 60, 20));
+  session().reliefPicture.Clear();
+  ASSERT_TRUE(BuildBaseMap(session()));
+  const QImage plain = session().baseCanvas.Image().copy();
+  const auto saved = [&] { return QImage(QString::fromStdString(File("GCBaseMap.map")), "BMP"); };
+  const auto asked = [&] { return toolkit().messages.size(); };
+
+  ToggleRelief(session());  // built, after its question
+  ASSERT_TRUE(session().menus.mnuTopo.Checked());
+  const QImage relief = session().baseCanvas.Image().copy();
+  ASSERT_NE(relief, plain);
+  const auto questions = asked();
+  ToggleRelief(session());
+  EXPECT_FALSE(session().menus.mnuTopo.Checked());
+  EXPECT_EQ(session().baseCanvas.Image(), plain);
+  EXPECT_EQ(saved().convertToFormat(plain.format()), plain);
+  ToggleRelief(session());
+  EXPECT_TRUE(session().menus.mnuTopo.Checked());
+  EXPECT_EQ(session().baseCanvas.Image(), relief);
+  EXPECT_EQ(saved().convertToFormat(relief.format()), relief);
+  EXPECT_EQ(asked(), questions) << "nothing was built, nothing asked";
+  EXPECT_EQ(session().ReadIniString("GCMapOptions", "Topo", ""), "True");
+
+  // Another build (a new water colour) forgets the kept map: switching back builds again.
+  session().WriteIniString("GCMapOptions", "WaterColor", std::to_string(MakeColour(250, 250, 0)));
+  RecreateBaseMap(session());
+  ToggleRelief(session());
+  EXPECT_FALSE(session().menus.mnuTopo.Checked());
+  EXPECT_NE(session().baseCanvas.Image(), plain);
+}
+
 TEST_F(MapViewTest, ReliefSwitchRebuildsAndStoresWhatTheQuestionDecided) {
   for (MessageAnswer answer : {MessageAnswer::Ok, MessageAnswer::Cancel}) {
     SCOPED_TRACE(answer == MessageAnswer::Ok ? "ok" : "cancel");

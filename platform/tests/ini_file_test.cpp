@@ -113,6 +113,28 @@ TEST(IniFileWrite, SeesChangesMadeByAnotherProgram) {
   EXPECT_EQ(ini.ReadIniString("G", "a", ""), "22");
 }
 
+// A view item saves every option of its map; only the keys whose lines change are written (each write is a
+// new file renamed over the old one, so an untouched file keeps its inode).
+TEST(IniFileWrite, AValueWrittenAsItStandsLeavesTheFileAlone) {
+  TempDir dir;
+  WriteFileBytes(dir.File("t.ini"), "[G]\r\na=1\r\nb = 2\r\n");
+  IniFile ini(dir.File("t.ini"));
+  const auto inode = [&] {
+    struct stat st {};
+    return stat(dir.File("t.ini").c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto before = inode();
+  EXPECT_TRUE(ini.WriteIniString("G", "a", " 1 "));
+  EXPECT_EQ(inode(), before);
+  EXPECT_TRUE(ini.WriteIniString("G", "b", "2"));  // the line's own spacing goes: it is written
+  EXPECT_EQ(ReadFileBytes(dir.File("t.ini")), "[G]\r\na=1\r\nb =2\r\n");
+  const auto rewritten = inode();
+  EXPECT_NE(rewritten, before);
+  EXPECT_TRUE(ini.WriteIniString("G", "a", "3"));
+  EXPECT_NE(inode(), rewritten);
+  EXPECT_EQ(ini.ReadIniString("G", "a", ""), "3");
+}
+
 TEST(IniFileWrite, ReadOnlyFolderFailsQuietlyAndKeepsTheOldValue) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempDir dir;
