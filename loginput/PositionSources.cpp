@@ -52,6 +52,14 @@ PositionResolver MakePositionResolver(PositionFields fields, const std::filesyst
   return resolver;
 }
 
+PositionResolver MakeCountryResolver(const std::filesystem::path& programDir) {
+  PositionResolver resolver({PositionSource::Country});
+  auto table = std::make_shared<CountryTable>();
+  table->Load(programDir / kCountryFileName);
+  resolver.SetCountries(std::move(table));
+  return resolver;
+}
+
 std::vector<std::string_view> MissingPositionFields(const FieldTable& table, PositionFields fields) {
   std::vector<std::string_view> missing;
   if (fields == PositionFields::Logger32) return missing;

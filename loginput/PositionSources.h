@@ -30,6 +30,9 @@ std::vector<PositionSource> PositionSourceOrder(PositionFields fields);
 // table places no QSO by its country).
 PositionResolver MakePositionResolver(PositionFields fields, const std::filesystem::path& programDir);
 
+// The country source alone, with the table of the program folder: what the calls would place.
+PositionResolver MakeCountryResolver(const std::filesystem::path& programDir);
+
 // The standard fields the options read, in the order they are added to a new field list.
 inline constexpr std::string_view kStandardPositionFieldNames[] = {
     "LAT", "LON", "GRIDSQUARE", "GRIDSQUARE_EXT", "VUCC_GRIDS", "DXCC"};

@@ -19,14 +19,45 @@
 
 namespace tolvane {
 
-const std::string& NoCoordinatesMessage() {
-  static const std::string text =
-      "Tolvane found nothing to display.\r\n"
-      "It appears that your ADIF file does not contain\r\n"
-      "Latitude & Longitude data.  Please refer to the\r\n"
-      "Help File and create your ADIF file with the\r\n"
-      "required Latitude & Logitude data.\r\n";
-  return text;
+namespace {
+
+// The fields an option reads, as a message names them.
+std::string FieldsRead(PositionFields option) {
+  switch (option) {
+    case PositionFields::Logger32:
+      return "APP_LOGGER32_LAT and APP_LOGGER32_LNG";
+    case PositionFields::Standard:
+      return "APP_LOGGER32_LAT/APP_LOGGER32_LNG, LAT/LON, GRIDSQUARE and VUCC_GRIDS";
+    case PositionFields::StandardAndCountry:
+      break;
+  }
+  return "APP_LOGGER32_LAT/APP_LOGGER32_LNG, LAT/LON, GRIDSQUARE, VUCC_GRIDS and the country of DXCC or the "
+         "call";
+}
+
+std::string NoPositionLines(PositionFields option) {
+  return "Tolvane found nothing to display.\r\n"
+         "No QSO of this log has a position in the fields that \"Positions from\" reads:\r\n" +
+         FieldsRead(option) + ".\r\n";
+}
+
+}  // namespace
+
+std::string NothingToDisplayMessage(const PlotPassCounts& counts, PositionFields option) {
+  std::string text = NoPositionLines(option);
+  if (counts.StandardFieldsWouldPlace > 0)
+    return text + std::to_string(counts.StandardFieldsWouldPlace) +
+           " of its QSOs have a grid square or LAT/LON: choose \"Standard fields\" under\r\n"
+           "Positions from in Plot Options to plot them.\r\n";
+  return text +
+         "Their calls give no country either. Create the log with a logging program that writes\r\n"
+         "grid squares (GRIDSQUARE) or positions (LAT/LON) into it.\r\n";
+}
+
+std::string PlaceByCountryQuestion(PositionFields option, std::int64_t qsos) {
+  return NoPositionLines(option) + "The calls of " + std::to_string(qsos) +
+         " of its QSOs give their countries: they can be placed at the centre of their\r\n"
+         "country, approximately.\r\n\r\nPlace them by country?";
 }
 
 const std::string& NothingPassedFilterMessage() {
@@ -70,8 +101,9 @@ class PassWork final : public SessionWork {
 class PassSink final : public PlotSink {
  public:
   PassSink(const FilterOptionSet& filter, const PositionResolver* wider, PlotPassCounts& counts,
-           ListBox& notPlotted, CollectedQsos& collected, const DateTimeFilter* dates)
-      : PlotSink(filter, wider, counts, notPlotted, dates), collected_(collected) {}
+           ListBox& notPlotted, CollectedQsos& collected, const DateTimeFilter* dates,
+           const PositionResolver* byCountry)
+      : PlotSink(filter, wider, counts, notPlotted, dates, byCountry), collected_(collected) {}
 
  private:
   void Keep(const Qso& qso) override { collected_.Add(qso); }
@@ -189,8 +221,12 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   const bool countWiderOption = result.positions == PositionFields::Logger32;
   const PositionResolver wider(PositionSourceOrder(PositionFields::Standard));
   if (dates.Active()) source.alsoKeep = {"QSO_DATE", "TIME_ON"};
+  // And, without the country, what the calls would place, for the offer when nothing else places a QSO.
+  const bool countCountries = result.positions != PositionFields::StandardAndCountry;
+  const PositionResolver byCountry =
+      countCountries ? MakeCountryResolver(session.programDir) : PositionResolver({PositionSource::Country});
   PassSink sink(filter, countWiderOption ? &wider : nullptr, counts, session.stats.lstPfxNotPlotted,
-                collected, dates.Active() ? &dates : nullptr);
+                collected, dates.Active() ? &dates : nullptr, countCountries ? &byCountry : nullptr);
 
   const LogPassResult pass = RunLogPass(source, sink, work);
   counts.QsosRead = pass.counts.records;
@@ -211,9 +247,12 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   }
 
   if (counts.QsosPlotted == 0) {
-    if (!counts.LogHasLongitude)
-      toolkit.ShowMessage(NoCoordinatesMessage(), MessageStyle::Ok);
-    else if (!counts.AnyQsoPassedFilter)
+    if (!counts.LogHasLongitude) {
+      if (counts.StandardFieldsWouldPlace == 0 && counts.CountryWouldPlace > 0)
+        result.countryWouldPlace = counts.CountryWouldPlace;  // the command offers it
+      else
+        toolkit.ShowMessage(NothingToDisplayMessage(counts, result.positions), MessageStyle::Ok);
+    } else if (!counts.AnyQsoPassedFilter)
       toolkit.ShowMessage(NothingPassedFilterMessage(), MessageStyle::Ok);
   } else {
     SetHome(session, homeLatitude, homeLongitude);

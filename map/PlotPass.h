@@ -29,6 +29,9 @@ struct PlotPassCounts {
   // With the Logger32 fields alone: QSOs that passed the filter without a position that the standard fields
   // would have placed.
   std::int64_t StandardFieldsWouldPlace = 0;
+  // Without the country among the sources: QSOs that passed the filter without a position whose DXCC field or
+  // call gives a country.
+  std::int64_t CountryWouldPlace = 0;
   // With a date filter: QSOs that passed the other rules but lie outside its span, and of them those whose
   // date does not read.
   std::int64_t OutsideDates = 0, WithoutReadableDate = 0;
@@ -50,7 +53,16 @@ struct PlotPassResult {
   std::vector<std::string_view> missingPositionFields;
   // The option places QSOs by their country, but the country table could not be read.
   bool countryTableMissing = false;
+  // Nothing was placed, but the calls of this many QSOs give their countries: the command offers to place
+  // them so (PlaceByCountryQuestion); the pass showed no message.
+  std::int64_t countryWouldPlace = 0;
 };
+
+// The message of a pass that placed nothing because no QSO has a position in the fields the option reads:
+// which fields those are, and what would place the QSOs (line breaks CR LF).
+std::string NothingToDisplayMessage(const PlotPassCounts& counts, PositionFields option);
+// The offer when the calls of `qsos` QSOs give their countries (a Yes/No question; Yes plots them so, once).
+std::string PlaceByCountryQuestion(PositionFields option, std::int64_t qsos);
 
 // The message for an unreadable country table (line breaks CR LF).
 const std::string& CountryTableMissingMessage();
@@ -66,7 +78,6 @@ std::vector<std::string> DateSummaryLines(const PlotPassCounts& counts);
 std::string MissingPositionFieldsMessage(const std::vector<std::string_view>& missing);
 
 // The messages of a pass that collected nothing (line breaks CR LF).
-const std::string& NoCoordinatesMessage();
 const std::string& NothingPassedFilterMessage();
 
 // The main job: reads the log named by AdifFileName record by record behind the progress window, keeps the

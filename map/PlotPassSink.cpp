@@ -10,6 +10,8 @@ namespace {
 constexpr std::uint8_t kStandardFieldsWouldPlace = 1;
 // Outside the date filter: counted by Take, on the pass's own thread, and left out.
 constexpr std::uint8_t kOutsideDates = 2, kWithoutReadableDate = 3;
+// A bit beside kStandardFieldsWouldPlace: the calls give a country.
+constexpr std::uint8_t kCountryWouldPlace = 4;
 }  // namespace
 
 QsoVerdict PlotSink::Select(const Qso& qso, const QsoFieldValues& values) const {
@@ -18,8 +20,11 @@ QsoVerdict PlotSink::Select(const Qso& qso, const QsoFieldValues& values) const 
     const auto instant = QsoInstant(values.QsoDate, values.TimeOn);
     if (!dates_->Passes(instant)) return {true, instant ? kOutsideDates : kWithoutReadableDate};
   }
-  const bool wouldPlace = !qso.Position && wider_ != nullptr && wider_->Resolve(values);
-  return {true, wouldPlace ? kStandardFieldsWouldPlace : std::uint8_t{0}};
+  if (qso.Position) return {true, 0};
+  std::uint8_t note = 0;
+  if (wider_ != nullptr && wider_->Resolve(values)) note |= kStandardFieldsWouldPlace;
+  if (byCountry_ != nullptr && byCountry_->Resolve(values)) note |= kCountryWouldPlace;
+  return {true, note};
 }
 
 bool PlotSink::Take(const Qso& qso, std::uint8_t note) {
@@ -35,7 +40,8 @@ bool PlotSink::Take(const Qso& qso, std::uint8_t note) {
     Keep(qso);
     return true;
   }
-  if (note == kStandardFieldsWouldPlace) ++counts_.StandardFieldsWouldPlace;
+  if (note & kStandardFieldsWouldPlace) ++counts_.StandardFieldsWouldPlace;
+  if (note & kCountryWouldPlace) ++counts_.CountryWouldPlace;
   ++counts_.NotPlottedCount;
   notPlotted_.AddItem(std::string(qso.Call));
   return true;

@@ -15,15 +15,22 @@ namespace tolvane {
 class PlotSink : public QsoSink {
  public:
   // `wider`: the standard fields, to count the QSOs they would place that the option left without a
-  // position; none when the option reads more than the Logger32 fields.
+  // position; none when the option reads more than the Logger32 fields. `byCountry`: the country source, to
+  // count those the calls would place; none when the option reads the country.
   PlotSink(const FilterOptionSet& filter, const PositionResolver* wider, PlotPassCounts& counts,
-           ListBox& notPlotted, const DateTimeFilter* dates = nullptr)
-      : filter_(filter), wider_(wider), counts_(counts), notPlotted_(notPlotted), dates_(dates) {}
+           ListBox& notPlotted, const DateTimeFilter* dates = nullptr,
+           const PositionResolver* byCountry = nullptr)
+      : filter_(filter),
+        wider_(wider),
+        byCountry_(byCountry),
+        counts_(counts),
+        notPlotted_(notPlotted),
+        dates_(dates) {}
 
   // Passes the filter; notes whether the standard fields would place a QSO left without a position.
   QsoVerdict Select(const Qso& qso, const QsoFieldValues& values) const override;
-  // Counts the QSO (AnyQsoPassedFilter, QsosPlotted and FromSource, or NotPlottedCount and
-  // StandardFieldsWouldPlace) and keeps or lists it.
+  // Counts the QSO (AnyQsoPassedFilter, QsosPlotted and FromSource, or NotPlottedCount,
+  // StandardFieldsWouldPlace and CountryWouldPlace) and keeps or lists it.
   bool Take(const Qso& qso, std::uint8_t note) override;
 
  protected:
@@ -34,6 +41,7 @@ class PlotSink : public QsoSink {
  private:
   const FilterOptionSet& filter_;
   const PositionResolver* wider_;
+  const PositionResolver* byCountry_;
   PlotPassCounts& counts_;
   ListBox& notPlotted_;
   const DateTimeFilter* dates_;  // none, or one that is active

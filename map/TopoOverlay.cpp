@@ -165,7 +165,7 @@ bool AskForTopoOverlay(MapSession& session) {
       "to calculate " +
           totalText +
           " spatial trigonometric calculations.  It takes a few seconds...\r\n\r\nIf you want to wait that "
-          "long, click on OK, otherwise click CANCEL, and I wont do the calculations.",
+          "long, click on OK, otherwise click CANCEL, and I won't do the calculations.",
       MessageStyle::OkCancelExclamation, "QRX ...");
   if (answer == MessageAnswer::Ok) return true;
   session.menus.mnuTopo.SetChecked(false);

@@ -8,7 +8,7 @@ namespace tolvane {
 struct ViewMenus {
   MenuItem mnuGreatCircle{"mnuGreatCircle", "Azimuthal Equidistant projection"};
   MenuItem mnuMiller{"mnuMiller", "Miller Cylindrical projection"};
-  MenuItem mnuTopo{"mnuTopo", "Color Topogographic Overlay"};
+  MenuItem mnuTopo{"mnuTopo", "Color Topographic Overlay"};
   MenuItem mnuShowMe{"mnuShowMe", "Show Home Location"};
   MenuItem mnuMeridian{"mnuMeridian", "Show Meridian Lines"};
   MenuItem mnuCompass{"mnuCompass", "Compass"};

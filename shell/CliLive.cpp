@@ -254,6 +254,10 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
       std::error_code ec;
       if (listsFolderMade) std::filesystem::remove(*lists, ec);
     };
+    // From before binding, so that a signal that comes while the ports are bound ends the listening at once.
+    QEventLoop loop;
+    std::optional<StopSignals> stop;
+    stop.emplace(loop);
     LiveMapRunner runner(session);
     if (!runner.Start(live)) {  // its message went to err
       unmakeListsFolder();
@@ -270,10 +274,8 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
             << " on " << runner.ListeningAddress(protocol) << " port " << bound << "\n";
     err.flush();
 
-    QEventLoop loop;
     int stoppedBy = 0;
     {
-      StopSignals stop(loop);
       QTimer::singleShot(duration * 1000, &loop, &QEventLoop::quit);
       // QSOs that can no longer be kept end the listening: what came so far is still written below.
       QTimer appendWatch;
@@ -284,7 +286,8 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
       appendWatch.start();
       loop.exec();
       runner.Stop();  // shows the last changes
-      stoppedBy = stop.Signal();
+      stoppedBy = stop->Signal();
+      stop.reset();  // the outputs below are written with the temporary files' handlers back
     }
     if (stoppedBy) err << "tolvane-cli live: " << SignalName(stoppedBy) << " ended the listening\n";
     const bool appendFailed = runner.Map().AppendFailed();

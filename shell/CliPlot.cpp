@@ -216,6 +216,12 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // Their messages went to err.
     if (result.end == PlotPassEnd::LogUnreadable || result.end == PlotPassEnd::OutOfMemory) return 1;
     if (pictureLost()) return 1;
+    // Questions are not asked here: the offer is said with the option that accepts it.
+    if (result.countryWouldPlace > 0) {
+      std::string text = CliMessageText(PlaceByCountryQuestion(result.positions, result.countryWouldPlace));
+      text.erase(text.rfind("\n\n"));
+      err << text << "\ngive --positions country to place them by their country\n";
+    }
     if (result.countryTableMissing)
       err << "tolvane-cli plot: " << CliMessageText(CountryTableMissingMessage());
     if (!result.missingPositionFields.empty())

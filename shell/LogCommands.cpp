@@ -89,6 +89,15 @@ void LoadAdifLog(Session& session) {
     session.CountryTableMissingShown = true;
     session.toolkit.ShowMessage(CountryTableMissingMessage(), MessageStyle::OkExclamation);
   }
+  if (result.countryWouldPlace > 0 &&
+      session.toolkit.ShowMessage(PlaceByCountryQuestion(result.positions, result.countryWouldPlace),
+                                  MessageStyle::YesNoDefaultNo) == MessageAnswer::Yes) {
+    // This plot only: the setting stays as the user chose it.
+    const PositionFields chosen = SelectedPositionFields(session.positionsFrom);
+    SelectPositionFields(session.positionsFrom, PositionFields::StandardAndCountry);
+    LoadAdifLog(session);
+    SelectPositionFields(session.positionsFrom, chosen);
+  }
 }
 
 void ClearMap(Session& session) {

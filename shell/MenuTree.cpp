@@ -26,7 +26,7 @@ const std::vector<MenuEntry>& MainMenuTree() {
       {2, M::Appearance, "mnuAppearance", "Appearance", K::Submenu, 'A'},
       {3, M::ShowMe, "mnuShowMe", "Show Home Location", K::CheckItem, 'H', X, nullptr, &S::mnuShowMe},
       {3, M::Meridian, "mnuMeridian", "Show Meridian Lines", K::CheckItem, 'M', X, nullptr, &S::mnuMeridian},
-      {3, M::Topo, "mnuTopo", "Color Topogographic Overlay", K::CheckItem, 'T', X, nullptr, &S::mnuTopo},
+      {3, M::Topo, "mnuTopo", "Color Topographic Overlay", K::CheckItem, 'T', X, nullptr, &S::mnuTopo},
       {3, M::None, "mnuNothing12", "-", K::Separator},
       {3, M::GrayLine, "mnuGrayLine", "Show Gray Line", K::CheckItem, 'G', X, nullptr, &S::mnuGrayLine},
       {3, M::LongPath, "mnuLongPath", "Long Path", K::CheckItem, 'L', false, nullptr, &S::mnuLongPath},

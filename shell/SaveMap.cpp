@@ -187,9 +187,10 @@ void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::
 std::shared_ptr<MapLayer> MapCaptionLayer(const Session& session, const std::tm& when, int fontHeightPixels) {
   return std::make_shared<DrawingLayer>(
       layer_ids::kCaption, kCaptionLevel,
-      [&session, when, fontHeightPixels](const MapFrame&, DrawingSurface& picture) {
-        // In the picture's own units, whatever part of the map it shows.
-        picture.SetScale(-22000, 22000, 44000, -44000);
+      [&session, when, fontHeightPixels](const MapFrame& frame, DrawingSurface& picture) {
+        // In the units of the whole map, whatever part of it the picture shows.
+        const MapScale whole = frame.WithRegion({}).Scale();
+        picture.SetScale(whole.left, whole.top, whole.width, whole.height);
         DrawMapCaption(session, picture, when, fontHeightPixels);
       });
 }

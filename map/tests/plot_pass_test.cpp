@@ -309,11 +309,12 @@ TEST_F(PlotPassTest, PlotPointsRoundHalvesToEven) {
 TEST_F(PlotPassTest, NoLongitudeAnywhereGivesTheCoordinatesMessage) {
   Plot({{.call = "DL1ZZ", .lat = "52.5"}, {.call = "F5ZZ"}, {.call = "I2ZZ", .band = "40M"}});
   ASSERT_EQ(toolkit.messages.size(), 1u);
-  EXPECT_EQ(
-      toolkit.messages[0].text,
-      "Tolvane found nothing to display.\r\nIt appears that your ADIF file does not contain\r\n"
-      "Latitude & Longitude data.  Please refer to the\r\nHelp File and create your ADIF file with the\r\n"
-      "required Latitude & Logitude data.\r\n");
+  EXPECT_EQ(toolkit.messages[0].text,
+            "Tolvane found nothing to display.\r\n"
+            "No QSO of this log has a position in the fields that \"Positions from\" reads:\r\n"
+            "APP_LOGGER32_LAT/APP_LOGGER32_LNG, LAT/LON, GRIDSQUARE and VUCC_GRIDS.\r\n"
+            "Their calls give no country either. Create the log with a logging program that writes\r\n"
+            "grid squares (GRIDSQUARE) or positions (LAT/LON) into it.\r\n");
   EXPECT_EQ(toolkit.messages[0].style, MessageStyle::Ok);
   EXPECT_EQ(toolkit.messages[0].title, "Tolvane");
   EXPECT_EQ(Summary(), SummaryOf(3, 0, 0, 0, 0, 3));
@@ -445,7 +446,7 @@ TEST_F(PlotPassTest, AnEmptyFileGivesZerosAndTheCoordinatesMessage) {
   PlotText("");
   EXPECT_EQ(Summary(), SummaryOf(0, 0, 0, 0, 0, 0));
   ASSERT_EQ(toolkit.messages.size(), 1u);
-  EXPECT_EQ(toolkit.messages[0].text, NoCoordinatesMessage());
+  EXPECT_EQ(toolkit.messages[0].text, NothingToDisplayMessage({}, PositionFields::Standard));
   EXPECT_EQ(session.progress.Value(), 0);
 }
 

@@ -24,7 +24,7 @@ std::string ConfirmationText(const std::string& total) {
          "have to calculate " +
          total +
          " spatial trigonometric calculations.  It takes a few seconds...\r\n\r\nIf you want to wait that "
-         "long, click on OK, otherwise click CANCEL, and I wont do the calculations.";
+         "long, click on OK, otherwise click CANCEL, and I won't do the calculations.";
 }
 
 // A relief picture whose every pixel has its own colour, so that which relief pixel reached a canvas pixel

@@ -232,11 +232,36 @@ TEST_F(CliPlotTest, AnotherSettingsFileCanBeNamed) {
 TEST_F(CliPlotTest, NothingToPlotStillRuns) {
   WriteFileBytes(log, "<EOH>\r\n" + Record("K1ZZAB", "20", ""));
   EXPECT_EQ(Plot({log}), 0);
+  const std::string noPosition =
+      "Tolvane found nothing to display.\n"
+      "No QSO of this log has a position in the fields that \"Positions from\" reads:\n";
+  EXPECT_EQ(err.str(), noPosition +
+                           "APP_LOGGER32_LAT/APP_LOGGER32_LNG, LAT/LON, GRIDSQUARE and VUCC_GRIDS.\n"
+                           "Their calls give no country either. Create the log with a logging program that "
+                           "writes\ngrid squares (GRIDSQUARE) or positions (LAT/LON) into it.\n\n" +
+                           kNoHome);
+
+  // A square that the Logger32 fields alone leave out: the message names the setting that places it.
+  WriteFileBytes(log, "<EOH>\r\n" + Record("K1ZZAB", "", "", tag("GRIDSQUARE", "FN42")));
+  EXPECT_EQ(Plot({log, "--positions", "logger32", "--home", "FN42"}), 0);
+  EXPECT_EQ(err.str(), noPosition +
+                           "APP_LOGGER32_LAT and APP_LOGGER32_LNG.\n"
+                           "1 of its QSOs have a grid square or LAT/LON: choose \"Standard fields\" under\n"
+                           "Positions from in Plot Options to plot them.\n\n");
+
+  // Calls that give their countries: the offer, as the option that takes it.
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  fs::copy_file(fs::path(source ? source : ".") / "data/Countries.txt", program.Path() / "Countries.txt");
+  WriteFileBytes(log, "<EOH>\r\n" + Record("K1ZZAB", "", "") + Record("G4ZZAB", "", ""));
+  EXPECT_EQ(Plot({log, "--home", "FN42"}), 0);
   EXPECT_EQ(err.str(),
-            "Tolvane found nothing to display.\nIt appears that your ADIF file does not contain\n"
-            "Latitude & Longitude data.  Please refer to the\nHelp File and create your ADIF file with the\n"
-            "required Latitude & Logitude data.\n\n" +
-                std::string(kNoHome));
+            noPosition +
+                "APP_LOGGER32_LAT/APP_LOGGER32_LNG, LAT/LON, GRIDSQUARE and VUCC_GRIDS.\n"
+                "The calls of 2 of its QSOs give their countries: they can be placed at the centre "
+                "of their\ncountry, approximately.\n"
+                "give --positions country to place them by their country\n");
+  EXPECT_EQ(Plot({log, "--home", "FN42", "--positions", "country"}), 0);
+  EXPECT_NE(out.str().find(" 2 QSOs Plotted"), std::string::npos) << out.str();
 }
 
 TEST_F(CliPlotTest, UnreadableInputsAndOutputsGiveStatusOne) {

@@ -248,6 +248,33 @@ TEST_F(LogCommandsTest, TheStandardFieldsPlaceALogAtOnceAndTheLogger32FieldsAlon
   EXPECT_EQ(session.stats.lstStats.Items().back(), " 3 Not Plotted");
 }
 
+// A log of calls alone (as contest loggers write it): nothing has a position, but the calls give their
+// countries. Load ADIF offers to place them so; Yes plots them by country this once, the setting unchanged.
+TEST_F(LogCommandsTest, OffersToPlaceACallsOnlyLogByCountryOnce) {
+  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
+  std::filesystem::copy_file(std::filesystem::path(source ? source : ".") / "data/Countries.txt",
+                             dir.File("Countries.txt"));
+  session.AdifFileName = dir.File("contest.adi");
+  WriteFileBytes(session.AdifFileName, "<EOH>\r\n" + tag("CALL", "OH2QXJ") + "<EOR>\r\n" +
+                                           tag("CALL", "JA1QXK") + "<EOR>\r\n" + tag("CALL", "K1QXZ") +
+                                           "<EOR>\r\n");
+  LoadAdifLog(session);  // No
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].style, MessageStyle::YesNoDefaultNo);
+  EXPECT_NE(toolkit.messages[0].text.find("The calls of 3 of its QSOs give their countries"),
+            std::string::npos);
+  EXPECT_NE(toolkit.messages[0].text.find("Place them by country?"), std::string::npos);
+  EXPECT_EQ(session.plot.Qsos().size(), 0u);
+
+  toolkit.answers.push_back(MessageAnswer::Yes);
+  LoadAdifLog(session);
+  EXPECT_EQ(toolkit.messages.size(), 2u) << "asked once, not again by the plot it starts";
+  EXPECT_EQ(session.plot.Qsos().size(), 3u);
+  EXPECT_EQ(session.stats.lstStats.Items().back(), "   from countries: 3");
+  EXPECT_EQ(SelectedPositionFields(session.positionsFrom), PositionFields::Standard);
+  EXPECT_EQ(settings.ReadIniString("Globals", "Positions", "(none)"), "(none)");
+}
+
 TEST_F(LogCommandsTest, NamesTheLinesAnOlderFieldListLacksOnce) {
   WriteFileBytes(dir.File("TLADIF.txt"), "CALL\r\nAPP_LOGGER32_LAT\r\nAPP_LOGGER32_LNG\r\n");
   SelectPositionFields(session.positionsFrom, PositionFields::Standard);

@@ -64,7 +64,7 @@ TEST(MenuTree, TheMnemonicMarkIsAddedToTheToolkitCaptionOnly) {
       {{1, MenuId::LoadADIF, "a", "Help", MenuEntry::Kind::Command}, "Help"},
   };
   for (const Case& c : cases) EXPECT_EQ(CaptionWithMnemonic(c.entry), c.want) << c.entry.caption;
-  EXPECT_EQ(MenuEntryOf(MenuId::Topo).caption, std::string("Color Topogographic Overlay"));
+  EXPECT_EQ(MenuEntryOf(MenuId::Topo).caption, std::string("Color Topographic Overlay"));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(FilterExplanation, SentencesAreSeparatedByTheirRunsOfBlanks) {
                 "For a QSO to be plotted it must match one selection from each criteria that is not "
                 "turned OFF.",
                 "Examples:",
-                "If you want to plot all QSOs then turn OFF all three criterias.",
+                "If you want to plot all QSOs then turn OFF all three criteria.",
                 "If you want to show plots for all contacts made on 10M and 12M, Phone - then select "
                 "10M, 12M, Phone and turn OFF the IOTA criteria.",
                 "To show all IOTA contacts, then select all of the IOTA options and set Band and Mode "

@@ -71,7 +71,7 @@ std::string RandomBytes(size_t n, unsigned seed) {
 
 const LogRow kLogRows[] = {
     {"binary log", [](const TempDir& d) { return Make(d, "binary.adi", RandomBytes(100000, 1)); }, 0,
-     "It appears that your ADIF file does not contain", " 0 QSOs Plotted"},
+     "No QSO of this log has a position", " 0 QSOs Plotted"},
     {"a file of nothing but \"<\"",
      [](const TempDir& d) { return Make(d, "lt.adi", std::string(1 << 20, '<')); }, 0,
      "found nothing to display", " 0 QSOs Read"},
