@@ -45,6 +45,12 @@ void RefreshHomeReference(MapSession& session) {
     SetHome(session, session.mapGeometry.HomeLatitude, session.mapGeometry.HomeLongitude);
 }
 
+const ProjectionFacts& ProjectionOfOptions(const MapSession& session, const MapOptionsDialog& dialog) {
+  for (const ProjectionFacts* p : kAll)
+    if (&(session.*(p->options)) == &dialog) return *p;
+  return session.frame.Facts();
+}
+
 MapOptionsDialog& ShownOptions(MapSession& session) {
   return session.*(session.frame.Facts().options);
 }

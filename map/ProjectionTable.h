@@ -63,6 +63,7 @@ struct ProjectionFacts {
   const char* windowSizeKey;   // [Globals] key of the window's height (a square map) or width
   int defaultWindowSizeTwips;
   MapOptionsDialog MapSession::*options;
+  const char* optionsWindowName;  // the options dialog's object name
   void (*loadViewOptions)(MapSession&);
   void (*saveViewOptions)(MapSession&);
   PictureShape shape;
@@ -113,6 +114,8 @@ void TickProjection(ViewMenus& menus, const ProjectionFacts& facts);
 // The home reference before a plot or the home marker: read again from the settings where the projection
 // says so, else the radians recomputed from the degrees in memory.
 void RefreshHomeReference(MapSession& session);
+// The projection whose options dialog `dialog` is.
+const ProjectionFacts& ProjectionOfOptions(const MapSession& session, const MapOptionsDialog& dialog);
 MapOptionsDialog& ShownOptions(MapSession& session);
 const MapOptionsDialog& ShownOptions(const MapSession& session);
 // The position-fields option of the map shown, and the resolver the plot pass uses for it.

@@ -201,9 +201,12 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (image && !EndsWithNoCase(*image, ".bmp") && !EndsWithNoCase(*image, ".png"))
     return Usage(err, "--image takes a .bmp or .png file name, not '" + *image + "'");
   std::optional<std::uint16_t> adifPortValue, wsjtxPortValue;
-  if (port && !ParseLivePort(*port, adifPortValue))
+  // Numbers on the command line are written without blanks, as --seconds and --width take them (the settings
+  // file's ports may have blanks around them, as every value there).
+  const auto blankFree = [](const std::string& v) { return v.find_first_of(" \t") == std::string::npos; };
+  if (port && (!blankFree(*port) || !ParseLivePort(*port, adifPortValue)))
     return Usage(err, "--port takes a port number from 0 to 65535 or off, not '" + *port + "'");
-  if (wsjtxPort && !ParseLivePort(*wsjtxPort, wsjtxPortValue))
+  if (wsjtxPort && (!blankFree(*wsjtxPort) || !ParseLivePort(*wsjtxPort, wsjtxPortValue)))
     return Usage(err, "--wsjtx-port takes a port number from 0 to 65535 or off, not '" + *wsjtxPort + "'");
   if (settings) {
     if (const auto reason = UnreadableSettingsReason(*settings)) {
@@ -254,6 +257,10 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
       std::error_code ec;
       if (listsFolderMade) std::filesystem::remove(*lists, ec);
     };
+    // From before binding, so that a signal that comes while the ports are bound ends the listening at once.
+    QEventLoop loop;
+    std::optional<StopSignals> stop;
+    stop.emplace(loop);
     LiveMapRunner runner(session);
     if (!runner.Start(live)) {  // its message went to err
       unmakeListsFolder();
@@ -270,10 +277,8 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
             << " on " << runner.ListeningAddress(protocol) << " port " << bound << "\n";
     err.flush();
 
-    QEventLoop loop;
     int stoppedBy = 0;
     {
-      StopSignals stop(loop);
       QTimer::singleShot(duration * 1000, &loop, &QEventLoop::quit);
       // QSOs that can no longer be kept end the listening: what came so far is still written below.
       QTimer appendWatch;
@@ -284,7 +289,8 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
       appendWatch.start();
       loop.exec();
       runner.Stop();  // shows the last changes
-      stoppedBy = stop.Signal();
+      stoppedBy = stop->Signal();
+      stop.reset();  // the outputs below are written with the temporary files' handlers back
     }
     if (stoppedBy) err << "tolvane-cli live: " << SignalName(stoppedBy) << " ended the listening\n";
     const bool appendFailed = runner.Map().AppendFailed();

@@ -45,27 +45,22 @@ const std::string& FilterExplanationText() {
 }
 
 const char* MapOptionsSection(const Session& session, const MapOptionsDialog& dialog) {
-  return &dialog == &session.gcOptions ? "GCMapOptions" : "MCMapOptions";
+  return ProjectionOfOptions(session, dialog).section;
 }
 
 void LoadMapOptionsDialog(Session& session, MapOptionsDialog& dialog) {
-  if (&dialog == &session.gcOptions)
-    LoadGCViewOptions(session);
-  else
-    LoadMCViewOptions(session);
+  ProjectionOfOptions(session, dialog).loadViewOptions(session);
 }
 
 void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog) {
-  if (&dialog == &session.gcOptions)
-    SaveGCViewOptions(session);
-  else
-    SaveMCViewOptions(session);
+  const ProjectionFacts& facts = ProjectionOfOptions(session, dialog);
+  facts.saveViewOptions(session);
   WritePositionsOption(session.settings, session.positionsFrom);
   if (session.hooks.showAppliedFilters)
     session.hooks.showAppliedFilters(MapOptionsSection(session, dialog), dialog.filter);
   // The applied filter, markers and positions show at once on the map they belong to.
   // Not while other long work runs (an Apply clicked during a pass): that pass must end as it began.
-  if (session.LogPlotted && session.running == LongWork::None && &dialog == &ShownOptions(session) &&
+  if (session.LogPlotted && session.running == LongWork::None && &facts == &session.frame.Facts() &&
       session.hooks.loadAdif)
     session.hooks.loadAdif();
 }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "map/ProjectionTable.h"
 #include "platform/qt/QtToolkit.h"
 #include "windows/Bindings.h"
 
@@ -159,8 +160,7 @@ QPushButton* AddExplanationAndApply(QWidget* dialog, QGridLayout* grid) {
 
 MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, QWidget* parent)
     : QDialog(parent), session_(session), dialog_(dialog) {
-  setObjectName(&dialog == &session.gcOptions ? QStringLiteral("frmGCMapOptions")
-                                              : QStringLiteral("frmMCMapOptions"));
+  setObjectName(QString::fromLatin1(ProjectionOfOptions(session, dialog).optionsWindowName));
   setWindowTitle(ToQString(dialog.title));
   setModal(false);
   // The dialog's load: the settings of its projection, then the state that the close button returns to.

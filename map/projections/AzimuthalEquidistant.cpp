@@ -412,6 +412,7 @@ const ProjectionFacts kRow{
     .windowSizeKey = "GCHeight",
     .defaultWindowSizeTwips = 8000,
     .options = &MapSession::gcOptions,
+    .optionsWindowName = "frmGCMapOptions",
     .loadViewOptions = &LoadGCViewOptions,
     .saveViewOptions = &SaveGCViewOptions,
     .shape = PictureShape::Square,

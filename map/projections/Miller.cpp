@@ -172,6 +172,7 @@ const ProjectionFacts kRow{
     .windowSizeKey = "MlWidth",
     .defaultWindowSizeTwips = 7000,
     .options = &MapSession::mcOptions,
+    .optionsWindowName = "frmMCMapOptions",
     .loadViewOptions = &LoadMCViewOptions,
     .saveViewOptions = &SaveMCViewOptions,
     .shape = PictureShape::HalfAsHigh,

@@ -114,6 +114,7 @@ TEST_F(ProjectionTableTest, TheFrameDecidesEveryFactOfTheMapShownAndTicksItsMenu
     for (const ProjectionFacts* other : AllProjections())
       EXPECT_EQ((session.menus.*(other->menu)).Checked(), other == facts) << other->name;
     EXPECT_EQ(&ShownOptions(session), &(session.*(facts->options)));
+    EXPECT_EQ(&ProjectionOfOptions(session, session.*(facts->options)), facts);
     EXPECT_STREQ(session.frame.Facts().section, facts->section);
     EXPECT_EQ(ProjectionNamed(facts->name), facts);
     EXPECT_EQ(&ProjectionForDisplay(facts->displayValue), facts);

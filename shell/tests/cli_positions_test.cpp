@@ -199,7 +199,9 @@ TEST_F(CliPositionsTest, TheOptionComesFromTheSettingsWhenNotGiven) {
     const char* plotted;
   } cases[] = {{"[Globals]\r\nPositions=logger32\r\n", " 0 QSOs Plotted\n"},
                {"[Globals]\r\nPositions=country\r\n", " 8 QSOs Plotted\n"},
-               {"[Globals]\r\nPositions=Standard\r\n", " 6 QSOs Plotted\n"},       // not a value: the default
+               {"[Globals]\r\nPositions=COUNTRY\r\n", " 8 QSOs Plotted\n"},  // the words in any case
+               {"[Globals]\r\nPositions=Logger32\r\n", " 0 QSOs Plotted\n"},
+               {"[Globals]\r\nPositions=grid\r\n", " 6 QSOs Plotted\n"},           // not a value: the default
                {"[MCMapOptions]\r\nPositions=logger32\r\n", " 0 QSOs Plotted\n"},  // an older file's key
                {"[GoogleMapOptions]\r\nPositions=country\r\n", " 8 QSOs Plotted\n"},
                {"", " 6 QSOs Plotted\n"}};
