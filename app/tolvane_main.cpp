@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/IniFile.h"
+#include "platform/TempFiles.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/ProgramFolders.h"
 #include "shell/Session.h"
@@ -19,6 +20,7 @@
 int main(int argc, char** argv) {
   // A file-size limit fails a write cleanly (its temporary file removed) instead of killing the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  tolvane::RemoveTempFilesOnStoppingSignals();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tolvane"));
   // A read-only program folder (the Debian package's) keeps the writable files in the user's folders.

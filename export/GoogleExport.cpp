@@ -302,9 +302,11 @@ ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
     return refuse("write", "KML document", exp.KmlFilePath, exp.document.ErrorText());
 
   if (exp.PlacemarkCount == 0) {
-    tk.ShowMessage(exp.ExportRecordsRead > 0 ? kNoMatchingQsosMessage : kNoCoordinatesMessage,
+    // A document of three empty folders is no use to anyone, and another one at each run would pile up.
+    exp.document.Discard();
+    tk.ShowMessage(std::string(exp.ExportRecordsRead > 0 ? kNoMatchingQsosMessage : kNoCoordinatesMessage) +
+                       "\r\n" + kNothingExportedLine,
                    MessageStyle::Ok);
-    KeepDocument(tk, exp);
     return ExportOutcome::NoPlacemarks;
   }
 

@@ -31,7 +31,7 @@ struct ExportOptions {
 enum class ExportOutcome {
   Created,       // the KMZ file was written
   NoLog,         // no current log, or it cannot be read: one message, nothing written
-  NoPlacemarks,  // one of the two messages; the KML document stays beside the log
+  NoPlacemarks,  // one of the two messages, saying that nothing was written; no document is left
   Aborted,       // Abort Function during a pass; the partial KML document stays
   Failed,        // a file could not be written: one message naming it and the reason
 };
@@ -41,6 +41,8 @@ inline constexpr const char* kNoMatchingQsosMessage = "There were no QSOs matchi
 inline constexpr const char* kNoCoordinatesMessage =
     "Tolvane could not plot any of your QSOs.\r\nYour log file did not contain Latitude & Longitude "
     "coordinates.";
+// The line after either of them: an export of nothing leaves no file behind.
+inline constexpr const char* kNothingExportedLine = "No Google Earth file was written.";
 inline constexpr const char* kDisplayGoogleEarthTitle = "Tolvane - Display Google Earth";
 // The answer to "launch Google Earth" when the desktop has no program for KMZ files: what to install.
 std::string NoKmzProgramMessage(const std::string& kmzPath);

@@ -1,5 +1,7 @@
 #include "loginput/PositionSources.h"
 
+#include <cctype>
+
 #include "loginput/LocationFormat.h"
 #include "loginput/Maidenhead.h"
 #include "loginput/VuccGrids.h"
@@ -19,9 +21,16 @@ std::string_view PositionFieldsName(PositionFields fields) {
 }
 
 std::optional<PositionFields> ParsePositionFieldsName(std::string_view name) {
+  // In any letter case, as the filters' words: "Standard" in a settings file is no other choice.
+  const auto same = [name](std::string_view word) {
+    if (name.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(name[i])) != word[i]) return false;
+    return true;
+  };
   for (PositionFields f :
        {PositionFields::Logger32, PositionFields::Standard, PositionFields::StandardAndCountry})
-    if (name == PositionFieldsName(f)) return f;
+    if (same(PositionFieldsName(f))) return f;
   return std::nullopt;
 }
 

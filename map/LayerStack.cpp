@@ -1,6 +1,7 @@
 #include "map/LayerStack.h"
 
 #include <algorithm>
+#include <new>
 
 #include "map/MapFrame.h"
 #include "platform/RasterSurface.h"
@@ -73,6 +74,8 @@ void LayerStack::Compose(const MapFrame& frame, DrawingSurface& target) const {
       layer->DrawBeneathPaths(frame, beneath);
       anyBeneath = true;
     }
+  // Fills that found no memory leave no pixels: a picture without its land is no picture.
+  if (anyBeneath && beneath.Image().isNull()) throw std::bad_alloc();
   if (anyBeneath) target.DrawPicture(beneath);
   for (const auto& layer : layers_)
     if (layer->Visible() && !layer->OnBaseMapPixels()) layer->Draw(frame, target);

@@ -59,6 +59,14 @@ void AppendHit(std::string& text, bool& first, const PlotPointsView& points, siz
   }
 }
 
+// Past this many calls the tooltip says how many more there are: a crowded spot of a large log would
+// otherwise make a window taller than any screen.
+constexpr size_t kMostCallsListed = 20;
+
+void AppendMore(std::string& text, size_t hits, const TooltipContents& c) {
+  if (c.call && hits > kMostCallsListed) text += "and " + std::to_string(hits - kMostCallsListed) + " more";
+}
+
 }  // namespace
 
 char UserDecimalSeparator() {
@@ -83,11 +91,14 @@ std::string PointerReadoutByScan(const PlotPointsView& points, double x, double 
   if (!CellOf(y, row) || !CellOf(x, column)) return {};
   std::string text;
   bool first = true;
+  size_t hits = 0;
   for (size_t i = 0; i < points.size(); ++i) {
     std::int64_t pr = 0, pc = 0;
     if (!points.Placed(i) || !CellOf(points.Y(i), pr) || !CellOf(points.X(i), pc)) continue;
-    if (Near(row, pr) && Near(column, pc)) AppendHit(text, first, points, i, contents);
+    if (!Near(row, pr) || !Near(column, pc)) continue;
+    if (hits++ < kMostCallsListed || first) AppendHit(text, first, points, i, contents);
   }
+  AppendMore(text, hits, contents);
   return text;
 }
 
@@ -128,14 +139,10 @@ std::string PointerReadout::Text(const PlotPointsView& points, double x, double 
   SortHits(points.size());
 
   std::string text;
-  if (contents.call) text.reserve(hits_.size() * 10 + 64);
   bool first = true;
-  constexpr size_t kAhead = 16;
-  for (size_t k = 0; k < hits_.size(); ++k) {
-    if (k + kAhead < hits_.size()) points.Prefetch(hits_[k + kAhead]);
-    if (k + kAhead / 2 < hits_.size()) points.PrefetchTexts(hits_[k + kAhead / 2]);
-    AppendHit(text, first, points, hits_[k], contents);
-  }
+  const size_t listed = std::min(hits_.size(), kMostCallsListed);
+  for (size_t k = 0; k < listed; ++k) AppendHit(text, first, points, hits_[k], contents);
+  AppendMore(text, hits_.size(), contents);
   return text;
 }
 

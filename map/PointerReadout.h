@@ -10,7 +10,8 @@
 // The tooltip over the visible map: which plotted QSOs lie under the pointer. A QSO is under the pointer when
 // its cell of 100 x 100 map units is at most 4 cells away from the pointer's cell on each axis, cells taken
 // as R(v / 100) with R rounding halves to even. The text holds the first hit's "[lat, lon] " and "country: "
-// when asked for, then every hit's call followed by two blanks, hits in PlotPoints order.
+// when asked for, then the calls of the first 20 hits each followed by two blanks, hits in PlotPoints order,
+// and "and N more" when there are more.
 namespace tolvane {
 
 struct TooltipContents {

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/TempFiles.h"
 
@@ -96,6 +98,54 @@ bool WriteFileAtomically(const std::string& target, const std::string& contents)
   return WriteFileAtomically(target, contents, reason);
 }
 
+namespace {
+
+// Why a file of a set cannot be replaced by a rename: something that is no regular file has its name.
+std::optional<int> NotReplaceable(const std::string& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? std::nullopt : std::optional<int>(errno);
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return EEXIST;
+  return std::nullopt;
+}
+
+// One file of a set moved into place, with what it replaced kept under a temporary name until the whole set
+// is in place.
+struct Placed {
+  std::string target;
+  std::unique_ptr<TempFile> old;  // the earlier file; none when there was none
+};
+
+// Keeps the current file at `target` (if any) under a new temporary name in its folder: a second name of the
+// same file, so that the target never goes missing, or the file moved there where links are not to be had.
+bool KeepOld(const std::string& target, Placed& placed, std::string& reason) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return true;  // nothing to keep
+  auto old = std::make_unique<TempFile>();
+  if (!old->Create(FolderOf(target), reason)) return false;
+  ::unlink(old->Path().c_str());  // the name is free again, and still this program's
+  if (::link(target.c_str(), old->Path().c_str()) != 0 &&
+      ::rename(target.c_str(), old->Path().c_str()) != 0) {
+    reason = SystemText(errno);
+    return false;
+  }
+  placed.old = std::move(old);
+  return true;
+}
+
+// Puts the earlier files back, the last placed first.
+void PutBack(std::vector<Placed>& placed) {
+  for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+    if (it->old) {
+      if (std::rename(it->old->Path().c_str(), it->target.c_str()) == 0) it->old->Release();
+    } else {
+      ::unlink(it->target.c_str());
+    }
+  }
+}
+
+}  // namespace
+
 bool WriteFileSetAtomically(const std::vector<std::pair<std::string, std::string>>& files,
                             std::string& failedPath, std::string& reason) {
   std::vector<std::unique_ptr<TempFile>> temps;
@@ -110,13 +160,28 @@ bool WriteFileSetAtomically(const std::vector<std::pair<std::string, std::string
       return false;  // every temporary file goes with `temps`
     }
   }
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!RenameOver(*temps[i], files[i].first, reason)) {
-      failedPath = files[i].first;
+  for (const auto& file : files) {
+    if (const auto err = NotReplaceable(file.first)) {
+      failedPath = file.first;
+      reason = SystemText(*err);
       return false;
     }
   }
-  return true;
+  // The renames run as one step: a signal waits for them, and a rename that fails puts the earlier files of
+  // the set back, so the set on disk is the old one or the new one, never a mixture.
+  HoldStoppingSignals hold;
+  std::vector<Placed> placed;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    Placed p{files[i].first, nullptr};
+    if (!KeepOld(files[i].first, p, reason) || !RenameOver(*temps[i], files[i].first, reason)) {
+      if (p.old && std::rename(p.old->Path().c_str(), p.target.c_str()) == 0) p.old->Release();
+      PutBack(placed);
+      failedPath = files[i].first;
+      return false;
+    }
+    placed.push_back(std::move(p));
+  }
+  return true;  // the earlier files go with `placed`
 }
 
 bool MoveWithoutReplacing(const std::string& from, const std::string& to, std::string& reason) {

@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QString>
 #include <cmath>
+#include <new>
 
 #include "platform/QtFont.h"
 #include "platform/RasterSurface.h"
@@ -30,10 +31,15 @@ PainterSurface::PainterSurface(QPaintDevice& device, int width, int height) : wi
 }
 
 PainterSurface::~PainterSurface() {
-  if (painter_.isActive()) {
+  if (!painter_.isActive()) return;
+  // Nothing is thrown from here: lines that find no memory to be drawn are dropped, as the picture they
+  // belong to is being given up then.
+  try {
     FlushLines();
-    painter_.end();
+  } catch (const std::bad_alloc&) {
+    pending_.clear();
   }
+  painter_.end();
 }
 
 void PainterSurface::DrawPicture(const RasterSurface& picture) {

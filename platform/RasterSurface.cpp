@@ -106,13 +106,14 @@ const DotShape& DotShapeOf(int width) {
 
 void RasterSurface::Dot(int px, int py, int width, std::uint32_t argb) {
   if (width <= 1) {
-    if (Contains(px, py)) Row(py)[px] = argb;
+    if (Contains(px, py) && Writable()) Row(py)[px] = argb;
     return;
   }
   const int w = image_.width(), h = image_.height();
   const DotShape& shape = DotShapeOf(width);
   // Clipped against the picture before the image is touched: a dot wholly outside costs no detach.
   if (py + shape.reach < 0 || py - shape.reach >= h || px + shape.reach < 0 || px - shape.reach >= w) return;
+  if (!Writable()) return;
   std::uint8_t* bits = image_.bits();
   const qsizetype stride = image_.bytesPerLine();
   for (int dy = -shape.reach; dy <= shape.reach; ++dy) {
@@ -134,6 +135,7 @@ void RasterSurface::PixelLine(int x0, int y0, int x1, int y1, std::uint32_t argb
   if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= PixelWidth() && x1 >= PixelWidth()) ||
       (y0 >= PixelHeight() && y1 >= PixelHeight()))
     return;
+  if (!Writable()) return;
   const int w = image_.width(), h = image_.height();
   std::uint8_t* bits = image_.bits();  // detached once, not per pixel
   const qsizetype stride = image_.bytesPerLine();
@@ -212,6 +214,7 @@ void RasterSurface::Circle(double cx, double cy, double radius) {
   const int r =
       PixelIndex(std::abs(radius * (static_cast<double>(widthTwips_) / kTwipsPerPixel) / scaleWidth_));
   const std::uint32_t argb = ToArgb(foreColour_);
+  if (!Writable()) return;
   // One screen pixel wide whatever the pen, as on a dense screen: rings of the neighbouring radii, each
   // closed.
   const int width = DevicePixels(1);
@@ -248,6 +251,7 @@ void RasterSurface::PrintText(const std::string& text, const FontSpec& font) {
 
 RasterSurface::PixelWriter RasterSurface::Pixels() {
   PixelWriter w;
+  if (!Writable()) return w;
   w.bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
   w.stride_ = image_.bytesPerLine() / 4;
   w.width_ = image_.width();
@@ -266,7 +270,7 @@ RasterSurface::PixelReader RasterSurface::Pixels() const {
 }
 
 void RasterSurface::FloodFill(int px, int py, Colour c) {
-  if (!Contains(px, py)) return;
+  if (!Contains(px, py) || !Writable()) return;
   const std::uint32_t target = Row(py)[px];
   const std::uint32_t fill = ToArgb(c);
   if (target == fill) return;  // filling a region with its own colour changes nothing
@@ -357,6 +361,11 @@ bool RasterSurface::LoadPicture(const std::string& path, std::string& reason, lo
 bool RasterSurface::SaveImage(const std::string& path) const {
   std::string reason;
   return SaveImage(path, reason);
+}
+
+std::string NotEnoughMemoryToDrawText(int width, int height) {
+  return "Not enough memory to draw the map of " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels";
 }
 
 bool SaveImageFile(const QImage& image, const std::string& path, const char* format, std::string& reason) {

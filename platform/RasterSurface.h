@@ -42,7 +42,7 @@ class RasterSurface : public DrawingSurface {
   static constexpr Colour kNoPixel = 0xFFFFFFFFu;
   Colour ReadPixel(int px, int py) const { return Contains(px, py) ? FromArgb(Row(py)[px]) : kNoPixel; }
   void WritePixel(int px, int py, Colour c) {
-    if (Contains(px, py)) Row(py)[px] = ToArgb(c);
+    if (Contains(px, py) && Writable()) Row(py)[px] = ToArgb(c);
   }
   bool Contains(int px, int py) const {
     return px >= 0 && py >= 0 && px < PixelWidth() && py < PixelHeight();
@@ -98,6 +98,13 @@ class RasterSurface : public DrawingSurface {
   const QImage& Image() const { return image_; }
 
  private:
+  // Whether the pixels are this surface's own to write: a picture shared with a copy is copied first, and a
+  // copy that finds no memory leaves the surface empty (no pixels) instead of rows that are not there.
+  bool Writable() {
+    if (image_.isNull()) return false;
+    if (!image_.isDetached()) image_.detach();
+    return !image_.isNull();
+  }
   // Raw rows for the pixel loops: 0xFFRRGGBB words.
   std::uint32_t* Row(int py) { return reinterpret_cast<std::uint32_t*>(image_.scanLine(py)); }
   const std::uint32_t* Row(int py) const {
@@ -109,6 +116,9 @@ class RasterSurface : public DrawingSurface {
 
   QImage image_;
 };
+
+// What the user is told when a picture of that size finds no memory.
+std::string NotEnoughMemoryToDrawText(int width, int height);
 
 // Writes `image` to the file at `path` in `format` ("PNG", "BMP"); false with the file's or the encoder's
 // reason.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <vector>
 
 namespace tolvane {
 
@@ -42,19 +43,45 @@ void Unclaim(int slot) {
   if (slot >= 0) g_slots[slot].live.store(false, std::memory_order_release);
 }
 
-extern "C" void OnStoppingSignal(int sig) {
+// Every signal whose default action ends the program, by the letter of signal(7): the requests to stop, the
+// timers and limits (SIGALRM, SIGXCPU of ulimit -t, ...), the user's signals, the real-time ones and the
+// faults, whose core dump still follows.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                              SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  return signals;
+}
+
+// What each signal did before, so that it does the same once the files are gone: end the program, or
+// whatever a sanitizer's handler does with a fault.
+struct sigaction g_previous[_NSIG];
+
+std::atomic<int> g_holding{0};  // HoldStoppingSignals alive
+std::atomic<int> g_held{0};     // the first signal that came meanwhile
+
+extern "C" void OnStoppingSignal(int sig, siginfo_t* info, void*) {
+  // A fault of the program itself happens again when the handler returns, now with the earlier action; a
+  // signal sent by someone is raised again, and ends the program with the status of that signal.
+  const bool fault = info != nullptr && info->si_code > 0 &&
+                     (sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE || sig == SIGTRAP);
+  if (!fault && g_holding.load() > 0) {
+    int none = 0;
+    g_held.compare_exchange_strong(none, sig);
+    return;
+  }
   const int saved = errno;
   for (Slot& s : g_slots)
     if (s.live.load(std::memory_order_acquire)) ::unlink(s.path);
   errno = saved;
-  // The default action goes back only now: a second signal (a process group's, on another thread) that came
-  // while the files were removed ran this handler too instead of ending the program half-way. Raised again,
-  // the signal ends the program once the handler returns, with the status of that signal.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(sig, &fallback, nullptr);
-  ::raise(sig);
+  // The earlier action goes back only now: a second signal (a process group's, on another thread) that came
+  // while the files were removed ran this handler too instead of ending the program half-way.
+  ::sigaction(sig, &g_previous[sig], nullptr);
+  if (!fault) ::raise(sig);
 }
 
 std::string RandomName() {
@@ -70,17 +97,31 @@ std::string RandomName() {
 }  // namespace
 
 void RemoveTempFilesOnStoppingSignals() {
+  const std::vector<int> signals = EndingSignals();
   struct sigaction action {};
-  action.sa_handler = OnStoppingSignal;
+  action.sa_sigaction = OnStoppingSignal;
   sigemptyset(&action.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, sig);
-  action.sa_flags = 0;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : signals) sigaddset(&action.sa_mask, sig);
+  action.sa_flags = SA_SIGINFO;
+  for (int sig : signals) {
     struct sigaction old {};
-    // A signal ignored by whoever started the program (nohup) stays ignored.
-    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    // A signal ignored by whoever started the program (nohup) or by the program (a full pipe, a file-size
+    // limit) stays ignored; a handler of its own (a sanitizer's) runs after the files are removed.
+    if (sig >= _NSIG || ::sigaction(sig, nullptr, &old) != 0) continue;
+    if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) continue;
+    if ((old.sa_flags & SA_SIGINFO) && old.sa_sigaction == OnStoppingSignal) continue;  // installed already
+    g_previous[sig] = old;
     ::sigaction(sig, &action, nullptr);
   }
+}
+
+HoldStoppingSignals::HoldStoppingSignals() {
+  ++g_holding;
+}
+
+HoldStoppingSignals::~HoldStoppingSignals() {
+  if (--g_holding == 0)
+    if (const int sig = g_held.exchange(0)) ::raise(sig);
 }
 
 std::string FolderOf(const std::string& path) {

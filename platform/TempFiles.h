@@ -2,13 +2,25 @@
 
 #include <string>
 
-// Temporary files that are being written right now. A stopping signal (SIGINT, SIGTERM, SIGHUP) removes
-// every one of them before the program ends, so an interrupted write leaves nothing behind.
+// Temporary files that are being written right now. Any signal that would end the program (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGXCPU, an abort, a fault, ...) removes every one of them before the
+// program ends, so an interrupted write leaves nothing behind.
 namespace tolvane {
 
-// Installs the handlers of the three signals: each removes the live temporary files, then ends the program
-// by the same signal, so that the exit status says it was interrupted. Call once, early in main.
+// Installs the handlers of those signals that are not ignored: each removes the live temporary files, then
+// ends the program by the same signal (through the earlier handler, if there was one), so that the exit
+// status says it was interrupted. Call once, early in main, after ignoring what the program ignores.
 void RemoveTempFilesOnStoppingSignals();
+
+// While one lives, a stopping signal sent to the program waits (faults do not): a set of files is then all
+// renamed, or all put back, before the handler removes the temporary files and the program ends.
+class HoldStoppingSignals {
+ public:
+  HoldStoppingSignals();
+  ~HoldStoppingSignals();
+  HoldStoppingSignals(const HoldStoppingSignals&) = delete;
+  HoldStoppingSignals& operator=(const HoldStoppingSignals&) = delete;
+};
 
 // A new empty file with a short name of its own ("tolvane-XXXXXXXX.tmp") in a folder, registered as live from
 // its creation on. The file is removed when the object goes, unless Release was called (the file was renamed

@@ -124,6 +124,15 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
       return Usage(err, "--home takes LAT,LON in degrees (-90..90, -180..180), not '" + *home + "'");
   }
 
+  if (settings) {
+    if (const auto reason = UnreadableSettingsReason(*settings)) {
+      err << "tolvane-cli basemap: cannot read the settings file \"" << *settings << "\": " << *reason
+          << "\n";
+      return 1;
+    }
+  }
+  if ((page || orientation) && format != PictureFormat::Pdf)
+    err << "tolvane-cli basemap: " << PageIgnoredText(page, orientation, *outFile);
   const CliInputs inputs{std::nullopt, settings ? *settings : (programDir / "Tolvane.ini").string(),
                          programDir};
   if (RefuseOutputOverInput(err, "basemap", *outFile, inputs)) return 1;
@@ -151,6 +160,12 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     // as high as wide), so that its coastlines, fills and relief are drawn at that resolution.
     if (w != kClassicCanvasPixels) session.baseCanvas.SetSizePixels(w, PictureHeightFor(shown, w));
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
+    const auto noMemory = [&](const RasterSurface& picture) {
+      if (!picture.Image().isNull()) return false;
+      err << "tolvane-cli basemap: " << NotEnoughMemoryToDrawText(w, PictureHeightFor(shown, w)) << "\n";
+      return true;
+    };
+    if (noMemory(session.baseCanvas)) return 1;
     bool written = false;
     std::string reason;
     // The base map alone, with the aids asked for: none of the view's layers above it.
@@ -158,8 +173,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     const LayerStack layers = session.layers.stack.Only(
         {id::kBaseMap, id::kOutline, id::kGrayLine, id::kGridSquares, id::kDistanceRings});
     if (IsVectorFormat(format)) {
-      written = WriteVectorMap(session, layers, format, *outFile, w, pdfPage);
-      if (!written) reason = "the picture could not be drawn or written";
+      written = WriteVectorMap(session, layers, format, *outFile, w, pdfPage, reason);
     } else {
       // Composed on a picture of its own: the canvas itself is the base map, which never holds the aids.
       // It has the canvas's size and units unless --width asks for another shape.
@@ -168,6 +182,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
         picture.SetSizePixels(*pixels, PictureHeightFor(shown, *pixels));
       ComposeMap(session, layers, session.frame.WithPixels(picture.PixelWidth(), picture.PixelHeight(), 1),
                  picture);
+      if (noMemory(picture)) return 1;
       const QImage& image = picture.Image();
       const char* kind = format == PictureFormat::Png ? "PNG" : "BMP";
       written = WriteFileAtomically(

@@ -73,10 +73,11 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
       return 1;
     }
   }
-  if (settings && std::filesystem::exists(*settings, ec) &&
-      !std::filesystem::is_regular_file(*settings, ec)) {
-    err << "tolvane-cli kmz: cannot read " << *settings << ": not a file\n";
-    return 1;
+  if (settings) {
+    if (const auto reason = UnreadableSettingsReason(*settings)) {
+      err << "tolvane-cli kmz: cannot read the settings file \"" << *settings << "\": " << *reason << "\n";
+      return 1;
+    }
   }
   const std::string absoluteLog = std::filesystem::absolute(*log, ec).string();
   const CliInputs inputs{absoluteLog, settings ? *settings : (programDir / "Tolvane.ini").string(),

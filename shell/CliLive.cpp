@@ -201,9 +201,12 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (image && !EndsWithNoCase(*image, ".bmp") && !EndsWithNoCase(*image, ".png"))
     return Usage(err, "--image takes a .bmp or .png file name, not '" + *image + "'");
   std::optional<std::uint16_t> adifPortValue, wsjtxPortValue;
-  if (port && !ParseLivePort(*port, adifPortValue))
+  // Numbers on the command line are written without blanks, as --seconds and --width take them (the settings
+  // file's ports may have blanks around them, as every value there).
+  const auto blankFree = [](const std::string& v) { return v.find_first_of(" \t") == std::string::npos; };
+  if (port && (!blankFree(*port) || !ParseLivePort(*port, adifPortValue)))
     return Usage(err, "--port takes a port number from 0 to 65535 or off, not '" + *port + "'");
-  if (wsjtxPort && !ParseLivePort(*wsjtxPort, wsjtxPortValue))
+  if (wsjtxPort && (!blankFree(*wsjtxPort) || !ParseLivePort(*wsjtxPort, wsjtxPortValue)))
     return Usage(err, "--wsjtx-port takes a port number from 0 to 65535 or off, not '" + *wsjtxPort + "'");
   if (settings) {
     if (const auto reason = UnreadableSettingsReason(*settings)) {

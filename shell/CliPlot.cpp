@@ -14,6 +14,7 @@
 
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
+#include "map/GreatCircle.h"
 #include "map/MapGeometry.h"
 #include "map/MapLayers.h"
 #include "map/MapView.h"
@@ -86,6 +87,8 @@ constexpr const char* kLocateUsage =
     "                           distance in kilometres and the bearing from home in degrees clockwise\n"
     "                           from north; or \"not placed\" for a point in the cap around the antipode\n"
     "  Miller map:              X Y in map units (122 per degree of longitude, 240 per degree of latitude)\n"
+    "X and Y are the map's own numbers, with the decimals they hold (4, or 3 or 2 far from home); the\n"
+    "distances and bearings have 4 decimals.\n"
     "\n"
     "  --home LAT,LON                 the home station\n"
     "  --projection azimuthal|miller  the map\n"
@@ -174,6 +177,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   DateTimeFilter dates;
   if (const auto problem = dateSwitches.Check(dates))
     return CliUsageError(err, "plot", usage.c_str(), *problem);
+  if ((page || orientation) && format != PictureFormat::Pdf)
+    err << "tolvane-cli plot: " << PageIgnoredText(page, orientation, image.value_or(""));
   if (settings) {
     if (const auto reason = UnreadableSettingsReason(*settings)) {
       err << "tolvane-cli plot: cannot read the settings file \"" << *settings << "\": " << *reason << "\n";
@@ -235,6 +240,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       std::string sources;
       for (const StoredQso q : session.plot.Qsos()) {
         sources += q.Call;
+        MendCallColumn(sources, sources.size() - q.Call.size(), sources.size(), "\t|");
         sources += '\t';
         sources += PositionSourceName(q.Source);
         sources += '\n';
@@ -247,8 +253,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       const std::vector<std::string> pageCaption = *format == PictureFormat::Pdf
                                                        ? PageCaptionLines(session, LocalTimeNow())
                                                        : std::vector<std::string>{};
-      if (!WriteVectorMap(session, session.layers.stack, *format, *image, pixels, pdfPage, pageCaption)) {
-        err << "tolvane-cli plot: cannot write \"" << *image << "\"\n";
+      if (!WriteVectorMap(session, session.layers.stack, *format, *image, pixels, pdfPage, reason,
+                          pageCaption)) {
+        err << "tolvane-cli plot: cannot write \"" << *image << "\": " << reason << "\n";
         return 1;
       }
     } else if (image) {
@@ -315,7 +322,7 @@ int RunLocateCommand(const std::vector<std::string>& args, std::ostream& out, st
     // The world map gives the position alone; the azimuthal map also its distance and bearing.
     if (!facts.distancesFromHome) {
       const MapPoint m = *projected->Forward(static_cast<float>(p.lat), static_cast<float>(p.lon));
-      out << Fixed4(m.x) << " " << Fixed4(m.y) << "\n";
+      out << HeldDecimals(m.x) << " " << HeldDecimals(m.y) << "\n";
       continue;
     }
     const auto fix = azimuthal.Locate(static_cast<float>(p.lat), static_cast<float>(p.lon));
@@ -323,13 +330,12 @@ int RunLocateCommand(const std::vector<std::string>& args, std::ostream& out, st
       out << "not placed\n";
       continue;
     }
-    const double degrees = fix.bearingRadians * 180 / std::numbers::pi;
-    out << Fixed4(fix.point.x) << " " << Fixed4(fix.point.y) << " " << Fixed4(fix.distanceKm) << " "
-        << Bearing4(degrees);
-    // The rest of the circumference, leaving in the opposite direction.
-    if (longPath)
-      out << " " << Fixed4(2 * std::numbers::pi * kEarthRadiusKm - fix.distanceKm) << " "
-          << Bearing4(std::fmod(degrees + 180.0, 360.0));
+    // The position is the map's, in its single precision; the distance and bearing are the great circle's
+    // in double, true to 4 decimals a few metres from home as well as across the world.
+    const PathFigures path = PathsBetween({homePoint->lat, homePoint->lon}, {p.lat, p.lon});
+    out << HeldDecimals(fix.point.x) << " " << HeldDecimals(fix.point.y) << " " << Fixed4(path.shortKm) << " "
+        << Bearing4(path.shortBearing);
+    if (longPath) out << " " << Fixed4(path.longKm) << " " << Bearing4(path.longBearing);
     out << "\n";
   }
   return 0;

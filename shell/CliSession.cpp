@@ -17,6 +17,7 @@
 #include "map/ProjectionTable.h"
 #include "map/ShownFrame.h"
 #include "platform/AtomicFile.h"
+#include "shell/CliSupport.h"
 #include "shell/ProgramFolders.h"
 #include "shell/StartUp.h"
 
@@ -70,8 +71,16 @@ bool WriteCliLists(const StatsWindowState& window, const std::string& dir, std::
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& [name, list] : lists) {
     std::string text;
+    // The unplaced list is calls alone, one a line, exactly as the pass lists them; a class-list entry is
+    // the call, 60 blanks, "|", map y, "|", map x, and a "|" in the call would make it another column.
+    const bool classList = list != &window.lstPfxNotPlotted;
     for (int i = 0; i < list->Count(); ++i) {
+      const std::size_t begin = text.size();
       list->AppendText(i, text);
+      const std::size_t last = text.rfind('|');
+      const std::size_t middle = last != std::string::npos && last > begin ? text.rfind('|', last - 1) : last;
+      if (classList && middle != std::string::npos && middle >= begin + 60)
+        MendCallColumn(text, begin, middle - 60, "|");
       text += '\n';
     }
     files.emplace_back((std::filesystem::path(dir) / name).string(), std::move(text));

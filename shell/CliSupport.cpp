@@ -87,6 +87,34 @@ std::string Fixed4(double v) {
   return text;
 }
 
+std::string PageIgnoredText(const std::optional<std::string>& page,
+                            const std::optional<std::string>& orientation, const std::string& output) {
+  const std::string given = page && orientation ? "--page and --orientation"
+                            : page              ? "--page"
+                                                : "--orientation";
+  const std::string what =
+      output.empty() ? "without a picture" : "for \"" + output + "\", which is not a PDF";
+  return given + " ignored " + what + "\n";
+}
+
+void MendCallColumn(std::string& text, std::size_t begin, std::size_t end, std::string_view separators) {
+  for (std::size_t i = begin; i < end && i < text.size(); ++i)
+    if (text[i] == '\r' || text[i] == '\n' || separators.find(text[i]) != std::string_view::npos)
+      text[i] = '?';
+}
+
+std::string HeldDecimals(double v) {
+  const float magnitude = std::fabs(static_cast<float>(v));
+  const double step = static_cast<double>(std::nextafter(magnitude, HUGE_VALF)) - magnitude;
+  int decimals = 4;
+  for (double unit = 1e-4; decimals > 0 && step > unit; unit *= 10) --decimals;
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  std::string text(buffer, r.ptr);
+  if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);
+  return text;
+}
+
 std::string Bearing4(double degrees) {
   const std::string text = Fixed4(degrees);
   return text == "360.0000" ? "0.0000" : text;

@@ -32,6 +32,18 @@ std::optional<double> ParseFixedNumber(std::string_view text);
 std::string Fixed4(double v);
 // A bearing in degrees with 4 decimals, 0.0000 up to 359.9999: a hair short of north prints as north.
 std::string Bearing4(double degrees);
+// The line that says --page or --orientation (whichever was given) does nothing for `output`, which is no PDF
+// (or no picture at all, when empty).
+std::string PageIgnoredText(const std::optional<std::string>& page,
+                            const std::optional<std::string>& orientation, const std::string& output);
+
+// A call as a list file writes it, text[begin, end): each of `separators` in it (the file's column
+// separator) and a line end become "?", so that the call cannot split its line or its columns.
+void MendCallColumn(std::string& text, std::size_t begin, std::size_t end, std::string_view separators);
+
+// A map position, worked out in single precision, with the decimals such a number holds, at most 4: two or
+// three for thousands of kilometres, where the next single-precision number lies a metre or more away.
+std::string HeldDecimals(double v);
 
 // The operating-aid switches of plot and basemap: --grayline ISO8601 (a UTC time), --rings, --grid.
 struct CliAidSwitches {

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,9 @@
 #include "map/MapLayers.h"
 #include "map/ProjectionTable.h"
 #include "platform/AtomicFile.h"
+#include "platform/CheckedFileDevice.h"
 #include "platform/PainterSurface.h"
+#include "platform/RasterSurface.h"
 
 namespace tolvane {
 
@@ -112,38 +115,54 @@ PageRect PdfMapPlace(const PdfPage& page, PictureShape shape, int captionLines) 
 }
 
 bool WriteVectorMap(Session& session, const LayerStack& layers, PictureFormat format, const std::string& path,
-                    int width, const PdfPage& page, const std::vector<std::string>& pageCaption) {
+                    int width, const PdfPage& page, std::string& reason,
+                    const std::vector<std::string>& pageCaption) {
   const PictureShape shape = session.frame.Facts().shape;
   const int height = PictureHeightFor(session.frame.Facts(), width);
   const MapFrame frame = session.frame.WithPixels(width, height, 1);
   const auto compose = [&](PainterSurface& surface) { ComposeMap(session, layers, frame, surface); };
 
-  return WriteFileAtomically(path, [&](const std::string& temp) {
-    const QString file = QString::fromLocal8Bit(temp.c_str());
+  constexpr const char* kNotDrawn = "the picture could not be drawn";
+  // The painter's end writes the file's last part; the device then says whether every byte reached the file.
+  const auto finish = [&](bool painted, CheckedFileDevice& device, std::string& why) {
+    if (!device.Finish(why)) return false;
+    if (!painted) why = kNotDrawn;
+    return painted;
+  };
+  const auto write = [&](const std::string& temp, std::string& why) {
     if (format == PictureFormat::Png || format == PictureFormat::Bmp) {
       QImage image(width, height, QImage::Format_RGB32);
+      if (image.isNull()) {
+        why = NotEnoughMemoryToDrawText(width, height);
+        return false;
+      }
       image.fill(Qt::white);
       {
         PainterSurface surface(image, width, height);
-        if (!surface.IsActive()) return false;
+        if (!surface.IsActive()) {
+          why = kNotDrawn;
+          return false;
+        }
         compose(surface);
       }
-      std::string reason;
-      return SaveImageFile(image, temp, format == PictureFormat::Png ? "PNG" : "BMP", reason);
+      return SaveImageFile(image, temp, format == PictureFormat::Png ? "PNG" : "BMP", why);
     }
+    // Qt's SVG and PDF writers do not report a failed write: the device keeps it.
+    CheckedFileDevice device(temp);
+    if (!device.open(QIODevice::WriteOnly)) return device.Finish(why);
     if (format == PictureFormat::Svg) {
       QSvgGenerator svg;
-      svg.setFileName(file);
+      svg.setOutputDevice(&device);
       svg.setSize(QSize(width, height));
       svg.setViewBox(QRect(0, 0, width, height));
       svg.setResolution(96);  // a pixel of the map is a CSS pixel
       svg.setTitle(QStringLiteral("Tolvane map"));
       PainterSurface surface(svg, width, height);
-      if (!surface.IsActive()) return false;
+      if (!surface.IsActive()) return finish(false, device, why);
       compose(surface);
-      return surface.Painter().end();
+      return finish(surface.Painter().end(), device, why);
     }
-    QPdfWriter pdf(file);
+    QPdfWriter pdf(&device);
     pdf.setResolution(kPdfDotsPerInch);
     pdf.setPageLayout(QPageLayout(PageSizeOf(page),
                                   page.portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
@@ -151,7 +170,7 @@ bool WriteVectorMap(Session& session, const LayerStack& layers, PictureFormat fo
     pdf.setTitle(QStringLiteral("Tolvane map"));
     pdf.setCreator(QStringLiteral("Tolvane"));
     PainterSurface surface(pdf, width, height);
-    if (!surface.IsActive()) return false;
+    if (!surface.IsActive()) return finish(false, device, why);
     // As large as the page's printable part allows, the caption under it.
     const int lines = static_cast<int>(pageCaption.size());
     const PageRect place = PdfMapPlace(page, shape, lines);
@@ -172,8 +191,17 @@ bool WriteVectorMap(Session& session, const LayerStack& layers, PictureFormat fo
       painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter,
                        QString::fromLatin1(pageCaption[static_cast<size_t>(i)].c_str()));
     }
-    return painter.end();
-  });
+    return finish(painter.end(), device, why);
+  };
+  const auto writeOrNoMemory = [&](const std::string& temp, std::string& why) {
+    try {
+      return write(temp, why);
+    } catch (const std::bad_alloc&) {
+      why = NotEnoughMemoryToDrawText(width, height);
+      return false;
+    }
+  };
+  return WriteFileAtomically(path, writeOrNoMemory, reason);
 }
 
 }  // namespace tolvane

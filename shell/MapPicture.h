@@ -57,8 +57,10 @@ PageRect PdfMapPlace(const PdfPage& page, PictureShape shape, int captionLines =
 // aids beneath, the coastlines, the disc and the other layers as paths and text. A PDF page holds the map as
 // large as its printable part allows (PdfMapPlace), whatever `width` (the fills' resolution) is, with the
 // lines of `pageCaption` (Latin-1) under it. A PNG or BMP is the same drawing, anti-aliased at that size.
-// Written whole or not at all; false when it cannot be.
+// Written whole or not at all; false when it cannot be, with the reason (the system's, for a file that could
+// not be written).
 bool WriteVectorMap(Session& session, const LayerStack& layers, PictureFormat format, const std::string& path,
-                    int width, const PdfPage& page, const std::vector<std::string>& pageCaption = {});
+                    int width, const PdfPage& page, std::string& reason,
+                    const std::vector<std::string>& pageCaption = {});
 
 }  // namespace tolvane

@@ -258,16 +258,17 @@ void SaveMapAs(Session& session, const std::function<std::tm()>& clock) {
       pdf ? PageCaptionLines(session, when) : std::vector<std::string>{};
   const PdfPage page{.paper = choice->paper, .portrait = choice->portrait};
   session.toolkit.SetBusyPointer(true);
-  const bool saved = WriteVectorMap(session, layers, *format, path, width, page, pageCaption);
+  std::string reason;
+  const bool saved = WriteVectorMap(session, layers, *format, path, width, page, reason, pageCaption);
   session.toolkit.SetBusyPointer(false);
   if (saved) {
     RememberMapFolder(session, std::filesystem::path(path).parent_path());
     ReportSaved(session, path);
     return;
   }
-  session.toolkit.ShowMessage(
-      "The map could not be saved as " + path + kCrLf + "The file could not be written.",
-      MessageStyle::OkExclamation);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+  session.toolkit.ShowMessage("The map could not be saved as " + path + kCrLf + reason + ".",
+                              MessageStyle::OkExclamation);
 }
 
 void SaveMap(Session& session, const std::function<std::tm()>& clock) {

@@ -1,8 +1,8 @@
 #include "windows/Application.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QWindow>
@@ -18,7 +18,7 @@
 #include "shell/LogCommands.h"
 #include "shell/MenuTree.h"
 #include "shell/StartUp.h"
-#include "shell/WindowShape.h"
+#include "shell/WindowPlace.h"
 #include "windows/HomeStationWindow.h"
 #include "windows/ProgressDialog.h"
 #include "windows/RecentLogsMenu.h"
@@ -37,7 +37,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
       FillRecentLogsMenu(recent, session_.settings, LongWorkRunning(),
                          [this](const std::string& log) { LoadLog(log); });
     });
-  main_->onResizeNormal = [this] { ResizedByWindowSystem(); };
+  main_->onResized = [this] { ResizedByWindowSystem(); };
   // The window draws its map at the size shown rather than stretching the canvas.
   session_.layers.shownBaseMap.enabled = true;
   resizeSettle_.setSingleShot(true);
@@ -124,7 +124,9 @@ void Application::LoadLog(const std::string& path) {
 }
 
 void Application::TakeHandOver(const std::string& log) {
-  if (main_->isMinimized()) main_->showNormal();
+  // Back from the task bar in the state it had there (a maximized window stays maximized).
+  if (main_->isMinimized())
+    main_->setWindowState((main_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   main_->raise();
   main_->activateWindow();
   LoadLog(log);
@@ -172,29 +174,22 @@ void Application::InstallHooks() {
     engineTitle_ = t;
     ShowTitle();
   };
-  h.setMainWindowHeight = [this](int twips) { ResizeAndSettle(main_->width(), TwipsToPixels(twips)); };
-  h.setMainWindowWidth = [this](int twips) { ResizeAndSettle(TwipsToPixels(twips), main_->height()); };
-  h.setMainWindowVisible = [this](bool visible) { main_->setVisible(visible); };
-  h.centreMainWindow = [this] {
-    if (const QScreen* screen = main_->screen()) {
-      const QRect area = screen->availableGeometry();
-      const QRect f = main_->frameGeometry();
-      main_->move(area.x() + (area.width() - f.width()) / 2, area.y() + (area.height() - f.height()) / 2);
-    }
+  // The program never sizes or moves its own window once it shows: these place the first window only (the
+  // size of the projection shown, when no place of the window was saved).
+  h.setMainWindowHeight = [this](int twips) {
+    const int chrome = main_->height() - main_->ClientSize().height();
+    const int height = TwipsToPixels(twips);
+    if (!main_->isVisible()) firstSize_ = QSize(std::max(1, height - chrome), height);
   };
-  h.fitWindowToProjection = [this] {
-    // Square map for the azimuthal map; outer height half the outer width for the Miller map.
-    session_.MapReady = false;
-    const int frameWidth = main_->frameGeometry().width() - main_->width();
-    const int frameHeight = main_->frameGeometry().height() - main_->height();
-    if (session_.frame.Facts().shape == PictureShape::Square)
-      ResizeAndSettle(std::max(1, main_->ClientSize().height() - frameWidth), main_->height());
-    else
-      ResizeAndSettle(main_->width(),
-                      std::max(1, HalfRoundedToEven(main_->width() + frameWidth) - frameHeight));
-    lastSize_ = WindowSize{main_->width(), main_->height()};
-    session_.MapReady = true;
+  h.setMainWindowWidth = [this](int twips) {
+    const int width = TwipsToPixels(twips);
+    if (!main_->isVisible()) firstSize_ = QSize(width, std::max(1, width / 2));
   };
+  // The window stays shown while the projection switches: hiding it would hand it back to the window manager,
+  // which may place it anew and take it out of the maximized state.
+  h.setMainWindowVisible = [](bool) {};
+  h.centreMainWindow = [] {};
+  h.fitWindowToProjection = [this] { ResizeNormal(); };
   h.repaintMap = [this] { main_->Picture()->update(); };
   h.liveMapSettingsChanged = [this] { RestartLiveMap(session_, *live_); };
   h.loadAdif = [this] {
@@ -202,18 +197,6 @@ void Application::InstallHooks() {
     const auto it = commands_.find(MenuId::LoadADIF);
     if (it != commands_.end()) it->second();
   };
-}
-
-void Application::ResizeAndSettle(int width, int height) {
-  main_->resize(width, height);
-  if (!main_->isVisible()) return;
-  // A window system applies the new size later; the commands that follow (a replot after a projection switch)
-  // must draw on the picture of the new size, not have their markers wiped by the late resize.
-  QElapsedTimer waited;
-  waited.start();
-  while (main_->size() != QSize(width, height) && waited.elapsed() < 300)
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Application::ResizedByWindowSystem() {
@@ -225,45 +208,52 @@ void Application::ResizedByWindowSystem() {
 }
 
 void Application::ResizeNormal() {
-  // Keep the projection's proportions: when the user (or the program) gives the window another shape, ask for
-  // the proportional size once; the resize that follows lays the map out. Two tries at most, so a window
-  // manager that refuses the size cannot start a resize loop.
-  const WindowSize now{main_->width(), main_->height()};
-  const int chrome = main_->height() - main_->ClientSize().height();
-  const WindowSize wanted = ShapeForProjection(session_.frame.Facts().shape, lastSize_, now, chrome);
-  // A full screen has the screen's shape: the map is laid out on it as it is.
-  const bool userSized =
-      session_.MapReady && main_->isVisible() && lastSize_.width > 0 && !main_->isFullScreen();
-  if (userSized && !(wanted == now) && shapeTries_ < 2 && wanted.width > 0 && wanted.height > chrome) {
-    ++shapeTries_;
-    main_->resize(wanted.width, wanted.height);
-    return;
-  }
-  shapeTries_ = 0;
-  const bool fullScreen = main_->isFullScreen();
-  if (!fullScreen) lastSize_ = now;
-
   RasterSurface& p2 = session_.visibleMap;
   const QSize client = main_->ClientSize();
   if (client.width() <= 0 || client.height() <= 0) return;
+  // The map as large as the client area allows, in its projection's shape (the picture centres it).
   const bool square = session_.frame.Facts().shape == PictureShape::Square;
-  int pictureWidth = square ? std::min(client.width(), client.height()) : client.width();
-  int shownHeight = client.height();
-  // On a full screen the map keeps its projection's shape inside the screen's.
-  if (fullScreen && square) shownHeight = pictureWidth;
-  if (fullScreen && !square) {
-    pictureWidth = std::min(client.width(), 2 * client.height());
-    shownHeight = pictureWidth / 2;
-  }
+  const PixelRect shown = FitAspect(client.width(), client.height(), square ? 1 : 2, 1);
   // The picture has the screen's own pixels: the size shown times the device pixel ratio.
   const double ratio = main_->Picture()->devicePixelRatioF();
   const auto devicePixels = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
-  const int pictureHeight = session_.MapReady ? devicePixels(shownHeight) : p2.PixelHeight();
   p2.SetDeviceScale(ratio);
-  p2.SetSizePixels(devicePixels(pictureWidth), std::max(1, pictureHeight));
+  p2.SetSizePixels(std::max(1, devicePixels(shown.width)), std::max(1, devicePixels(shown.height)));
   RefreshVisibleMap(session_);
   main_->Picture()->update();
   SyncLongWorkMenus();
+}
+
+void Application::PlaceFirstWindow() {
+  const QList<QScreen*> all = QGuiApplication::screens();
+  std::vector<PixelRect> screens;
+  if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    const QRect a = primary->availableGeometry();
+    screens.push_back(PixelRect{a.x(), a.y(), a.width(), a.height()});
+  }
+  for (QScreen* screen : all)
+    if (screen != QGuiApplication::primaryScreen()) {
+      const QRect a = screen->availableGeometry();
+      screens.push_back(PixelRect{a.x(), a.y(), a.width(), a.height()});
+    }
+  const std::optional<WindowPlace> saved =
+      ParseWindowPlace(session_.ReadIniString("Globals", kWindowPlaceKey));
+  WindowPlace place;
+  if (saved) {
+    place = *saved;
+  } else {
+    // A first start: the projection's window size of the settings.
+    const QSize size = firstSize_.isValid() ? firstSize_ : QSize(533, 533);
+    place.normal = PixelRect{0, 0, size.width(), size.height()};
+    place.normal.x = screens.empty() ? 0 : screens.front().x - 100000;  // on no screen: centred
+  }
+  // Room for a usual frame and title bar, which the window manager adds outside this rectangle.
+  constexpr int kFrame = 4, kTitle = 30;
+  place = PlaceOnScreens(place, screens, kFrame, kTitle);
+  const PixelRect& r = place.normal;
+  main_->setGeometry(r.x, r.y, r.width, r.height);
+  if (place.state == WindowPlace::State::Maximized) main_->setWindowState(Qt::WindowMaximized);
+  if (place.state == WindowPlace::State::FullScreen) main_->setWindowState(Qt::WindowFullScreen);
 }
 
 bool Application::Start(const std::string& log) {
@@ -276,6 +266,7 @@ bool Application::Start(const std::string& log) {
   };
   windows.showMainWindow = [this] {
     QCoreApplication::processEvents();
+    PlaceFirstWindow();
     main_->show();
     // A screen of another density (the window moved to another monitor): the map in its pixels.
     if (QWindow* window = main_->windowHandle(); window && !screenWatched_) {
@@ -302,9 +293,17 @@ void Application::Unload() {
   // a closed window; builds are short and run to their end.
   if (session_.running != LongWork::None) session_.AbortRequested = true;
   live_->Stop();
-  // The size stored is the one start-up gives back with resize(): the window without the window manager's
-  // frame. Storing the outer frame would make the window grow by a title bar at every start.
-  RunShutdown(session_, PixelsToTwips(main_->width()), PixelsToTwips(main_->height()));
+  // The normal rectangle without the window manager's frame (the one setGeometry gives back), and the state.
+  const QRect normal =
+      main_->isMaximized() || main_->isFullScreen() ? main_->normalGeometry() : main_->geometry();
+  if (normal.isValid() && !main_->isMinimized()) {
+    WindowPlace place;
+    place.normal = PixelRect{normal.x(), normal.y(), normal.width(), normal.height()};
+    if (main_->isMaximized()) place.state = WindowPlace::State::Maximized;
+    if (main_->isFullScreen()) place.state = WindowPlace::State::FullScreen;
+    session_.WriteIniString("Globals", kWindowPlaceKey, FormatWindowPlace(place));
+  }
+  RunShutdown(session_, PixelsToTwips(normal.width()), PixelsToTwips(normal.height()));
   // Every other window closes with the main window; the program ends when the last one is gone.
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != main_.get()) w->close();

@@ -12,7 +12,6 @@
 #include "platform/qt/QtToolkit.h"
 #include "shell/LiveMapRunner.h"
 #include "shell/Session.h"
-#include "shell/WindowShape.h"
 #include "windows/MainWindow.h"
 
 namespace tolvane {
@@ -58,6 +57,8 @@ class Application : public QObject {
   // How long the window's size must stay still before the map is drawn again at that size; until then a
   // resize stretches the last picture.
   static constexpr int kResizeSettleMs = 200;
+  // [Globals] key of the main window's place (shell/WindowPlace.h).
+  static constexpr const char* kWindowPlaceKey = "WindowPlace";
 
   // The statistics window and the other companion windows hook in here (see CompanionWiring).
   std::function<bool()> statsVisible;
@@ -69,8 +70,8 @@ class Application : public QObject {
   // A resize by the window system (the user dragging the frame): laid out at once with the last picture
   // stretched, and drawn at the new size once the size has settled.
   void ResizedByWindowSystem();
-  // Resizes the main window and waits (briefly) until the window system has applied the size.
-  void ResizeAndSettle(int width, int height);
+  // Gives the first window the saved place, or the projection's size, on a screen it fits.
+  void PlaceFirstWindow();
   void Unload();
   // Greys the exclusive menu items while long work runs, also long work that no exclusive command started.
   void SyncLongWorkMenus();
@@ -92,8 +93,7 @@ class Application : public QObject {
   int runningObserver_ = 0;  // greys the menus while long work runs
   std::map<MenuId, std::function<void()>> commands_;
   int exclusiveDepth_ = 0;
-  WindowSize lastSize_{0, 0};
-  int shapeTries_ = 0;
+  QSize firstSize_;  // the window size start-up asked for (used when no place was saved)
   std::string waitingLog_;
   std::string engineTitle_;
   bool started_ = false;

@@ -52,7 +52,8 @@ class Companions : public QObject {
     const StatisticsPlacement p = PlaceStatisticsWindow(
         WindowFrame{mainFrame.x(), mainFrame.y(), mainFrame.width(), mainFrame.height()}, statsWidth,
         screen.x(), screen.width());
-    main.move(static_cast<int>(p.mainLeft), mainFrame.y());
+    // A maximized or full-screen window stays where it is: moving it would take it out of that state.
+    if (!main.isMaximized() && !main.isFullScreen()) main.move(static_cast<int>(p.mainLeft), mainFrame.y());
     StatsWindow* stats = Stats();
     stats->resize(std::max(1, p.stats.width - frameWidth), std::max(1, p.stats.height - frameHeight));
     stats->move(p.stats.left, p.stats.top);
@@ -155,11 +156,9 @@ void RegisterCompanionWindows(Application& app) {
   // Exit is the window's close: the unload stores the window size and closes every other window.
   app.RegisterCommand(MenuId::Exit, [&app] { app.Main().close(); });
   app.RegisterCommand(MenuId::FullScreen, [&app] {
+    // Leaving full screen returns to the state before it: a maximized window stays maximized.
     MainWindow& main = app.Main();
-    if (main.isFullScreen())
-      main.showNormal();
-    else
-      main.showFullScreen();
+    main.setWindowState(main.windowState() ^ Qt::WindowFullScreen);
   });
 
   ShellHooks& h = s.hooks;

@@ -159,9 +159,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   StoreFrame();
-  // Full screen lays the map out on the whole screen; a maximized or minimized window keeps its map.
-  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
-  if (onResizeNormal) onResizeNormal();
+  // Normal, maximized and full screen alike lay the map out on the new client area; a minimized window keeps
+  // its map.
+  if (windowState() & Qt::WindowMinimized) return;
+  if (onResized) onResized();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

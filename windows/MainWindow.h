@@ -27,8 +27,8 @@ class MainWindow : public QMainWindow {
   std::function<void(const std::string& path)> onLogDropped;
   // The unload event; the window closes after it.
   std::function<void()> onUnload;
-  // Window state changes (minimized / normal / maximized) and resizes in the normal state.
-  std::function<void()> onResizeNormal;
+  // Resizes of a window that is not minimized, and changes into and out of the minimized state.
+  std::function<void()> onResized;
   std::function<void(bool minimized)> onMinimizedChanged;
 
   QAction* Action(MenuId id) const;

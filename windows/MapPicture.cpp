@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QToolTip>
+#include <cmath>
 
 #include "platform/qt/QtToolkit.h"
 
@@ -17,15 +18,25 @@ MapPicture::MapPicture(Session& session, QWidget* parent) : QWidget(parent), ses
   session_.plotLine.AddObserver([this] { update(); });
 }
 
+QRectF MapPicture::MapRect() const {
+  const RasterSurface& s = session_.visibleMap;
+  const double ratio = s.DeviceScale();
+  const QSizeF size(s.Image().width() / ratio, s.Image().height() / ratio);
+  // Whole widget units, so the picture's pixels land on the screen's.
+  return QRectF(QPointF(std::floor((width() - size.width()) / 2), std::floor((height() - size.height()) / 2)),
+                size);
+}
+
 void MapPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const RasterSurface& s = session_.visibleMap;
   painter.fillRect(rect(), QColor(224, 224, 224));
-  // The picture has the screen's pixels: drawn one to one into its size in the widget's units.
+  // The picture has the screen's pixels: drawn one to one into its size in the widget's units, centred.
   const double ratio = s.DeviceScale();
   const QImage& image = s.Image();
-  painter.drawImage(QRectF(0, 0, image.width() / ratio, image.height() / ratio), image,
-                    QRectF(0, 0, image.width(), image.height()));
+  const QRectF map = MapRect();
+  painter.drawImage(map, image, QRectF(0, 0, image.width(), image.height()));
+  painter.translate(map.topLeft());
   const PlotLine& line = session_.plotLine;
   if (line.visible) {
     // The pen's width is in the widget's units, which the painter draws at the screen's density.
@@ -64,8 +75,14 @@ void MapPicture::paintEvent(QPaintEvent*) {
 
 void MapPicture::mouseMoveEvent(QMouseEvent* event) {
   const RasterSurface& s = session_.visibleMap;
+  const QRectF map = MapRect();
+  // Beside the map (the margins of a window of another shape) is off the map.
+  if (!map.contains(event->position())) {
+    LeaveMap();
+    return;
+  }
   // The widget's units to the picture's pixels, and those to map units.
-  const QPointF p = event->position() * s.DeviceScale();
+  const QPointF p = (event->position() - map.topLeft()) * s.DeviceScale();
   const double x = s.FromPixelX(p.x()), y = s.FromPixelY(p.y());
   if (onPointerAt) onPointerAt(x, y, true);
   if (!onPointerMove) return;
@@ -76,8 +93,16 @@ void MapPicture::mouseMoveEvent(QMouseEvent* event) {
     QToolTip::showText(event->globalPosition().toPoint(), tooltip_, this);
 }
 
-void MapPicture::leaveEvent(QEvent* event) {
+void MapPicture::LeaveMap() {
   if (onPointerAt) onPointerAt(0, 0, false);
+  if (!tooltip_.isEmpty()) {
+    tooltip_.clear();
+    QToolTip::hideText();
+  }
+}
+
+void MapPicture::leaveEvent(QEvent* event) {
+  LeaveMap();
   QWidget::leaveEvent(event);
 }
 

@@ -8,8 +8,9 @@
 namespace tolvane {
 
 // The widget "Picture2": shows the visible map surface and, over it, the plot line (its great-circle runs
-// when it has them, the long path dashed). The surface has the screen's pixels (its device scale is the
-// screen's device pixel ratio). Pointer moves are delivered in the map units of the surface's scale.
+// when it has them, the long path dashed), centred in the widget. The surface has the screen's pixels (its
+// device scale is the screen's device pixel ratio). Pointer moves are delivered in the map units of the
+// surface's scale.
 class MapPicture : public QWidget {
   Q_OBJECT
  public:
@@ -18,6 +19,8 @@ class MapPicture : public QWidget {
   std::function<std::string(double x, double y)> onPointerMove;
   // Receives every pointer position in map units, and `inside` false when the pointer leaves the map.
   std::function<void(double x, double y, bool inside)> onPointerAt;
+  // Where the map is drawn, in the widget's units: the visible map's size, centred in the widget.
+  QRectF MapRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -26,6 +29,7 @@ class MapPicture : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  void LeaveMap();
   Session& session_;
   QString tooltip_;
 };

@@ -296,7 +296,7 @@ TEST_F(ExportTest, YesOpensTheKmzFileAndNoOpensNothing) {
   EXPECT_TRUE(std::filesystem::exists(Kmz()));
 }
 
-TEST_F(ExportTest, NothingToPlaceLeavesTheDocumentAndGivesItsMessage) {
+TEST_F(ExportTest, NothingToPlaceLeavesNoDocumentAndSaysSo) {
   struct Case {
     const char* what;
     std::vector<Qso> log;
@@ -312,37 +312,34 @@ TEST_F(ExportTest, NothingToPlaceLeavesTheDocumentAndGivesItsMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    tk.messages.clear();
     WriteLog(c.log);
-    EXPECT_EQ(Run(), ExportOutcome::NoPlacemarks);
-    EXPECT_EQ(MessageTexts(), Lines{c.message});
-    EXPECT_EQ(tk.messages.at(0).style, MessageStyle::Ok);
-    EXPECT_EQ(RadioEntries(), (std::vector<std::string>{"log.adi", "log.kml"}));
-    const Lines kml = SplitCrLf(ReadBytes(Kml()));
-    EXPECT_EQ(kml.size(), 59u);
-    EXPECT_EQ(Count(kml, "  <Folder>"), 3);
-    EXPECT_EQ(Count(kml, "  </Folder>"), 3);
-    EXPECT_EQ(kml.back(), "</kml>");
-    EXPECT_TRUE(session.stats.lstStats.Items().empty());
-    EXPECT_FALSE(session.progress.Visible());
-    std::filesystem::remove(Kml());
+    // Again and again: no document piles up beside the log.
+    for (int run = 0; run < 2; ++run) {
+      tk.messages.clear();
+      EXPECT_EQ(Run(), ExportOutcome::NoPlacemarks);
+      EXPECT_EQ(MessageTexts(), Lines{std::string(c.message) + "\r\nNo Google Earth file was written."});
+      EXPECT_EQ(tk.messages.at(0).style, MessageStyle::Ok);
+      EXPECT_EQ(RadioEntries(), (std::vector<std::string>{"log.adi"}));
+      EXPECT_TRUE(session.stats.lstStats.Items().empty());
+      EXPECT_FALSE(session.progress.Visible());
+    }
   }
 }
 
-// A document left beside the log never takes the place of a file the export did not write: it goes under a
-// free name of its own, and the user is told where.
+// A document left beside the log (an aborted export's) never takes the place of a file the export did not
+// write: it goes under a free name of its own, and the user is told where.
 TEST_F(ExportTest, ALeftDocumentNeverReplacesAFileOfItsName) {
-  WriteLog({Unplaced(1)});
+  WriteLog({Confirmed(0), Worked(0), Worked(1), Worked(2), Heard(0)});
   WriteBytes(Kml(), "the user's own document");
   WriteBytes((radio / "log (2).kml").string(), "another one");
-  EXPECT_EQ(Run(), ExportOutcome::NoPlacemarks);
+  tk.AtEventCall(5 + 2, [&] { session.AbortRequested = true; });
+  EXPECT_EQ(Run(), ExportOutcome::Aborted);
   EXPECT_EQ(ReadBytes(Kml()), "the user's own document");
   EXPECT_EQ(ReadBytes((radio / "log (2).kml").string()), "another one");
   const std::string kept = (radio / "log (3).kml").string();
-  EXPECT_EQ(SplitCrLf(ReadBytes(kept)).back(), "</kml>");
-  EXPECT_EQ(MessageTexts(), (Lines{"There were no QSOs matching your filter selections.",
-                                   "The KML document was saved as \"" + kept + "\"\r\nbecause \"" + Kml() +
-                                       "\" is another file."}));
+  EXPECT_EQ(SplitCrLf(ReadBytes(kept)).back(), "  </Folder>");
+  EXPECT_EQ(MessageTexts(), (Lines{"The KML document was saved as \"" + kept + "\"\r\nbecause \"" + Kml() +
+                                   "\" is another file."}));
   EXPECT_EQ(RadioEntries(), (std::vector<std::string>{"log (2).kml", "log (3).kml", "log.adi", "log.kml"}));
 
   // A finished export packs its document and leaves the file of that name alone.
@@ -699,7 +696,9 @@ class ExportPositionsTest : public ExportTest {
 TEST_F(ExportPositionsTest, TheLogger32FieldsAlonePlaceNothingWithoutThem) {
   SelectPositionFields(session.positionsFrom, PositionFields::Logger32);
   EXPECT_EQ(Run(), ExportOutcome::NoPlacemarks);
-  EXPECT_EQ(MessageTexts(), Lines{"There were no QSOs matching your filter selections."});
+  EXPECT_EQ(
+      MessageTexts(),
+      Lines{"There were no QSOs matching your filter selections.\r\nNo Google Earth file was written."});
 }
 
 TEST_F(ExportPositionsTest, TheWiderOptionsPlaceAndSayWhereFrom) {

@@ -201,24 +201,49 @@ TEST(PointerReadout, IndexAgreesWithTheScanOnRandomTables) {
   }
 }
 
-// Thousands of QSOs under the pointer (a contest station's home region): every call, in table order.
-TEST(PointerReadout, ACrowdedSpotListsEveryCallInTableOrder) {
+// Thousands of QSOs under the pointer (a contest station's home region): the first 20 calls in table order
+// and how many more there are.
+TEST(PointerReadout, ACrowdedSpotListsTwentyCallsInTableOrderAndCountsTheRest) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> near(-400, 400);
   std::vector<Row> points;
   std::string expected;
+  int under = 0;
   for (int i = 0; i < 5000; ++i) {
     const bool far = i % 7 == 3;
     Row p = At(far ? 9000 : near(rng), far ? -9000 : near(rng), "N" + std::to_string(i));
     p.Placed = i % 13 != 5;
-    if (!far && p.Placed) expected += p.Call + "  ";
+    if (!far && p.Placed && ++under <= 20) expected += p.Call + "  ";
     points.push_back(std::move(p));
   }
+  expected += "and " + std::to_string(under - 20) + " more";
   const Table table(points);
   PointerReadout index;
   EXPECT_EQ(index.Text(table.Points(), 0, 0, kCallsOnly), expected);
   EXPECT_EQ(index.Text(table.Points(), 0, 0, kEverything),
             PointerReadoutByScan(table.Points(), 0, 0, kEverything));
+}
+
+TEST(PointerReadout, TheCountOfMoreStartsAtTheTwentyFirstCall) {
+  const struct {
+    int qsos;
+    TooltipContents contents;
+    std::string tail;  // the end of the text
+  } cases[] = {
+      {20, kCallsOnly, "Q19  "},
+      {21, kCallsOnly, "Q19  and 1 more"},
+      {22, kCallsOnly, "Q19  and 2 more"},
+      {40, TooltipContents{false, false, true, '.'}, "Here: "},  // no calls shown: nothing to count
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.qsos);
+    std::vector<Row> rows;
+    for (int i = 0; i < c.qsos; ++i) rows.push_back(At(0, 0, "Q" + std::to_string(i), "Here"));
+    const std::string text = Both(rows, 0, 0, c.contents);
+    ASSERT_GE(text.size(), c.tail.size());
+    EXPECT_EQ(text.substr(text.size() - c.tail.size()), c.tail);
+    EXPECT_EQ(text.find("Q20 "), std::string::npos) << "the 21st call is not listed";
+  }
 }
 
 TEST(PointerReadout, IndexFollowsATableThatChanged) {

@@ -322,10 +322,12 @@ TEST_F(CliPlotTest, UsageErrorsGiveStatusTwoAndTheUsage) {
 
 TEST_F(CliPlotTest, LocatePrintsPositionDistanceAndBearing) {
   ASSERT_EQ(Locate({"--home", "0,0", "0,90", "0,-45", "10,0", "0,-179.5", "-0.5,179.9"}), 0) << err.str();
+  // X and Y are the map's single-precision numbers with the decimals they hold; the distance and bearing the
+  // great circle's in double precision.
   EXPECT_EQ(out.str(),
-            "10007.9990 0.0000 10007.9990 90.0000\n"
-            "-5003.9995 0.0000 5003.9995 270.0000\n"
-            "0.0000 1112.0007 1112.0007 0.0000\n"
+            "10007.999 0.0000 10007.9989 90.0000\n"
+            "-5004.000 0.0000 5003.9995 270.0000\n"
+            "0.0000 1112.001 1111.9999 0.0000\n"
             "not placed\n"
             "not placed\n");
 }
@@ -352,7 +354,7 @@ TEST_F(CliPlotTest, LocateFromBostonAndFromTheSouthPole) {
 TEST_F(CliPlotTest, LocateOnTheMillerMap) {
   ASSERT_EQ(Locate({"--projection", "miller", "--home", "42,-71", "0,180", "-90,-180", "42.3601,-71.0589"}),
             0);
-  EXPECT_EQ(out.str(), "21960.0000 0.0000\n-21960.0000 -21600.0000\n-8669.1857 10166.4240\n");
+  EXPECT_EQ(out.str(), "21960.00 0.0000\n-21960.00 -21600.00\n-8669.186 10166.424\n");
 }
 
 TEST_F(CliPlotTest, LocateUsageErrors) {
@@ -471,7 +473,7 @@ TEST_F(CliBinaryTest, PlotsTheSampleLogOnBothMaps) {
 TEST_F(CliBinaryTest, LocateAndItsUsage) {
   CliRun r = Cli("locate --home 0,0 0,90");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "10007.9990 0.0000 10007.9990 90.0000\n");
+  EXPECT_EQ(r.out, "10007.999 0.0000 10007.9989 90.0000\n");
   r = Cli("locate 0,90");
   EXPECT_EQ(r.status, 2);
   r = Cli("plot '" + work.File("missing.adi") + "'");

@@ -49,6 +49,8 @@ struct CliOptions {
   // Sends this signal after this many milliseconds (0: none).
   int signal = 0;
   int signalAfterMs = 0;
+  // Seconds of processor time (ulimit -t): SIGXCPU when they are used up.
+  std::optional<rlim_t> cpuSeconds;
 };
 
 // Address-space limits (ulimit -v) mean nothing to a program built with AddressSanitizer, which maps
@@ -111,6 +113,13 @@ inline CliResult RunCli(const std::vector<std::string>& args, const CliOptions& 
     if (options.memoryLimit && kMemoryLimitsWork) {
       const rlimit limit{*options.memoryLimit, *options.memoryLimit};
       setrlimit(RLIMIT_AS, &limit);
+    }
+    // A signal that dumps core (SIGQUIT, SIGXCPU) leaves no core file in the test's folder.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (options.cpuSeconds) {
+      const rlimit limit{*options.cpuSeconds, RLIM_INFINITY};
+      setrlimit(RLIMIT_CPU, &limit);
     }
     if (options.fileSizeLimit) {
       const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};

@@ -292,6 +292,29 @@ const OutputRow kOutputRows[] = {
        return std::vector<std::string>{"plot", d.File("log.adi"), "--lists", d.File("lists")};
      },
      16 << 10, "notplotted.txt\": File too large"},
+    {"a disk that fills up while an SVG map is written: the earlier one stays",
+     [](const TempDir& d) {
+       WriteFileBytes(d.File("map.svg"), "<svg>the earlier map</svg>");
+       return std::vector<std::string>{"plot", d.File("log.adi"), "--image", d.File("map.svg")};
+     },
+     64 << 10, "map.svg\": File too large"},
+    {"a disk that fills up while a PDF map is written: the earlier one stays",
+     [](const TempDir& d) {
+       WriteFileBytes(d.File("map.pdf"), "%PDF the earlier map");
+       return std::vector<std::string>{"plot", d.File("log.adi"), "--image", d.File("map.pdf")};
+     },
+     64 << 10, "map.pdf\": File too large"},
+    {"a disk that fills up while an SVG base map is written",
+     [](const TempDir& d) {
+       WriteFileBytes(d.File("base.svg"), "<svg>the earlier base map</svg>");
+       return std::vector<std::string>{"basemap", "--out", d.File("base.svg")};
+     },
+     64 << 10, "base.svg': File too large"},
+    {"a disk that fills up while a PDF base map is written",
+     [](const TempDir& d) {
+       return std::vector<std::string>{"basemap", "--out", d.File("base.pdf"), "--width", "400"};
+     },
+     32 << 10, "base.pdf': File too large"},
     {"the map image over the log",
      [](const TempDir& d) {
        WriteFileBytes(d.File("log.png"), SmallLog());
@@ -354,6 +377,45 @@ TEST_F(BadInputTest, OutputsThatCannotBeWrittenFailWithOneLineAndTouchNothing) {
   }
 }
 
+// The lists are one set: with one of its names taken by a folder (found before any rename), or a file that
+// cannot be replaced (found at its rename, an immutable file), every earlier list stays as it was.
+TEST_F(BadInputTest, ListsThatCannotAllBeReplacedLeaveTheEarlierSetWhole) {
+  struct Row {
+    const char* name;
+    const char* blocked;
+    bool immutable;  // chattr +i, which only root can set; a folder otherwise
+    const char* stderrHas;
+  } rows[] = {
+      {"a folder in place of sources.txt", "sources.txt", false, "sources.txt\": Is a directory"},
+      {"heard.txt immutable", "heard.txt", true, "heard.txt\": Operation not permitted"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    WriteFileBytes(dir.File("log.adi"), SmallLog());
+    fs::create_directory(dir.Path() / "L");
+    for (const char* name : {"confirmed.txt", "worked.txt", "heard.txt", "notplotted.txt", "sources.txt"})
+      if (std::string(name) != row.blocked || row.immutable)
+        WriteFileBytes(dir.File(std::string("L/") + name), std::string("earlier ") + name + "\n");
+    const std::string blocked = dir.File(std::string("L/") + row.blocked);
+    if (!row.immutable) {
+      fs::create_directory(blocked);
+    } else if (geteuid() != 0 || std::system(("chattr +i '" + blocked + "' 2>/dev/null").c_str()) != 0) {
+      continue;  // not root, or a file system without the attribute
+    }
+    const Fingerprint before = FingerprintOf(dir.Path());
+    const CliResult r = RunCli({"plot", dir.File("log.adi"), "--lists", dir.File("L")});
+    if (row.immutable && std::system(("chattr -i '" + blocked + "'").c_str()) != 0)
+      ADD_FAILURE() << "the immutable list stays behind: " << blocked;
+    ExpectEndedByItself(r);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, row.stderrHas)) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "") << "the earlier set is not whole";
+    EXPECT_EQ(TempFilesIn(dir.Path() / "L"), "");
+  }
+}
+
 // Empty paths are usage errors, found before any work.
 TEST_F(BadInputTest, EmptyPathArgumentsAreUsageErrors) {
   TempDir dir;
@@ -409,8 +471,8 @@ TEST_F(BadInputTest, AStandardOutputThatCannotBeWrittenIsAnError) {
   }
 }
 
-// The export leaves alone every file it did not write: a document of the log's name stays as it is, and a
-// document that stays beside the log (nothing to pack) takes a free name and says which.
+// The export leaves alone every file it did not write: a document of the log's name stays as it is. An
+// export of nothing leaves no document at all, however often it runs, and says so.
 TEST_F(BadInputTest, TheExportNeverReplacesAFileItDidNotWrite) {
   TempDir dir;
   WriteFileBytes(dir.File("sample.adi"), SmallLog());
@@ -424,14 +486,18 @@ TEST_F(BadInputTest, TheExportNeverReplacesAFileItDidNotWrite) {
   std::string unplaced = "<EOH>\r\n";
   for (int i = 0; i < 5; ++i) unplaced += Record("K" + std::to_string(i) + "NP", "", "");
   WriteFileBytes(dir.File("sample.adi"), unplaced);
-  before = FingerprintOf(dir.Path());
-  r = RunCli({"kmz", dir.File("sample.adi")});
-  ExpectEndedByItself(r);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "+sample (2).kml ");
-  EXPECT_TRUE(Contains(r.err, "The KML document was saved as \"" + dir.File("sample (2).kml") +
-                                  "\"\nbecause \"" + dir.File("sample.kml") + "\" is another file."))
-      << r.err;
+  fs::remove(dir.File("sample.kml"));
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    before = FingerprintOf(dir.Path());
+    r = RunCli({"kmz", dir.File("sample.adi")});
+    ExpectEndedByItself(r);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "");
+    EXPECT_TRUE(Contains(
+        r.err, "There were no QSOs matching your filter selections.\nNo Google Earth file was written.\n"))
+        << r.err;
+  }
 }
 
 // Names up to the file system's 255 bytes work: the temporary files beside them have short names of their
@@ -682,6 +748,205 @@ TEST_F(BadInputTest, AStoppedWriteLeavesNoTemporaryFileAndEveryOldFile) {
     }
   }
   EXPECT_GE(signals, 4) << "too few runs were stopped to show anything";
+}
+
+// Every other signal whose default action ends the program, sent during an export of a big log (and SIGXCPU
+// from a processor-time limit): the program ends by it and leaves no temporary file, the earlier archive
+// whole.
+TEST_F(BadInputTest, EverySignalThatEndsTheProgramRemovesItsTemporaryFiles) {
+  TempDir dir;
+  WriteFileBytes(dir.File("big.adi"), LargeLog(300000));
+  struct Row {
+    int sig;
+    int afterMs;
+    std::optional<rlim_t> cpuSeconds;
+  } rows[] = {
+      {SIGQUIT, 200, std::nullopt}, {SIGUSR1, 300, std::nullopt},   {SIGALRM, 400, std::nullopt},
+      {SIGUSR2, 250, std::nullopt}, {SIGVTALRM, 350, std::nullopt}, {SIGRTMIN + 3, 300, std::nullopt},
+      {SIGXCPU, 0, rlim_t{1}},
+  };
+  int stopped = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE("signal " + std::to_string(row.sig));
+    WriteFileBytes(dir.File("big.kmz"), "the earlier archive");
+    const Fingerprint before = FingerprintOf(dir.Path());
+    CliOptions options;
+    options.signal = row.cpuSeconds ? 0 : row.sig;
+    options.signalAfterMs = row.afterMs;
+    options.cpuSeconds = row.cpuSeconds;
+    const CliResult r = RunCli({"kmz", dir.File("big.adi")}, options);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(TempFilesIn(dir.Path()), "");
+    if (r.signal == 0) {  // done before the signal came
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    ++stopped;
+    EXPECT_EQ(r.signal, row.sig) << "the status does not say it was interrupted";
+    const std::string changes = Changes(before, FingerprintOf(dir.Path()));
+    if (changes == "~big.kmz ") {
+      EXPECT_TRUE(IsWholeOutput(dir.File("big.kmz"))) << "a partial big.kmz";
+      continue;
+    }
+    EXPECT_EQ(changes, "");
+  }
+  EXPECT_GE(stopped, 4) << "too few runs were stopped to show anything";
+}
+
+// The writer of big PNG pictures under an address-space limit: it starts the threads there is room for (one,
+// the calling thread, at the least), so the picture is written where it fits; where it does not, the message
+// of the other pictures, never an abort from a worker.
+TEST_F(BadInputTest, BigPngPicturesAreWrittenOnFewerThreadsWhenMemoryIsShort) {
+  if (!kMemoryLimitsWork) GTEST_SKIP() << "built with AddressSanitizer: address-space limits do not apply";
+  TempDir dir;
+  WriteFileBytes(dir.File("log.adi"), SmallLog());
+  struct Row {
+    std::vector<std::string> args;
+    rlim_t megabytes;
+    const char* written;  // the picture made, or null: the message below instead
+    const char* message;
+  } rows[] = {
+      {{"basemap", "--out", dir.File("bm.png"), "--width", "8000"}, 600, "bm.png", ""},
+      {{"plot", dir.File("log.adi"), "--image", dir.File("big.png"), "--width", "16000"},
+       2000,
+       "big.png",
+       ""},
+      {{"basemap", "--out", dir.File("small.png"), "--width", "8000"},
+       250,
+       nullptr,
+       "Not enough memory to draw the map of 8000 x 8000 pixels"},
+      {{"basemap", "--out", dir.File("small.svg"), "--width", "8000"},
+       450,
+       nullptr,
+       "Not enough memory to draw the map of 8000 x 8000 pixels"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0] + " " + row.args[2] + " under " + std::to_string(row.megabytes) + " MB");
+    const Fingerprint before = FingerprintOf(dir.Path());
+    const CliResult r = RunCli(row.args, MemoryLimit(row.megabytes << 20));
+    ExpectEndedByItself(r);
+    EXPECT_EQ(TempFilesIn(dir.Path()), "");
+    if (row.written) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(IsWholeOutput(dir.File(row.written))) << r.err;
+      fs::remove(dir.File(row.written));
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.err, row.message)) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "");
+  }
+}
+
+// Distances and bearings of a few kilometres are the great circle's, not what single precision leaves of
+// them; the map's X and Y carry no more decimals than they hold.
+TEST_F(BadInputTest, LocateGivesTrueShortDistancesAndOnlyTheDecimalsItHas) {
+  const CliResult r =
+      RunCli({"locate", "--home", "42,-71", "--long-path", "42,-71.012", "42,-71.02", "-30,100"});
+  ExpectEndedByItself(r);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::vector<std::string>> lines;
+  std::size_t at = 0;
+  while (at < r.out.size()) {
+    const std::size_t end = r.out.find('\n', at);
+    std::vector<std::string> fields;
+    std::string line = r.out.substr(at, end - at), field;
+    for (char c : line + " ")
+      if (c == ' ') {
+        fields.push_back(field);
+        field.clear();
+      } else {
+        field += c;
+      }
+    lines.push_back(fields);
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  // Worked out on the 6371.29 km sphere in double precision.
+  EXPECT_EQ(lines[0][2], "0.9917") << r.out;
+  EXPECT_EQ(lines[0][3], "270.0040") << r.out;
+  EXPECT_EQ(lines[1][2], "1.6528") << r.out;
+  EXPECT_EQ(lines[1][3], "270.0067") << r.out;
+  EXPECT_EQ(lines[1][5], "90.0067") << r.out;  // the long path leaves the other way
+  const auto decimals = [](const std::string& n) { return n.size() - n.find('.') - 1; };
+  for (const auto& line : lines) {
+    ASSERT_EQ(line.size(), 6u) << r.out;
+    for (int i : {2, 3, 4, 5}) EXPECT_EQ(decimals(line[i]), 4u) << line[i];
+  }
+  // Thousands of kilometres from home a single-precision position holds 2 or 3 decimals.
+  EXPECT_EQ(decimals(lines[0][0]), 4u) << r.out;
+  EXPECT_LE(decimals(lines[2][0]), 3u) << r.out;
+  EXPECT_LE(decimals(lines[2][1]), 3u) << r.out;
+}
+
+// The smaller refusals and notes: each command names an unusable settings file as the settings file, an
+// option that does nothing says so, numbers on the command line take no blanks, a leap second is no time.
+TEST_F(BadInputTest, SmallerItemsAreRefusedOrSaidAlike) {
+  TempDir dir;
+  WriteFileBytes(dir.File("log.adi"), SmallLog());
+  fs::create_directory(dir.Path() / "S");
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    const char* stderrHas;
+  } rows[] = {
+      {{"basemap", "--settings", dir.File("S"), "--out", dir.File("b.bmp")},
+       1,
+       "cannot read the settings file \"" /* folder */},
+      {{"basemap", "--settings", "/dev/zero", "--out", dir.File("b.bmp")},
+       1,
+       "basemap: cannot read the settings file \"/dev/zero\": not a regular file"},
+      {{"kmz", dir.File("log.adi"), "--settings", dir.File("S")}, 1, "kmz: cannot read the settings file \""},
+      {{"plot", dir.File("log.adi"), "--settings", dir.File("S")},
+       1,
+       "plot: cannot read the settings file \""},
+      {{"plot", dir.File("log.adi"), "--image", dir.File("m.png"), "--page", "a3"},
+       0,
+       "--page ignored for \""},
+      {{"basemap", "--out", dir.File("b.svg"), "--width", "300", "--orientation", "portrait"},
+       0,
+       "--orientation ignored for \""},
+      {{"live", "--seconds", "1", "--port", " 5"}, 2, "--port takes a port number"},
+      {{"live", "--seconds", " 1"}, 2, "--seconds takes a whole number"},
+      {{"sun", "--time", "2016-12-31T23:59:60Z"}, 2, "The date or time does not exist."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0] + " " + row.args[1] + " " + row.args[2]);
+    const Fingerprint before = FingerprintOf(dir.Path());
+    const CliResult r = RunCli(row.args);
+    ExpectEndedByItself(r);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    EXPECT_TRUE(Contains(r.err, row.stderrHas)) << r.err;
+    if (row.status != 0) {
+      EXPECT_EQ(Changes(before, FingerprintOf(dir.Path())), "");
+    }
+    fs::remove(dir.File("m.png"));
+    fs::remove(dir.File("b.svg"));
+  }
+}
+
+// A call with a tab or "|" cannot split the columns of the list files: sources.txt's tab, the class lists'
+// "|" (the reader joins the lines of a value with a blank, so no call holds a line end). The unplaced list
+// has no columns and keeps the calls as they are.
+TEST_F(BadInputTest, CallsCannotBreakTheColumnsOfTheListFiles) {
+  TempDir dir;
+  std::string log = "<EOH>\r\n";
+  log += Record("K1\tTAB", "10.5", "20.5") + Record("K1|BAR", "11.5", "21.5") +
+         Record("K1\r\nLF", "12.5", "22.5");
+  log += Record("N0\tPOS|X", "", "");
+  WriteFileBytes(dir.File("log.adi"), log);
+  const CliResult r = RunCli({"plot", dir.File("log.adi"), "--lists", dir.File("L")});
+  ExpectEndedByItself(r);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("L/sources.txt")),
+            "K1?TAB\tlogger32\nK1?BAR\tlogger32\nK1 LF\tlogger32\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("L/notplotted.txt")), "N0\tPOS|X\n");
+  const std::string worked = ReadFileBytes(dir.File("L/worked.txt"));
+  EXPECT_EQ(std::count(worked.begin(), worked.end(), '\n'), 3) << worked;
+  EXPECT_EQ(std::count(worked.begin(), worked.end(), '|'), 6) << worked;
+  EXPECT_NE(worked.find("K1?BAR "), std::string::npos) << worked;
+  EXPECT_EQ(worked.substr(0, 7), "K1\tTAB ") << worked;
 }
 
 }  // namespace

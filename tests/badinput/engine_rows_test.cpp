@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -396,6 +397,37 @@ TEST_F(EngineRows, SaveMapIntoAFolderThatCannotExistSaysSoAndClaimsNothing) {
   EXPECT_NE(p.toolkit.messages[0].text.find("could not be saved"), std::string::npos) << p.Messages();
   EXPECT_EQ(p.toolkit.messages[0].text.find("has been saved"), std::string::npos);
   EXPECT_EQ(Changes(before, FingerprintOf(p.dir.Path())), "");
+}
+
+// Save Map As on a disk that fills up (a file-size limit of this process, SIGXFSZ ignored as the program
+// does): the SVG or PDF is not written, the earlier one stays whole, and the message gives the reason.
+TEST_F(EngineRows, SaveMapAsOnAFullDiskKeepsTheEarlierPictureAndSaysWhy) {
+  Program p;
+  p.Build();
+  RefreshVisibleMap(p.S());
+  for (const char* name : {"map.svg", "map.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = p.dir.File(std::string("out/") + name);
+    fs::create_directories(p.dir.Path() / "out");
+    WriteFileBytes(path, "the earlier picture");
+    const Fingerprint before = FingerprintOf(p.dir.Path() / "out");
+    p.toolkit.messages.clear();
+    p.toolkit.saveMapAnswers.push_back(SaveMapChoice{.path = path, .width = 667});
+    {
+      rlimit saved{};
+      getrlimit(RLIMIT_FSIZE, &saved);
+      const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limited = saved;
+      limited.rlim_cur = 48 << 10;
+      setrlimit(RLIMIT_FSIZE, &limited);
+      SaveMapAs(p.S());
+      setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, handler);
+    }
+    ASSERT_EQ(p.toolkit.messages.size(), 1u) << p.Messages();
+    EXPECT_EQ(p.toolkit.messages[0].text, "The map could not be saved as " + path + "\r\nFile too large.");
+    EXPECT_EQ(Changes(before, FingerprintOf(p.dir.Path() / "out")), "");
+  }
 }
 
 }  // namespace

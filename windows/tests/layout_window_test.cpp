@@ -59,36 +59,32 @@ class LayoutTest : public ::testing::Test {
   std::unique_ptr<Application> app_;
 };
 
-TEST_F(LayoutTest, TheAzimuthalMapStaysSquareWhenTheWidthChanges) {
+TEST_F(LayoutTest, TheWindowKeepsTheSizeItIsGivenAndTheAzimuthalMapIsSquare) {
   Start();
   ASSERT_TRUE(Main().isVisible());
-  EXPECT_EQ(Main().width(), Main().ClientSize().height()) << "start-up gives the square map";
-  Resize(700, Main().height());
-  EXPECT_EQ(Main().width(), 700);
-  EXPECT_EQ(Main().ClientSize().height(), 700);
-  EXPECT_EQ(S().visibleMap.PixelWidth(), 700);
-  EXPECT_EQ(S().visibleMap.PixelHeight(), 700);
+  Resize(700, 500);
+  EXPECT_EQ(Main().size(), QSize(700, 500)) << "the window is never squared";
+  const int side = std::min(700, Main().ClientSize().height());
+  EXPECT_EQ(S().visibleMap.PixelWidth(), side);
+  EXPECT_EQ(S().visibleMap.PixelHeight(), side);
   // The visible map has the canvas scale whatever its size.
   EXPECT_DOUBLE_EQ(S().visibleMap.ScaleWidth(), 44000);
   EXPECT_DOUBLE_EQ(S().visibleMap.ScaleHeight(), -44000);
 }
 
-TEST_F(LayoutTest, TheMillerWindowKeepsTwoToOne) {
+TEST_F(LayoutTest, TheMillerMapIsTwiceAsWideAsHighInAWindowOfAnyShape) {
   Start("Display=Miller\r\n");
   ASSERT_TRUE(S().menus.mnuMiller.Checked());
   EXPECT_EQ(Main().windowTitle(), QStringLiteral("Tolvane - Miller Cylindrical Projection"));
-  const struct {
-    int width, height;
-  } cases[] = {{701, 350}, {703, 352}, {900, 450}};  // halves go to the even number
+  const struct { int width, height; } cases[] = {{701, 350}, {703, 600}, {900, 450}, {400, 700}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
-    Resize(c.width, Main().height());
-    EXPECT_EQ(Main().width(), c.width);
-    EXPECT_EQ(Main().height(), c.height);
+    Resize(c.width, c.height);
+    EXPECT_EQ(Main().size(), QSize(c.width, c.height));
+    const int height = std::min(c.width / 2, Main().ClientSize().height());
+    EXPECT_EQ(S().visibleMap.PixelWidth(), 2 * height);
+    EXPECT_EQ(S().visibleMap.PixelHeight(), height);
   }
-  Resize(Main().width(), 300);
-  EXPECT_EQ(Main().height(), 300);
-  EXPECT_EQ(Main().width(), 600);
 }
 
 TEST_F(LayoutTest, AResizeWipesTheMarkersButRedrawsTheTickedDecorations) {
@@ -114,14 +110,15 @@ TEST_F(LayoutTest, AResizeWipesTheMarkersButRedrawsTheTickedDecorations) {
   EXPECT_FALSE(S().plotLine.visible);
 }
 
-TEST_F(LayoutTest, AMaximizedWindowLeavesThePictureAsItWas) {
+TEST_F(LayoutTest, AMaximizedWindowShowsTheMapAsLargeAsItsClientArea) {
   Start();
-  Resize(600, Main().height());
-  const int w = S().visibleMap.PixelWidth(), h = S().visibleMap.PixelHeight();
+  Resize(600, 500);
   Main().showMaximized();
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  EXPECT_EQ(S().visibleMap.PixelWidth(), w);
-  EXPECT_EQ(S().visibleMap.PixelHeight(), h);
+  ASSERT_TRUE(Main().isMaximized());
+  const QSize client = Main().ClientSize();
+  EXPECT_EQ(S().visibleMap.PixelWidth(), std::min(client.width(), client.height()));
+  EXPECT_EQ(S().visibleMap.PixelHeight(), S().visibleMap.PixelWidth());
 }
 
 TEST_F(LayoutTest, ShutdownStoresTheSizeOfTheProjectionShown) {

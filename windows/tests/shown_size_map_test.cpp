@@ -74,9 +74,10 @@ class SHOWN_SIZE_MAP : public ::testing::Test {
     if (app_) app_->Main().close();
   }
 
-  // A resize as the window system delivers it, without waiting for the size to settle.
+  // A resize as the window system delivers it, without waiting for the size to settle: a square window, so
+  // the map's size follows the width.
   void Drag(int width) {
-    app_->Main().resize(width, app_->Main().height());
+    app_->Main().resize(width, width);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
   void Settle() { QTest::qWait(Application::kResizeSettleMs + 150); }
@@ -138,7 +139,8 @@ class SHOWN_SIZE_MAP : public ::testing::Test {
   // A pointer move over the map at a map position, as the widget receives it.
   void PointAt(double x, double y) {
     MapPicture* picture = app_->Main().Picture();
-    const QPointF at(Shown().ToPixelX(x) / kRatio, Shown().ToPixelY(y) / kRatio);
+    const QPointF at =
+        picture->MapRect().topLeft() + QPointF(Shown().ToPixelX(x) / kRatio, Shown().ToPixelY(y) / kRatio);
     QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(picture, &move);
@@ -158,7 +160,7 @@ TEST_F(SHOWN_SIZE_MAP, ThePictureHasTheShownSizeInTheScreensPixelsAndTheCanvasSc
     ResizeTo(width);
     const QSize shown = app_->Main().Picture()->size();
     EXPECT_EQ(Shown().PixelWidth(), std::min(shown.width(), shown.height()) * kRatio);
-    EXPECT_EQ(Shown().PixelHeight(), app_->Main().ClientSize().height() * kRatio);
+    EXPECT_EQ(Shown().PixelHeight(), Shown().PixelWidth());
     EXPECT_EQ(Shown().DeviceScale(), kRatio);
     EXPECT_DOUBLE_EQ(Shown().ScaleLeft(), -22000);
     EXPECT_DOUBLE_EQ(Shown().ScaleWidth(), 44000);
@@ -201,7 +203,8 @@ TEST_F(SHOWN_SIZE_MAP, ADragStretchesTheLastPictureAndDrawsTheMapOnceWhenItEnds)
   for (const int width : {620, 660, 700, 740, 780}) {
     Drag(width);
     // Every step is laid out at its size, on the last picture stretched.
-    EXPECT_EQ(Shown().PixelWidth(), app_->Main().Picture()->width() * kRatio) << width;
+    const QSize shown = app_->Main().Picture()->size();
+    EXPECT_EQ(Shown().PixelWidth(), std::min(shown.width(), shown.height()) * kRatio) << width;
     EXPECT_TRUE(ShownBase().stretched) << width;
   }
   EXPECT_EQ(ShownBase().draws, before) << "nothing drawn while the size changes";
