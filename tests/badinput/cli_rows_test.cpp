@@ -714,7 +714,7 @@ TEST_F(BadInputTest, AStoppedWriteLeavesNoTemporaryFileAndEveryOldFile) {
       {{"kmz", dir.File("big.adi")}, "big.kmz", {30, 250, 500, 800}},
       {{"plot", dir.File("big.adi"), "--width", "6000", "--image", dir.File("big.png")},
        "big.png",
-       {300, 1000, 1800, 2600}},
+       {150, 400, 700, 1000}},
   };
   int signals = 0;
   for (const Row& row : rows) {
