@@ -112,6 +112,35 @@ bool PositionResolver::HasCountries() const {
          std::find(order_.begin(), order_.end(), PositionSource::Country) != order_.end();
 }
 
+PositionResolver::Unplaced PositionResolver::WhyUnplaced(const QsoFieldValues& fields) const {
+  const auto given = [](std::string_view text) { return !TrimBlanks(text).empty(); };
+  // A Logger32 coordinate of 0 is no position rather than one that does not read.
+  const auto givenCoordinate = [&](std::string_view text) {
+    const auto v = ParseDecimal(TrimBlanks(text), {.exponent = true});
+    return given(text) && !(v && *v == 0);
+  };
+  for (const PositionSource source : order_) {
+    switch (source) {
+      case PositionSource::Logger32:
+        if (givenCoordinate(fields.Latitude) || givenCoordinate(fields.Longitude))
+          return Unplaced::UnreadableLogger32;
+        break;
+      case PositionSource::LatLon:
+        if (given(fields.Lat) || given(fields.Lon)) return Unplaced::UnreadableLatLon;
+        break;
+      case PositionSource::Grid:
+        if (given(fields.GridSquare)) return Unplaced::UnreadableGrid;
+        break;
+      case PositionSource::Vucc:
+        if (given(fields.VuccGrids)) return Unplaced::UnreadableVucc;
+        break;
+      case PositionSource::Country:
+        break;
+    }
+  }
+  return Unplaced::NoPosition;
+}
+
 std::optional<ResolvedPosition> PositionResolver::Resolve(const QsoFieldValues& fields) const {
   for (const PositionSource source : order_) {
     std::optional<SourcedPosition> found;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,16 @@ class PositionResolver {
   bool HasCountries() const;
   // The first position the sources give, with the source that gave it.
   std::optional<ResolvedPosition> Resolve(const QsoFieldValues& fields) const;
+  // Why a QSO that Resolve leaves without a position has none: the first source asked whose fields hold text
+  // that does not read, else none of them holds anything.
+  enum class Unplaced : std::uint8_t {
+    NoPosition,
+    UnreadableLogger32,
+    UnreadableLatLon,
+    UnreadableGrid,
+    UnreadableVucc
+  };
+  Unplaced WhyUnplaced(const QsoFieldValues& fields) const;
 
  private:
   std::vector<PositionSource> order_{PositionSource::Logger32};

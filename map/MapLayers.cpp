@@ -46,11 +46,24 @@ const RasterSurface& ShownBase(MapSession& session, const RasterSurface& visible
   const ShownBaseMap::Facts facts = ShownBaseMapFacts(session, visible.DeviceScale());
   const bool sized = shown.picture.PixelWidth() == visible.PixelWidth() &&
                      shown.picture.PixelHeight() == visible.PixelHeight();
-  if ((!(shown.facts == facts) || !sized) && !shown.deferred &&
-      BuildBaseMapAtSize(session, shown.picture, visible.PixelWidth(), visible.PixelHeight(),
-                         visible.DeviceScale())) {
-    shown.facts = facts;
-    ++shown.draws;
+  const auto sizedLikeVisible = [&](const RasterSurface& p) {
+    return p.PixelWidth() == visible.PixelWidth() && p.PixelHeight() == visible.PixelHeight();
+  };
+  if (!(shown.facts == facts) && shown.previousFacts == facts && sizedLikeVisible(shown.previousPicture)) {
+    std::swap(shown.picture, shown.previousPicture);
+    std::swap(shown.facts, shown.previousFacts);
+  } else if ((!(shown.facts == facts) || !sized) && !shown.deferred) {
+    RasterSurface drawn;
+    if (BuildBaseMapAtSize(session, drawn, visible.PixelWidth(), visible.PixelHeight(),
+                           visible.DeviceScale())) {
+      if (sized && !(shown.facts == facts)) {
+        shown.previousPicture = std::move(shown.picture);
+        shown.previousFacts = shown.facts;
+      }
+      shown.picture = std::move(drawn);
+      shown.facts = facts;
+      ++shown.draws;
+    }
   }
   if (!(shown.facts == facts) || shown.picture.Image().isNull()) return canvas;
   shown.stretched = !(shown.picture.PixelWidth() == visible.PixelWidth() &&

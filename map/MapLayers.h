@@ -83,6 +83,10 @@ struct ShownBaseMap {
     double deviceScale = 1;
     bool operator==(const Facts&) const = default;
   } facts;  // what `picture` shows
+  // The picture drawn before it (the other projection's, the other relief's), taken back when the map shows
+  // that again: switching there and back draws nothing.
+  RasterSurface previousPicture;
+  Facts previousFacts;
 };
 
 // The base map of the other relief setting, kept by ToggleRelief: switching the relief back shows it again

@@ -159,6 +159,29 @@ std::vector<std::string> SourceSummaryLines(const PlotPassCounts& c) {
   return lines;
 }
 
+std::vector<std::string> UnplacedSummaryLines(const PlotPassCounts& c) {
+  using U = PositionResolver::Unplaced;
+  static constexpr std::pair<U, const char*> kReasons[] = {
+      {U::UnreadableLogger32, " with unreadable Logger32 fields"},
+      {U::UnreadableLatLon, " with an unreadable LAT/LON"},
+      {U::UnreadableGrid, " with an unreadable grid square"},
+      {U::UnreadableVucc, " with unreadable VUCC grids"},
+  };
+  // A log placed by its Logger32 fields alone reads as it always did: the line comes with a standard field.
+  if (c.UnplacedFor[static_cast<std::size_t>(U::UnreadableLatLon)] +
+          c.UnplacedFor[static_cast<std::size_t>(U::UnreadableGrid)] +
+          c.UnplacedFor[static_cast<std::size_t>(U::UnreadableVucc)] ==
+      0)
+    return {};
+  std::string line;
+  for (const auto& [reason, text] : kReasons)
+    if (const std::int64_t n = c.UnplacedFor[static_cast<std::size_t>(reason)]; n > 0)
+      line += ", " + std::to_string(n) + text;
+  if (line.empty()) return {};
+  const std::int64_t none = c.UnplacedFor[static_cast<std::size_t>(U::NoPosition)];
+  return {"   Unable to Plot: " + std::to_string(none) + " without any position" + line};
+}
+
 std::string MissingPositionFieldsMessage(const std::vector<std::string_view>& missing) {
   std::string text =
       "The field list TLADIF.txt in the program folder lacks fields that the position option reads.\r\n"
@@ -227,6 +250,7 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
       countCountries ? MakeCountryResolver(session.programDir) : PositionResolver({PositionSource::Country});
   PassSink sink(filter, countWiderOption ? &wider : nullptr, counts, session.stats.lstPfxNotPlotted,
                 collected, dates.Active() ? &dates : nullptr, countCountries ? &byCountry : nullptr);
+  sink.CountUnplacedReasons(&source.positions);
 
   const LogPassResult pass = RunLogPass(source, sink, work);
   counts.QsosRead = pass.counts.records;
@@ -274,6 +298,8 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   for (std::string& line : SummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
   if (result.positions != PositionFields::Logger32)
     for (std::string& line : SourceSummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
+  if (result.positions != PositionFields::Logger32)
+    for (std::string& line : UnplacedSummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
   if (dates.Active())
     for (std::string& line : DateSummaryLines(counts)) session.stats.lstStats.AddItem(std::move(line));
 

@@ -32,6 +32,8 @@ struct PlotPassCounts {
   // Without the country among the sources: QSOs that passed the filter without a position whose DXCC field or
   // call gives a country.
   std::int64_t CountryWouldPlace = 0;
+  // QSOs listed under "Unable to Plot", by PositionResolver::Unplaced (counted when the pass asks).
+  std::array<std::int64_t, 5> UnplacedFor{};
   // With a date filter: QSOs that passed the other rules but lie outside its span, and of them those whose
   // date does not read.
   std::int64_t OutsideDates = 0, WithoutReadableDate = 0;
@@ -73,6 +75,11 @@ const std::string& CountryTableMissingMessage();
 std::vector<std::string> SourceSummaryLines(const PlotPassCounts& counts);
 // The lines it adds with a date filter: the QSOs left out by it, and of them those without a readable date.
 std::vector<std::string> DateSummaryLines(const PlotPassCounts& counts);
+
+// The line the Stats page adds when some QSO is unplaced because a field of it does not read: "   Unable to
+// Plot: 12 without any position, 3 with an unreadable grid square"; none unless a standard field (LAT/LON,
+// GRIDSQUARE, VUCC_GRIDS) is among the reasons.
+std::vector<std::string> UnplacedSummaryLines(const PlotPassCounts& counts);
 
 // The message that names the lines a field list lacks for an option (line breaks CR LF).
 std::string MissingPositionFieldsMessage(const std::vector<std::string_view>& missing);

@@ -1,5 +1,6 @@
 #include "map/PlotPassSink.h"
 
+#include <algorithm>
 #include <string>
 
 #include "loginput/QsoFilter.h"
@@ -24,6 +25,9 @@ QsoVerdict PlotSink::Select(const Qso& qso, const QsoFieldValues& values) const 
   std::uint8_t note = 0;
   if (wider_ != nullptr && wider_->Resolve(values)) note |= kStandardFieldsWouldPlace;
   if (byCountry_ != nullptr && byCountry_->Resolve(values)) note |= kCountryWouldPlace;
+  // The reason in the bits above: Take runs on the pass's own thread, Select on the reading ones.
+  if (placing_ != nullptr)
+    note |= static_cast<std::uint8_t>(static_cast<unsigned>(placing_->WhyUnplaced(values)) << 4);
   return {true, note};
 }
 
@@ -42,6 +46,7 @@ bool PlotSink::Take(const Qso& qso, std::uint8_t note) {
   }
   if (note & kStandardFieldsWouldPlace) ++counts_.StandardFieldsWouldPlace;
   if (note & kCountryWouldPlace) ++counts_.CountryWouldPlace;
+  ++counts_.UnplacedFor[std::min<std::size_t>(note >> 4, counts_.UnplacedFor.size() - 1)];
   ++counts_.NotPlottedCount;
   notPlotted_.AddItem(std::string(qso.Call));
   return true;

@@ -32,6 +32,8 @@ class PlotSink : public QsoSink {
   // Counts the QSO (AnyQsoPassedFilter, QsosPlotted and FromSource, or NotPlottedCount,
   // StandardFieldsWouldPlace and CountryWouldPlace) and keeps or lists it.
   bool Take(const Qso& qso, std::uint8_t note) override;
+  // Counts why each unplaced QSO has no position (PlotPassCounts::UnplacedFor) with the sources of `placing`.
+  void CountUnplacedReasons(const PositionResolver* placing) { placing_ = placing; }
 
  protected:
   // A QSO that passed with a position.
@@ -42,6 +44,7 @@ class PlotSink : public QsoSink {
   const FilterOptionSet& filter_;
   const PositionResolver* wider_;
   const PositionResolver* byCountry_;
+  const PositionResolver* placing_ = nullptr;
   PlotPassCounts& counts_;
   ListBox& notPlotted_;
   const DateTimeFilter* dates_;  // none, or one that is active

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "loginput/PositionSources.h"
 #include "loginput/Qso.h"
 #include "platform/DecimalText.h"
 
@@ -128,6 +129,54 @@ TEST(PositionResolver, OrderFromTheOption) {
     const auto one = PositionResolver::FromOption(PositionSourceName(s), problem);
     ASSERT_TRUE(one);
     EXPECT_EQ(one->Order(), std::vector<PositionSource>{s});
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// Why a QSO has no position: the first source asked whose field holds text that does not read.
+TEST(PositionResolver, SaysWhyAQsoHasNoPosition) {
+  using U = PositionResolver::Unplaced;
+  const PositionResolver standard(PositionSourceOrder(PositionFields::Standard));
+  const PositionResolver logger32;
+  struct Case {
+    const char* name;
+    QsoFieldValues values;
+    U standardReason, logger32Reason;
+  };
+  const auto with = [](auto set) {
+    QsoFieldValues v;
+    set(v);
+    return v;
+  };
+  const Case cases[] = {
+      {"nothing", {}, U::NoPosition, U::NoPosition},
+      {"blanks only", with([](QsoFieldValues& v) { v.GridSquare = "  "; }), U::NoPosition, U::NoPosition},
+      {"a square that is none", with([](QsoFieldValues& v) { v.GridSquare = "ZZ99"; }), U::UnreadableGrid,
+       U::NoPosition},
+      {"a LAT/LON that does not read", with([](QsoFieldValues& v) { v.Lat = "north"; }), U::UnreadableLatLon,
+       U::NoPosition},
+      {"VUCC grids that do not read", with([](QsoFieldValues& v) { v.VuccGrids = "x"; }), U::UnreadableVucc,
+       U::NoPosition},
+      {"a Logger32 latitude with a letter", with([](QsoFieldValues& v) { v.Latitude = "45N"; }),
+       U::UnreadableLogger32, U::UnreadableLogger32},
+      {"a Logger32 0 is no position", with([](QsoFieldValues& v) { v.Latitude = "0.0"; }), U::NoPosition,
+       U::NoPosition},
+      {"the first source asked", with([](QsoFieldValues& v) {
+         v.Lat = "x";
+         v.GridSquare = "ZZ99";
+       }),
+       U::UnreadableLatLon, U::NoPosition},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(standard.Resolve(c.values));
+    EXPECT_EQ(standard.WhyUnplaced(c.values), c.standardReason);
+    EXPECT_EQ(logger32.WhyUnplaced(c.values), c.logger32Reason);
   }
 }
 

@@ -125,7 +125,8 @@ TEST_F(CliPositionsTest, LogsOfEveryKindPlotAtAFirstStartWithTheCountOfEachSourc
   } cases[] = {
       {"wsjtx.adi",
        " 6 QSOs Plotted\n   6 Worked\n   0 Confirmed\n   0 Heard\n --------------------\n"
-       " 2 Not Plotted\n   from grid squares: 6\n",
+       " 2 Not Plotted\n   from grid squares: 6\n   Unable to Plot: 1 without any position, 1 with an "
+       "unreadable grid square\n",
        "JA1XYZ\tgrid\nDL1ABC\tgrid\nK2XY\tgrid\nVK2AB\tgrid\nG4ABC\tgrid\nPY2XX\tgrid\n"},
       {"jtdx.adi",
        " 3 QSOs Plotted\n   3 Worked\n   0 Confirmed\n   0 Heard\n --------------------\n"

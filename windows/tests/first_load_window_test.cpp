@@ -63,7 +63,10 @@ TEST(FirstLoad, EveryKindOfLogIsPlacedFromItsFieldsWithoutAQuestion) {
     std::size_t plotted;
     std::vector<std::string> sources;  // the Stats page's lines after " N Not Plotted"
   } cases[] = {
-      {"wsjtx.adi", 6, {"   from grid squares: 6"}},
+      {"wsjtx.adi",
+       6,
+       {"   from grid squares: 6",
+        "   Unable to Plot: 1 without any position, 1 with an unreadable grid square"}},
       {"jtdx.adi", 3, {"   from grid squares: 3"}},
       {"qrz.adi", 3, {"   from LAT/LON: 2", "   from grid squares: 1"}},
       {"lotw.adi", 1, {"   from grid squares: 1"}},
