@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "map/ProjectionTable.h"
+#include "map/ShownFrame.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "stats/MapStats.h"
 

@@ -711,10 +711,10 @@ TEST_F(BadInputTest, AStoppedWriteLeavesNoTemporaryFileAndEveryOldFile) {
     const char* output;
     int afterMs[4];
   } rows[] = {
-      {{"kmz", dir.File("big.adi")}, "big.kmz", {30, 250, 500, 800}},
+      {{"kmz", dir.File("big.adi")}, "big.kmz", {30, 120, 250, 400}},
       {{"plot", dir.File("big.adi"), "--width", "6000", "--image", dir.File("big.png")},
        "big.png",
-       {150, 400, 700, 1000}},
+       {60, 150, 250, 350}},
   };
   int signals = 0;
   for (const Row& row : rows) {
