@@ -113,19 +113,10 @@ class FfmpegWriter final : public VideoWriter {
     // avio keeps its own buffer: its close is where a full disk shows.
     if ((rc = avio_closep(&format_->pb)) < 0 || format_->pb)
       return Fail("cannot write " + target_ + ": " + AvError(rc));
-    std::error_code ec;
-    std::filesystem::rename(temp_.Path(), target_, ec);
-    if (ec) return Fail("cannot write " + target_ + ": " + ec.message());
-    temp_.Release();
-    return true;
+    return MoveIntoPlace(temp_, target_);
   }
 
  private:
-  bool Fail(const std::string& what) {
-    if (error_.empty()) error_ = what;
-    return false;
-  }
-
   bool Encode(AVFrame* frame) {
     int rc = avcodec_send_frame(codec_, frame);
     if (rc < 0) return Fail("cannot encode a frame: " + AvError(rc));

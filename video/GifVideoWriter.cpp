@@ -68,19 +68,10 @@ class GifWriter final : public VideoWriter {
     const int rc = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
     if (rc == GIF_ERROR) return Fail("cannot write " + target_ + ": " + GifErrorString(error));
-    std::error_code ec;
-    std::filesystem::rename(temp_.Path(), target_, ec);
-    if (ec) return Fail("cannot write " + target_ + ": " + ec.message());
-    temp_.Release();
-    return true;
+    return MoveIntoPlace(temp_, target_);
   }
 
  private:
-  bool Fail(const std::string& what) {
-    if (error_.empty()) error_ = what;
-    return false;
-  }
-
   bool StartFile(const VideoFrame& first) {
     std::unordered_map<std::uint32_t, long long> counts;
     for (int y = 0; y < height_; ++y)

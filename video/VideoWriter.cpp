@@ -9,6 +9,19 @@
 
 namespace tolvane {
 
+bool VideoWriter::Fail(const std::string& what) {
+  if (error_.empty()) error_ = what;
+  return false;
+}
+
+bool VideoWriter::MoveIntoPlace(TempFile& temp, const std::string& target) {
+  std::error_code ec;
+  std::filesystem::rename(temp.Path(), target, ec);
+  if (ec) return Fail("cannot write " + target + ": " + ec.message());
+  temp.Release();
+  return true;
+}
+
 std::optional<VideoKind> VideoKindOf(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),

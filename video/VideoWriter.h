@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/TempFiles.h"
+
 // Writing the frames of a replay into a video file. A file is written under a temporary name in its folder
 // and renamed over the target only when the last frame is in: a failed or stopped run leaves nothing.
 namespace tolvane {
@@ -31,6 +33,11 @@ class VideoWriter {
   long long FramesWritten() const { return frames_; }
 
  protected:
+  // Keeps the first failure; false.
+  bool Fail(const std::string& what);
+  // Renames the finished temporary file over `target`, or fails with the reason.
+  bool MoveIntoPlace(TempFile& temp, const std::string& target);
+
   std::string error_;
   long long frames_ = 0;
 };

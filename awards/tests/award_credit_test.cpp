@@ -7,6 +7,7 @@
 #include "awards/AwardCredit.h"
 #include "awards/AwardPass.h"
 #include "awards/AwardTally.h"
+#include "awards/tests/ShippedAwardTables.h"
 #include "loginput/FieldTable.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "testsupport/TempDir.h"
@@ -16,19 +17,12 @@ namespace {
 
 class AwardCreditTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    tables_ = new AwardTables;
-    std::string problem;
-    ASSERT_TRUE(LoadAwardTables(TOLVANE_DATA_DIR, *tables_, problem)) << problem;
-  }
-  static void TearDownTestSuite() { delete tables_; }
-  static AwardTables* tables_;
+  const AwardTables* tables_ = &ShippedAwardTables();
 
   static std::optional<ResolvedPosition> At(float lat, float lon, PositionSource source) {
     return ResolvedPosition{{lat, lon}, source, source == PositionSource::Country, ""};
   }
 };
-AwardTables* AwardCreditTest::tables_ = nullptr;
 
 TEST_F(AwardCreditTest, TheLogsFieldsWinAndADisagreementIsCounted) {
   // W1AW in Newington (FN31, CQ 5, ITU 8), its log saying CQ 4 and square FN42.

@@ -5,21 +5,15 @@
 
 #include "awards/AwardCredit.h"
 #include "awards/RegionIndex.h"
+#include "awards/tests/ShippedAwardTables.h"
 
 namespace tolvane {
 namespace {
 
 class ZoneIndexTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    tables_ = new AwardTables;
-    std::string problem;
-    ASSERT_TRUE(LoadAwardTables(TOLVANE_DATA_DIR, *tables_, problem)) << problem;
-  }
-  static void TearDownTestSuite() { delete tables_; }
-  static AwardTables* tables_;
+  const AwardTables* tables_ = &ShippedAwardTables();
 };
-AwardTables* ZoneIndexTest::tables_ = nullptr;
 
 TEST_F(ZoneIndexTest, CitiesIslandsAndBothSidesOfTheDateLineFallInTheirZones) {
   struct Place {
