@@ -22,17 +22,19 @@ mount -t proc proc "$root/proc"
 cp "$deb" "$root/tmp/"
 chroot "$root" apt-get update -qq
 chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/tmp/$(basename "$deb")"
-chroot "$root" useradd -m operator 2>/dev/null || true
-cp "$(dirname "$0")/../data/samples/sample.adi" "$root/home/operator/sample.adi"
-chroot "$root" chown operator: /home/operator/sample.adi
+# "operator" is a group of a Debian base system already: the user gets a group of its own name.
+id_ok=$(chroot "$root" id -u ham 2>/dev/null || true)
+[[ -n "$id_ok" ]] || chroot "$root" useradd -m -U ham
+cp "$(dirname "$0")/../data/samples/sample.adi" "$root/home/ham/sample.adi"
+chroot "$root" chown ham: /home/ham/sample.adi
 touch "$root/tmp/before"
 
-as_user() { chroot "$root" su - operator -c "$*"; }
+as_user() { chroot "$root" su - ham -c "$*"; }
 as_user "tolvane-cli plot sample.adi --image map.png" | grep -q "QSOs Plotted" || fail "tolvane-cli plot"
-[[ -s "$root/home/operator/map.png" ]] || fail "no picture"
-[[ -f "$root/home/operator/.local/share/Tolvane/TLADIF.txt" ]] || fail "no field list in the user's data folder"
+[[ -s "$root/home/ham/map.png" ]] || fail "no picture"
+[[ -f "$root/home/ham/.local/share/Tolvane/TLADIF.txt" ]] || fail "no field list in the user's data folder"
 as_user "QT_QPA_PLATFORM=offscreen timeout 10 tolvane" || true  # the first start's dialog waits; time ends it
-[[ -f "$root/home/operator/.config/Tolvane/Tolvane.ini" ]] || fail "no settings in the user's configuration folder"
+[[ -f "$root/home/ham/.config/Tolvane/Tolvane.ini" ]] || fail "no settings in the user's configuration folder"
 written=$(find "$root/usr" -newer "$root/tmp/before" -not -path "$root/usr/share/mime/*" \
   -not -path "$root/usr/share/applications/mimeinfo.cache" -not -path "$root/usr/share/icons/*" | head -5)
 [[ -z "$written" ]] || fail "written under /usr by the runs: $written"
