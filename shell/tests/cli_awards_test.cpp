@@ -7,23 +7,17 @@
 
 #include "loginput/FieldTable.h"
 #include "shell/CliCommands.h"
+#include "testsupport/ProgramFiles.h"
 #include "testsupport/TempDir.h"
 
 namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
+using tolvane::testing::SourceDir;
 using tolvane::testing::TempDir;
 using tolvane::testing::WriteFileBytes;
-
-fs::path SourceDir() {
-  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-  return source ? source : ".";
-}
-
-std::string Tag(const std::string& name, const std::string& value) {
-  return "<" + name + ":" + std::to_string(value.size()) + ">" + value;
-}
+constexpr auto Tag = tolvane::testing::AdifField;
 
 // A program folder with the field list and the data files of the awards.
 class CliAwardsTest : public ::testing::Test {

@@ -6,23 +6,17 @@
 
 #include "loginput/FieldTable.h"
 #include "shell/CliCommands.h"
+#include "testsupport/ProgramFiles.h"
 #include "testsupport/TempDir.h"
 
 namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
+using tolvane::testing::SourceDir;
 using tolvane::testing::TempDir;
 using tolvane::testing::WriteFileBytes;
-
-fs::path SourceDir() {
-  const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-  return source ? source : ".";
-}
-
-std::string Tag(const std::string& name, const std::string& value) {
-  return "<" + name + ":" + std::to_string(value.size()) + ">" + value;
-}
+constexpr auto Tag = tolvane::testing::AdifField;
 
 // Four QSOs around a weekend, one without a readable date, in a program folder with the data files.
 class CliDatesTest : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "platform/qt/QtToolkit.h"
 #include "shell/MenuTree.h"
 #include "shell/Session.h"
+#include "testsupport/ProgramFiles.h"
 #include "testsupport/TempDir.h"
 #include "windows/Application.h"
 #include "windows/tests/WindowTestSupport.h"
@@ -32,16 +33,10 @@ class MapFillsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::App();
-    const char* bin = std::getenv("TOLVANE_BIN_DIR");
-    const char* source = std::getenv("TOLVANE_SOURCE_DIR");
-    ASSERT_NE(bin, nullptr);
-    ASSERT_NE(source, nullptr);
-    for (const char* name : {"Mapper.pnt", "paintma.txt", "Relief.jpg"}) {
-      std::error_code ec;
-      fs::copy_file(fs::path(bin) / name, dir_.Path() / name, ec);
-    }
-    log_ = dir_.File("sample.adi");
-    fs::copy_file(fs::path(source) / "data/samples/sample.adi", log_);
+    ASSERT_NE(std::getenv("TOLVANE_BIN_DIR"), nullptr);
+    ASSERT_NE(std::getenv("TOLVANE_SOURCE_DIR"), nullptr);
+    testing::CopyProgramFiles(dir_.Path(), {"Mapper.pnt", "paintma.txt", "Relief.jpg"});
+    log_ = testing::CopySampleLog(dir_.Path());
   }
   void Start(const std::string& extraSettings = "") {
     WriteFileBytes(dir_.File("Tolvane.ini"),
