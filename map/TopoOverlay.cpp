@@ -144,20 +144,28 @@ std::string FormatGroupedCount(long long value) {
   return negative ? "-" + out : out;
 }
 
+namespace {
+
+// Without a relief picture there is nothing to colour the land with: says so and unticks the relief.
+bool ReliefPictureMissing(MapSession& session) {
+  if (session.reliefPicture.PixelWidth() > 0 && session.reliefPicture.PixelHeight() > 0) return false;
+  const std::string problem = session.reliefPictureProblem.empty() ? "the file 'Relief.jpg' is missing"
+                                                                   : session.reliefPictureProblem;
+  session.toolkit.ShowMessage("There is no relief picture to colour the map with (" + problem +
+                                  "), so the map is drawn without the topographic overlay.",
+                              MessageStyle::OkExclamation);
+  session.menus.mnuTopo.SetChecked(false);
+  return true;
+}
+
+}  // namespace
+
 bool AskForTopoOverlay(MapSession& session) {
   Toolkit& toolkit = session.toolkit;
   toolkit.SetBusyPointer(false);
+  if (ReliefPictureMissing(session)) return false;
   const int width = session.reliefPicture.PixelWidth();
   const int height = session.reliefPicture.PixelHeight();
-  if (width <= 0 || height <= 0) {
-    const std::string problem = session.reliefPictureProblem.empty() ? "the file 'Relief.jpg' is missing"
-                                                                     : session.reliefPictureProblem;
-    toolkit.ShowMessage("There is no relief picture to colour the map with (" + problem +
-                            "), so the map is drawn without the topographic overlay.",
-                        MessageStyle::OkExclamation);
-    session.menus.mnuTopo.SetChecked(false);
-    return false;
-  }
   const std::string totalText = FormatGroupedCount(3LL * width * height);
   const MessageAnswer answer = toolkit.ShowMessage(
       "This is very complicated.  You have requested a colored topographical map overlay.  To do this, I "
@@ -177,17 +185,9 @@ bool ApplyTopoOverlay(MapSession& session, bool confirm) {
   Toolkit& toolkit = session.toolkit;
   if (confirm && !AskForTopoOverlay(session)) return false;
   toolkit.SetBusyPointer(false);
+  if (ReliefPictureMissing(session)) return false;
   const int width = session.reliefPicture.PixelWidth();
   const int height = session.reliefPicture.PixelHeight();
-  if (width <= 0 || height <= 0) {
-    const std::string problem = session.reliefPictureProblem.empty() ? "the file 'Relief.jpg' is missing"
-                                                                     : session.reliefPictureProblem;
-    toolkit.ShowMessage("There is no relief picture to colour the map with (" + problem +
-                            "), so the map is drawn without the topographic overlay.",
-                        MessageStyle::OkExclamation);
-    session.menus.mnuTopo.SetChecked(false);
-    return false;
-  }
   const long long total = 3LL * width * height;
   const std::string totalText = FormatGroupedCount(total);
 
