@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "testsupport/TempDir.h"
 
 namespace tolvane::badinput {
@@ -254,5 +256,22 @@ inline std::string SmallLog(int records = 60) {
   }
   return log;
 }
+
+// Rows that run the real tolvane-cli: skipped without the built program folder, and failed when a run
+// changed a file of it.
+class CliRowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (ProgramFolder().empty() || !fs::exists(ProgramFolder() / "tolvane-cli"))
+      GTEST_SKIP() << "TOLVANE_BIN_DIR does not name a program folder with tolvane-cli";
+    programBefore_ = FingerprintOf(ProgramFolder());
+  }
+  void TearDown() override {
+    if (!programBefore_.empty()) {
+      EXPECT_EQ(Changes(programBefore_, FingerprintOf(ProgramFolder())), "") << "the program folder changed";
+    }
+  }
+  Fingerprint programBefore_;
+};
 
 }  // namespace tolvane::badinput

@@ -31,20 +31,7 @@ void ExpectEndedByItself(const CliResult& r) {
   EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal << "; stderr: " << r.err;
 }
 
-class BadInputTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (ProgramFolder().empty() || !fs::exists(ProgramFolder() / "tolvane-cli"))
-      GTEST_SKIP() << "TOLVANE_BIN_DIR does not name a program folder with tolvane-cli";
-    programBefore_ = FingerprintOf(ProgramFolder());
-  }
-  void TearDown() override {
-    if (!programBefore_.empty()) {
-      EXPECT_EQ(Changes(programBefore_, FingerprintOf(ProgramFolder())), "") << "the program folder changed";
-    }
-  }
-  Fingerprint programBefore_;
-};
+class BadInputTest : public CliRowsTest {};
 
 // ---- Logs
 

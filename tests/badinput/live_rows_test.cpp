@@ -33,20 +33,7 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-class LiveRows : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (ProgramFolder().empty() || !fs::exists(ProgramFolder() / "tolvane-cli"))
-      GTEST_SKIP() << "TOLVANE_BIN_DIR does not name a program folder with tolvane-cli";
-    programBefore_ = FingerprintOf(ProgramFolder());
-  }
-  void TearDown() override {
-    if (!programBefore_.empty()) {
-      EXPECT_EQ(Changes(programBefore_, FingerprintOf(ProgramFolder())), "") << "the program folder changed";
-    }
-  }
-  Fingerprint programBefore_;
-};
+class LiveRows : public CliRowsTest {};
 
 std::string Settings(const std::string& appendFile, const std::string& more = "") {
   std::string s = "[Globals]\r\nMyCall=K1ABC\r\nLatitude=42\r\nLongitude=-71\r\n[LiveMap]\r\n";
