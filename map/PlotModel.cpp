@@ -14,6 +14,10 @@ namespace tolvane {
 
 namespace {
 
+// The model's instants are counted from the first day a QSO_DATE may give, in 32 bits.
+const UtcSeconds kInstantEpoch = UtcSecondsOf(1930, 1, 1);
+constexpr UtcSeconds kInstantReach = UtcSeconds{0xffffffff};
+
 constexpr QsoClass kClassDrawingOrder[] = {QsoClass::Heard, QsoClass::Worked, QsoClass::Confirmed};
 
 std::int64_t& CountOf(ClassCounts& counts, QsoClass c) {
@@ -36,6 +40,7 @@ CollectedQso CollectQso(const Qso& qso) {
     q.Approximate = qso.Position->Approximate;
     q.SourceLabel = qso.Position->Label;
   }
+  q.Instant = QsoInstant(qso.QsoDate, qso.TimeOn);
   return q;
 }
 
@@ -43,6 +48,7 @@ CollectedQso CollectQso(const Qso& qso) {
 
 CollectedQsos& CollectedQsos::operator=(CollectedQsos&& other) {
   records_ = std::move(other.records_);
+  instants_ = std::move(other.instants_);
   text_ = std::move(other.text_);
   other.text_.clear();
   textFree_ = std::exchange(other.textFree_, nullptr);
@@ -58,17 +64,18 @@ CollectedQsos& CollectedQsos::operator=(CollectedQsos&& other) {
 bool CollectedQsos::Add(const Qso& qso) {
   if (!qso.Position) return false;
   const ResolvedPosition& p = *qso.Position;
-  Add(p.At.Latitude, p.At.Longitude, qso.Call, qso.Class, qso.Country, p.Source, p.Approximate, p.Label);
+  Add(p.At.Latitude, p.At.Longitude, qso.Call, qso.Class, qso.Country, p.Source, p.Approximate, p.Label,
+      QsoInstant(qso.QsoDate, qso.TimeOn));
   return true;
 }
 
 void CollectedQsos::Add(const CollectedQso& q) {
-  Add(q.Latitude, q.Longitude, q.Call, q.Class, q.Country, q.Source, q.Approximate, q.SourceLabel);
+  Add(q.Latitude, q.Longitude, q.Call, q.Class, q.Country, q.Source, q.Approximate, q.SourceLabel, q.Instant);
 }
 
 void CollectedQsos::Add(float latitude, float longitude, std::string_view call, QsoClass cls,
                         std::string_view country, PositionSource source, bool approximate,
-                        std::string_view label) {
+                        std::string_view label, std::optional<UtcSeconds> instant) {
   // The class lists index the records and the records measure their texts with 32 bits: beyond that the
   // model is out of room, as it would be out of memory.
   constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
@@ -87,6 +94,10 @@ void CollectedQsos::Add(float latitude, float longitude, std::string_view call, 
   r.Source = source;
   r.Approximate = approximate;
   records_.push_back(r);
+  std::uint32_t held = 0;
+  if (instant && *instant >= kInstantEpoch && *instant - kInstantEpoch < kInstantReach)
+    held = static_cast<std::uint32_t>(*instant - kInstantEpoch + 1);
+  instants_.push_back(held);
   textFree_ += call.size() + label.size();
   textLeft_ -= call.size() + label.size();
 }
@@ -123,11 +134,19 @@ StoredQso CollectedQsos::operator[](std::size_t i) const {
                    .Country = CountryOf(r),
                    .Source = r.Source,
                    .Approximate = r.Approximate,
-                   .SourceLabel = LabelOf(r)};
+                   .SourceLabel = LabelOf(r),
+                   .Instant = InstantOf(i)};
+}
+
+std::optional<UtcSeconds> CollectedQsos::InstantOf(std::size_t i) const {
+  const std::uint32_t held = instants_[i];
+  if (held == 0) return std::nullopt;
+  return kInstantEpoch + held - 1;
 }
 
 void CollectedQsos::Clear() {
   records_.clear();
+  instants_.clear();
   std::vector<std::unique_ptr<char[]>>().swap(text_);
   textFree_ = nullptr;
   textLeft_ = 0;
@@ -337,6 +356,11 @@ void PlotModel::PlaceAgain(PlotCanvas& canvas) {
   ++revision_;
   for (const ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) list->Announce();
   Notify();
+}
+
+void PlotModel::DrawMarker(PlotCanvas& canvas, std::size_t i) const {
+  const CollectedQsos::Record& r = qsos_.records_[i];
+  if (r.Placed) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
 }
 
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {

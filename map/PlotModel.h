@@ -14,6 +14,7 @@
 
 #include "loginput/Qso.h"
 #include "loginput/QsoClass.h"
+#include "loginput/QsoTime.h"
 #include "map/MapPolyline.h"
 #include "platform/Controls.h"
 
@@ -32,6 +33,7 @@ struct CollectedQso {
   PositionSource Source = PositionSource::Logger32;
   bool Approximate = false;  // drawn with a hollow marker
   std::string SourceLabel;   // what the pointer readout adds after the call; empty for the Logger32 fields
+  std::optional<UtcSeconds> Instant;  // when it took place; nothing when its log gives no readable date
 };
 
 // A QSO the map holds, as read from its store. The texts point into the store: valid until it changes.
@@ -43,6 +45,7 @@ struct StoredQso {
   PositionSource Source = PositionSource::Logger32;
   bool Approximate = false;
   std::string_view SourceLabel;
+  std::optional<UtcSeconds> Instant;
 };
 
 // One plotted QSO, for the pointer readout, made from the model when it is read. The texts point into the
@@ -139,6 +142,8 @@ class CollectedQsos {
   bool empty() const { return records_.empty(); }
   StoredQso operator[](std::size_t i) const;
   StoredQso back() const { return (*this)[size() - 1]; }
+  // When the QSO took place (QSO_DATE and TIME_ON), to the second; nothing without a readable date.
+  std::optional<UtcSeconds> InstantOf(std::size_t i) const;
   RowIterator<CollectedQsos, StoredQso> begin() const { return {this, 0}; }
   RowIterator<CollectedQsos, StoredQso> end() const { return {this, size()}; }
   // Forgets every QSO and gives the memory back.
@@ -161,7 +166,8 @@ class CollectedQsos {
     bool Placed = false;
   };
   void Add(float latitude, float longitude, std::string_view call, QsoClass cls, std::string_view country,
-           PositionSource source, bool approximate, std::string_view label);
+           PositionSource source, bool approximate, std::string_view label,
+           std::optional<UtcSeconds> instant);
   std::string_view CallOf(const Record& r) const { return {r.Text, r.CallLength}; }
   std::string_view LabelOf(const Record& r) const { return {r.Text + r.CallLength, r.LabelLength}; }
   // Room for `length` more characters that stay where they are.
@@ -174,6 +180,9 @@ class CollectedQsos {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   BlockVector<Record> records_;
+  // Beside the records, 4 bytes a QSO: seconds since 1930-01-01 00:00 UTC (the first day a QSO_DATE may
+  // give) plus one, 0 for none; instants from 2066 on, out of its reach, are kept as none.
+  BlockVector<std::uint32_t> instants_;
   // The character arena: blocks of 1 MB (or one text's length) that never move.
   std::vector<std::unique_ptr<char[]>> text_;
   char* textFree_ = nullptr;
@@ -304,6 +313,8 @@ class PlotModel : public Observable {
   // Every placed QSO's marker again, class by class as a pass draws them: a redraw composes the markers
   // from the model and never reads the log.
   void DrawMarkers(PlotCanvas& canvas) const;
+  // The marker of one QSO, when it is placed (a replay draws the QSOs in the order of their time).
+  void DrawMarker(PlotCanvas& canvas, std::size_t i) const;
 
   // Every QSO placed again on another map (a projection switch): PlotPoints and class-list texts follow the
   // new positions, the lists keep their entries and order, and nothing is read again. One announcement.

@@ -718,7 +718,7 @@ TEST_F(MarkerLayerTest, QsosAddedOneByOneAreDrawnAgainOnTheMapTheyWerePlacedOn) 
   std::vector<CollectedQso> qsos;
   for (const StoredQso q : session.plot.Qsos())
     qsos.push_back({q.Latitude, q.Longitude, std::string(q.Call), q.Class, std::string(q.Country), q.Source,
-                    q.Approximate, std::string(q.SourceLabel)});
+                    q.Approximate, std::string(q.SourceLabel), q.Instant});
   session.plot.Clear();
   EXPECT_FALSE(QsoMarkersShown(session));
   {
@@ -813,7 +813,7 @@ TEST_F(PlotPassTest, MarkersLeftOutUnderTheSameStampGiveTheSamePicture) {
     const float lon = -75.0f + static_cast<float>(next() % 200) / 100.0f;
     const auto cls = static_cast<QsoClass>(next() % 3);
     qsos.push_back(
-        {lat, lon, "K" + std::to_string(i), cls, "USA", PositionSource::Logger32, next() % 10 == 0, ""});
+        {lat, lon, "K" + std::to_string(i), cls, "USA", PositionSource::Logger32, next() % 10 == 0, "", {}});
   }
   for (const int marker : {0, 1, 2}) {
     SCOPED_TRACE(marker);
