@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "map/GrayLineOverlay.h"
 #include "map/MapLayers.h"
@@ -55,6 +56,7 @@ ReplayScene::ReplayScene(MapSession& session, const ReplayTimeline& timeline, Re
 
   const int width = session.visibleMap.PixelWidth(), height = session.visibleMap.PixelHeight();
   const double deviceScale = session.visibleMap.DeviceScale();
+  style_ = ShownStyle(session, deviceScale);
   for (RasterSurface* picture : {&under_, &whole_}) {
     picture->SetSizePixels(width, height);
     TakeFrameScale(*picture, frame_, deviceScale);
@@ -67,12 +69,12 @@ ReplayScene::ReplayScene(MapSession& session, const ReplayTimeline& timeline, Re
   session.aids.grayLineTime = grayLineTime;
 
   // The empty colour differs from every colour a marker is drawn in (and from a hollow marker's hole).
-  const StatsWindowState& stats = session.stats;
-  const Colour taken[] = {stats.cmdConfirmed.BackColour(), stats.cmdWorked.BackColour(),
-                          stats.cmdHeard.BackColour(), stats.cmdPlotOutline.BackColour(),
-                          MakeColour(1, 2, 3)};
+  std::vector<Colour> taken = {style_.confirmed, style_.worked, style_.heard, style_.outline,
+                               MakeColour(1, 2, 3)};
+  taken.insert(taken.end(), style_.palette.bands.begin(), style_.palette.bands.end());
+  taken.insert(taken.end(), style_.palette.modes.begin(), style_.palette.modes.end());
   empty_ = MakeColour(254, 3, 251);
-  while (std::find(std::begin(taken), std::end(taken), empty_) != std::end(taken)) empty_ += 0x000100;
+  while (std::find(taken.begin(), taken.end(), empty_) != taken.end()) empty_ += 0x000100;
 }
 
 ReplayPainter::ReplayPainter(const ReplayScene& scene) : scene_(scene) {
@@ -93,7 +95,7 @@ void ReplayPainter::DrawMarkersUpTo(std::size_t shown) {
   }
   const ReplayTimeline& timeline = scene_.timeline_;
   const PlotModel& model = scene_.session_.plot;
-  ShownMapCanvas canvas(scene_.session_, plane_);
+  ShownMapCanvas canvas(scene_.session_, plane_, scene_.style_);
   for (std::size_t k = drawn_; k < shown; ++k) model.DrawMarker(canvas, timeline.QsoAt(k));
   drawn_ = shown;
 }
@@ -104,7 +106,7 @@ void ReplayPainter::DrawHighlights(const ReplayMoment& moment, std::size_t shown
   const ReplayTimeline& timeline = scene_.timeline_;
   const PlotPointsView points = scene_.session_.plot.PlotPoints();
   MarkerWidths widths;
-  if (!MarkerWidthsFor(ShownMarkerStyle(scene_.session_).markerOption, widths)) return;
+  if (!MarkerWidthsFor(scene_.style_.markerOption, widths)) return;
   const double span = static_cast<double>(timeline.End() - timeline.Start());
   const int outer = target.DevicePixels(widths.outline / 2 + 4), inner = outer - target.DevicePixels(2);
   RasterSurface::PixelWriter pixels = target.Pixels();
@@ -148,7 +150,7 @@ void ReplayPainter::Paint(const ReplayMoment& moment, RasterSurface& target) {
     if (s.grayLine_) {
       DrawGrayLine(target, s.frame_.Projection(), SunPositionAt(static_cast<double>(moment.instant)));
       std::lock_guard lock(s.layers_);
-      s.between_.Compose(s.frame_, target);
+      s.between_.Compose(s.frame_, target, s.style_);
     }
     if (s.markersShown_) {
       const RasterSurface::PixelReader from = plane_.Pixels();
@@ -158,7 +160,7 @@ void ReplayPainter::Paint(const ReplayMoment& moment, RasterSurface& target) {
           if (const Colour c = from.Read(x, y); c != s.empty_) to.Write(x, y, c);
     }
     std::lock_guard lock(s.layers_);
-    s.over_.Compose(s.frame_, target);
+    s.over_.Compose(s.frame_, target, s.style_);
   }
   TakeFrameScale(target, s.frame_, deviceScale);
   DrawHighlights(moment, shown, target);

@@ -7,6 +7,7 @@
 #include "map/LayerStack.h"
 #include "map/MapFrame.h"
 #include "map/ReplayTimeline.h"
+#include "map/Style.h"
 #include "platform/RasterSurface.h"
 
 // The frames of a replay, drawn from the layer stack and the plot model: the layers under the markers are
@@ -58,6 +59,7 @@ class ReplayScene {
   const ReplayTimeline& timeline_;
   ReplayLook look_;
   MapFrame frame_;
+  Style style_;  // the map's, built once for every frame
   bool markersShown_ = false;
   bool grayLine_ = false;  // the gray line is drawn at each frame's instant
   RasterSurface under_;    // the layers under the markers (under the gray line when it follows)

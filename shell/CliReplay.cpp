@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "loginput/DateChoice.h"
 #include "map/BaseMap.h"
 #include "map/MapLayers.h"
 #include "map/MapView.h"
@@ -177,8 +178,6 @@ int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (home && !(homePoint = ParseHomeOption(*home))) return usageError(HomeOptionProblem(*home));
   DateTimeFilter dates;
   if (const auto problem = dateSwitches.Check(dates)) return usageError(*problem);
-  job.from = dates.from;
-  job.to = dates.to;
   job.look.grayLineFollows = grayLine;
   if (settings) {
     if (const auto reason = UnreadableSettingsReason(*settings)) {
@@ -213,7 +212,13 @@ int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, st
     aids.rings = rings;
     aids.grid = grid;
     ApplyCliAids(session, aids, std::nullopt);
-    ShownOptions(session).dates = dates;
+    dateSwitches.ApplyTo(ShownOptions(session).dates, "replay", err);
+    // The span replayed is the filter's (the switches', else the settings' choice) where it sets bounds.
+    DateTimeFilter span;
+    if (!DateFilterOf(ShownOptions(session).dates, UtcNow(), span)) {
+      job.from = span.from;
+      job.to = span.to;
+    }
     PrepareCliMap(session);
 
     session.AdifFileName = *log;
