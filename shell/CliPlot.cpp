@@ -229,7 +229,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     ApplyCliAids(session, aids, grayLineTime);
     dateSwitches.ApplyTo(ShownOptions(session).dates, "plot", err);
 
-    PrepareCliMap(session);
+    PrepareCliMap(session, !settings && !homePoint);
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
