@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "bench/LogGenerator.h"
 #include "bench/MapBenchSession.h"
@@ -44,7 +45,7 @@ void BM_ReplayMp4Of100kQsos(benchmark::State& state) {
     const double deviceScale = 1080.0 / kClassicCanvasPixels;
     session.visibleMap.SetDeviceScale(deviceScale);
     session.baseCanvas.SetDeviceScale(deviceScale);
-    PrepareCliMap(session);
+    PrepareCliMap(session, false);
     session.AdifFileName = log;
     if (PlotADIFLog(session).end != PlotPassEnd::Completed) state.SkipWithError("the log was not plotted");
     ReplayVideoJob job;
@@ -56,7 +57,7 @@ void BM_ReplayMp4Of100kQsos(benchmark::State& state) {
   }
   state.counters["encoder_s"] = encoding;
   state.counters["frames"] = static_cast<double>(frames);
-  state.counters["threads"] = std::thread::hardware_concurrency();
+  state.counters["painters"] = ReplayPaintingThreads();
   fs::remove(out);
 }
 BENCHMARK(BM_ReplayMp4Of100kQsos)->Unit(benchmark::kMillisecond)->Iterations(1);

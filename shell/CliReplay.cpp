@@ -219,7 +219,7 @@ int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, st
       job.from = span.from;
       job.to = span.to;
     }
-    PrepareCliMap(session);
+    PrepareCliMap(session, !settings && !homePoint);
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);

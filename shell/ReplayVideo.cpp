@@ -18,6 +18,10 @@ namespace {
 constexpr int kRun = 2;
 }  // namespace
 
+int ReplayPaintingThreads() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 9u)) - 1;
+}
+
 long long ReplayFrameCount(const ReplayVideoJob& job) {
   return static_cast<long long>(job.seconds) * job.fps;
 }
@@ -39,7 +43,7 @@ ReplayVideoResult WriteReplayVideo(MapSession& session, const ReplayVideoJob& jo
   const long long moving = std::max(1LL, ReplayFrameCount(job)), total = moving + ReplayHeldFrames(job);
   const double spanSecond = static_cast<double>(moving - 1) / job.fps;
 
-  const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 9u)) - 1;
+  const int threads = ReplayPaintingThreads();
   const int batch = threads * kRun;
   std::string reason;
   std::unique_ptr<VideoWriter> opened =

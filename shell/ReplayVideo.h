@@ -31,6 +31,8 @@ struct ReplayVideoResult {
   std::size_t undated = 0;     // QSOs without a readable date, left out
 };
 
+// The threads that paint the frames: one a processor but the encoder's, at most eight.
+int ReplayPaintingThreads();
 // The frames of a job: seconds x fps, and the held ones.
 long long ReplayFrameCount(const ReplayVideoJob& job);
 long long ReplayHeldFrames(const ReplayVideoJob& job);
