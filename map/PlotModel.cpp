@@ -36,6 +36,9 @@ CollectedQso CollectQso(const Qso& qso) {
     q.Approximate = qso.Position->Approximate;
     q.SourceLabel = qso.Position->Label;
   }
+  q.Band = std::string(qso.Band);
+  q.Mode = std::string(qso.Mode);
+  q.When = QsoInstant(qso.QsoDate, qso.TimeOn);
   return q;
 }
 
@@ -47,28 +50,47 @@ CollectedQsos& CollectedQsos::operator=(CollectedQsos&& other) {
   other.text_.clear();
   textFree_ = std::exchange(other.textFree_, nullptr);
   textLeft_ = std::exchange(other.textLeft_, 0);
-  countries_ = std::move(other.countries_);
-  other.countries_.clear();
-  countryIds_ = std::move(other.countryIds_);
-  other.countryIds_.clear();
-  lastCountry_ = std::exchange(other.lastCountry_, 0);
+  for (auto [to, from] : {std::pair{&countries_, &other.countries_}, std::pair{&bands_, &other.bands_},
+                          std::pair{&modes_, &other.modes_}}) {
+    *to = std::move(*from);
+    from->clear();
+  }
   return *this;
 }
 
 bool CollectedQsos::Add(const Qso& qso) {
   if (!qso.Position) return false;
   const ResolvedPosition& p = *qso.Position;
-  Add(p.At.Latitude, p.At.Longitude, qso.Call, qso.Class, qso.Country, p.Source, p.Approximate, p.Label);
+  Add(Fields{.latitude = p.At.Latitude,
+             .longitude = p.At.Longitude,
+             .call = qso.Call,
+             .cls = qso.Class,
+             .country = qso.Country,
+             .source = p.Source,
+             .approximate = p.Approximate,
+             .label = p.Label,
+             .band = qso.Band,
+             .mode = qso.Mode,
+             .when = QsoInstant(qso.QsoDate, qso.TimeOn)});
   return true;
 }
 
 void CollectedQsos::Add(const CollectedQso& q) {
-  Add(q.Latitude, q.Longitude, q.Call, q.Class, q.Country, q.Source, q.Approximate, q.SourceLabel);
+  Add(Fields{.latitude = q.Latitude,
+             .longitude = q.Longitude,
+             .call = q.Call,
+             .cls = q.Class,
+             .country = q.Country,
+             .source = q.Source,
+             .approximate = q.Approximate,
+             .label = q.SourceLabel,
+             .band = q.Band,
+             .mode = q.Mode,
+             .when = q.When});
 }
 
-void CollectedQsos::Add(float latitude, float longitude, std::string_view call, QsoClass cls,
-                        std::string_view country, PositionSource source, bool approximate,
-                        std::string_view label) {
+void CollectedQsos::Add(const Fields& f) {
+  const std::string_view call = f.call, label = f.label;
   // The class lists index the records and the records measure their texts with 32 bits: beyond that the
   // model is out of room, as it would be out of memory.
   constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
@@ -77,15 +99,18 @@ void CollectedQsos::Add(float latitude, float longitude, std::string_view call, 
   std::copy(call.begin(), call.end(), text);
   std::copy(label.begin(), label.end(), text + call.size());
   Record r;
-  r.Latitude = latitude;
-  r.Longitude = longitude;
+  r.Latitude = f.latitude;
+  r.Longitude = f.longitude;
   r.Text = text;
   r.CallLength = static_cast<std::uint32_t>(call.size());
   r.LabelLength = static_cast<std::uint32_t>(label.size());
-  r.Country = CountryId(country);
-  r.Class = cls;
-  r.Source = source;
-  r.Approximate = approximate;
+  r.Country = countries_.Id(f.country);
+  r.Band = bands_.Id(f.band);
+  r.Mode = modes_.Id(f.mode);
+  r.When = f.when.value_or(kNoInstant);
+  r.Class = f.cls;
+  r.Source = f.source;
+  r.Approximate = f.approximate;
   records_.push_back(r);
   textFree_ += call.size() + label.size();
   textLeft_ -= call.size() + label.size();
@@ -102,16 +127,23 @@ char* CollectedQsos::TextRoom(std::size_t length) {
   return textFree_;
 }
 
-std::uint32_t CollectedQsos::CountryId(std::string_view country) {
-  if (lastCountry_ < countries_.size() && countries_[lastCountry_] == country) return lastCountry_;
-  auto it = countryIds_.find(country);
-  if (it == countryIds_.end()) {
-    if (countries_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-    countries_.emplace_back(country);
-    it = countryIds_.emplace(countries_.back(), static_cast<std::uint32_t>(countries_.size() - 1)).first;
+std::uint32_t TextIds::Id(std::string_view text) {
+  if (last_ < texts_.size() && texts_[last_] == text) return last_;
+  auto it = ids_.find(text);
+  if (it == ids_.end()) {
+    if (texts_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    texts_.emplace_back(text);
+    it = ids_.emplace(texts_.back(), static_cast<std::uint32_t>(texts_.size() - 1)).first;
   }
-  lastCountry_ = it->second;
-  return lastCountry_;
+  last_ = it->second;
+  return last_;
+}
+
+void TextIds::clear() {
+  texts_.clear();
+  texts_.shrink_to_fit();
+  ids_.clear();
+  last_ = 0;
 }
 
 StoredQso CollectedQsos::operator[](std::size_t i) const {
@@ -123,7 +155,10 @@ StoredQso CollectedQsos::operator[](std::size_t i) const {
                    .Country = CountryOf(r),
                    .Source = r.Source,
                    .Approximate = r.Approximate,
-                   .SourceLabel = LabelOf(r)};
+                   .SourceLabel = LabelOf(r),
+                   .Band = bands_[r.Band],
+                   .Mode = modes_[r.Mode],
+                   .When = r.When == kNoInstant ? std::nullopt : std::optional<UtcSeconds>(r.When)};
 }
 
 void CollectedQsos::Clear() {
@@ -132,9 +167,8 @@ void CollectedQsos::Clear() {
   textFree_ = nullptr;
   textLeft_ = 0;
   countries_.clear();
-  countries_.shrink_to_fit();
-  countryIds_.clear();
-  lastCountry_ = 0;
+  bands_.clear();
+  modes_.clear();
 }
 
 // ---- PlotPointsView
@@ -171,6 +205,7 @@ void ClassList::Clear() {
   const bool hadEntries = !entries_.empty();
   if (!ForgetSelection() && !hadEntries) return;
   std::vector<std::uint32_t>().swap(entries_);
+  ++entriesRevision_;
   Notify();
 }
 
@@ -186,6 +221,7 @@ void PlotModel::Clear() {
   for (ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) list->Clear();
   qsos_.Clear();
   counts_ = {};
+  std::vector<bool>().swap(shownOnly_);
   ++revision_;
   Notify();
 }
@@ -240,13 +276,27 @@ void PlotModel::Show(PlotCanvas& canvas, std::size_t i, bool draw) {
   if (r.Placed && draw) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
 }
 
-std::vector<std::uint32_t> PlotModel::ClassDrawingOrder() const {
+std::vector<std::uint32_t> PlotModel::ClassDrawingOrder(bool shownOnly) const {
   std::vector<std::uint32_t> order;
   order.reserve(qsos_.size());
   for (const QsoClass c : kClassDrawingOrder)
     for (std::size_t i = 0; i < qsos_.size(); ++i)
-      if (qsos_.records_[i].Class == c) order.push_back(static_cast<std::uint32_t>(i));
+      if (qsos_.records_[i].Class == c && !(shownOnly && Hidden(i)))
+        order.push_back(static_cast<std::uint32_t>(i));
   return order;
+}
+
+void PlotModel::ShowOnly(std::vector<bool> shown) {
+  shownOnly_ = std::move(shown);
+  ++revision_;
+  Notify();
+}
+
+void PlotModel::ShowAll() {
+  if (shownOnly_.empty()) return;
+  std::vector<bool>().swap(shownOnly_);
+  ++revision_;
+  Notify();
 }
 
 std::vector<bool> PlotModel::CoveredMarkers(const PlotCanvas& canvas,
@@ -311,6 +361,7 @@ ClassCounts PlotModel::Plot(PlotCanvas& canvas, const std::vector<CollectedQso>&
 ClassCounts PlotModel::Plot(PlotCanvas& canvas, CollectedQsos qsos) {
   qsos_ = std::move(qsos);
   counts_ = {};
+  std::vector<bool>().swap(shownOnly_);
   for (ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) {
     std::vector<std::uint32_t>().swap(list->entries_);
     list->ForgetSelection();
@@ -340,7 +391,8 @@ void PlotModel::PlaceAgain(PlotCanvas& canvas) {
 }
 
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
-  const std::vector<std::uint32_t> order = ClassDrawingOrder();
+  // A hidden marker covers none: the one beneath it shows.
+  const std::vector<std::uint32_t> order = ClassDrawingOrder(true);
   const std::vector<bool> covered = CoveredMarkers(canvas, order);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const CollectedQsos::Record& r = qsos_.records_[order[k]];

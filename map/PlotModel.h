@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "loginput/Qso.h"
 #include "loginput/QsoClass.h"
+#include "loginput/QsoTime.h"
 #include "map/MapPolyline.h"
 #include "platform/Controls.h"
 
@@ -32,6 +34,8 @@ struct CollectedQso {
   PositionSource Source = PositionSource::Logger32;
   bool Approximate = false;  // drawn with a hollow marker
   std::string SourceLabel;   // what the pointer readout adds after the call; empty for the Logger32 fields
+  std::string Band, Mode;    // as the log writes them
+  std::optional<UtcSeconds> When;  // QSO_DATE and TIME_ON; nothing when they do not read
 };
 
 // A QSO the map holds, as read from its store. The texts point into the store: valid until it changes.
@@ -43,6 +47,8 @@ struct StoredQso {
   PositionSource Source = PositionSource::Logger32;
   bool Approximate = false;
   std::string_view SourceLabel;
+  std::string_view Band, Mode;
+  std::optional<UtcSeconds> When;
 };
 
 // One plotted QSO, for the pointer readout, made from the model when it is read. The texts point into the
@@ -121,6 +127,25 @@ class BlockVector {
   std::size_t size_ = 0;
 };
 
+// Texts that repeat (countries, bands, modes) kept once each and named by a number, in the order first met.
+class TextIds {
+ public:
+  // The number of a text, given one when it is new.
+  std::uint32_t Id(std::string_view text);
+  const std::string& operator[](std::uint32_t id) const { return texts_[id]; }
+  std::size_t size() const { return texts_.size(); }
+  void clear();
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::deque<std::string> texts_;  // by id; a deque keeps the texts where they are as it grows
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> ids_;
+  std::uint32_t last_ = 0;  // logs list runs of one text: asked first
+};
+
 // The QSOs of a plot, one compact record each: calls and position labels in one shared character arena,
 // countries interned, the map position beside them once the model has placed them. A pass collects into one
 // and hands it to the model whole, so that its QSOs are never held twice.
@@ -144,6 +169,16 @@ class CollectedQsos {
   // Forgets every QSO and gives the memory back.
   void Clear();
 
+  // The countries, bands and modes met, by the numbers the records hold (for tables that sort or filter by
+  // them without reading each QSO's text).
+  const TextIds& Countries() const { return countries_; }
+  const TextIds& Bands() const { return bands_; }
+  const TextIds& Modes() const { return modes_; }
+  std::uint32_t CountryIdOf(std::size_t i) const { return records_[i].Country; }
+  std::uint32_t BandIdOf(std::size_t i) const { return records_[i].Band; }
+  std::uint32_t ModeIdOf(std::size_t i) const { return records_[i].Mode; }
+  std::string_view CallOf(std::size_t i) const { return CallOf(records_[i]); }
+
  private:
   friend class PlotModel;
   friend class ClassList;
@@ -154,33 +189,37 @@ class CollectedQsos {
     float Latitude = 0, Longitude = 0;
     const char* Text = nullptr;  // the call, then the label, in a block of text_
     std::uint32_t CallLength = 0, LabelLength = 0;
-    std::uint32_t Country = 0;
+    std::uint32_t Country = 0, Band = 0, Mode = 0;
+    std::int64_t When = kNoInstant;
     QsoClass Class = QsoClass::Worked;
     PositionSource Source = PositionSource::Logger32;
     bool Approximate = false;
     bool Placed = false;
   };
-  void Add(float latitude, float longitude, std::string_view call, QsoClass cls, std::string_view country,
-           PositionSource source, bool approximate, std::string_view label);
+  static constexpr std::int64_t kNoInstant = std::numeric_limits<std::int64_t>::min();
+  struct Fields {
+    float latitude = 0, longitude = 0;
+    std::string_view call;
+    QsoClass cls = QsoClass::Worked;
+    std::string_view country;
+    PositionSource source = PositionSource::Logger32;
+    bool approximate = false;
+    std::string_view label, band, mode;
+    std::optional<UtcSeconds> when;
+  };
+  void Add(const Fields& f);
   std::string_view CallOf(const Record& r) const { return {r.Text, r.CallLength}; }
   std::string_view LabelOf(const Record& r) const { return {r.Text + r.CallLength, r.LabelLength}; }
   // Room for `length` more characters that stay where they are.
   char* TextRoom(std::size_t length);
   std::string_view CountryOf(const Record& r) const { return countries_[r.Country]; }
-  std::uint32_t CountryId(std::string_view country);
 
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   BlockVector<Record> records_;
   // The character arena: blocks of 1 MB (or one text's length) that never move.
   std::vector<std::unique_ptr<char[]>> text_;
   char* textFree_ = nullptr;
   std::size_t textLeft_ = 0;
-  std::deque<std::string> countries_;  // by id; a deque keeps the texts where they are as it grows
-  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> countryIds_;
-  std::uint32_t lastCountry_ = 0;  // logs list runs of one country: asked first
+  TextIds countries_, bands_, modes_;
 };
 
 // The model's PlotPoints: one record per QSO in the order the QSOs were added, made when read.
@@ -250,11 +289,18 @@ class ClassList final : public ListControl {
   void Clear() override;
   // The QSO of an entry, an index into the model's QSOs and PlotPoints.
   std::size_t QsoIndex(int index) const { return entries_.at(static_cast<std::size_t>(index)); }
+  // One more at every change of the entries (not of the selection): a table made from them is stale when
+  // it differs.
+  std::uint64_t EntriesRevision() const { return entriesRevision_; }
 
  private:
   friend class PlotModel;
   // The model's changes: entries added or reset quietly, then announced once.
-  void Announce() const { Notify(); }
+  void Announce() const {
+    ++entriesRevision_;
+    Notify();
+  }
+  mutable std::uint64_t entriesRevision_ = 0;
   const CollectedQsos& qsos_;
   std::vector<std::uint32_t> entries_;
 };
@@ -305,6 +351,14 @@ class PlotModel : public Observable {
   // from the model and never reads the log.
   void DrawMarkers(PlotCanvas& canvas) const;
 
+  // The markers of these QSOs alone (by index into Qsos(); those past its end are shown), until ShowAll or
+  // the next pass or Clear: a table's filter laid on the map. Hit tests skip the others (Hidden). Announced
+  // like any change, so that the observers' indexes follow.
+  void ShowOnly(std::vector<bool> shown);
+  void ShowAll();
+  bool ShowsOnlySome() const { return !shownOnly_.empty(); }
+  bool Hidden(std::size_t i) const { return i < shownOnly_.size() && !shownOnly_[i]; }
+
   // Every QSO placed again on another map (a projection switch): PlotPoints and class-list texts follow the
   // new positions, the lists keep their entries and order, and nothing is read again. One announcement.
   void PlaceAgain(PlotCanvas& canvas);
@@ -320,7 +374,8 @@ class PlotModel : public Observable {
   // For the records of `order` (drawn in that order), whether a later marker of the same stamp covers each
   // one's marker wholly.
   std::vector<bool> CoveredMarkers(const PlotCanvas& canvas, const std::vector<std::uint32_t>& order) const;
-  std::vector<std::uint32_t> ClassDrawingOrder() const;
+  // The QSOs class by class as they are drawn; `shownOnly`: without those ShowOnly hides.
+  std::vector<std::uint32_t> ClassDrawingOrder(bool shownOnly = false) const;
   // Places, lists and draws the QSOs from `first` on, then announces the lists and the model.
   void ShowAdded(PlotCanvas& canvas, std::size_t first);
 
@@ -329,7 +384,8 @@ class PlotModel : public Observable {
   ClassList lstWorked_{"lstWorked", qsos_};
   ClassList lstHeard_{"lstHeard", qsos_};
   ClassCounts counts_;
-  std::uint64_t revision_ = 0;  // one more at every change
+  std::vector<bool> shownOnly_;  // empty: every marker
+  std::uint64_t revision_ = 0;   // one more at every change
 };
 
 // A QSO of a stream as the map holds it: its position, call, class and country.
