@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include "loginput/FieldTable.h"
+#include "loginput/QsoFilter.h"
 #include "map/QsoPlotting.h"
 
 namespace tolvane {
@@ -50,47 +52,36 @@ CollectedQsos& CollectedQsos::operator=(CollectedQsos&& other) {
   other.text_.clear();
   textFree_ = std::exchange(other.textFree_, nullptr);
   textLeft_ = std::exchange(other.textLeft_, 0);
-  for (auto [to, from] : {std::pair{&countries_, &other.countries_}, std::pair{&bands_, &other.bands_},
-                          std::pair{&modes_, &other.modes_}}) {
-    *to = std::move(*from);
-    from->clear();
-  }
+  countries_ = std::move(other.countries_);
+  other.countries_.clear();
+  countryIds_ = std::move(other.countryIds_);
+  other.countryIds_.clear();
+  lastCountry_ = std::exchange(other.lastCountry_, 0);
+  modes_ = std::exchange(other.modes_, {std::string()});
+  modeIds_ = std::exchange(other.modeIds_, {{std::string(), 0}});
+  lastMode_ = std::exchange(other.lastMode_, 0);
+  // A million QSOs are held in these.
+  static_assert(sizeof(void*) != 8 || sizeof(Record) == 56);
   return *this;
 }
 
 bool CollectedQsos::Add(const Qso& qso) {
   if (!qso.Position) return false;
   const ResolvedPosition& p = *qso.Position;
-  Add(Fields{.latitude = p.At.Latitude,
-             .longitude = p.At.Longitude,
-             .call = qso.Call,
-             .cls = qso.Class,
-             .country = qso.Country,
-             .source = p.Source,
-             .approximate = p.Approximate,
-             .label = p.Label,
-             .band = qso.Band,
-             .mode = qso.Mode,
-             .when = QsoInstant(qso.QsoDate, qso.TimeOn)});
+  Add(p.At.Latitude, p.At.Longitude, qso.Call, qso.Class, qso.Country, p.Source, p.Approximate, p.Label,
+      qso.Band, qso.Mode, QsoInstant(qso.QsoDate, qso.TimeOn));
   return true;
 }
 
 void CollectedQsos::Add(const CollectedQso& q) {
-  Add(Fields{.latitude = q.Latitude,
-             .longitude = q.Longitude,
-             .call = q.Call,
-             .cls = q.Class,
-             .country = q.Country,
-             .source = q.Source,
-             .approximate = q.Approximate,
-             .label = q.SourceLabel,
-             .band = q.Band,
-             .mode = q.Mode,
-             .when = q.When});
+  Add(q.Latitude, q.Longitude, q.Call, q.Class, q.Country, q.Source, q.Approximate, q.SourceLabel, q.Band,
+      q.Mode, q.When);
 }
 
-void CollectedQsos::Add(const Fields& f) {
-  const std::string_view call = f.call, label = f.label;
+void CollectedQsos::Add(float latitude, float longitude, std::string_view call, QsoClass cls,
+                        std::string_view country, PositionSource source, bool approximate,
+                        std::string_view label, std::string_view band, std::string_view mode,
+                        std::optional<UtcSeconds> when) {
   // The class lists index the records and the records measure their texts with 32 bits: beyond that the
   // model is out of room, as it would be out of memory.
   constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
@@ -99,18 +90,22 @@ void CollectedQsos::Add(const Fields& f) {
   std::copy(call.begin(), call.end(), text);
   std::copy(label.begin(), label.end(), text + call.size());
   Record r;
-  r.Latitude = f.latitude;
-  r.Longitude = f.longitude;
+  r.Latitude = latitude;
+  r.Longitude = longitude;
   r.Text = text;
   r.CallLength = static_cast<std::uint32_t>(call.size());
   r.LabelLength = static_cast<std::uint32_t>(label.size());
-  r.Country = countries_.Id(f.country);
-  r.Band = bands_.Id(f.band);
-  r.Mode = modes_.Id(f.mode);
-  r.When = f.when.value_or(kNoInstant);
-  r.Class = f.cls;
-  r.Source = f.source;
-  r.Approximate = f.approximate;
+  r.Country = CountryId(country);
+  r.Class = cls;
+  r.Source = source;
+  r.Approximate = approximate;
+  r.Band = BandIndexOf(band);
+  r.Mode = ModeId(mode);
+  r.ModeClass = ModeClassIndexOf(mode);
+  // To the minute, in 32 bits: the record keeps its size (instants beyond some 4,000 years are none).
+  constexpr std::int64_t kMostMinutes = std::numeric_limits<std::int32_t>::max();
+  if (when && *when / 60 > -kMostMinutes && *when / 60 <= kMostMinutes)
+    r.WhenMinutes = static_cast<std::int32_t>((*when >= 0 ? *when : *when - 59) / 60);
   records_.push_back(r);
   textFree_ += call.size() + label.size();
   textLeft_ -= call.size() + label.size();
@@ -127,23 +122,35 @@ char* CollectedQsos::TextRoom(std::size_t length) {
   return textFree_;
 }
 
-std::uint32_t TextIds::Id(std::string_view text) {
-  if (last_ < texts_.size() && texts_[last_] == text) return last_;
-  auto it = ids_.find(text);
-  if (it == ids_.end()) {
-    if (texts_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-    texts_.emplace_back(text);
-    it = ids_.emplace(texts_.back(), static_cast<std::uint32_t>(texts_.size() - 1)).first;
+std::uint32_t CollectedQsos::CountryId(std::string_view country) {
+  if (lastCountry_ < countries_.size() && countries_[lastCountry_] == country) return lastCountry_;
+  auto it = countryIds_.find(country);
+  if (it == countryIds_.end()) {
+    if (countries_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    countries_.emplace_back(country);
+    it = countryIds_.emplace(countries_.back(), static_cast<std::uint32_t>(countries_.size() - 1)).first;
   }
-  last_ = it->second;
-  return last_;
+  lastCountry_ = it->second;
+  return lastCountry_;
 }
 
-void TextIds::clear() {
-  texts_.clear();
-  texts_.shrink_to_fit();
-  ids_.clear();
-  last_ = 0;
+std::uint16_t CollectedQsos::ModeId(std::string_view mode) {
+  // ADIF modes are a few letters long; a longer text is cut, so that a file of odd modes holds little.
+  constexpr std::size_t kLongest = 15;
+  mode = TrimBlanks(mode).substr(0, kLongest);
+  char upper[kLongest];
+  for (std::size_t i = 0; i < mode.size(); ++i)
+    upper[i] = mode[i] >= 'a' && mode[i] <= 'z' ? static_cast<char>(mode[i] - 'a' + 'A') : mode[i];
+  const std::string_view key(upper, mode.size());
+  if (modes_[lastMode_] == key) return lastMode_;
+  auto it = modeIds_.find(key);
+  if (it == modeIds_.end()) {
+    if (modes_.size() > std::numeric_limits<std::uint16_t>::max()) return 0;
+    modes_.emplace_back(key);
+    it = modeIds_.emplace(modes_.back(), static_cast<std::uint16_t>(modes_.size() - 1)).first;
+  }
+  lastMode_ = it->second;
+  return lastMode_;
 }
 
 StoredQso CollectedQsos::operator[](std::size_t i) const {
@@ -156,9 +163,12 @@ StoredQso CollectedQsos::operator[](std::size_t i) const {
                    .Source = r.Source,
                    .Approximate = r.Approximate,
                    .SourceLabel = LabelOf(r),
-                   .Band = bands_[r.Band],
-                   .Mode = modes_[r.Mode],
-                   .When = r.When == kNoInstant ? std::nullopt : std::optional<UtcSeconds>(r.When)};
+                   .Band = r.Band,
+                   .Mode = ModeOf(r),
+                   .ModeClass = r.ModeClass,
+                   .When = r.WhenMinutes == kNoInstant
+                               ? std::nullopt
+                               : std::optional<UtcSeconds>(static_cast<UtcSeconds>(r.WhenMinutes) * 60)};
 }
 
 void CollectedQsos::Clear() {
@@ -167,8 +177,12 @@ void CollectedQsos::Clear() {
   textFree_ = nullptr;
   textLeft_ = 0;
   countries_.clear();
-  bands_.clear();
-  modes_.clear();
+  countries_.shrink_to_fit();
+  countryIds_.clear();
+  lastCountry_ = 0;
+  modes_ = {std::string()};
+  modeIds_ = {{std::string(), 0}};
+  lastMode_ = 0;
 }
 
 // ---- PlotPointsView
@@ -273,7 +287,7 @@ void PlotModel::Show(PlotCanvas& canvas, std::size_t i, bool draw) {
   const CollectedQsos::Record& r = qsos_.records_[i];
   ++CountOf(counts_, r.Class);
   ListOf(r.Class).entries_.push_back(static_cast<std::uint32_t>(i));
-  if (r.Placed && draw) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
+  if (r.Placed && draw) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, qsos_.KindOf(r));
 }
 
 std::vector<std::uint32_t> PlotModel::ClassDrawingOrder(bool shownOnly) const {
@@ -396,7 +410,7 @@ void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
   const std::vector<bool> covered = CoveredMarkers(canvas, order);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const CollectedQsos::Record& r = qsos_.records_[order[k]];
-    if (r.Placed && !covered[k]) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
+    if (r.Placed && !covered[k]) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, qsos_.KindOf(r));
   }
 }
 

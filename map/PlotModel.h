@@ -17,6 +17,7 @@
 #include "loginput/QsoClass.h"
 #include "loginput/QsoTime.h"
 #include "map/MapPolyline.h"
+#include "map/Style.h"
 #include "platform/Controls.h"
 
 // What the map shows of a log: its QSOs, their PlotPoints and the class lists, in one model that announces
@@ -34,8 +35,8 @@ struct CollectedQso {
   PositionSource Source = PositionSource::Logger32;
   bool Approximate = false;  // drawn with a hollow marker
   std::string SourceLabel;   // what the pointer readout adds after the call; empty for the Logger32 fields
-  std::string Band, Mode;    // as the log writes them
-  std::optional<UtcSeconds> When;  // QSO_DATE and TIME_ON; nothing when they do not read
+  std::string Band, Mode;    // as the log gives them (ADIF enumerations, any case)
+  std::optional<UtcSeconds> When;  // QSO_DATE and TIME_ON to the minute; nothing when they do not read
 };
 
 // A QSO the map holds, as read from its store. The texts point into the store: valid until it changes.
@@ -47,8 +48,12 @@ struct StoredQso {
   PositionSource Source = PositionSource::Logger32;
   bool Approximate = false;
   std::string_view SourceLabel;
-  std::string_view Band, Mode;
-  std::optional<UtcSeconds> When;
+  // The band as its index of BandCaptions (0: no ADIF band), the mode as the log gives it (its first 15
+  // characters, upper-cased) and its class as the index of ModeCaptions (Phone, CW, Digital: 1 to 3).
+  std::uint8_t Band = 0;
+  std::string_view Mode;
+  std::uint8_t ModeClass = 0;
+  std::optional<UtcSeconds> When;  // to the minute
 };
 
 // One plotted QSO, for the pointer readout, made from the model when it is read. The texts point into the
@@ -127,25 +132,6 @@ class BlockVector {
   std::size_t size_ = 0;
 };
 
-// Texts that repeat (countries, bands, modes) kept once each and named by a number, in the order first met.
-class TextIds {
- public:
-  // The number of a text, given one when it is new.
-  std::uint32_t Id(std::string_view text);
-  const std::string& operator[](std::uint32_t id) const { return texts_[id]; }
-  std::size_t size() const { return texts_.size(); }
-  void clear();
-
- private:
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::deque<std::string> texts_;  // by id; a deque keeps the texts where they are as it grows
-  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> ids_;
-  std::uint32_t last_ = 0;  // logs list runs of one text: asked first
-};
-
 // The QSOs of a plot, one compact record each: calls and position labels in one shared character arena,
 // countries interned, the map position beside them once the model has placed them. A pass collects into one
 // and hands it to the model whole, so that its QSOs are never held twice.
@@ -169,14 +155,16 @@ class CollectedQsos {
   // Forgets every QSO and gives the memory back.
   void Clear();
 
-  // The countries, bands and modes met, by the numbers the records hold (for tables that sort or filter by
-  // them without reading each QSO's text).
-  const TextIds& Countries() const { return countries_; }
-  const TextIds& Bands() const { return bands_; }
-  const TextIds& Modes() const { return modes_; }
+  // Parts of a record by number, for tables that sort or filter a million QSOs without making each one's
+  // StoredQso: the country's id (Country(id) its name), the band's index of BandCaptions, the mode's id
+  // (Mode(id) its text, ModeCount() the ids there are).
   std::uint32_t CountryIdOf(std::size_t i) const { return records_[i].Country; }
-  std::uint32_t BandIdOf(std::size_t i) const { return records_[i].Band; }
-  std::uint32_t ModeIdOf(std::size_t i) const { return records_[i].Mode; }
+  std::string_view Country(std::uint32_t id) const { return countries_[id]; }
+  std::size_t CountryCount() const { return countries_.size(); }
+  std::uint8_t BandOf(std::size_t i) const { return records_[i].Band; }
+  std::uint16_t ModeIdOf(std::size_t i) const { return records_[i].Mode; }
+  std::string_view Mode(std::uint16_t id) const { return modes_[id]; }
+  std::size_t ModeCount() const { return modes_.size(); }
   std::string_view CallOf(std::size_t i) const { return CallOf(records_[i]); }
 
  private:
@@ -189,37 +177,49 @@ class CollectedQsos {
     float Latitude = 0, Longitude = 0;
     const char* Text = nullptr;  // the call, then the label, in a block of text_
     std::uint32_t CallLength = 0, LabelLength = 0;
-    std::uint32_t Country = 0, Band = 0, Mode = 0;
-    std::int64_t When = kNoInstant;
-    QsoClass Class = QsoClass::Worked;
+    std::uint32_t Country = 0;
+    std::int32_t WhenMinutes = kNoInstant;  // minutes since 1970-01-01 00:00 UTC
     PositionSource Source = PositionSource::Logger32;
+    QsoClass Class = QsoClass::Worked;
     bool Approximate = false;
     bool Placed = false;
+    // The band and mode class as indices (MarkerKind), the mode text as its id in modes_: a record stays
+    // 56 bytes.
+    std::uint8_t Band = 0;
+    std::uint8_t ModeClass = 0;
+    std::uint16_t Mode = 0;
   };
-  static constexpr std::int64_t kNoInstant = std::numeric_limits<std::int64_t>::min();
-  struct Fields {
-    float latitude = 0, longitude = 0;
-    std::string_view call;
-    QsoClass cls = QsoClass::Worked;
-    std::string_view country;
-    PositionSource source = PositionSource::Logger32;
-    bool approximate = false;
-    std::string_view label, band, mode;
-    std::optional<UtcSeconds> when;
-  };
-  void Add(const Fields& f);
+  static constexpr std::int32_t kNoInstant = std::numeric_limits<std::int32_t>::min();
+  void Add(float latitude, float longitude, std::string_view call, QsoClass cls, std::string_view country,
+           PositionSource source, bool approximate, std::string_view label, std::string_view band,
+           std::string_view mode, std::optional<UtcSeconds> when);
+  MarkerKind KindOf(const Record& r) const { return {r.Class, r.Approximate, r.Band, r.ModeClass}; }
   std::string_view CallOf(const Record& r) const { return {r.Text, r.CallLength}; }
   std::string_view LabelOf(const Record& r) const { return {r.Text + r.CallLength, r.LabelLength}; }
   // Room for `length` more characters that stay where they are.
   char* TextRoom(std::size_t length);
   std::string_view CountryOf(const Record& r) const { return countries_[r.Country]; }
+  std::uint32_t CountryId(std::string_view country);
+  std::string_view ModeOf(const Record& r) const { return modes_[r.Mode]; }
+  std::uint16_t ModeId(std::string_view mode);
 
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   BlockVector<Record> records_;
   // The character arena: blocks of 1 MB (or one text's length) that never move.
   std::vector<std::unique_ptr<char[]>> text_;
   char* textFree_ = nullptr;
   std::size_t textLeft_ = 0;
-  TextIds countries_, bands_, modes_;
+  std::deque<std::string> countries_;  // by id; a deque keeps the texts where they are as it grows
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> countryIds_;
+  std::uint32_t lastCountry_ = 0;  // logs list runs of one country: asked first
+  // The modes met, upper-cased, by id; id 0 is the empty one. A log has a few dozen; a mode met after
+  // 65,535 others is kept as the empty one (its class is kept all the same).
+  std::vector<std::string> modes_{std::string()};
+  std::unordered_map<std::string, std::uint16_t, TextHash, std::equal_to<>> modeIds_{{std::string(), 0}};
+  std::uint16_t lastMode_ = 0;
 };
 
 // The model's PlotPoints: one record per QSO in the order the QSOs were added, made when read.
@@ -265,7 +265,7 @@ class PlotCanvas {
   // cannot place it (the cap around the antipode of the azimuthal map).
   virtual std::optional<MapPoint> Place(float latitude, float longitude) = 0;
   // One QSO marker of the class at a map position; an approximate position gets a hollow one.
-  virtual void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) = 0;
+  virtual void DrawQsoMarker(const MapPoint& at, const MarkerKind& kind) = 0;
   // Place may run on several threads at once, each position depending on its place alone: a pass then places
   // a big log's QSOs on all cores.
   virtual bool PlacesConcurrently() const { return false; }
@@ -352,8 +352,8 @@ class PlotModel : public Observable {
   void DrawMarkers(PlotCanvas& canvas) const;
 
   // The markers of these QSOs alone (by index into Qsos(); those past its end are shown), until ShowAll or
-  // the next pass or Clear: a table's filter laid on the map. Hit tests skip the others (Hidden). Announced
-  // like any change, so that the observers' indexes follow.
+  // the next pass or Clear: a table's filter laid on the map. Hit tests may skip the others (Hidden).
+  // Announced like any change, so that the observers' indexes follow.
   void ShowOnly(std::vector<bool> shown);
   void ShowAll();
   bool ShowsOnlySome() const { return !shownOnly_.empty(); }

@@ -1,52 +1,38 @@
 #include "stats/BandClassTable.h"
 
 #include <algorithm>
-#include <map>
 
 #include "awards/AwardTally.h"
+#include "loginput/FilterOptions.h"
 
 namespace tolvane {
 
-namespace {
-
-std::string UpperText(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-}  // namespace
-
 std::vector<BandClassRow> BandClassTable(const CollectedQsos& qsos) {
   if (qsos.empty()) return {};
-  // Counted by the band's number first: a million QSOs ask a few dozen texts.
-  std::vector<BandClassRow> byId(qsos.Bands().size());
+  // Counted by the band's box: a million QSOs ask no text.
+  const std::vector<std::string>& bands = BandCaptions();
+  std::vector<BandClassRow> byBand(bands.size());
   for (std::size_t i = 0; i < qsos.size(); ++i) {
-    BandClassRow& row = byId[qsos.BandIdOf(i)];
+    BandClassRow& row = byBand[std::min<std::size_t>(qsos.BandOf(i), bands.size() - 1)];
     const QsoClass c = qsos[i].Class;
     ++(c == QsoClass::Confirmed ? row.confirmed : c == QsoClass::Worked ? row.worked : row.heard);
   }
-  std::map<std::string, BandClassRow> byBand;
-  for (std::uint32_t id = 0; id < byId.size(); ++id) {
-    if (byId[id].Total() == 0) continue;
-    BandClassRow& row = byBand[UpperText(qsos.Bands()[id])];
-    if (row.band.empty()) row.band = qsos.Bands()[id];
-    row.confirmed += byId[id].confirmed;
-    row.worked += byId[id].worked;
-    row.heard += byId[id].heard;
-  }
+  // Longest wavelength first; QSOs of no ADIF band last.
   const auto order = AdifBandOrder();
-  const auto rank = [&](const std::string& upper) {
-    return static_cast<std::size_t>(std::find(order.begin(), order.end(), upper) - order.begin());
+  std::vector<std::size_t> boxes;
+  for (std::size_t b = 1; b < bands.size(); ++b)
+    if (byBand[b].Total() > 0) boxes.push_back(b);
+  const auto rank = [&](std::size_t b) {
+    return std::find(order.begin(), order.end(), bands[b]) - order.begin();
   };
-  std::vector<std::pair<std::string, BandClassRow>> rows(byBand.begin(), byBand.end());
-  std::stable_sort(rows.begin(), rows.end(),
-                   [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
+  std::stable_sort(boxes.begin(), boxes.end(),
+                   [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+  if (byBand[0].Total() > 0) boxes.push_back(0);
   std::vector<BandClassRow> table;
   BandClassRow total{.band = "Total"};
-  for (auto& [upper, row] : rows) {
-    if (row.band.empty()) row.band = "(none)";
+  for (const std::size_t b : boxes) {
+    BandClassRow row = byBand[b];
+    row.band = b == 0 ? "(none)" : bands[b];
     total.confirmed += row.confirmed;
     total.worked += row.worked;
     total.heard += row.heard;

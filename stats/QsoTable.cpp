@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "awards/AwardTally.h"
+#include "loginput/FilterOptions.h"
 #include "loginput/PositionResolver.h"
 
 namespace tolvane {
@@ -57,31 +58,33 @@ std::uint64_t DoubleKey(double v) {
   return (bits & (std::uint64_t{1} << 63)) ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
-// The ranks of interned texts in the order a reader expects: by name, case ignored.
-std::vector<std::uint32_t> NameRanks(const TextIds& texts) {
-  std::vector<std::uint32_t> ids(texts.size());
+// The ranks of numbered texts (ids 0 to count - 1) in the order a reader expects: by name, case ignored.
+template <class TextOf>
+std::vector<std::uint32_t> NameRanks(std::size_t count, TextOf textOf) {
+  std::vector<std::uint32_t> ids(count);
   std::iota(ids.begin(), ids.end(), 0u);
   std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int c = CompareNoCase(texts[a], texts[b]);
-    return c != 0 ? c < 0 : texts[a] < texts[b];
+    const int c = CompareNoCase(textOf(a), textOf(b));
+    return c != 0 ? c < 0 : textOf(a) < textOf(b);
   });
-  std::vector<std::uint32_t> rank(texts.size());
+  std::vector<std::uint32_t> rank(count);
   for (std::size_t r = 0; r < ids.size(); ++r) rank[ids[r]] = static_cast<std::uint32_t>(r);
   return rank;
 }
 
-// Bands from the longest wavelength to the shortest; a band the ADIF list lacks after them, by name.
-std::vector<std::uint32_t> BandRanks(const TextIds& bands) {
+// The band boxes from the longest wavelength to the shortest; no band after them all.
+std::vector<std::uint32_t> BandRanks() {
   const auto order = AdifBandOrder();
-  const std::vector<std::uint32_t> byName = NameRanks(bands);
+  const std::vector<std::string>& bands = BandCaptions();
   std::vector<std::uint32_t> rank(bands.size());
-  for (std::uint32_t id = 0; id < bands.size(); ++id) {
-    const auto it = std::find_if(order.begin(), order.end(),
-                                 [&](std::string_view b) { return EqualNoCase(b, bands[id]); });
-    rank[id] = it != order.end() ? static_cast<std::uint32_t>(it - order.begin())
-                                 : static_cast<std::uint32_t>(order.size()) + byName[id];
-  }
+  for (std::size_t id = 0; id < bands.size(); ++id)
+    rank[id] = static_cast<std::uint32_t>(std::find(order.begin(), order.end(), bands[id]) - order.begin());
   return rank;
+}
+
+std::string_view BandText(std::uint8_t band) {
+  return band > 0 && band < BandCaptions().size() ? std::string_view(BandCaptions()[band])
+                                                  : std::string_view();
 }
 
 constexpr std::int64_t kDay = 86400;
@@ -160,9 +163,12 @@ void QsoTable::ApplySort() {
   std::vector<Keyed> keyed(n);
   std::vector<std::uint32_t> ranks;
   const QsoColumn column = *sortColumn_;
-  if (column == QsoColumn::Band) ranks = BandRanks(qsos_.Bands());
-  if (column == QsoColumn::Mode) ranks = NameRanks(qsos_.Modes());
-  if (column == QsoColumn::Country) ranks = NameRanks(qsos_.Countries());
+  if (column == QsoColumn::Band) ranks = BandRanks();
+  if (column == QsoColumn::Mode)
+    ranks = NameRanks(qsos_.ModeCount(),
+                      [&](std::uint32_t id) { return qsos_.Mode(static_cast<std::uint16_t>(id)); });
+  if (column == QsoColumn::Country)
+    ranks = NameRanks(qsos_.CountryCount(), [&](std::uint32_t id) { return qsos_.Country(id); });
   for (std::uint32_t e = 0; e < n; ++e) {
     const std::size_t i = list_.QsoIndex(static_cast<int>(e));
     std::uint64_t key = 0;
@@ -184,7 +190,7 @@ void QsoTable::ApplySort() {
         break;
       }
       case QsoColumn::Band:
-        key = ranks[qsos_.BandIdOf(i)];
+        key = ranks[qsos_.BandOf(i)];
         break;
       case QsoColumn::Mode:
         key = ranks[qsos_.ModeIdOf(i)];
@@ -244,20 +250,21 @@ void QsoTable::ApplyFilter() {
   std::vector<Word> asked;
   for (const std::string& w : words) {
     Word word{w, {}, {}, {}};
-    for (auto [texts, matches, whole] :
-         {std::tuple{&qsos_.Bands(), &word.bands, true}, std::tuple{&qsos_.Modes(), &word.modes, true},
-          std::tuple{&qsos_.Countries(), &word.countries, false}}) {
-      matches->resize(texts->size());
-      for (std::uint32_t id = 0; id < texts->size(); ++id)
-        (*matches)[id] = whole ? EqualNoCase((*texts)[id], w) : StartsWithNoCase((*texts)[id], w);
-    }
+    word.bands.resize(BandCaptions().size());
+    for (std::size_t b = 1; b < word.bands.size(); ++b) word.bands[b] = EqualNoCase(BandCaptions()[b], w);
+    word.modes.resize(qsos_.ModeCount());
+    for (std::size_t m = 1; m < word.modes.size(); ++m)
+      word.modes[m] = EqualNoCase(qsos_.Mode(static_cast<std::uint16_t>(m)), w);
+    word.countries.resize(qsos_.CountryCount());
+    for (std::uint32_t c = 0; c < word.countries.size(); ++c)
+      word.countries[c] = StartsWithNoCase(qsos_.Country(c), w);
     asked.push_back(std::move(word));
   }
   shown_.clear();
   for (const std::uint32_t e : sorted_) {
     const std::size_t i = list_.QsoIndex(static_cast<int>(e));
     const bool passes = std::all_of(asked.begin(), asked.end(), [&](const Word& w) {
-      return StartsWithNoCase(qsos_.CallOf(i), w.text) || w.bands[qsos_.BandIdOf(i)] ||
+      return StartsWithNoCase(qsos_.CallOf(i), w.text) || w.bands[qsos_.BandOf(i)] ||
              w.modes[qsos_.ModeIdOf(i)] || w.countries[qsos_.CountryIdOf(i)];
     });
     if (passes) shown_.push_back(e);
@@ -289,7 +296,7 @@ std::string QsoTable::Cell(std::size_t row, QsoColumn column) const {
     case QsoColumn::Time:
       return QsoTimeText(q.When);
     case QsoColumn::Band:
-      return std::string(q.Band);
+      return std::string(BandText(q.Band));
     case QsoColumn::Mode:
       return std::string(q.Mode);
     case QsoColumn::Position:

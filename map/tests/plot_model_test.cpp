@@ -222,8 +222,8 @@ TEST(PlotModel, EntriesAndPlotPointsAreMadeFromTheQsosAsTheyWereAdded) {
     std::vector<bool>& hollow;
     explicit Recorder(std::vector<bool>& h) : hollow(h) {}
     std::optional<MapPoint> Place(float, float) override { return MapPoint{}; }
-    void DrawQsoMarker(const MapPoint&, QsoClass, bool approximate) override {
-      hollow.push_back(approximate);
+    void DrawQsoMarker(const MapPoint&, const MarkerKind& kind) override {
+      hollow.push_back(kind.Approximate);
     }
   } recorder(hollow);
   f.model.DrawMarkers(recorder);
@@ -338,7 +338,9 @@ class FormulaCanvas final : public PlotCanvas {
     if (latitude > 80) return std::nullopt;
     return MapPoint{RoundToFourDecimals(longitude * 122.37), RoundToFourDecimals(std::sin(latitude) * 9000)};
   }
-  void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool) override { markers.emplace_back(at, cls); }
+  void DrawQsoMarker(const MapPoint& at, const MarkerKind& kind) override {
+    markers.emplace_back(at, kind.Class);
+  }
   bool PlacesConcurrently() const override { return concurrently_; }
   std::vector<std::pair<MapPoint, QsoClass>> markers;
 
@@ -380,7 +382,7 @@ TEST(PlotModel, ABigPassPlacedOnSeveralThreadsIsThePassOfOne) {
 class StampCanvas final : public PlotCanvas {
  public:
   std::optional<MapPoint> Place(float latitude, float) override { return MapPoint{latitude, 0}; }
-  void DrawQsoMarker(const MapPoint& at, QsoClass, bool) override { drawn.push_back(at.x); }
+  void DrawQsoMarker(const MapPoint& at, const MarkerKind&) override { drawn.push_back(at.x); }
   std::size_t MarkerSlots() const override { return 100; }
   std::optional<std::size_t> MarkerSlot(const MapPoint& at) const override {
     return static_cast<std::size_t>(at.x);

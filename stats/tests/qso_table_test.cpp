@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "awards/AwardTally.h"
+#include "loginput/FilterOptions.h"
 #include "stats/BandClassTable.h"
 #include "stats/NotPlottedReason.h"
 #include "testsupport/ScriptedPlotCanvas.h"
@@ -71,8 +72,8 @@ TEST(QsoTable, FiltersByCallPrefixBandModeAndCountryAsAPlainSearchWould) {
       bool all = true;
       for (const std::string& w : SearchWords(text)) {
         const std::string u = Upper(w);
-        all = all && (Upper(q.Call).starts_with(u) || Upper(q.Band) == u || Upper(q.Mode) == u ||
-                      Upper(q.Country).starts_with(u));
+        all = all && (Upper(q.Call).starts_with(u) || (q.Band != 0 && BandCaptions()[q.Band] == u) ||
+                      Upper(q.Mode) == u || Upper(q.Country).starts_with(u));
       }
       if (all) calls.emplace_back(q.Call);
     }
@@ -121,7 +122,8 @@ TEST(QsoTable, SortsByEachColumnBothWaysAsAStableSortOfTheValuesWould) {
          const auto t = [](const StoredQso& q) { return q.When ? *q.When % 86400 : -1; };
          return t(a) < t(b);
        }},
-      {QsoColumn::Band, [&](auto& a, auto& b) { return band(a.Band) < band(b.Band); }},
+      {QsoColumn::Band,
+       [&](auto& a, auto& b) { return band(BandCaptions()[a.Band]) < band(BandCaptions()[b.Band]); }},
       {QsoColumn::Mode, [](auto& a, auto& b) { return Upper(a.Mode) < Upper(b.Mode); }},
       {QsoColumn::Country, [](auto& a, auto& b) { return a.Country < b.Country; }},
       {QsoColumn::Distance,
@@ -208,8 +210,8 @@ TEST(BandClassTable, CountsEachBandByClassLongestWavelengthFirstThenTheTotals) {
   for (const BandClassRow& r : BandClassTable(model.Qsos()))
     rows.push_back(r.band + " " + std::to_string(r.confirmed) + "/" + std::to_string(r.worked) + "/" +
                    std::to_string(r.heard) + " " + std::to_string(r.Total()));
-  EXPECT_EQ(rows, (std::vector<std::string>{"160M 0/0/1 1", "20M 2/1/0 3", "2M 0/1/0 1", "(none) 1/0/0 1",
-                                            "WEIRD 0/1/0 1", "Total 3/3/1 7"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"160M 0/0/1 1", "20M 2/1/0 3", "2M 0/1/0 1", "(none) 1/1/0 2",
+                                            "Total 3/3/1 7"}));
   EXPECT_TRUE(BandClassTable(PlotModel().Qsos()).empty());
 }
 
