@@ -235,7 +235,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     ApplyCliAids(session, aids, grayLineTime);
     dateSwitches.ApplyTo(ShownOptions(session).dates, "plot", err);
 
-    PrepareCliMap(session);
+    PrepareCliMap(session, !settings && !homePoint);
     if (view.Given()) {
       MapRegion region;
       if (const auto problem = view.Resolve(session.frame, region)) {
