@@ -18,7 +18,8 @@ ReplayTimeline::ReplayTimeline(const PlotModel& model, std::optional<UtcSeconds>
   std::vector<std::pair<UtcSeconds, std::uint32_t>> timed;
   timed.reserve(qsos.size());
   for (std::size_t i = 0; i < qsos.size(); ++i) {
-    const std::optional<UtcSeconds> t = qsos.InstantOf(i);
+    if (model.Hidden(i)) continue;  // a table's filter on the map leaves it out
+    const std::optional<UtcSeconds> t = qsos.WhenOf(i);
     if (!t) {
       ++undated_;
       continue;

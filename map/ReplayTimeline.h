@@ -20,7 +20,8 @@ struct ReplayCounts {
 
 class ReplayTimeline {
  public:
-  // The model's QSOs with a readable date, in the order of their time (one instant in log order). The span
+  // The model's QSOs with a readable date (those it shows), in the order of their time (to the minute; one
+  // minute in log order). The span
   // runs from `from` (else the first QSO's instant) to `to` (else just past the last QSO's).
   ReplayTimeline(const PlotModel& model, std::optional<UtcSeconds> from = std::nullopt,
                  std::optional<UtcSeconds> to = std::nullopt);

@@ -32,7 +32,7 @@ std::string tag(const std::string& name, const std::string& value) {
 
 CollectedQso Timed(const char* call, QsoClass cls, std::optional<UtcSeconds> at) {
   CollectedQso q = QsoAt(call, cls);
-  q.Instant = at;
+  q.When = at;
   return q;
 }
 
@@ -86,23 +86,6 @@ TEST(ReplayTimeline, OrdersTheQsosByTimeAndCountsThemBeforeAnInstant) {
   PlotModel undated;
   undated.Plot(canvas, {Timed("U", QsoClass::Worked, std::nullopt)});
   EXPECT_TRUE(ReplayTimeline(undated).Empty());
-}
-
-TEST(ReplayTimeline, TheModelKeepsEachInstantToTheSecondWithinItsReach) {
-  const UtcSeconds first = UtcSecondsOf(1930, 1, 1), last = first + 0xfffffffe;
-  PlotModel model;
-  ScriptedPlotCanvas canvas;
-  model.Plot(canvas, {Timed("A", QsoClass::Worked, first), Timed("B", QsoClass::Worked, last),
-                      Timed("C", QsoClass::Worked, last + 1), Timed("D", QsoClass::Worked, first - 1),
-                      Timed("E", QsoClass::Worked, UtcSecondsOf(2024, 6, 20, 20, 51, 3)),
-                      Timed("F", QsoClass::Worked, std::nullopt)});
-  const CollectedQsos& q = model.Qsos();
-  EXPECT_EQ(q.InstantOf(0), first);
-  EXPECT_EQ(q.InstantOf(1), last);
-  EXPECT_EQ(q.InstantOf(2), std::nullopt) << "out of reach: kept as none, never as another instant";
-  EXPECT_EQ(q.InstantOf(3), std::nullopt);
-  EXPECT_EQ(q[4].Instant, UtcSecondsOf(2024, 6, 20, 20, 51, 3));
-  EXPECT_EQ(q.InstantOf(5), std::nullopt);
 }
 
 // A plotted log of a week in a session with the home marker over the markers: Heard QSOs first, then Worked,
