@@ -55,6 +55,8 @@ class QsoBatch {
     Kept k;
     k.call = Add(qso.Call);
     k.country = Add(qso.Country);
+    k.band = Add(qso.Band);
+    k.mode = Add(qso.Mode);
     k.cls = qso.Class;
     k.note = note;
     k.flags = static_cast<std::uint8_t>((qso.HeardCall ? kHeard : 0) | (qso.QslReceived ? kQsl : 0) |
@@ -74,6 +76,8 @@ class QsoBatch {
     const Kept& k = kept_[i];
     q.Call = Text(k.call);
     q.Country = Text(k.country);
+    q.Band = Text(k.band);
+    q.Mode = Text(k.mode);
     q.HeardCall = (k.flags & kHeard) != 0;
     q.QslReceived = (k.flags & kQsl) != 0;
     q.GivesLongitude = (k.flags & kGivesLongitude) != 0;
@@ -99,7 +103,7 @@ class QsoBatch {
   // merge small.
   struct Kept {
     GeoPosition at;
-    Span call, country, label;
+    Span call, country, band, mode, label;
     QsoClass cls = QsoClass::Worked;
     PositionSource source = PositionSource::Logger32;
     std::uint8_t note = 0;
@@ -119,7 +123,7 @@ class QsoBatch {
 
 // Makes a QSO selected what Take is given on whichever thread it was read (see QsoSink::Take).
 void ForTake(Qso& qso) {
-  qso.Band = qso.Mode = qso.Iota = qso.Logger32Latitude = qso.Logger32Longitude = {};
+  qso.Iota = qso.Logger32Latitude = qso.Logger32Longitude = {};
 }
 
 void CountRead(const Qso& qso, LogPassCounts& counts) {
