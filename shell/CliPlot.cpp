@@ -238,7 +238,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     };
     if (pictureLost()) return 1;
     ApplyCliAids(session, aids, grayLineTime);
-    ShownOptions(session).dates = dates;
+    dateSwitches.ApplyTo(ShownOptions(session).dates, "plot", err);
     if (scheme) ShownOptions(session).colourBy.Select(static_cast<int>(*scheme));
 
     PrepareCliMap(session);
