@@ -241,7 +241,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     dateSwitches.ApplyTo(ShownOptions(session).dates, "plot", err);
     if (scheme) ShownOptions(session).colourBy.Select(static_cast<int>(*scheme));
 
-    PrepareCliMap(session);
+    PrepareCliMap(session, !settings && !homePoint);
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);
