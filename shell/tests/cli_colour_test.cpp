@@ -80,7 +80,7 @@ class CliColourTest : public ::testing::Test {
   }
   // The picture of the log plotted with `more` options; empty when the plot failed.
   QImage Picture(std::vector<std::string> more) {
-    std::vector<std::string> args{log, "--home", "0,0", "--image", png};
+    std::vector<std::string> args{log, "--image", png};
     args.insert(args.end(), more.begin(), more.end());
     if (Plot(args) != 0) return {};
     return QImage(QString::fromStdString(png));
