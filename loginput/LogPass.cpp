@@ -57,6 +57,8 @@ class QsoBatch {
     k.country = Add(qso.Country);
     k.band = Add(qso.Band);
     k.mode = Add(qso.Mode);
+    k.date = Add(qso.QsoDate);
+    k.time = Add(qso.TimeOn);
     k.cls = qso.Class;
     k.note = note;
     k.flags = static_cast<std::uint8_t>((qso.HeardCall ? kHeard : 0) | (qso.QslReceived ? kQsl : 0) |
@@ -78,6 +80,8 @@ class QsoBatch {
     q.Country = Text(k.country);
     q.Band = Text(k.band);
     q.Mode = Text(k.mode);
+    q.QsoDate = Text(k.date);
+    q.TimeOn = Text(k.time);
     q.HeardCall = (k.flags & kHeard) != 0;
     q.QslReceived = (k.flags & kQsl) != 0;
     q.GivesLongitude = (k.flags & kGivesLongitude) != 0;
@@ -99,11 +103,11 @@ class QsoBatch {
     std::uint32_t at = 0, length = 0;
   };
   enum : std::uint8_t { kHeard = 1, kQsl = 2, kGivesLongitude = 4, kPlaced = 8, kApproximate = 16 };
-  // What Take is given (see QsoSink): a third of a whole QSO's size, which keeps the batches waiting for the
+  // What Take is given (see QsoSink): well under a whole QSO's size, which keeps the batches waiting for the
   // merge small.
   struct Kept {
     GeoPosition at;
-    Span call, country, band, mode, label;
+    Span call, country, label, band, mode, date, time;
     QsoClass cls = QsoClass::Worked;
     PositionSource source = PositionSource::Logger32;
     std::uint8_t note = 0;
