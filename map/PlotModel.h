@@ -150,6 +150,9 @@ class CollectedQsos {
   bool empty() const { return records_.empty(); }
   StoredQso operator[](std::size_t i) const;
   StoredQso back() const { return (*this)[size() - 1]; }
+  // What colours a QSO's marker, and whether the map placed it, without making the whole record.
+  MarkerKind Kind(std::size_t i) const { return KindOf(records_[i]); }
+  bool Placed(std::size_t i) const { return records_[i].Placed; }
   RowIterator<CollectedQsos, StoredQso> begin() const { return {this, 0}; }
   RowIterator<CollectedQsos, StoredQso> end() const { return {this, size()}; }
   // Forgets every QSO and gives the memory back.
