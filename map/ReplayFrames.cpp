@@ -37,7 +37,14 @@ Colour Blend(Colour under, Colour over, double alpha) {
 }  // namespace
 
 ReplayScene::ReplayScene(MapSession& session, const ReplayTimeline& timeline, ReplayLook look)
-    : session_(session), timeline_(timeline), look_(look), frame_(session.frame) {
+    : ReplayScene(session, timeline, look,
+                  session.frame.WithPixels(session.visibleMap.PixelWidth(), session.visibleMap.PixelHeight(),
+                                           session.visibleMap.DeviceScale()),
+                  session.visibleMap.DeviceScale()) {}
+
+ReplayScene::ReplayScene(MapSession& session, const ReplayTimeline& timeline, ReplayLook look,
+                         const MapFrame& frame, double deviceScale)
+    : session_(session), timeline_(timeline), look_(look), frame_(frame), madeFor_(session.frame) {
   ShowTickedLayers(session);
   const LayerStack& stack = session.layers.stack;
   const int markers = LevelOf(stack, layer_ids::kQsoMarkers, 50);
@@ -54,8 +61,7 @@ ReplayScene::ReplayScene(MapSession& session, const ReplayTimeline& timeline, Re
     });
   over_ = stack.Where([&](const MapLayer& l) { return l.Level() > markers && !isCaption(l); });
 
-  const int width = session.visibleMap.PixelWidth(), height = session.visibleMap.PixelHeight();
-  const double deviceScale = session.visibleMap.DeviceScale();
+  const int width = frame.PixelWidth(), height = frame.PixelHeight();
   style_ = ShownStyle(session, deviceScale);
   for (RasterSurface* picture : {&under_, &whole_}) {
     picture->SetSizePixels(width, height);
@@ -164,11 +170,16 @@ void ReplayPainter::Paint(const ReplayMoment& moment, RasterSurface& target) {
   }
   TakeFrameScale(target, s.frame_, deviceScale);
   DrawHighlights(moment, shown, target);
+  if (!s.look_.caption) return;
+  const UtcSeconds at = moment.whole ? timeline.End() : moment.instant;
+  DrawReplayCaption(target, ReplayCaptionAt(s.session_.plot, timeline, at));
+}
+
+std::string ReplayCaptionAt(const PlotModel& model, const ReplayTimeline& timeline, UtcSeconds t) {
+  const std::size_t shown = timeline.ShownBefore(t);
   const std::string_view newest =
-      shown > 0 ? s.session_.plot.Qsos()[timeline.QsoAt(shown - 1)].Call : std::string_view{};
-  DrawReplayCaption(target,
-                    ReplayCaption(moment.whole ? timeline.End() : moment.instant, newest,
-                                  timeline.CountsBefore(moment.whole ? timeline.End() : moment.instant)));
+      shown > 0 ? model.Qsos()[timeline.QsoAt(shown - 1)].Call : std::string_view{};
+  return ReplayCaption(t, newest, timeline.CountsBefore(t));
 }
 
 int ReplayCaptionHeight(int height) {

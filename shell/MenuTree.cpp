@@ -16,6 +16,7 @@ const std::vector<MenuEntry>& MainMenuTree() {
       {2, M::RecentLogs, "mnuRecentLogs", "Recent Logs", K::Submenu, 'R'},
       {2, M::SaveMap, "mnuSaveMap", "Save Map", K::Command, 'S', X, "Ctrl+S"},
       {2, M::SaveMapAs, "mnuSaveMapAs", "Save Map As...", K::Command, 'A', X},
+      {2, M::SaveReplayAs, "mnuSaveReplayAs", "Save Replay As...", K::Command, 'p', X},
       {2, M::None, "mnuNothing14", "-", K::Separator},
       {2, M::Exit, "mnuExit", "Exit", K::Command, 'x', false, "Ctrl+Q"},
       {1, M::LoadADIF, "mnuLoadADIF", "Load ADIF", K::Command, 'L', X, "F5"},
@@ -66,6 +67,7 @@ const std::vector<MenuEntry>& MainMenuTree() {
       {2, M::RecreateMap, "mnuRecreateMap", "Recreate map", K::Command, 'R', X},
       {2, M::None, "mnuNothing13", "-", K::Separator},
       {2, M::LiveMap, "mnuLiveMap", "Live Map", K::CheckItem, 'L', false, nullptr, &S::mnuLiveMap},
+      {2, M::Replay, "mnuReplay", "Replay", K::Command, 'y', X},
       // The window's own state, not the map's: a command that turns it on and off.
       {2, M::FullScreen, "mnuFullScreen", "Full Screen", K::Command, 'F', false, "F11"},
       {1, M::ViewStats, "mnuView_Stats", "View Statistics", K::Command, 'V', false, "F9"},

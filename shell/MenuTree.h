@@ -50,6 +50,8 @@ enum class MenuId {
   GoogleMapOptions,
   RecreateMap,
   LiveMap,
+  Replay,
+  SaveReplayAs,
   FullScreen,
   ViewStats,
   PlotOptions,
