@@ -114,7 +114,7 @@ void ReplayPainter::DrawHighlights(const ReplayMoment& moment, std::size_t shown
   MarkerWidths widths;
   if (!MarkerWidthsFor(scene_.style_.markerOption, widths)) return;
   const double span = static_cast<double>(timeline.End() - timeline.Start());
-  const int outer = target.DevicePixels(widths.outline / 2 + 4), inner = outer - target.DevicePixels(2);
+  const int outer = target.DevicePixels(widths.outline / 2 + 4), inner = outer - target.DevicePixels(3);
   RasterSurface::PixelWriter pixels = target.Pixels();
   if (pixels.Width() == 0) return;
   std::size_t lit = 0;
@@ -127,7 +127,9 @@ void ReplayPainter::DrawHighlights(const ReplayMoment& moment, std::size_t shown
     const std::size_t i = timeline.QsoAt(k);
     if (!points.Placed(i)) continue;
     ++lit;
-    const double alpha = 1 - age / scene_.look_.fadeSeconds;
+    // Bright for most of its time, then fading quickly.
+    const double fraction = age / scene_.look_.fadeSeconds;
+    const double alpha = 1 - fraction * fraction;
     const int cx = static_cast<int>(std::lround(target.ToPixelX(points.X(i))));
     const int cy = static_cast<int>(std::lround(target.ToPixelY(points.Y(i))));
     for (int dy = -outer; dy <= outer; ++dy)

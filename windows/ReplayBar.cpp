@@ -43,17 +43,18 @@ ReplayBar::ReplayBar(MapSession& session, QWidget* parent)
   slider_->setMinimumWidth(160);
   caption_ = new QLabel(this);
   caption_->setObjectName(QStringLiteral("replayCaption"));
+  // Room for a caption of a big log, so that the bar keeps its layout as the counts grow.
   caption_->setMinimumWidth(caption_->fontMetrics().horizontalAdvance(QStringLiteral(
-      "2024-06-20 20:51 UTC   DL0ABCD/P   1000000 QSOs: 400000 Confirmed, 500000 Worked, 100000 Heard")));
+      "2024-06-20 20:51 UTC   DL0ABC   100000 QSOs: 40000 Confirmed, 50000 Worked, 9000 Heard")));
   close_ = new QToolButton(this);
   close_->setObjectName(QStringLiteral("replayStop"));
   close_->setText(QStringLiteral("Stop"));
   addWidget(play_);
+  addWidget(close_);
   addWidget(speed_);
   addWidget(fitSeconds_);
   addWidget(slider_);
   addWidget(caption_);
-  addWidget(close_);
   SetPlaying(false);
 
   timer_.setInterval(kFrameMs);
