@@ -63,14 +63,6 @@ class AwardOutlineLayer final : public MapLayer {
     for (const AwardLayerKind other : a.outlined)
       if (other != *a.shown) DrawAwardOutlines(target, frame, other, *a.regions, colours.otherOutline, false);
     DrawAwardOutlines(target, frame, *a.shown, *a.regions, colours.outline, true);
-    // The legend: what the layer counts and which confirmations it accepts.
-    FontSpec font;
-    font.heightPixels = target.DevicePixels(11);
-    const Colour fore = target.ForeColour();
-    target.SetForeColour(colours.outline);
-    PrintWithHalo(target, target.FromPixelX(target.DevicePixels(6)), target.FromPixelY(target.DevicePixels(6)),
-                  AwardLegendText(*a.shown, *a.tally), font);
-    target.SetForeColour(fore);
   }
 
  private:
@@ -82,6 +74,19 @@ class AwardOutlineLayer final : public MapLayer {
 void RegisterAwardLayers(MapSession& session) {
   session.layers.stack.Add(std::make_shared<AwardFillLayer>(session));
   session.layers.stack.Add(std::make_shared<AwardOutlineLayer>(session));
+  // The legend over the meridians: what the layer counts and which confirmations it accepts.
+  const MapSession& s = session;
+  session.layers.stack.Add(std::make_shared<DrawingLayer>(
+      layer_ids::kAwardLegend, 45, [&s](const MapFrame&, DrawingSurface& target) {
+        if (!AwardLayersShown(s)) return;
+        FontSpec font;
+        font.heightPixels = target.DevicePixels(11);
+        const Colour fore = target.ForeColour();
+        target.SetForeColour(SessionColours(s).outline);
+        PrintWithHalo(target, target.FromPixelX(target.DevicePixels(6)), target.FromPixelY(target.DevicePixels(6)),
+                      AwardLegendText(*s.awards.shown, *s.awards.tally), font);
+        target.SetForeColour(fore);
+      }));
 }
 
 bool LoadSessionAwardTables(MapSession& session, std::string& problem) {

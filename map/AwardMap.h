@@ -7,12 +7,14 @@
 #include "map/MapSession.h"
 
 // The award layers of the session's map: "award-fill" on the base map's pixels (level 15, under the aids and
-// the markers) and "award-outlines" over the aids (level 26), drawn from the session's AwardMapState.
+// the markers), "award-outlines" over the aids (level 26) and the "award-legend" over the meridians (45),
+// drawn from the session's AwardMapState.
 namespace tolvane {
 
 namespace layer_ids {
 inline constexpr const char* kAwardFill = "award-fill";
 inline constexpr const char* kAwardOutlines = "award-outlines";
+inline constexpr const char* kAwardLegend = "award-legend";
 }  // namespace layer_ids
 
 void RegisterAwardLayers(MapSession& session);
