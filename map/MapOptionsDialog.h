@@ -15,6 +15,7 @@ struct MapOptionsDialog {
   explicit MapOptionsDialog(std::string dialogTitle) : title(std::move(dialogTitle)) {
     marker.Select(0);
     line.Select(0);
+    colourBy.Select(0);
   }
   std::string title;
   FilterOptionSet filter;  // chkBand, chkMode, chkIOTA
@@ -24,6 +25,9 @@ struct MapOptionsDialog {
   CheckBox chkCall{"chkCall", "Callsign"};
   CheckBox chkLatLong{"chkLatLong", "Lat/Long"};
   CheckBox chkCountry{"chkCountry", "Country"};
+  // What a marker's colour tells (ColourScheme, map/Style.h): its class, band or mode class.
+  OptionGroup colourBy{{"optColourByClass", "optColourByBand", "optColourByMode"},
+                       {"Colour by Class", "Colour by Band", "Colour by Mode"}};
 };
 
 }  // namespace tolvane

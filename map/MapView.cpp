@@ -14,6 +14,7 @@
 #include "map/PositionOption.h"
 #include "map/ProjectionTable.h"
 #include "map/ShownFrame.h"
+#include "map/Style.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -128,6 +129,8 @@ void SaveViewOptions(MapSession& session, const ProjectionFacts& facts) {
     session.WriteIniString(section, "Line", kLineWords[i]);
     session.stats.PlotLineWidth = i + 1;
   }
+  if (const int i = dialog.colourBy.Selected(); i >= 0)
+    SaveColourScheme(session.settings, section, static_cast<ColourScheme>(i));
 }
 
 void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
@@ -210,6 +213,7 @@ void ReadMapOptionsDialog(const IniFile& settings, const char* section, MapOptio
   dialog.chkCall.SetValue(ParseCheckState(settings.ReadIniString(section, "Call", "")));
   dialog.chkLatLong.SetValue(ParseCheckState(settings.ReadIniString(section, "LatLong", "")));
   dialog.chkCountry.SetValue(ParseCheckState(settings.ReadIniString(section, "Country", "")));
+  dialog.colourBy.Select(static_cast<int>(ReadColourScheme(settings, section)));
 }
 
 void LoadGCViewOptions(MapSession& session) {

@@ -429,7 +429,7 @@ class GridCanvas final : public PlotCanvas {
     ++placed_;
     return at;
   }
-  void DrawQsoMarker(const MapPoint&, QsoClass, bool) override {}
+  void DrawQsoMarker(const MapPoint&, const MarkerKind&) override {}
 
  private:
   int placed_ = 0;
