@@ -8,14 +8,16 @@
 #include "map/GridOverlay.h"
 #include "map/MapLayers.h"
 #include "map/ProjectionTable.h"
+#include "map/Style.h"
 
 namespace tolvane {
 namespace {
 
-AwardColours SessionColours(const MapSession& session) {
+// The class colours of the picture's style.
+AwardColours ColoursOf(const Style& style) {
   AwardColours colours;
-  colours.confirmed = session.stats.cmdConfirmed.BackColour();
-  colours.worked = session.stats.cmdWorked.BackColour();
+  colours.confirmed = style.confirmed;
+  colours.worked = style.worked;
   return colours;
 }
 
@@ -41,11 +43,11 @@ class AwardFillLayer final : public MapLayer {
  public:
   explicit AwardFillLayer(MapSession& session) : MapLayer(layer_ids::kAwardFill, 15), session_(session) {}
   bool OnBaseMapPixels() const override { return true; }
-  void Draw(const MapFrame& frame, DrawingSurface& target) override {
+  void Draw(const MapFrame& frame, DrawingSurface& target, const Style& style) override {
     const AwardMapState& a = session_.awards;
     RasterSurface* raster = target.Raster();
     if (raster == nullptr || !AwardLayersShown(session_)) return;
-    FillAwardRegions(*raster, frame, *a.shown, {a.regions.get(), a.tally.get(), SessionColours(session_)});
+    FillAwardRegions(*raster, frame, *a.shown, {a.regions.get(), a.tally.get(), ColoursOf(style)});
   }
 
  private:
@@ -56,10 +58,10 @@ class AwardOutlineLayer final : public MapLayer {
  public:
   explicit AwardOutlineLayer(MapSession& session)
       : MapLayer(layer_ids::kAwardOutlines, 26), session_(session) {}
-  void Draw(const MapFrame& frame, DrawingSurface& target) override {
+  void Draw(const MapFrame& frame, DrawingSurface& target, const Style& style) override {
     const AwardMapState& a = session_.awards;
     if (!AwardLayersShown(session_)) return;
-    const AwardColours colours = SessionColours(session_);
+    const AwardColours colours = ColoursOf(style);
     for (const AwardLayerKind other : a.outlined)
       if (other != *a.shown) DrawAwardOutlines(target, frame, other, *a.regions, colours.otherOutline, false);
     DrawAwardOutlines(target, frame, *a.shown, *a.regions, colours.outline, true);
@@ -77,12 +79,12 @@ void RegisterAwardLayers(MapSession& session) {
   // The legend over the meridians: what the layer counts and which confirmations it accepts.
   const MapSession& s = session;
   session.layers.stack.Add(std::make_shared<DrawingLayer>(
-      layer_ids::kAwardLegend, 45, [&s](const MapFrame&, DrawingSurface& target) {
+      layer_ids::kAwardLegend, 45, [&s](const MapFrame&, DrawingSurface& target, const Style& style) {
         if (!AwardLayersShown(s)) return;
         FontSpec font;
         font.heightPixels = target.DevicePixels(11);
         const Colour fore = target.ForeColour();
-        target.SetForeColour(SessionColours(s).outline);
+        target.SetForeColour(ColoursOf(style).outline);
         PrintWithHalo(target, target.FromPixelX(target.DevicePixels(6)), target.FromPixelY(target.DevicePixels(6)),
                       AwardLegendText(*s.awards.shown, *s.awards.tally), font);
         target.SetForeColour(fore);
