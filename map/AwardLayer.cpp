@@ -372,7 +372,8 @@ void FillAwardRegions(RasterSurface& surface, const MapFrame& frame, AwardLayerK
   const int columns = (w - 1) / block + 2;
   std::vector<AwardStatus> upper(static_cast<std::size_t>(columns)), lower(upper.size());
   const auto nodeRow = [&](int py, std::vector<AwardStatus>& row) {
-    for (int c = 0; c < columns; ++c) row[static_cast<std::size_t>(c)] = statusAt(std::min(c * block, w - 1), py);
+    for (int c = 0; c < columns; ++c)
+      row[static_cast<std::size_t>(c)] = statusAt(std::min(c * block, w - 1), py);
   };
   nodeRow(0, upper);
   for (int y0 = 0; y0 < h; y0 += block) {
@@ -410,13 +411,15 @@ std::vector<AwardLabel> AwardLabels(const DrawingSurface& surface, const MapFram
     AwardLabel label{text, at->x - half, at->y - textHeight / 2, at->x + half, at->y + textHeight / 2};
     if (label.left < 0 || label.top < 0 || label.right > w || label.bottom > h) return;
     for (const AwardLabel& l : labels)
-      if (label.left < l.right && l.left < label.right && label.top < l.bottom && l.top < label.bottom) return;
+      if (label.left < l.right && l.left < label.right && label.top < l.bottom && l.top < label.bottom)
+        return;
     labels.push_back(std::move(label));
   };
   // A region's name at its centre where the region is wider and higher on the map than its name.
   const auto fitting = [&](const std::string& text, double lat, double lon, double halfLat, double halfLon) {
     const auto span = PixelSpan(frame, lat, lon, halfLat, halfLon);
-    if (span && span->first >= TextPixels(text, font) + 4 && span->second >= textHeight + 2) add(text, lat, lon);
+    if (span && span->first >= TextPixels(text, font) + 4 && span->second >= textHeight + 2)
+      add(text, lat, lon);
   };
   switch (kind) {
     case AwardLayerKind::CqZones:
@@ -431,8 +434,8 @@ std::vector<AwardLabel> AwardLabels(const DrawingSurface& surface, const MapFram
     case AwardLayerKind::Squares: {
       // Only squares of the picture are looked at: a square's centre at its pixel, after a quick look at
       // whether a name could fit anywhere (on the whole map none does).
-      const double widest = frame.Facts().grid.squareUnits(frame.Geometry()) *
-                            frame.PixelWidth() / std::fabs(frame.Scale().width) * 2;
+      const double widest = frame.Facts().grid.squareUnits(frame.Geometry()) * frame.PixelWidth() /
+                            std::fabs(frame.Scale().width) * 2;
       if (widest < TextPixels("MM00", font)) break;
       for (int key = 0; key < 32400; ++key) {
         const int field = key / 100, square = key % 100;
@@ -479,8 +482,10 @@ void DrawAwardOutlines(DrawingSurface& surface, const MapFrame& frame, AwardLaye
             if (len == 0) continue;
             const double mx = (a.Longitude + b.Longitude) / 2, my = (a.Latitude + b.Latitude) / 2;
             const double ox = -dy / len * 0.3, oy = dx / len * 0.3;
-            const int left = my + oy < -60 ? -1 : ContinentOfCqZone(zones.RegionAtOrNearest(my + oy, mx + ox), mx + ox);
-            const int right = my - oy < -60 ? -1 : ContinentOfCqZone(zones.RegionAtOrNearest(my - oy, mx - ox), mx - ox);
+            const int left =
+                my + oy < -60 ? -1 : ContinentOfCqZone(zones.RegionAtOrNearest(my + oy, mx + ox), mx + ox);
+            const int right =
+                my - oy < -60 ? -1 : ContinentOfCqZone(zones.RegionAtOrNearest(my - oy, mx - ox), mx - ox);
             if (left == right) {
               tracer.Lift();
               continue;

@@ -85,7 +85,8 @@ void RegisterAwardLayers(MapSession& session) {
         font.heightPixels = target.DevicePixels(11);
         const Colour fore = target.ForeColour();
         target.SetForeColour(ColoursOf(style).outline);
-        PrintWithHalo(target, target.FromPixelX(target.DevicePixels(6)), target.FromPixelY(target.DevicePixels(6)),
+        PrintWithHalo(target, target.FromPixelX(target.DevicePixels(6)),
+                      target.FromPixelY(target.DevicePixels(6)),
                       AwardLegendText(*s.awards.shown, *s.awards.tally), font);
         target.SetForeColour(fore);
       }));
@@ -143,8 +144,8 @@ std::vector<AwardLayerKind> OtherAwardLayers(AwardLayerKind kind) {
   return others;
 }
 
-bool ShowAward(MapSession& session, std::optional<AwardLayerKind> kind,
-               std::vector<AwardLayerKind> outlined, std::string& problem) {
+bool ShowAward(MapSession& session, std::optional<AwardLayerKind> kind, std::vector<AwardLayerKind> outlined,
+               std::string& problem) {
   AwardMapState& a = session.awards;
   a.outlined = std::move(outlined);
   a.shown = kind;

@@ -29,8 +29,8 @@ bool CountShownAwards(MapSession& session, std::string& problem);
 
 // The award the map shows (none: no award layer), and the other layers outlined beside it. The counts are
 // made when they are missing or stale; a failure to make them leaves the layer off, with its reason.
-bool ShowAward(MapSession& session, std::optional<AwardLayerKind> kind,
-               std::vector<AwardLayerKind> outlined, std::string& problem);
+bool ShowAward(MapSession& session, std::optional<AwardLayerKind> kind, std::vector<AwardLayerKind> outlined,
+               std::string& problem);
 // Every layer but `kind` whose outlines read on the whole map (all but the squares).
 std::vector<AwardLayerKind> OtherAwardLayers(AwardLayerKind kind);
 

@@ -16,7 +16,7 @@ class AwardRegions;
 struct AwardTables;
 
 struct AwardMapState {
-  std::optional<AwardLayerKind> shown;  // none by default
+  std::optional<AwardLayerKind> shown;   // none by default
   std::vector<AwardLayerKind> outlined;  // other layers drawn beside it as outlines only
   std::shared_ptr<const AwardTables> tables;
   std::shared_ptr<const AwardRegions> regions;

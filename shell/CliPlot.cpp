@@ -200,9 +200,9 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       const std::string name = award->substr(at, end - at);
       const auto kind = AwardLayerNamed(name);
       if (!kind)
-        return CliUsageError(err, "plot", usage.c_str(),
-                             "--award takes squares, fields, cq, itu, dxcc, states or continents, not '" +
-                                 name + "'");
+        return CliUsageError(
+            err, "plot", usage.c_str(),
+            "--award takes squares, fields, cq, itu, dxcc, states or continents, not '" + name + "'");
       awardLayers.push_back(*kind);
       at = end + 1;
     }

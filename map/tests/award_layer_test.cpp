@@ -174,7 +174,8 @@ TEST(AwardLayer, AZoneAcrossTheDateLineIsFilledAndOutlinedOnBothSides) {
   const MapFrame azimuthal(AzimuthalMap(), HomeAt(20, -160), {}, 667, 667, 1);
   RasterSurface a = Paper(azimuthal);
   FillAwardRegions(a, azimuthal, AwardLayerKind::CqZones, view);
-  for (const double lon : {171.0, 179.9, -179.9, -171.0}) EXPECT_EQ(PixelAt(a, azimuthal, 0, lon), Filled(kConfirmed));
+  for (const double lon : {171.0, 179.9, -179.9, -171.0})
+    EXPECT_EQ(PixelAt(a, azimuthal, 0, lon), Filled(kConfirmed));
 }
 
 // The shipped zones: CQ zone 32 holds Suva west of the date line and the Chatham Islands east of it.
@@ -241,7 +242,7 @@ TEST(AwardLayer, ContinentsFollowTheCqZones) {
     double lon;
     const char* continent;
   };
-  const Case cases[] = {{5, -70, "NA"},  {11, -50, "SA"}, {14, 0, "EU"},   {25, 140, "AS"}, {30, 150, "OC"},
+  const Case cases[] = {{5, -70, "NA"}, {11, -50, "SA"}, {14, 0, "EU"},  {25, 140, "AS"}, {30, 150, "OC"},
                         {38, 20, "AF"}, {40, -40, "NA"}, {40, 15, "EU"}, {40, 100, "EU"}};
   for (const Case& c : cases) {
     const int key = ContinentOfCqZone(c.zone, c.lon);

@@ -84,8 +84,8 @@ TEST_F(CliAwardsTest, PlotDrawsTheAwardLayerUnderTheMarkers) {
     SCOPED_TRACE(map->name);
     const std::string plain = (pictures.Path() / "plain.png").string();
     const std::string award = (pictures.Path() / "award.png").string();
-    const std::vector<std::string> common = {"plot", log, "--projection", map->name, "--home", "52,13",
-                                             "--width", "1000"};
+    const std::vector<std::string> common = {"plot",   log,     "--projection", map->name,
+                                             "--home", "52,13", "--width",      "1000"};
     auto with = [&](std::vector<std::string> more) {
       std::vector<std::string> args = common;
       args.insert(args.end(), more.begin(), more.end());
@@ -109,8 +109,9 @@ TEST_F(CliAwardsTest, PlotDrawsTheAwardLayerUnderTheMarkers) {
     const Colour under = at(p, 58.5, 18), confirmed = 4259584;
     const int w = static_cast<int>(kAwardFillShare * 256 + 0.5);
     const auto mix = [w](int x, int y) { return (x * (256 - w) + y * w + 128) >> 8; };
-    EXPECT_EQ(at(a, 58.5, 18), MakeColour(mix(RedOf(under), RedOf(confirmed)), mix(GreenOf(under), GreenOf(confirmed)),
-                                       mix(BlueOf(under), BlueOf(confirmed))));
+    EXPECT_EQ(at(a, 58.5, 18),
+              MakeColour(mix(RedOf(under), RedOf(confirmed)), mix(GreenOf(under), GreenOf(confirmed)),
+                         mix(BlueOf(under), BlueOf(confirmed))));
     EXPECT_EQ(at(a, 45, 4), at(p, 45, 4));  // JN, needed
   }
 }
