@@ -263,6 +263,10 @@ std::string PlottingOptionsKey(const MapOptionsDialog& options, const OptionGrou
     key += '|';
   }
   key += std::to_string(positionsFrom.Selected());
+  // Another date choice keeps other QSOs (a preset is the same choice whatever day it is).
+  for (const std::string* text :
+       {&options.dates.preset, &options.dates.from, &options.dates.to, &options.dates.hours})
+    key += '|' + *text;
   return key;
 }
 

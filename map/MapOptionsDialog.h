@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "loginput/DateChoice.h"
 #include "loginput/FilterOptions.h"
-#include "loginput/QsoTime.h"
 #include "platform/Controls.h"
 
 namespace tolvane {
@@ -19,7 +19,7 @@ struct MapOptionsDialog {
   }
   std::string title;
   FilterOptionSet filter;  // chkBand, chkMode, chkIOTA
-  DateTimeFilter dates;    // from, to and hours of the day: none set, every QSO
+  DateChoice dates;        // a preset or from and to, and hours of the day: none set, every QSO
   OptionGroup marker{{"Option1", "Option2", "Option3"}, {"Small Marker", "Medium Marker", "Large Marker"}};
   OptionGroup line{{"optLine1", "optLine2", "optLine3"}, {"Thin Line", "Medium Line", "Thick Line"}};
   CheckBox chkCall{"chkCall", "Callsign"};

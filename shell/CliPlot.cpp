@@ -251,7 +251,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     };
     if (pictureLost()) return 1;
     ApplyCliAids(session, aids, grayLineTime);
-    ShownOptions(session).dates = dates;
+    dateSwitches.ApplyTo(ShownOptions(session).dates, "plot", err);
 
     PrepareCliMap(session);
 
