@@ -5,6 +5,7 @@
 
 #include "awards/AwardPass.h"
 #include "awards/AwardSettings.h"
+#include "loginput/DateChoice.h"
 #include "map/GridOverlay.h"
 #include "map/MapLayers.h"
 #include "map/ProjectionTable.h"
@@ -32,9 +33,8 @@ std::string CountKey(const MapSession& session) {
   key += "\n" + std::to_string(ec ? 0 : written.time_since_epoch().count());
   const MapOptionsDialog& options = ShownOptions(session);
   key += "\n" + PlottingOptionsKey(options, session.positionsFrom);
-  const DateTimeFilter& d = options.dates;
-  for (const auto& v : {d.from, d.to}) key += "\n" + (v ? std::to_string(*v) : std::string("-"));
-  for (const auto& v : {d.firstHour, d.endHour}) key += "\n" + (v ? std::to_string(*v) : std::string("-"));
+  const DateChoice& d = options.dates;
+  for (const std::string* v : {&d.preset, &d.from, &d.to, &d.hours}) key += "\n" + *v;
   for (Award a : kAllAwards) key += "\n" + session.ReadIniString(kAwardsSection, InfoOf(a).settingsKey, "");
   return key;
 }
@@ -124,7 +124,7 @@ bool CountShownAwards(MapSession& session, std::string& problem) {
   job.toolkit = &session.toolkit;
   job.positions = ShownPositionResolver(session);
   job.filter = &options.filter;
-  job.dates = options.dates;
+  DateFilterOf(options.dates, UtcNow(), job.dates);
   auto tally = std::make_shared<AwardTally>(ReadAwardRules(session.settings),
                                             static_cast<int>(a.tables->countries->EntityCount()));
   const AwardPassResult result = CountAwards(job, *a.tables, *tally);
