@@ -85,8 +85,9 @@ void RegisterAwardLayers(MapSession& session) {
         font.heightPixels = target.DevicePixels(11);
         const Colour fore = target.ForeColour();
         target.SetForeColour(ColoursOf(style).outline);
-        PrintWithHalo(target, target.FromPixelX(target.DevicePixels(6)),
-                      target.FromPixelY(target.DevicePixels(6)),
+        // Bottom left: the top-left corner holds the legend of the marker colours.
+        const double top = target.PixelHeight() - target.DevicePixels(6) - font.heightPixels;
+        PrintWithHalo(target, target.FromPixelX(target.DevicePixels(6)), target.FromPixelY(top),
                       AwardLegendText(*s.awards.shown, *s.awards.tally), font);
         target.SetForeColour(fore);
       }));

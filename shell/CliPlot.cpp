@@ -42,7 +42,8 @@ constexpr const char* kPlotUsage =
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
     "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3|letter|legal|tabloid]\n"
     "                        [--orientation landscape|portrait] [--home LAT,LON|LOCATOR]\n"
-    "                        [--marker-scale FACTOR] [--from DATE] [--to DATE] [--hours HH-HH]\n"
+    "                        [--marker-scale FACTOR] [--colour-by class|band|mode] [--from DATE]\n"
+    "                        [--to DATE] [--hours HH-HH]\n"
     "                        [--region LAT1,LON1,LAT2,LON2 | --zoom F [--centre LAT,LON]]\n"
     "                        [--award squares|fields|cq|itu|dxcc|states|continents[,...]]\n"
     "\n"
@@ -76,6 +77,11 @@ constexpr const char* kPlotUsage =
     "                                 country of DXCC or the call (default: Positions of [Globals], else\n"
     "                                 standard).\n"
     "                                 Fields the field list lacks are named on standard error\n"
+    "  --colour-by class|band|mode    what a marker's colour tells: its class (Confirmed, Worked, Heard),\n"
+    "                                 its band or its mode class (Phone, CW, Digital), with a legend of the\n"
+    "                                 bands or modes on the map (default: ColourBy of the projection's\n"
+    "                                 section, else class); the colours are the [MarkerColours] keys\n"
+    "                                 (Band20M=, ModeCW=, ...), else a palette of Tolvane's own\n"
     "  --award LAYER[,LAYER...]       draw an award layer under the markers: grid squares, fields, CQ or\n"
     "                                 ITU zones, DXCC entities, states and provinces or continents, filled\n"
     "                                 in the confirmed and worked colours where the QSOs that pass the\n"
@@ -121,7 +127,7 @@ std::string PlotUsage() {
 int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& programDir) {
   std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation,
-      home, markerScale, award;
+      home, markerScale, colourBy, award;
   CliAidSwitches aids;
   CliDateSwitches dateSwitches;
   CliRegionSwitches view;
@@ -148,6 +154,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                        : a == "--orientation"  ? &orientation
                                        : a == "--home"         ? &home
                                        : a == "--marker-scale" ? &markerScale
+                                       : a == "--colour-by"    ? &colourBy
                                        : a == "--award"        ? &award
                                                                : nullptr;
     if (slot) {
@@ -197,6 +204,10 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!scale || !(*scale >= 0.25 && *scale <= 16))
       return CliUsageError(err, "plot", usage.c_str(), "--marker-scale takes a number from 0.25 to 16");
   }
+  std::optional<ColourScheme> scheme;
+  if (colourBy && !(scheme = ParseColourSchemeWord(*colourBy)))
+    return CliUsageError(err, "plot", usage.c_str(),
+                         "--colour-by takes class, band or mode, not '" + *colourBy + "'");
   std::vector<AwardLayerKind> awardLayers;
   if (award) {
     std::size_t at = 0;
@@ -258,6 +269,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (pictureLost()) return 1;
     ApplyCliAids(session, aids, grayLineTime);
     dateSwitches.ApplyTo(ShownOptions(session).dates, "plot", err);
+    if (scheme) ShownOptions(session).colourBy.Select(static_cast<int>(*scheme));
 
     PrepareCliMap(session, !settings && !homePoint);
     if (view.Given()) {
