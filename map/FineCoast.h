@@ -44,6 +44,9 @@ class FineCoast {
   // The pieces of the tiles the box touches whose extent meets the box; nothing when the file is missing
   // or damaged (Error() says why).
   std::optional<std::vector<FineCoastPiece>> PiecesInBox(const CoastBox& box);
+  // Reads the tiles the box touches, as PiecesInBox does, without handing out their points: false when the
+  // file is missing or damaged.
+  bool Prepare(const CoastBox& box);
   // Degrees, any longitude; nothing when the file is missing or damaged.
   std::optional<bool> IsLand(double latitude, double longitude);
   std::optional<bool> IsWater(double latitude, double longitude) {
@@ -62,6 +65,10 @@ class FineCoast {
 
  private:
   bool LoadLocked();
+  // Each piece of the box's tiles whose extent meets the box, in tile units with the tile's corner in
+  // degrees (the box's longitudes); false when a tile is damaged.
+  template <typename Visit>
+  bool ForEachPieceLocked(const CoastBox& box, Visit visit);
   const Tile* TileLocked(int row, int column);
   void FailLocked(const std::string& why);
 

@@ -257,6 +257,7 @@ TEST(FineCoastFile, NestedRingsAlternateAndWaysThroughVerticesCountOnce) {
       {14.5, 35.9, true},
   };
   for (const auto& c : cases) EXPECT_EQ(coast.IsLand(c.lat, c.lon), c.land) << c.lat << "," << c.lon;
+  EXPECT_TRUE(coast.Prepare({-90, -180, 90, 180}));
   EXPECT_TRUE(coast.PiecesInBox({21, 30, 25, 40})->empty());
   const auto pieces = coast.PiecesInBox({19.5, 30, 20.5, 40});
   ASSERT_TRUE(pieces.has_value());
@@ -296,6 +297,7 @@ TEST(FineCoastFile, AMissingOrDamagedFileAnswersNothingAndSaysSoOnce) {
     FineCoast coast(dir.Path() / "c.dat");
     // The damage is found when the tile is read; from then on the file answers nothing.
     coast.IsLand(15, 35);
+    EXPECT_FALSE(coast.Prepare({10, 30, 20, 40})) << c.what;
     EXPECT_FALSE(coast.PiecesInBox({10, 30, 20, 40}).has_value()) << c.what;
     EXPECT_FALSE(coast.IsLand(15, 35).has_value()) << c.what;
     EXPECT_TRUE(coast.Failed()) << c.what;
