@@ -21,6 +21,11 @@ bool BuildRunning(const MapSession& session) {
   return session.running == LongWork::BaseMapBuild;
 }
 
+// A region of the map rather than the whole of it: its base map is drawn for the view.
+bool Zoomed(const MapFrame& frame) {
+  return !(frame.Region() == MapRegion{});
+}
+
 ShownBaseMap::Facts ShownBaseMapFacts(const MapSession& session, double deviceScale) {
   return {.projection = &session.frame.Facts(),
           .homeLatitude = session.mapGeometry.HomeLatitude,
@@ -80,11 +85,30 @@ class BaseMapLayer final : public MapLayer {
  public:
   explicit BaseMapLayer(MapSession& session) : MapLayer(layer_ids::kBaseMap, 0), session_(session) {}
   bool OnBaseMapPixels() const override { return true; }
-  void Draw(const MapFrame&, DrawingSurface& target, const Style&) override {
-    if (RasterSurface* raster = target.Raster()) raster->StretchFrom(ShownBase(session_, *raster));
+  void Draw(const MapFrame& frame, DrawingSurface& target, const Style&) override {
+    RasterSurface* raster = target.Raster();
+    if (raster == nullptr) return;
+    if (Zoomed(frame)) {
+      if (const RasterSurface* zoomed = ZoomedBaseMap(session_, frame, raster->PixelWidth(),
+                                                      raster->PixelHeight(), raster->DeviceScale())) {
+        raster->StretchFrom(*zoomed);
+        return;
+      }
+    }
+    raster->StretchFrom(ShownBase(session_, *raster));
   }
-  void DrawBeneathPaths(const MapFrame&, RasterSurface& beneath, const Style&) override {
+  void DrawBeneathPaths(const MapFrame& frame, RasterSurface& beneath, const Style&) override {
     const RasterSurface& canvas = session_.baseCanvas;
+    if (Zoomed(frame)) {
+      RasterSurface zoomed;
+      if (DrawZoomedBaseMap(session_, frame.WithPixels(beneath.PixelWidth(), beneath.PixelHeight(), 1),
+                            zoomed, 1)) {
+        RasterSurface fills = FillsOnly(zoomed);
+        fills.SetScale(beneath.ScaleLeft(), beneath.ScaleTop(), beneath.ScaleWidth(), beneath.ScaleHeight());
+        beneath = std::move(fills);
+        return;
+      }
+    }
     const int width = beneath.PixelWidth(), height = beneath.PixelHeight();
     RasterSurface fills, built;
     if (canvas.PixelWidth() == width && canvas.PixelHeight() == height) {
@@ -114,6 +138,13 @@ class OutlineLayer final : public MapLayer {
     target.SetForeColour(colours::kBlack);
     target.SetPenWidth(1);
     frame.Facts().drawOutline(target, frame.Geometry());
+    if (Zoomed(frame)) {
+      const GeoBox box = BoxInView(frame);
+      if (const auto coast = CoastSourceFor(session_, box, frame.Region().zoom)) {
+        DrawCoastSource(frame, *coast, box, target, session_.CoastlinePreviousX);
+        return;
+      }
+    }
     long long dateLineMemory = session_.CoastlinePreviousX;
     DrawCoastlines(session_, target, dateLineMemory, false);
   }
