@@ -26,10 +26,10 @@ FineCoast& Warm() {
 }
 
 // The Benelux at 64 times (a 1,400-px view of about 5.6 degrees) and Europe at 8 times.
-constexpr CoastBox kBenelux{50.4, 2.2, 53.8, 7.8};
-constexpr CoastBox kEurope{33.0, -12.0, 60.0, 33.0};
+constexpr GeoBox kBenelux{50.4, 2.2, 53.8, 7.8};
+constexpr GeoBox kEurope{33.0, -12.0, 60.0, 33.0};
 
-void Pieces(benchmark::State& state, const CoastBox& box, bool cold) {
+void Pieces(benchmark::State& state, const GeoBox& box, bool cold) {
   size_t points = 0;
   for (auto _ : state) {
     FineCoast fresh(FileOf());

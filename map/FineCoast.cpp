@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <system_error>
+#include <utility>
 
 namespace tolvane {
 
@@ -233,7 +235,7 @@ const FineCoast::Tile* FineCoast::TileLocked(int row, int column) {
 }
 
 template <typename Visit>
-bool FineCoast::ForEachPieceLocked(const CoastBox& box, Visit visit) {
+bool FineCoast::ForEachPieceLocked(const GeoBox& box, Visit visit) {
   if (!LoadLocked()) return false;
   if (!(box.south <= box.north) || !std::isfinite(box.west) || !std::isfinite(box.east)) return true;
   const double west = NormalLongitude(box.west);
@@ -267,7 +269,7 @@ bool FineCoast::ForEachPieceLocked(const CoastBox& box, Visit visit) {
   return true;
 }
 
-std::optional<std::vector<FineCoastPiece>> FineCoast::PiecesInBox(const CoastBox& box) {
+std::optional<std::vector<FineCoastPiece>> FineCoast::PiecesInBox(const GeoBox& box) {
   std::lock_guard lock(mutex_);
   std::vector<FineCoastPiece> out;
   const bool read =
@@ -285,7 +287,7 @@ std::optional<std::vector<FineCoastPiece>> FineCoast::PiecesInBox(const CoastBox
   return out;
 }
 
-bool FineCoast::Prepare(const CoastBox& box) {
+bool FineCoast::Prepare(const GeoBox& box) {
   std::lock_guard lock(mutex_);
   return ForEachPieceLocked(box, [](const Tile&, const Tile::Piece&, double, double) {});
 }
@@ -343,12 +345,23 @@ std::string FineCoast::TakeErrorOnce() {
 }
 
 std::shared_ptr<FineCoast> FineCoastOf(const std::filesystem::path& programDir) {
+  // A file put in place, replaced or removed while the program runs is read anew.
+  const std::filesystem::path file = programDir / kFineCoastFileName;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  const auto time = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(file, ec);
+  const std::pair<std::uintmax_t, std::filesystem::file_time_type> stamp{ec ? ~std::uintmax_t{0} : size,
+                                                                         time};
   static std::mutex mutex;
-  static std::map<std::filesystem::path, std::shared_ptr<FineCoast>> coasts;
+  struct Held {
+    std::pair<std::uintmax_t, std::filesystem::file_time_type> stamp;
+    std::shared_ptr<FineCoast> coast;
+  };
+  static std::map<std::filesystem::path, Held> coasts;
   std::lock_guard lock(mutex);
-  auto& coast = coasts[programDir];
-  if (!coast) coast = std::make_shared<FineCoast>(programDir / kFineCoastFileName);
-  return coast;
+  Held& held = coasts[programDir];
+  if (!held.coast || held.stamp != stamp) held = {stamp, std::make_shared<FineCoast>(file)};
+  return held.coast;
 }
 
 }  // namespace tolvane

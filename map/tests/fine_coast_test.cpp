@@ -101,7 +101,7 @@ TEST(FineCoast, AgreesWithTheWholeWorldCoastlinesAwayFromCoasts) {
 }
 
 TEST(FineCoast, ABoxGivesTheBeneluxCoastInDetail) {
-  const CoastBox box{50.4, 2.2, 53.8, 7.8};
+  const GeoBox box{50.4, 2.2, 53.8, 7.8};
   const auto pieces = Shipped().PiecesInBox(box);
   ASSERT_TRUE(pieces.has_value());
   size_t inside = 0, steps = 0;
@@ -144,7 +144,7 @@ TEST(FineCoast, ABoxGivesTheBeneluxCoastInDetail) {
 // A box across the date line (given either way) has the pieces of both sides, east of it past 180, with no
 // step that jumps the globe.
 TEST(FineCoast, ABoxAcrossTheDateLineRunsOnPast180) {
-  for (const CoastBox box : {CoastBox{-17.5, 178.5, -15.5, -179.0}, CoastBox{-17.5, 178.5, -15.5, 181.0}}) {
+  for (const GeoBox box : {GeoBox{-17.5, 178.5, -15.5, -179.0}, GeoBox{-17.5, 178.5, -15.5, 181.0}}) {
     const auto pieces = Shipped().PiecesInBox(box);
     ASSERT_TRUE(pieces.has_value());
     bool west = false, east = false;
