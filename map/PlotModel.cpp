@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include "loginput/FieldTable.h"
+#include "loginput/QsoFilter.h"
 #include "map/QsoPlotting.h"
 
 namespace tolvane {
@@ -36,6 +38,9 @@ CollectedQso CollectQso(const Qso& qso) {
     q.Approximate = qso.Position->Approximate;
     q.SourceLabel = qso.Position->Label;
   }
+  q.Band = std::string(qso.Band);
+  q.Mode = std::string(qso.Mode);
+  q.When = QsoInstant(qso.QsoDate, qso.TimeOn);
   return q;
 }
 
@@ -52,23 +57,31 @@ CollectedQsos& CollectedQsos::operator=(CollectedQsos&& other) {
   countryIds_ = std::move(other.countryIds_);
   other.countryIds_.clear();
   lastCountry_ = std::exchange(other.lastCountry_, 0);
+  modes_ = std::exchange(other.modes_, {std::string()});
+  modeIds_ = std::exchange(other.modeIds_, {{std::string(), 0}});
+  lastMode_ = std::exchange(other.lastMode_, 0);
+  // A million QSOs are held in these.
+  static_assert(sizeof(void*) != 8 || sizeof(Record) == 56);
   return *this;
 }
 
 bool CollectedQsos::Add(const Qso& qso) {
   if (!qso.Position) return false;
   const ResolvedPosition& p = *qso.Position;
-  Add(p.At.Latitude, p.At.Longitude, qso.Call, qso.Class, qso.Country, p.Source, p.Approximate, p.Label);
+  Add(p.At.Latitude, p.At.Longitude, qso.Call, qso.Class, qso.Country, p.Source, p.Approximate, p.Label,
+      qso.Band, qso.Mode, QsoInstant(qso.QsoDate, qso.TimeOn));
   return true;
 }
 
 void CollectedQsos::Add(const CollectedQso& q) {
-  Add(q.Latitude, q.Longitude, q.Call, q.Class, q.Country, q.Source, q.Approximate, q.SourceLabel);
+  Add(q.Latitude, q.Longitude, q.Call, q.Class, q.Country, q.Source, q.Approximate, q.SourceLabel, q.Band,
+      q.Mode, q.When);
 }
 
 void CollectedQsos::Add(float latitude, float longitude, std::string_view call, QsoClass cls,
                         std::string_view country, PositionSource source, bool approximate,
-                        std::string_view label) {
+                        std::string_view label, std::string_view band, std::string_view mode,
+                        std::optional<UtcSeconds> when) {
   // The class lists index the records and the records measure their texts with 32 bits: beyond that the
   // model is out of room, as it would be out of memory.
   constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
@@ -86,6 +99,13 @@ void CollectedQsos::Add(float latitude, float longitude, std::string_view call, 
   r.Class = cls;
   r.Source = source;
   r.Approximate = approximate;
+  r.Band = BandIndexOf(band);
+  r.Mode = ModeId(mode);
+  r.ModeClass = ModeClassIndexOf(mode);
+  // To the minute, in 32 bits: the record keeps its size (instants beyond some 4,000 years are none).
+  constexpr std::int64_t kMostMinutes = std::numeric_limits<std::int32_t>::max();
+  if (when && *when / 60 > -kMostMinutes && *when / 60 <= kMostMinutes)
+    r.WhenMinutes = static_cast<std::int32_t>((*when >= 0 ? *when : *when - 59) / 60);
   records_.push_back(r);
   textFree_ += call.size() + label.size();
   textLeft_ -= call.size() + label.size();
@@ -114,6 +134,25 @@ std::uint32_t CollectedQsos::CountryId(std::string_view country) {
   return lastCountry_;
 }
 
+std::uint16_t CollectedQsos::ModeId(std::string_view mode) {
+  // ADIF modes are a few letters long; a longer text is cut, so that a file of odd modes holds little.
+  constexpr std::size_t kLongest = 15;
+  mode = TrimBlanks(mode).substr(0, kLongest);
+  char upper[kLongest];
+  for (std::size_t i = 0; i < mode.size(); ++i)
+    upper[i] = mode[i] >= 'a' && mode[i] <= 'z' ? static_cast<char>(mode[i] - 'a' + 'A') : mode[i];
+  const std::string_view key(upper, mode.size());
+  if (modes_[lastMode_] == key) return lastMode_;
+  auto it = modeIds_.find(key);
+  if (it == modeIds_.end()) {
+    if (modes_.size() > std::numeric_limits<std::uint16_t>::max()) return 0;
+    modes_.emplace_back(key);
+    it = modeIds_.emplace(modes_.back(), static_cast<std::uint16_t>(modes_.size() - 1)).first;
+  }
+  lastMode_ = it->second;
+  return lastMode_;
+}
+
 StoredQso CollectedQsos::operator[](std::size_t i) const {
   const Record& r = records_[i];
   return StoredQso{.Latitude = r.Latitude,
@@ -123,7 +162,13 @@ StoredQso CollectedQsos::operator[](std::size_t i) const {
                    .Country = CountryOf(r),
                    .Source = r.Source,
                    .Approximate = r.Approximate,
-                   .SourceLabel = LabelOf(r)};
+                   .SourceLabel = LabelOf(r),
+                   .Band = r.Band,
+                   .Mode = ModeOf(r),
+                   .ModeClass = r.ModeClass,
+                   .When = r.WhenMinutes == kNoInstant
+                               ? std::nullopt
+                               : std::optional<UtcSeconds>(static_cast<UtcSeconds>(r.WhenMinutes) * 60)};
 }
 
 void CollectedQsos::Clear() {
@@ -135,6 +180,9 @@ void CollectedQsos::Clear() {
   countries_.shrink_to_fit();
   countryIds_.clear();
   lastCountry_ = 0;
+  modes_ = {std::string()};
+  modeIds_ = {{std::string(), 0}};
+  lastMode_ = 0;
 }
 
 // ---- PlotPointsView
@@ -171,6 +219,7 @@ void ClassList::Clear() {
   const bool hadEntries = !entries_.empty();
   if (!ForgetSelection() && !hadEntries) return;
   std::vector<std::uint32_t>().swap(entries_);
+  ++entriesRevision_;
   Notify();
 }
 
@@ -186,6 +235,7 @@ void PlotModel::Clear() {
   for (ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) list->Clear();
   qsos_.Clear();
   counts_ = {};
+  std::vector<bool>().swap(shownOnly_);
   ++revision_;
   Notify();
 }
@@ -237,16 +287,30 @@ void PlotModel::Show(PlotCanvas& canvas, std::size_t i, bool draw) {
   const CollectedQsos::Record& r = qsos_.records_[i];
   ++CountOf(counts_, r.Class);
   ListOf(r.Class).entries_.push_back(static_cast<std::uint32_t>(i));
-  if (r.Placed && draw) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
+  if (r.Placed && draw) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, qsos_.KindOf(r));
 }
 
-std::vector<std::uint32_t> PlotModel::ClassDrawingOrder() const {
+std::vector<std::uint32_t> PlotModel::ClassDrawingOrder(bool shownOnly) const {
   std::vector<std::uint32_t> order;
   order.reserve(qsos_.size());
   for (const QsoClass c : kClassDrawingOrder)
     for (std::size_t i = 0; i < qsos_.size(); ++i)
-      if (qsos_.records_[i].Class == c) order.push_back(static_cast<std::uint32_t>(i));
+      if (qsos_.records_[i].Class == c && !(shownOnly && Hidden(i)))
+        order.push_back(static_cast<std::uint32_t>(i));
   return order;
+}
+
+void PlotModel::ShowOnly(std::vector<bool> shown) {
+  shownOnly_ = std::move(shown);
+  ++revision_;
+  Notify();
+}
+
+void PlotModel::ShowAll() {
+  if (shownOnly_.empty()) return;
+  std::vector<bool>().swap(shownOnly_);
+  ++revision_;
+  Notify();
 }
 
 std::vector<bool> PlotModel::CoveredMarkers(const PlotCanvas& canvas,
@@ -311,6 +375,7 @@ ClassCounts PlotModel::Plot(PlotCanvas& canvas, const std::vector<CollectedQso>&
 ClassCounts PlotModel::Plot(PlotCanvas& canvas, CollectedQsos qsos) {
   qsos_ = std::move(qsos);
   counts_ = {};
+  std::vector<bool>().swap(shownOnly_);
   for (ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) {
     std::vector<std::uint32_t>().swap(list->entries_);
     list->ForgetSelection();
@@ -340,11 +405,12 @@ void PlotModel::PlaceAgain(PlotCanvas& canvas) {
 }
 
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
-  const std::vector<std::uint32_t> order = ClassDrawingOrder();
+  // A hidden marker covers none: the one beneath it shows.
+  const std::vector<std::uint32_t> order = ClassDrawingOrder(true);
   const std::vector<bool> covered = CoveredMarkers(canvas, order);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const CollectedQsos::Record& r = qsos_.records_[order[k]];
-    if (r.Placed && !covered[k]) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
+    if (r.Placed && !covered[k]) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, qsos_.KindOf(r));
   }
 }
 
