@@ -93,7 +93,7 @@ class CliReplayTest : public ::testing::Test {
       const UtcSeconds t = UtcSecondsOf(2023, 1, 1) + i * 21600LL + next() % 3600;
       int year, month, day;
       DateOfDays(t / 86400, year, month, day);
-      char date[24], time[16];
+      char date[40], time[32];
       std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
       std::snprintf(time, sizeof time, "%02d%02d", static_cast<int>(t % 86400 / 3600),
                     static_cast<int>(t % 3600 / 60));
