@@ -101,18 +101,18 @@ class CliReplayTest : public ::testing::Test {
       log += Tag("CALL", "K" + std::to_string(i) + (i % 7 == 0 ? "=" : "")) + Tag("BAND", "20M") +
              Tag("MODE", "CW") + Tag("QSO_DATE", date) + Tag("TIME_ON", time) +
              Tag("QSL_RCVD", i % 3 == 0 ? "Y" : "N") +
-             Tag("LAT", (lat < 0 ? "S" : "N") + Two(std::abs(lat))) +
-             Tag("LON", (lon < 0 ? "W" : "E") + Three(std::abs(lon))) + "<EOR>\r\n";
+             Tag("LAT", (lat < 0 ? "S" : "N") + Degrees(std::abs(lat))) +
+             Tag("LON", (lon < 0 ? "W" : "E") + Degrees(std::abs(lon))) + "<EOR>\r\n";
     }
     year = program.File("year.adi");
     WriteFileBytes(year, log);
   }
-  static std::string Two(int v) {
-    char t[16];
+  // Whole degrees as LAT and LON write them: "051 00.000".
+  static std::string Degrees(int v) {
+    char t[32];
     std::snprintf(t, sizeof t, "%03d 00.000", v);
     return t;
   }
-  static std::string Three(int v) { return Two(v); }
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
