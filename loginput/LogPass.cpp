@@ -55,6 +55,10 @@ class QsoBatch {
     Kept k;
     k.call = Add(qso.Call);
     k.country = Add(qso.Country);
+    k.band = Add(qso.Band);
+    k.mode = Add(qso.Mode);
+    k.date = Add(qso.QsoDate);
+    k.time = Add(qso.TimeOn);
     k.cls = qso.Class;
     k.note = note;
     k.flags = static_cast<std::uint8_t>((qso.HeardCall ? kHeard : 0) | (qso.QslReceived ? kQsl : 0) |
@@ -74,6 +78,10 @@ class QsoBatch {
     const Kept& k = kept_[i];
     q.Call = Text(k.call);
     q.Country = Text(k.country);
+    q.Band = Text(k.band);
+    q.Mode = Text(k.mode);
+    q.QsoDate = Text(k.date);
+    q.TimeOn = Text(k.time);
     q.HeardCall = (k.flags & kHeard) != 0;
     q.QslReceived = (k.flags & kQsl) != 0;
     q.GivesLongitude = (k.flags & kGivesLongitude) != 0;
@@ -95,11 +103,11 @@ class QsoBatch {
     std::uint32_t at = 0, length = 0;
   };
   enum : std::uint8_t { kHeard = 1, kQsl = 2, kGivesLongitude = 4, kPlaced = 8, kApproximate = 16 };
-  // What Take is given (see QsoSink): a third of a whole QSO's size, which keeps the batches waiting for the
+  // What Take is given (see QsoSink): well under a whole QSO's size, which keeps the batches waiting for the
   // merge small.
   struct Kept {
     GeoPosition at;
-    Span call, country, label;
+    Span call, country, label, band, mode, date, time;
     QsoClass cls = QsoClass::Worked;
     PositionSource source = PositionSource::Logger32;
     std::uint8_t note = 0;
@@ -119,7 +127,7 @@ class QsoBatch {
 
 // Makes a QSO selected what Take is given on whichever thread it was read (see QsoSink::Take).
 void ForTake(Qso& qso) {
-  qso.Band = qso.Mode = qso.Iota = qso.Logger32Latitude = qso.Logger32Longitude = {};
+  qso.Iota = qso.Logger32Latitude = qso.Logger32Longitude = {};
 }
 
 void CountRead(const Qso& qso, LogPassCounts& counts) {

@@ -17,6 +17,8 @@ struct Qso {
   std::string_view Call, Band, Mode, Iota, Country;
   // The Logger32 coordinate fields as written: the export writes the latitude text as it stands.
   std::string_view Logger32Latitude, Logger32Longitude;
+  // QSO_DATE and TIME_ON as written (empty when the pass does not read them): when the QSO took place.
+  std::string_view QsoDate, TimeOn;
 
   bool HeardCall = false;             // the call ends with "="
   bool QslReceived = false;           // a paper, eQSL or LoTW QSL is marked "Y"
