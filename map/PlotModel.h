@@ -150,6 +150,9 @@ class CollectedQsos {
   bool empty() const { return records_.empty(); }
   StoredQso operator[](std::size_t i) const;
   StoredQso back() const { return (*this)[size() - 1]; }
+  // What colours a QSO's marker, and whether the map placed it, without making the whole record.
+  MarkerKind Kind(std::size_t i) const { return KindOf(records_[i]); }
+  bool Placed(std::size_t i) const { return records_[i].Placed; }
   RowIterator<CollectedQsos, StoredQso> begin() const { return {this, 0}; }
   RowIterator<CollectedQsos, StoredQso> end() const { return {this, size()}; }
   // Forgets every QSO and gives the memory back.
@@ -166,6 +169,12 @@ class CollectedQsos {
   std::string_view Mode(std::uint16_t id) const { return modes_[id]; }
   std::size_t ModeCount() const { return modes_.size(); }
   std::string_view CallOf(std::size_t i) const { return CallOf(records_[i]); }
+  // When the QSO took place, to the minute; nothing without a readable date.
+  std::optional<UtcSeconds> WhenOf(std::size_t i) const {
+    const std::int32_t minutes = records_[i].WhenMinutes;
+    if (minutes == kNoInstant) return std::nullopt;
+    return static_cast<UtcSeconds>(minutes) * 60;
+  }
 
  private:
   friend class PlotModel;
@@ -353,6 +362,8 @@ class PlotModel : public Observable {
   // Every placed QSO's marker again, class by class as a pass draws them: a redraw composes the markers
   // from the model and never reads the log.
   void DrawMarkers(PlotCanvas& canvas) const;
+  // The marker of one QSO, when it is placed (a replay draws the QSOs in the order of their time).
+  void DrawMarker(PlotCanvas& canvas, std::size_t i) const;
 
   // The markers of these QSOs alone (by index into Qsos(); those past its end are shown), until ShowAll or
   // the next pass or Clear: a table's filter laid on the map. Hit tests may skip the others (Hidden).

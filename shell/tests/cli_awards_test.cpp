@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -24,7 +26,8 @@ class CliAwardsTest : public ::testing::Test {
  protected:
   CliAwardsTest() {
     WriteDefaultFieldList(program.Path());
-    for (const char* name : {"Countries.txt", "Entities.txt", "CqZones.txt", "ItuZones.txt"})
+    for (const char* name : {"Countries.txt", "Entities.txt", "CqZones.txt", "ItuZones.txt",
+                             "EntityRegions.txt", "StateRegions.txt"})
       fs::copy_file(SourceDir() / "data" / name, program.Path() / name);
   }
   int Run(std::vector<std::string> args) {
@@ -56,6 +59,69 @@ TEST_F(CliAwardsTest, PrintsAnAwardALineAndEachBandWithIt) {
   EXPECT_NE(out.str().find("DXCC             1          0"), std::string::npos) << out.str();
 }
 
+// A generated log of QSOs around inland places, counted once from its own DXCC and STATE fields and once
+// with them removed, from the positions alone: the same entities and states, band by band.
+TEST_F(CliAwardsTest, ALogCountsTheSameEntitiesAndStatesFromItsPositions) {
+  struct Place {
+    const char* call;
+    double lat, lon;
+    int dxcc;
+    const char* state;
+  };
+  const Place places[] = {
+      {"K1ABC", 39.11, -94.68, 291, "KS"},    {"K0ABC", 39.10, -94.55, 291, "MO"},
+      {"K6ABC", 39.17, -120.14, 291, "CA"},   {"K7ABC", 39.25, -119.95, 291, "NV"},
+      {"K5ABC", 31.80, -106.42, 291, "TX"},   {"W5ABC", 35.08, -106.65, 291, "NM"},
+      {"KL7ABC", 61.22, -149.90, 6, "AK"},    {"KH6ABC", 21.31, -157.86, 110, "HI"},
+      {"VE3ABC", 43.65, -79.38, 1, "ON"},     {"VE2ABC", 45.50, -73.57, 1, "QC"},
+      {"VY1ABC", 60.72, -135.06, 1, "YT"},    {"VK2ABC", -33.87, 151.21, 150, "NSW"},
+      {"VK1ABC", -35.28, 149.13, 150, "ACT"}, {"VK6ABC", -31.95, 115.86, 150, "WA"},
+      {"XE2ABC", 31.66, -106.43, 50, ""},     {"G3ABC", 51.51, -0.13, 223, ""},
+      {"GM3ABC", 55.95, -3.19, 279, ""},      {"GW3ABC", 51.48, -3.18, 294, ""},
+      {"EA6ABC", 39.57, 2.65, 21, ""},        {"UA9ABC", 55.03, 82.92, 15, ""},
+      {"3D2ABC", -18.14, 178.44, 176, ""},    {"JA1ABC", 35.68, 139.69, 339, ""},
+  };
+  const char* bands[] = {"20M", "40M", "15M"};
+  std::mt19937 random(31);
+  std::uniform_real_distribution<double> jitter(-0.01, 0.01);
+  std::string withFields = "<EOH>\r\n", withoutFields = "<EOH>\r\n";
+  for (int i = 0; i < 300; ++i) {
+    const Place& p = places[i % std::size(places)];
+    char lat[16], lon[16];
+    std::snprintf(lat, sizeof lat, "%.4f", p.lat + jitter(random));
+    std::snprintf(lon, sizeof lon, "%.4f", -(p.lon + jitter(random)));  // Logger32: west positive
+    const std::string common = Tag("CALL", p.call) + Tag("BAND", bands[(i / 7) % 3]) +
+                               Tag("APP_LOGGER32_LAT", lat) + Tag("APP_LOGGER32_LNG", lon) +
+                               (i % 4 == 0 ? Tag("QSL_RCVD", "Y") : "");
+    withoutFields += common + "<EOR>\r\n";
+    withFields +=
+        common + Tag("DXCC", std::to_string(p.dxcc)) + (*p.state ? Tag("STATE", p.state) : "") + "<EOR>\r\n";
+  }
+  auto count = [&](const std::string& name, const std::string& log) {
+    const std::string path = (program.Path() / name).string();
+    WriteFileBytes(path, log);
+    EXPECT_EQ(Run({"awards", path, "--by-band"}), 0) << err.str();
+    return out.str();
+  };
+  const std::string fromFields = count("fields.adi", withFields);
+  const std::string fromPositions = count("positions.adi", withoutFields);
+  // Every line of the entity and state awards, the band table's included, alike.
+  auto linesOf = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      for (const char* award : {"DXCC ", "WAS ", "Canada ", "Australia "})
+        if (line.rfind(award, 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  EXPECT_EQ(linesOf(fromFields), linesOf(fromPositions)) << fromFields << "\n" << fromPositions;
+  EXPECT_EQ(linesOf(fromFields).size(), 8u) << fromFields;
+  EXPECT_NE(fromFields.find("DXCC            13"), std::string::npos) << fromFields;
+  EXPECT_NE(fromFields.find("WAS              8"), std::string::npos) << fromFields;
+  EXPECT_NE(fromPositions.find("Canada           3"), std::string::npos) << fromPositions;
+  EXPECT_NE(fromPositions.find("Australia        3"), std::string::npos) << fromPositions;
+}
+
 TEST_F(CliAwardsTest, UsageErrorsAndFilesThatCannotBeRead) {
   EXPECT_EQ(Run({"awards"}), 2);
   EXPECT_NE(err.str().find("the LOG to count is missing"), std::string::npos);
@@ -66,6 +132,11 @@ TEST_F(CliAwardsTest, UsageErrorsAndFilesThatCannotBeRead) {
   fs::remove(program.Path() / "CqZones.txt");
   EXPECT_EQ(Run({"awards", (program.Path() / "missing.adi").string()}), 1);
   EXPECT_NE(err.str().find("CqZones.txt"), std::string::npos) << err.str();
+  // A broken land file stops the count with the file and line.
+  fs::copy_file(SourceDir() / "data" / "CqZones.txt", program.Path() / "CqZones.txt");
+  WriteFileBytes((program.Path() / "StateRegions.txt").string(), "Z 1 0 0 US:TX\r\nR 3\r\n1 2\r\n");
+  EXPECT_EQ(Run({"awards", (program.Path() / "missing.adi").string()}), 1);
+  EXPECT_NE(err.str().find("StateRegions.txt: line 3: a ring ends early"), std::string::npos) << err.str();
 }
 
 }  // namespace
