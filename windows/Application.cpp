@@ -23,6 +23,7 @@
 #include "windows/ProgressDialog.h"
 #include "windows/RecentLogsMenu.h"
 #include "windows/ReplayBar.h"
+#include "windows/ZoomGestures.h"
 
 namespace tolvane {
 
@@ -89,6 +90,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   RegisterEngineCommands(*this);
   RegisterCompanionWindows(*this);
   RegisterReplay(*this);
+  InstallZoomGestures(*this);
 }
 
 Application::~Application() {

@@ -16,7 +16,7 @@ namespace tolvane {
 
 class Application;
 
-// The time bar of Map -> Replay under the map: play and pause, the speed (a day, a week or a month a second,
+// The time bar of View -> Replay under the map: play and pause, the speed (a day, a week or a month a second,
 // or the whole span fitted into some seconds), a slider through the log's span, and the replayed date and
 // counts. Closing it (or the menu item again) stops the replay and shows the map of the whole span.
 class ReplayBar : public QToolBar {
@@ -62,7 +62,7 @@ class ReplayBar : public QToolBar {
   int modelObserver_ = 0;
 };
 
-// Map -> Replay and File -> Save Replay As in the window.
+// View -> Replay and File -> Save Replay As in the window.
 void RegisterReplay(Application& app);
 
 }  // namespace tolvane

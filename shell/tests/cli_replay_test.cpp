@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QImage>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "loginput/FieldTable.h"
@@ -15,6 +21,8 @@
 #include "shell/CliCommands.h"
 #include "testsupport/ProgramFiles.h"
 #include "testsupport/TempDir.h"
+
+extern char** environ;
 
 namespace tolvane {
 namespace {
@@ -199,6 +207,34 @@ TEST_F(CliReplayTest, UsageErrorsAndRunsThatCannotWriteLeaveNothing) {
   EXPECT_TRUE(fs::is_empty(work.Path())) << "nothing is left behind";
   ASSERT_EQ(Run({"replay", "--help"}), 0);
   EXPECT_NE(out.str().find("--seconds N"), std::string::npos);
+}
+
+// A run stopped by a signal (Ctrl+C, a shutdown) while frames are encoded leaves no temporary file, and an
+// earlier video of the name whole.
+TEST_F(CliReplayTest, ARunStoppedBySignalLeavesNothingAndTheEarlierFileWhole) {
+  const std::string video = work.File("stopped.mp4");
+  int stopped = 0;
+  for (const auto& [sig, afterMs] : {std::pair{SIGINT, 600}, std::pair{SIGTERM, 1000}}) {
+    WriteFileBytes(video, "the earlier video");
+    const std::string program = (tolvane::testing::BinDir() / "tolvane-cli").string();
+    const std::vector<std::string> args = {program, "replay",  year,  "--out",  video,         "--seconds",
+                                           "30",    "--width", "480", "--home", "42.36,-71.06"};
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    kill(child, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFSIGNALED(status)) ++stopped;
+    EXPECT_EQ(tolvane::testing::ReadFileBytes(video), "the earlier video") << "signal " << sig;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(work.Path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"stopped.mp4"}) << "no temporary file is left";
+  }
+  EXPECT_GE(stopped, 1) << "the runs ended before the signals: nothing was shown";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Map -> Replay in the window: the time bar under the map plays the plotted log, its slider and caption
+// View -> Replay in the window: the time bar under the map plays the plotted log, its slider and caption
 // follow the replayed time, and stopping gives back the map of the whole span; File -> Save Replay As writes
 // the video as tolvane-cli replay does.
 #include <gtest/gtest.h>
