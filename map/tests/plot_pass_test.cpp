@@ -659,9 +659,9 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
 // markers, whatever it draws.
 TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers) {
   EXPECT_EQ(session.layers.stack.Ids(),
-            (std::vector<std::string>{"base-map", "outline", "compass", "gray-line", "grid-squares",
-                                      "distance-rings", "graticule", "home", "qso-markers",
-                                      "home-over-markers", "legend"}));
+            (std::vector<std::string>{"base-map", "outline", "compass", "award-fill", "gray-line",
+                                      "grid-squares", "distance-rings", "award-outlines", "graticule", "home",
+                                      "award-legend", "qso-markers", "home-over-markers", "legend"}));
 
   session.menus.mnuMeridian.SetChecked(true);
   Compose();
