@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "loginput/FieldTable.h"
 #include "loginput/PositionResolver.h"
 #include "loginput/QsoClass.h"
+#include "loginput/QsoTime.h"
 
 // One QSO of a log as the map and the export see it: the one step from a record's field values to what the
 // filters, the classes and the positions need.
@@ -26,6 +28,13 @@ struct Qso {
   // The record gives a usable Logger32 longitude, whether or not it has a position: a log without one
   // anywhere gets the message that it carries no coordinates.
   bool GivesLongitude = false;
+
+  // When it took place (QSO_DATE and TIME_ON, where the fields were read and readable).
+  std::optional<UtcSeconds> Instant;
+  // Where the reading of its record began in the log file: reading the log's records from there gives this
+  // record first (0: from the start, the header skipped). What shows every field of a picked QSO reads it
+  // from there.
+  std::uint64_t RecordStart = 0;
 };
 
 Qso MakeQso(const QsoFieldValues& fields, const PositionResolver& positions);

@@ -2,6 +2,7 @@
 
 #include "map/MapLayers.h"
 #include "map/OperatingAids.h"
+#include "map/PlotLineLayer.h"
 #include "map/ProjectionTable.h"
 
 namespace tolvane {
@@ -15,6 +16,7 @@ MapSession::MapSession(Toolkit& tk, IniFile& ini, std::filesystem::path programF
   plot.AddObserver([this] { FollowPlotModel(*this); });
   RegisterMapLayers(*this);
   RegisterOperatingAids(*this);
+  RegisterPlotLineLayer(*this);
 }
 
 }  // namespace tolvane

@@ -36,6 +36,10 @@ CollectedQso CollectQso(const Qso& qso) {
     q.Approximate = qso.Position->Approximate;
     q.SourceLabel = qso.Position->Label;
   }
+  q.Band = std::string(qso.Band);
+  q.Mode = std::string(qso.Mode);
+  q.Instant = qso.Instant;
+  q.RecordStart = qso.RecordStart;
   return q;
 }
 
@@ -52,23 +56,48 @@ CollectedQsos& CollectedQsos::operator=(CollectedQsos&& other) {
   countryIds_ = std::move(other.countryIds_);
   other.countryIds_.clear();
   lastCountry_ = std::exchange(other.lastCountry_, 0);
+  bandTexts_ = std::move(other.bandTexts_);
+  other.bandTexts_.Clear();
+  modeTexts_ = std::move(other.modeTexts_);
+  other.modeTexts_.Clear();
   return *this;
 }
 
 bool CollectedQsos::Add(const Qso& qso) {
   if (!qso.Position) return false;
   const ResolvedPosition& p = *qso.Position;
-  Add(p.At.Latitude, p.At.Longitude, qso.Call, qso.Class, qso.Country, p.Source, p.Approximate, p.Label);
+  Add(StoredQso{.Latitude = p.At.Latitude,
+                .Longitude = p.At.Longitude,
+                .Call = qso.Call,
+                .Class = qso.Class,
+                .Country = qso.Country,
+                .Source = p.Source,
+                .Approximate = p.Approximate,
+                .SourceLabel = p.Label,
+                .Band = qso.Band,
+                .Mode = qso.Mode,
+                .Instant = qso.Instant,
+                .RecordStart = qso.RecordStart});
   return true;
 }
 
 void CollectedQsos::Add(const CollectedQso& q) {
-  Add(q.Latitude, q.Longitude, q.Call, q.Class, q.Country, q.Source, q.Approximate, q.SourceLabel);
+  Add(StoredQso{.Latitude = q.Latitude,
+                .Longitude = q.Longitude,
+                .Call = q.Call,
+                .Class = q.Class,
+                .Country = q.Country,
+                .Source = q.Source,
+                .Approximate = q.Approximate,
+                .SourceLabel = q.SourceLabel,
+                .Band = q.Band,
+                .Mode = q.Mode,
+                .Instant = q.Instant,
+                .RecordStart = q.RecordStart});
 }
 
-void CollectedQsos::Add(float latitude, float longitude, std::string_view call, QsoClass cls,
-                        std::string_view country, PositionSource source, bool approximate,
-                        std::string_view label) {
+void CollectedQsos::Add(const StoredQso& q) {
+  const std::string_view call = q.Call, label = q.SourceLabel;
   // The class lists index the records and the records measure their texts with 32 bits: beyond that the
   // model is out of room, as it would be out of memory.
   constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
@@ -77,18 +106,42 @@ void CollectedQsos::Add(float latitude, float longitude, std::string_view call, 
   std::copy(call.begin(), call.end(), text);
   std::copy(label.begin(), label.end(), text + call.size());
   Record r;
-  r.Latitude = latitude;
-  r.Longitude = longitude;
+  r.Latitude = q.Latitude;
+  r.Longitude = q.Longitude;
   r.Text = text;
   r.CallLength = static_cast<std::uint32_t>(call.size());
   r.LabelLength = static_cast<std::uint32_t>(label.size());
-  r.Country = CountryId(country);
-  r.Class = cls;
-  r.Source = source;
-  r.Approximate = approximate;
+  r.Country = CountryId(q.Country);
+  r.Class = q.Class;
+  r.Source = q.Source;
+  r.Approximate = q.Approximate;
+  r.Band = bandTexts_.Id(q.Band);
+  r.Mode = modeTexts_.Id(q.Mode);
+  r.Dated = q.Instant.has_value();
+  r.Instant = q.Instant.value_or(0);
+  r.RecordStart = q.RecordStart;
   records_.push_back(r);
   textFree_ += call.size() + label.size();
   textLeft_ -= call.size() + label.size();
+}
+
+std::uint16_t CollectedQsos::FewTexts::Id(std::string_view text) {
+  if (last_ < texts_.size() && texts_[last_] == text) return last_;
+  if (const auto it = ids_.find(text); it != ids_.end()) return last_ = it->second;
+  constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
+  if (texts_.size() == kMost) return last_ = static_cast<std::uint16_t>(kMost - 1);
+  // The last id is written "?" once the table is full: it is then every text that came too late.
+  texts_.emplace_back(texts_.size() + 1 == kMost ? std::string_view("?") : text);
+  last_ = static_cast<std::uint16_t>(texts_.size() - 1);
+  if (texts_.size() < kMost) ids_.emplace(texts_.back(), last_);
+  return last_;
+}
+
+void CollectedQsos::FewTexts::Clear() {
+  ids_.clear();
+  texts_.clear();
+  texts_.shrink_to_fit();
+  last_ = 0;
 }
 
 char* CollectedQsos::TextRoom(std::size_t length) {
@@ -123,7 +176,11 @@ StoredQso CollectedQsos::operator[](std::size_t i) const {
                    .Country = CountryOf(r),
                    .Source = r.Source,
                    .Approximate = r.Approximate,
-                   .SourceLabel = LabelOf(r)};
+                   .SourceLabel = LabelOf(r),
+                   .Band = bandTexts_[r.Band],
+                   .Mode = modeTexts_[r.Mode],
+                   .Instant = r.Dated ? std::optional<UtcSeconds>(r.Instant) : std::nullopt,
+                   .RecordStart = r.RecordStart};
 }
 
 void CollectedQsos::Clear() {
@@ -135,6 +192,8 @@ void CollectedQsos::Clear() {
   countries_.shrink_to_fit();
   countryIds_.clear();
   lastCountry_ = 0;
+  bandTexts_.Clear();
+  modeTexts_.Clear();
 }
 
 // ---- PlotPointsView

@@ -14,6 +14,7 @@
 
 #include "loginput/Qso.h"
 #include "loginput/QsoClass.h"
+#include "loginput/QsoTime.h"
 #include "map/MapPolyline.h"
 #include "platform/Controls.h"
 
@@ -21,6 +22,9 @@
 // every change to its observers (the pointer readout's index, the live map). A million QSOs are held in one
 // compact record each; PlotPoints records and class-list texts are made from them when they are read.
 namespace tolvane {
+
+// A QSO that came from no log file (a live QSO, a test's): no record to read its fields from.
+inline constexpr std::uint64_t kNoLogRecord = ~std::uint64_t{0};
 
 // One QSO on its way to the map (a live QSO, a test's).
 struct CollectedQso {
@@ -32,6 +36,9 @@ struct CollectedQso {
   PositionSource Source = PositionSource::Logger32;
   bool Approximate = false;  // drawn with a hollow marker
   std::string SourceLabel;   // what the pointer readout adds after the call; empty for the Logger32 fields
+  std::string Band, Mode;
+  std::optional<UtcSeconds> Instant;
+  std::uint64_t RecordStart = kNoLogRecord;  // where its record is read from the log (Qso::RecordStart)
 };
 
 // A QSO the map holds, as read from its store. The texts point into the store: valid until it changes.
@@ -43,6 +50,9 @@ struct StoredQso {
   PositionSource Source = PositionSource::Logger32;
   bool Approximate = false;
   std::string_view SourceLabel;
+  std::string_view Band, Mode;
+  std::optional<UtcSeconds> Instant;
+  std::uint64_t RecordStart = kNoLogRecord;
 };
 
 // One plotted QSO, for the pointer readout, made from the model when it is read. The texts point into the
@@ -159,15 +169,32 @@ class CollectedQsos {
     PositionSource Source = PositionSource::Logger32;
     bool Approximate = false;
     bool Placed = false;
+    std::uint16_t Band = 0, Mode = 0;  // ids of bandTexts_ and modeTexts_
+    bool Dated = false;
+    UtcSeconds Instant = 0;
+    std::uint64_t RecordStart = kNoLogRecord;
   };
-  void Add(float latitude, float longitude, std::string_view call, QsoClass cls, std::string_view country,
-           PositionSource source, bool approximate, std::string_view label);
+  void Add(const StoredQso& q);
   std::string_view CallOf(const Record& r) const { return {r.Text, r.CallLength}; }
   std::string_view LabelOf(const Record& r) const { return {r.Text + r.CallLength, r.LabelLength}; }
   // Room for `length` more characters that stay where they are.
   char* TextRoom(std::size_t length);
   std::string_view CountryOf(const Record& r) const { return countries_[r.Country]; }
   std::uint32_t CountryId(std::string_view country);
+
+  // Few distinct texts (bands, modes) kept once each, by a 16-bit id; past 65,535 of them (a log of made-up
+  // modes) the last id stands for every further text, which then reads as "?".
+  class FewTexts {
+   public:
+    std::uint16_t Id(std::string_view text);
+    std::string_view operator[](std::uint16_t id) const { return texts_[id]; }
+    void Clear();
+
+   private:
+    std::deque<std::string> texts_;
+    std::unordered_map<std::string_view, std::uint16_t> ids_;  // views of texts_, which never move
+    std::uint16_t last_ = 0;
+  };
 
   struct TextHash {
     using is_transparent = void;
@@ -181,6 +208,7 @@ class CollectedQsos {
   std::deque<std::string> countries_;  // by id; a deque keeps the texts where they are as it grows
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> countryIds_;
   std::uint32_t lastCountry_ = 0;  // logs list runs of one country: asked first
+  FewTexts bandTexts_, modeTexts_;
 };
 
 // The model's PlotPoints: one record per QSO in the order the QSOs were added, made when read.
@@ -195,6 +223,9 @@ class PlotPointsView {
   double X(std::size_t i) const;
   double Y(std::size_t i) const;
   std::string_view Call(std::size_t i) const { return qsos_->CallOf(qsos_->records_[i]); }
+  // The map position its marker is drawn at (4 decimals, unrounded), and its class.
+  MapPoint At(std::size_t i) const { return {qsos_->records_[i].MapX, qsos_->records_[i].MapY}; }
+  QsoClass Class(std::size_t i) const { return qsos_->records_[i].Class; }
   std::string_view SourceLabel(std::size_t i) const { return qsos_->LabelOf(qsos_->records_[i]); }
   // Asks for a record, then for its texts, ahead of reading them: the hits of a crowded cell lie all over the
   // table, and each would otherwise wait for memory twice.

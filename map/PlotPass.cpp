@@ -243,7 +243,8 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   // With the Logger32 fields alone the pass counts what the standard fields would add, for the hint.
   const bool countWiderOption = result.positions == PositionFields::Logger32;
   const PositionResolver wider(PositionSourceOrder(PositionFields::Standard));
-  if (dates.Active()) source.alsoKeep = {"QSO_DATE", "TIME_ON"};
+  // The date filter, and the status line and details of a QSO, read when it took place.
+  source.alsoKeep = {"QSO_DATE", "TIME_ON"};
   // And, without the country, what the calls would place, for the offer when nothing else places a QSO.
   const bool countCountries = result.positions != PositionFields::StandardAndCountry;
   const PositionResolver byCountry =

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "map/PointerPosition.h"
 #include "map/ProjectionTable.h"
 
 namespace tolvane {
@@ -170,6 +171,70 @@ TooltipContents TooltipContentsOf(const MapOptionsDialog& d) {
 std::string PointerReadoutText(const PlotModel& plot, const MapOptionsDialog& shownOptions,
                                PointerReadout& readout, float x, float y) {
   return readout.Text(plot.PlotPoints(), x, y, TooltipContentsOf(shownOptions));
+}
+
+std::string PlacementText(const StoredQso& q) {
+  std::string_view words;
+  switch (q.Source) {
+    case PositionSource::Logger32:
+      words = "Logger32 fields";
+      break;
+    case PositionSource::LatLon:
+      words = "LAT/LON";
+      break;
+    case PositionSource::Grid:
+      words = "grid square";
+      break;
+    case PositionSource::Vucc:
+      words = "VUCC grids";
+      break;
+    case PositionSource::Country:
+      words = "country";
+      break;
+  }
+  std::string text;
+  if (q.SourceLabel.empty() || q.SourceLabel == words) {
+    text = words;
+  } else {
+    text = q.SourceLabel;
+    text += " (";
+    text += words;
+    text += ')';
+  }
+  if (q.Approximate) text += ", approximate";
+  return text;
+}
+
+std::string QsoTimeText(const StoredQso& q) {
+  if (!q.Instant) return "no date";
+  std::string text = UtcText(*q.Instant);
+  if (const UtcSeconds seconds = ((*q.Instant % 60) + 60) % 60; seconds != 0) {
+    text += ':';
+    text += static_cast<char>('0' + seconds / 10);
+    text += static_cast<char>('0' + seconds % 10);
+  }
+  return text + " UTC";
+}
+
+std::string NearestQsoText(const CollectedQsos& qsos, const std::vector<MarkerHit>& hits,
+                           const MapGeometryState& home, bool miles) {
+  if (hits.empty()) return {};
+  const StoredQso q = qsos[hits.front().qso];
+  constexpr const char* kGap = "   ";
+  std::string text(q.Call);
+  if (hits.size() > 1) text += " and " + std::to_string(hits.size() - 1) + " more";
+  for (const std::string_view part : {q.Band, q.Mode})
+    if (!part.empty()) {
+      text += kGap;
+      text += part;
+    }
+  text += kGap;
+  text += QsoTimeText(q);
+  text += kGap;
+  text += PlacementText(q);
+  text += kGap;
+  text += PathFromHomeText(home, q.Latitude, q.Longitude, miles);
+  return text;
 }
 
 }  // namespace tolvane

@@ -20,6 +20,7 @@
 #include "shell/StartUp.h"
 #include "shell/WindowPlace.h"
 #include "windows/HomeStationWindow.h"
+#include "windows/PointerWiring.h"
 #include "windows/ProgressDialog.h"
 #include "windows/RecentLogsMenu.h"
 
@@ -87,6 +88,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   InstallHooks();
   RegisterEngineCommands(*this);
   RegisterCompanionWindows(*this);
+  RegisterPointerPicking(*this);
 }
 
 Application::~Application() {

@@ -656,10 +656,10 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
 // The layers by level; a layer on the base map's pixels (the operating aids) lies under the meridians and the
 // markers, whatever it draws.
 TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers) {
-  EXPECT_EQ(
-      session.layers.stack.Ids(),
-      (std::vector<std::string>{"base-map", "outline", "compass", "gray-line", "grid-squares",
-                                "distance-rings", "graticule", "home", "qso-markers", "home-over-markers"}));
+  EXPECT_EQ(session.layers.stack.Ids(),
+            (std::vector<std::string>{"base-map", "outline", "compass", "gray-line", "grid-squares",
+                                      "distance-rings", "graticule", "home", "qso-markers",
+                                      "home-over-markers", "plot-line"}));
 
   session.menus.mnuMeridian.SetChecked(true);
   Compose();
@@ -717,8 +717,18 @@ TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
 TEST_F(MarkerLayerTest, QsosAddedOneByOneAreDrawnAgainOnTheMapTheyWerePlacedOn) {
   std::vector<CollectedQso> qsos;
   for (const StoredQso q : session.plot.Qsos())
-    qsos.push_back({q.Latitude, q.Longitude, std::string(q.Call), q.Class, std::string(q.Country), q.Source,
-                    q.Approximate, std::string(q.SourceLabel)});
+    qsos.push_back({q.Latitude,
+                    q.Longitude,
+                    std::string(q.Call),
+                    q.Class,
+                    std::string(q.Country),
+                    q.Source,
+                    q.Approximate,
+                    std::string(q.SourceLabel),
+                    {},
+                    {},
+                    {},
+                    kNoLogRecord});
   session.plot.Clear();
   EXPECT_FALSE(QsoMarkersShown(session));
   {
@@ -812,8 +822,18 @@ TEST_F(PlotPassTest, MarkersLeftOutUnderTheSameStampGiveTheSamePicture) {
     const float lat = i % 997 == 0 ? 89.9f : 40.0f + static_cast<float>(next() % 200) / 100.0f;
     const float lon = -75.0f + static_cast<float>(next() % 200) / 100.0f;
     const auto cls = static_cast<QsoClass>(next() % 3);
-    qsos.push_back(
-        {lat, lon, "K" + std::to_string(i), cls, "USA", PositionSource::Logger32, next() % 10 == 0, ""});
+    qsos.push_back({lat,
+                    lon,
+                    "K" + std::to_string(i),
+                    cls,
+                    "USA",
+                    PositionSource::Logger32,
+                    next() % 10 == 0,
+                    "",
+                    {},
+                    {},
+                    {},
+                    kNoLogRecord});
   }
   for (const int marker : {0, 1, 2}) {
     SCOPED_TRACE(marker);
