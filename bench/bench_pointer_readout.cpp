@@ -24,7 +24,7 @@ class GivenPositions final : public tolvane::PlotCanvas {
   std::optional<tolvane::MapPoint> Place(float, float) override {
     return next < positions.size() ? positions[next++] : std::nullopt;
   }
-  void DrawQsoMarker(const tolvane::MapPoint&, tolvane::QsoClass, bool) override {}
+  void DrawQsoMarker(const tolvane::MapPoint&, const tolvane::MarkerKind&) override {}
   std::vector<std::optional<tolvane::MapPoint>> positions;
   size_t next = 0;
 };

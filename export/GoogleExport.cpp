@@ -113,16 +113,28 @@ namespace {
 // in log order.
 class PlacemarkSink final : public QsoSink {
  public:
-  PlacemarkSink(GoogleExport& exp, const FilterOptionSet& filter, const CheckBox& chkCall)
-      : exp_(exp), filter_(filter), chkCall_(chkCall), cls_(exp.ExportClass) {}
+  PlacemarkSink(GoogleExport& exp, const FilterOptionSet& filter, const CheckBox& chkCall,
+                const DateTimeFilter& dates)
+      : exp_(exp), filter_(filter), chkCall_(chkCall), dates_(dates), cls_(exp.ExportClass) {}
 
-  QsoVerdict Select(const Qso& qso, const QsoFieldValues&) const override {
+  QsoVerdict Select(const Qso& qso, const QsoFieldValues& values) const override {
+    if (dates_.Active() && QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, filter_) && qso.Position) {
+      const auto instant = QsoInstant(values.QsoDate, values.TimeOn);
+      // Counted by Take on the pass's own thread, once: in the first pass.
+      if (!dates_.Passes(instant))
+        return {cls_ == QsoClass::Confirmed, instant ? kOutsideDates : kWithoutReadableDate};
+    }
     return {QsoPassesFilter(qso.Band, qso.Mode, qso.Iota, filter_) && qso.Position &&
                 ExportClassOf(qso.HeardCall, qso.QslReceived) == cls_,
             0};
   }
   // A document that can no longer be written (a full disk) makes reading on pointless; the caller says so.
-  bool Take(const Qso& qso, std::uint8_t) override {
+  bool Take(const Qso& qso, std::uint8_t note) override {
+    if (note != 0) {
+      ++exp_.OutsideDates;
+      if (note == kWithoutReadableDate) ++exp_.WithoutReadableDate;
+      return true;
+    }
     WritePlacemark(exp_, qso, chkCall_.IsSet());
     return !exp_.document.Failed();
   }
@@ -131,7 +143,9 @@ class PlacemarkSink final : public QsoSink {
   GoogleExport& exp_;
   const FilterOptionSet& filter_;
   const CheckBox& chkCall_;
+  const DateTimeFilter& dates_;
   const std::optional<QsoClass> cls_;
+  static constexpr std::uint8_t kOutsideDates = 1, kWithoutReadableDate = 2;
 };
 
 // The job's work context for one pass, with the pass's stretch of the bar: 5 to 35 for Confirmed, 35 to 65
@@ -164,10 +178,10 @@ class PassWork final : public WorkContext {
 bool ExportLogPass(const ExportPassInputs& in, GoogleExport& exp, std::string& error) {
   exp.BytesConsumed = 0;
   exp.PassRecordsRead = 0;
-  PlacemarkSink sink(exp, in.filter, in.chkCall);
+  PlacemarkSink sink(exp, in.filter, in.chkCall, in.dates);
   PassWork work(in, exp);
-  const LogSource source{in.logPath,    in.programDir, in.toolkit,
-                         exp.positions, in.split,      StopCheck::AfterYield};
+  LogSource source{in.logPath, in.programDir, in.toolkit, exp.positions, in.split, StopCheck::AfterYield};
+  if (in.dates.Active()) source.alsoKeep = {"QSO_DATE", "TIME_ON"};
   const LogPassResult pass = RunLogPass(source, sink, work);
   exp.ExportRecordsRead += pass.counts.records;
   exp.PassRecordsRead = pass.counts.records;
@@ -205,6 +219,7 @@ ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
   exp.ExportRecordsRead = 0;
   exp.PassRecordsRead = 0;
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
+  exp.OutsideDates = exp.WithoutReadableDate = 0;
   exp.ExportClass.reset();
   exp.positionFields = job.positionFields;
   exp.positions = MakePositionResolver(exp.positionFields, job.programDir);
@@ -253,8 +268,9 @@ ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
   exp.ConfirmedPlacemarks = exp.WorkedPlacemarks = exp.HeardPlacemarks = 0;
   FilterOptionSet filter;
   CopyFilterTicks(job.options.filter, filter);
-  const ExportPassInputs passInputs{logPath,  job.programDir,     tk,     host,
-                                    job.work, job.output.reading, filter, job.options.chkCall};
+  const ExportPassInputs passInputs{logPath,         job.programDir,     tk,     host,
+                                    job.work,        job.output.reading, filter, job.options.chkCall,
+                                    job.output.dates};
 
   struct Pass {
     QsoClass exportClass;

@@ -9,6 +9,7 @@
 #include "export/KmlWriter.h"
 #include "loginput/FilterOptions.h"
 #include "loginput/LogPass.h"
+#include "loginput/QsoTime.h"
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
 #include "platform/Toolkit.h"
@@ -26,6 +27,8 @@ struct ExportOptions {
   std::optional<std::string> kmzOut;
   // How each pass splits the reading of the log across threads (see ReadingSplit).
   ReadingSplit reading;
+  // Only the QSOs of these dates and hours (tolvane-cli kmz --from, --to, --hours); none: every QSO.
+  DateTimeFilter dates;
 };
 
 enum class ExportOutcome {
@@ -95,6 +98,7 @@ struct ExportPassInputs {
   const ReadingSplit& split;      // threads for the reading
   const FilterOptionSet& filter;  // the export's copy of the Google Map Options filter
   const CheckBox& chkCall;        // Show Callsign with Plot, as it stands at each placemark
+  const DateTimeFilter& dates;    // the dates taken; not Active: every QSO
 };
 
 // One pass over the log for exp.ExportClass: a log pass (RunLogPass) whose sink writes the placemarks of the

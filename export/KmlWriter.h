@@ -144,6 +144,8 @@ struct GoogleExport {
   long long ExportRecordsRead = 0;  // non-empty records, counted again by every pass
   long long PassRecordsRead = 0;    // non-empty records of the last pass
   bool ExportAborted = false;
+  // QSOs left out by the date filter (counted once, in the first pass), and of them those with no date read.
+  long long OutsideDates = 0, WithoutReadableDate = 0;
   std::uint64_t BytesConsumed = 0, LogFileLength = 0;
 
   // The log as it stood when the export started (device, file, size, modification time): each pass must read

@@ -60,6 +60,19 @@ std::string_view ModeClass(std::string_view mode) {
   return "Digital";
 }
 
+unsigned char BandIndexOf(std::string_view band) {
+  static const PackedCaptions bands(BandCaptions(), true);
+  const std::uint64_t v = Packed(TrimBlanks(band), true);
+  for (std::size_t i = 1; i < bands.packed.size(); ++i)
+    if (bands.packed[i] == v) return static_cast<unsigned char>(i);
+  return 0;
+}
+
+unsigned char ModeClassIndexOf(std::string_view mode) {
+  const std::string_view c = ModeClass(TrimBlanks(mode));
+  return c == "Phone" ? 1 : c == "CW" ? 2 : 3;
+}
+
 bool QsoPassesFilter(std::string_view band, std::string_view mode, std::string_view iota,
                      const FilterOptionSet& set) {
   // Bands and modes are ADIF enumerations, of any case; an IOTA reference is compared exactly.

@@ -16,4 +16,9 @@ bool QsoPassesFilter(std::string_view band, std::string_view mode, std::string_v
 // "Phone" for SSB, "CW" for CW (in any case), "Digital" for every other text, the empty one included.
 std::string_view ModeClass(std::string_view mode);
 
+// The index of a band's box (BandCaptions) in any case, blanks removed; 0 for a text that is no ADIF band.
+unsigned char BandIndexOf(std::string_view band);
+// The index of a mode's class box (ModeCaptions): 1 Phone, 2 CW, 3 Digital.
+unsigned char ModeClassIndexOf(std::string_view mode);
+
 }  // namespace tolvane

@@ -126,13 +126,14 @@ void TraceGraticule(const Projection& projection, Colour meridianColour, Drawing
 }  // namespace
 
 void DrawGraticule(MapSession& session) {
-  DrawGraticule(session, session.frame.Projection(), session.visibleMap);
+  DrawGraticule(session, session.frame.Projection(), session.stats.cmdMeridian.BackColour(),
+                session.visibleMap);
 }
 
-void DrawGraticule(MapSession& session, const Projection& projection, DrawingSurface& target) {
+void DrawGraticule(MapSession& session, const Projection& projection, Colour meridianColour,
+                   DrawingSurface& target) {
   LongWorkScope scope(session.running, LongWork::Graticule, LongWorkScope::Claim::WhenIdle);
-  TraceGraticule(projection, session.stats.cmdMeridian.BackColour(), target,
-                 [&] { session.toolkit.ProcessEventsIfDue(); });
+  TraceGraticule(projection, meridianColour, target, [&] { session.toolkit.ProcessEventsIfDue(); });
 }
 
 void DrawGraticule(const Projection& projection, Colour meridianColour, DrawingSurface& target) {

@@ -49,7 +49,9 @@ void DrawRotatedText(const std::string& text, const std::string& face, int heigh
 // around the wider antipodal cap. The form on the visible map lets the window system run after every
 // meridian.
 void DrawGraticule(MapSession& session);
-void DrawGraticule(MapSession& session, const Projection& projection, DrawingSurface& target);
+// The session's form runs as the graticule's long work, letting the window system run.
+void DrawGraticule(MapSession& session, const Projection& projection, Colour meridianColour,
+                   DrawingSurface& target);
 void DrawGraticule(const Projection& projection, Colour meridianColour, DrawingSurface& target);
 
 }  // namespace tolvane

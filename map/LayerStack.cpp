@@ -8,8 +8,8 @@
 
 namespace tolvane {
 
-void MapLayer::DrawBeneathPaths(const MapFrame& frame, RasterSurface& beneath) {
-  Draw(frame, beneath);
+void MapLayer::DrawBeneathPaths(const MapFrame& frame, RasterSurface& beneath, const Style& style) {
+  Draw(frame, beneath, style);
 }
 
 void LayerStack::Add(std::shared_ptr<MapLayer> layer) {
@@ -58,10 +58,10 @@ std::vector<std::string> LayerStack::Ids() const {
   return ids;
 }
 
-void LayerStack::Compose(const MapFrame& frame, DrawingSurface& target) const {
+void LayerStack::Compose(const MapFrame& frame, DrawingSurface& target, const Style& style) const {
   if (target.Raster() != nullptr) {
     for (const auto& layer : layers_)
-      if (layer->Visible()) layer->Draw(frame, target);
+      if (layer->Visible()) layer->Draw(frame, target, style);
     return;
   }
   RasterSurface beneath;
@@ -71,14 +71,14 @@ void LayerStack::Compose(const MapFrame& frame, DrawingSurface& target) const {
   bool anyBeneath = false;
   for (const auto& layer : layers_)
     if (layer->Visible() && layer->OnBaseMapPixels()) {
-      layer->DrawBeneathPaths(frame, beneath);
+      layer->DrawBeneathPaths(frame, beneath, style);
       anyBeneath = true;
     }
   // Fills that found no memory leave no pixels: a picture without its land is no picture.
   if (anyBeneath && beneath.Image().isNull()) throw std::bad_alloc();
   if (anyBeneath) target.DrawPicture(beneath);
   for (const auto& layer : layers_)
-    if (layer->Visible() && !layer->OnBaseMapPixels()) layer->Draw(frame, target);
+    if (layer->Visible() && !layer->OnBaseMapPixels()) layer->Draw(frame, target, style);
 }
 
 }  // namespace tolvane

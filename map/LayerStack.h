@@ -10,13 +10,15 @@
 
 // Every picture of the map is one composition of layers: the visible map, Save Map and Save Map As, the
 // pictures of tolvane-cli. A layer draws itself from what it keeps or reads (a picture, a model, the user's
-// choices) in the frame's map units on the surface it is given; a view item only makes a layer visible or
-// not, and the picture is composed again.
+// choices) in the frame's map units on the surface it is given, in the style's colours and sizes
+// (map/Style.h), built once for the picture; a view item only makes a layer visible or not, and the picture
+// is composed again.
 namespace tolvane {
 
 class DrawingSurface;
 class MapFrame;
 class RasterSurface;
+struct Style;
 
 class MapLayer {
  public:
@@ -34,10 +36,10 @@ class MapLayer {
   // A layer that works on the base map's pixels (the base map itself, a shade laid over it): a picture of
   // paths (SVG, PDF) cannot hold such work, so it gets these layers as one raster beneath all of its paths.
   virtual bool OnBaseMapPixels() const { return false; }
-  virtual void Draw(const MapFrame& frame, DrawingSurface& target) = 0;
+  virtual void Draw(const MapFrame& frame, DrawingSurface& target, const Style& style) = 0;
   // Such a layer's drawing on the raster beneath a picture of paths (of the picture's pixel size and scale);
   // Draw unless the layer draws something else there.
-  virtual void DrawBeneathPaths(const MapFrame& frame, RasterSurface& beneath);
+  virtual void DrawBeneathPaths(const MapFrame& frame, RasterSurface& beneath, const Style& style);
 
  private:
   std::string id_;
@@ -48,11 +50,13 @@ class MapLayer {
 // A layer that is one drawing function (a picture's caption, a test's mark).
 class DrawingLayer final : public MapLayer {
  public:
-  using Drawing = std::function<void(const MapFrame& frame, DrawingSurface& target)>;
+  using Drawing = std::function<void(const MapFrame& frame, DrawingSurface& target, const Style& style)>;
   DrawingLayer(std::string id, int level, Drawing draw, bool onBaseMapPixels = false)
       : MapLayer(std::move(id), level), draw_(std::move(draw)), onBaseMapPixels_(onBaseMapPixels) {}
   bool OnBaseMapPixels() const override { return onBaseMapPixels_; }
-  void Draw(const MapFrame& frame, DrawingSurface& target) override { draw_(frame, target); }
+  void Draw(const MapFrame& frame, DrawingSurface& target, const Style& style) override {
+    draw_(frame, target, style);
+  }
 
  private:
   Drawing draw_;
@@ -79,7 +83,7 @@ class LayerStack {
   // On a surface that keeps pixels every layer draws on it in turn. On a picture of paths the layers on the
   // base map's pixels are first drawn on a raster of its pixel size, which is laid down whole; the other
   // layers are then drawn over it as paths.
-  void Compose(const MapFrame& frame, DrawingSurface& target) const;
+  void Compose(const MapFrame& frame, DrawingSurface& target, const Style& style) const;
 
  private:
   std::vector<std::shared_ptr<MapLayer>> layers_;  // by level; within a level in the order added

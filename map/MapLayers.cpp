@@ -21,6 +21,11 @@ bool BuildRunning(const MapSession& session) {
   return session.running == LongWork::BaseMapBuild;
 }
 
+// A region of the map rather than the whole of it: its base map is drawn for the view.
+bool Zoomed(const MapFrame& frame) {
+  return !(frame.Region() == MapRegion{});
+}
+
 ShownBaseMap::Facts ShownBaseMapFacts(const MapSession& session, double deviceScale) {
   return {.projection = &session.frame.Facts(),
           .homeLatitude = session.mapGeometry.HomeLatitude,
@@ -80,11 +85,30 @@ class BaseMapLayer final : public MapLayer {
  public:
   explicit BaseMapLayer(MapSession& session) : MapLayer(layer_ids::kBaseMap, 0), session_(session) {}
   bool OnBaseMapPixels() const override { return true; }
-  void Draw(const MapFrame&, DrawingSurface& target) override {
-    if (RasterSurface* raster = target.Raster()) raster->StretchFrom(ShownBase(session_, *raster));
+  void Draw(const MapFrame& frame, DrawingSurface& target, const Style&) override {
+    RasterSurface* raster = target.Raster();
+    if (raster == nullptr) return;
+    if (Zoomed(frame)) {
+      if (const RasterSurface* zoomed = ZoomedBaseMap(session_, frame, raster->PixelWidth(),
+                                                      raster->PixelHeight(), raster->DeviceScale())) {
+        raster->StretchFrom(*zoomed);
+        return;
+      }
+    }
+    raster->StretchFrom(ShownBase(session_, *raster));
   }
-  void DrawBeneathPaths(const MapFrame&, RasterSurface& beneath) override {
+  void DrawBeneathPaths(const MapFrame& frame, RasterSurface& beneath, const Style&) override {
     const RasterSurface& canvas = session_.baseCanvas;
+    if (Zoomed(frame)) {
+      RasterSurface zoomed;
+      if (DrawZoomedBaseMap(session_, frame.WithPixels(beneath.PixelWidth(), beneath.PixelHeight(), 1),
+                            zoomed, 1)) {
+        RasterSurface fills = FillsOnly(zoomed);
+        fills.SetScale(beneath.ScaleLeft(), beneath.ScaleTop(), beneath.ScaleWidth(), beneath.ScaleHeight());
+        beneath = std::move(fills);
+        return;
+      }
+    }
     const int width = beneath.PixelWidth(), height = beneath.PixelHeight();
     RasterSurface fills, built;
     if (canvas.PixelWidth() == width && canvas.PixelHeight() == height) {
@@ -109,11 +133,18 @@ class BaseMapLayer final : public MapLayer {
 class OutlineLayer final : public MapLayer {
  public:
   explicit OutlineLayer(MapSession& session) : MapLayer(layer_ids::kOutline, 5), session_(session) {}
-  void Draw(const MapFrame& frame, DrawingSurface& target) override {
+  void Draw(const MapFrame& frame, DrawingSurface& target, const Style&) override {
     if (target.Raster() != nullptr) return;
     target.SetForeColour(colours::kBlack);
     target.SetPenWidth(1);
     frame.Facts().drawOutline(target, frame.Geometry());
+    if (Zoomed(frame)) {
+      const GeoBox box = BoxInView(frame);
+      if (const auto coast = CoastSourceFor(session_, box, frame.Region().zoom)) {
+        DrawCoastSource(frame, *coast, box, target, session_.CoastlinePreviousX);
+        return;
+      }
+    }
     long long dateLineMemory = session_.CoastlinePreviousX;
     DrawCoastlines(session_, target, dateLineMemory, false);
   }
@@ -128,12 +159,12 @@ class OutlineLayer final : public MapLayer {
 class CompassLayer final : public MapLayer {
  public:
   explicit CompassLayer(MapSession& session) : MapLayer(layer_ids::kCompass, 10), session_(session) {}
-  void Draw(const MapFrame& frame, DrawingSurface& target) override {
+  void Draw(const MapFrame& frame, DrawingSurface& target, const Style& style) override {
     target.SetForeColour(colours::kBlack);
     RasterSurface* raster = target.Raster();
     // A picture drawn larger than the screen's map (its device scale) has its labels as much larger.
     if (raster == nullptr) {
-      DrawCompass(session_.menus, frame.Geometry(), target, target.DeviceScale());
+      DrawCompass(session_.menus, frame.Geometry(), target, style.penScale);
       return;
     }
     const RasterSurface& canvas = session_.baseCanvas;
@@ -141,9 +172,8 @@ class CompassLayer final : public MapLayer {
         raster->PixelWidth() == canvas.PixelWidth() && raster->PixelHeight() == canvas.PixelHeight();
     const int twipsWide = raster->WidthTwips(), twipsHigh = raster->HeightTwips();
     if (canvasSize) raster->SetSizeTwips(canvas.WidthTwips(), canvas.HeightTwips());
-    DrawCompass(
-        session_.menus, frame.Geometry(), *raster,
-        std::max(raster->PixelWidth() / static_cast<double>(canvas.PixelWidth()), raster->DeviceScale()));
+    DrawCompass(session_.menus, frame.Geometry(), *raster,
+                std::max(raster->PixelWidth() / static_cast<double>(canvas.PixelWidth()), style.penScale));
     if (canvasSize) raster->SetSizeTwips(twipsWide, twipsHigh);
   }
 
@@ -155,8 +185,8 @@ class CompassLayer final : public MapLayer {
 class GraticuleLayer final : public MapLayer {
  public:
   explicit GraticuleLayer(MapSession& session) : MapLayer(layer_ids::kGraticule, 30), session_(session) {}
-  void Draw(const MapFrame& frame, DrawingSurface& target) override {
-    DrawGraticule(session_, frame.Projection(), target);
+  void Draw(const MapFrame& frame, DrawingSurface& target, const Style& style) override {
+    DrawGraticule(session_, frame.Projection(), style.meridian, target);
   }
 
  private:
@@ -170,10 +200,10 @@ class HomeLayer final : public MapLayer {
       : MapLayer(overMarkers ? layer_ids::kHomeOverMarkers : layer_ids::kHome, overMarkers ? 55 : 40),
         session_(session),
         overMarkers_(overMarkers) {}
-  void Draw(const MapFrame& frame, DrawingSurface& target) override {
+  void Draw(const MapFrame& frame, DrawingSurface& target, const Style& style) override {
     if (overMarkers_ && !QsoMarkersShown(session_)) return;
     const MapPoint home = frame.Projection().Home();
-    DrawMarker(ShownMarkerStyle(session_), target, home.x, home.y, session_.stats.cmdHome.BackColour());
+    DrawMarker(style.Marker(), target, home.x, home.y, style.home);
   }
 
  private:
@@ -186,9 +216,9 @@ class HomeLayer final : public MapLayer {
 class QsoMarkersLayer final : public MapLayer {
  public:
   explicit QsoMarkersLayer(MapSession& session) : MapLayer(layer_ids::kQsoMarkers, 50), session_(session) {}
-  void Draw(const MapFrame&, DrawingSurface& target) override {
+  void Draw(const MapFrame&, DrawingSurface& target, const Style& style) override {
     if (!QsoMarkersShown(session_)) return;
-    ShownMapCanvas canvas(session_, target);
+    ShownMapCanvas canvas(session_, target, style);
     session_.plot.DrawMarkers(canvas);
   }
 
@@ -233,7 +263,7 @@ void ComposeMap(MapSession& session, const LayerStack& stack, const MapFrame& fr
   ShowTickedLayers(session);
   const MapScale scale = frame.Scale();
   target.SetScale(scale.left, scale.top, scale.width, scale.height);
-  stack.Compose(frame, target);
+  stack.Compose(frame, target, ShownStyle(session, target.DeviceScale()));
 }
 
 void FollowPlotModel(MapSession& session) {
@@ -264,6 +294,10 @@ std::string PlottingOptionsKey(const MapOptionsDialog& options, const OptionGrou
     key += '|';
   }
   key += std::to_string(positionsFrom.Selected());
+  // Another date choice keeps other QSOs (a preset is the same choice whatever day it is).
+  for (const std::string* text :
+       {&options.dates.preset, &options.dates.from, &options.dates.to, &options.dates.hours})
+    key += '|' + *text;
   return key;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "map/LayerStack.h"
+#include "map/ViewMath.h"
+#include "map/ZoomedBaseMap.h"
 #include "platform/Controls.h"
 #include "platform/DrawingSurface.h"
 #include "platform/RasterSurface.h"
@@ -106,6 +108,8 @@ struct MapLayers {
   QsoMarkerStanding markers;
   ShownBaseMap shownBaseMap;
   KeptReliefBaseMap keptRelief;
+  ZoomedBaseMaps zoomed;      // the base maps of a region (a zoom)
+  ProjectionRegions regions;  // the region of the projection not shown
   LayerStack stack;
 };
 

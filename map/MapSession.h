@@ -14,6 +14,7 @@
 #include "map/RunningWork.h"
 #include "map/ShellHooks.h"
 #include "map/StatsWindowState.h"
+#include "map/Style.h"
 #include "map/ViewMenus.h"
 #include "map/WindowFrame.h"
 #include "platform/Controls.h"
@@ -57,6 +58,8 @@ struct MapSession {
   PlotModel plot;
   // frmMapStats's lists and colours (map/StatsWindowState.h); its class lists are the plot model's.
   StatsWindowState stats{plot.Lists().lstConfirmed, plot.Lists().lstWorked, plot.Lists().lstHeard};
+  // The colours of the bands and mode classes, for markers coloured by band or mode ([MarkerColours]).
+  MarkerPalette markerPalette = MarkerPalette::Default();
   ProgressWindow progress;           // frmGCMapCalculations
   Timer baseMapRefreshTimer{60000};  // ReloadBaseMap every 60 s while enabled
   PlotLine plotLine;

@@ -14,6 +14,7 @@
 #include "map/PositionOption.h"
 #include "map/ProjectionTable.h"
 #include "map/ShownFrame.h"
+#include "map/Style.h"
 #include "platform/SettingsValues.h"
 
 namespace tolvane {
@@ -64,6 +65,16 @@ constexpr GroupKeys kGroups[] = {{"Band", &FilterOptionSet::chkBand},
                                  {"IOTA", &FilterOptionSet::chkIOTA}};
 
 constexpr const char* kMarkerWords[] = {"Small", "Medium", "Large"};
+
+// The date choice's keys; a settings file that never had one keeps none.
+struct DateKey {
+  const char* key;
+  std::string DateChoice::*text;
+};
+constexpr DateKey kDateKeys[] = {{"DatePreset", &DateChoice::preset},
+                                 {"DateFrom", &DateChoice::from},
+                                 {"DateTo", &DateChoice::to},
+                                 {"DateHours", &DateChoice::hours}};
 constexpr const char* kLineWords[] = {"1", "2", "3"};
 
 int WordIndex(const std::string& value, const char* const (&words)[3]) {
@@ -118,6 +129,9 @@ void SaveViewOptions(MapSession& session, const ProjectionFacts& facts) {
         session.WriteIniString(section, key, std::to_string(group.Value(i)));
     }
   }
+  for (const DateKey& d : kDateKeys)
+    if (!(dialog.dates.*(d.text)).empty() || !session.ReadIniString(section, d.key).empty())
+      session.WriteIniString(section, d.key, dialog.dates.*(d.text));
   session.WriteIniString(section, "Call", std::to_string(dialog.chkCall.Value()));
   session.WriteIniString(section, "LatLong", std::to_string(dialog.chkLatLong.Value()));
   session.WriteIniString(section, "Country", std::to_string(dialog.chkCountry.Value()));
@@ -128,6 +142,8 @@ void SaveViewOptions(MapSession& session, const ProjectionFacts& facts) {
     session.WriteIniString(section, "Line", kLineWords[i]);
     session.stats.PlotLineWidth = i + 1;
   }
+  if (const int i = dialog.colourBy.Selected(); i >= 0)
+    SaveColourScheme(session.settings, section, static_cast<ColourScheme>(i));
 }
 
 void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
@@ -207,9 +223,11 @@ void ReadMapOptionsDialog(const IniFile& settings, const char* section, MapOptio
     dialog.marker.Select(i);
   if (const int i = WordIndex(settings.ReadIniString(section, "Line", ""), kLineWords); i >= 0)
     dialog.line.Select(i);
+  for (const DateKey& d : kDateKeys) dialog.dates.*(d.text) = settings.ReadIniString(section, d.key, "");
   dialog.chkCall.SetValue(ParseCheckState(settings.ReadIniString(section, "Call", "")));
   dialog.chkLatLong.SetValue(ParseCheckState(settings.ReadIniString(section, "LatLong", "")));
   dialog.chkCountry.SetValue(ParseCheckState(settings.ReadIniString(section, "Country", "")));
+  dialog.colourBy.Select(static_cast<int>(ReadColourScheme(settings, section)));
 }
 
 void LoadGCViewOptions(MapSession& session) {

@@ -59,17 +59,18 @@ void RegisterOperatingAids(MapSession& session) {
   // Each works on the base map's pixels (the gray line's shade is pixel work).
   stack.Add(std::make_shared<DrawingLayer>(
       layer_ids::kGrayLine, 20,
-      [&s](const MapFrame& frame, DrawingSurface& target) {
+      [&s](const MapFrame& frame, DrawingSurface& target, const Style&) {
         if (RasterSurface* raster = target.Raster())
           DrawGrayLine(*raster, frame.Projection(), SunPositionAt(s.aids.grayLineTime.value_or(Now())));
       },
       true));
   stack.Add(std::make_shared<DrawingLayer>(
       layer_ids::kGridSquares, 21,
-      [](const MapFrame& frame, DrawingSurface& target) { DrawGridSquares(target, frame); }, true));
+      [](const MapFrame& frame, DrawingSurface& target, const Style&) { DrawGridSquares(target, frame); },
+      true));
   stack.Add(std::make_shared<DrawingLayer>(
       layer_ids::kDistanceRings, 22,
-      [&s](const MapFrame& frame, DrawingSurface& target) {
+      [&s](const MapFrame& frame, DrawingSurface& target, const Style&) {
         // The ring labels keep clear of the grid's.
         std::vector<LabelBox> grid;
         if (s.menus.mnuGridSquares.Checked())

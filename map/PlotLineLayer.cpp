@@ -6,6 +6,7 @@
 #include "map/MapLayers.h"
 #include "map/MapSession.h"
 #include "map/PlotLine.h"
+#include "map/Style.h"
 
 namespace tolvane {
 
@@ -76,7 +77,7 @@ class PlotLineLayer final : public MapLayer {
   explicit PlotLineLayer(MapSession& session)
       : MapLayer(layer_ids::kPlotLine, kPlotLineLevel), session_(session) {}
 
-  void Draw(const MapFrame& frame, DrawingSurface& target) override {
+  void Draw(const MapFrame& frame, DrawingSurface& target, const Style&) override {
     if (target.Raster() == &session_.visibleMap) composed_ = true;
     // Beneath the line on the visible map of a window: kept for the next pick. A picture of tolvane-cli
     // (no window repaints it) and a poster-sized one are not copied: a pick there composes them whole.
@@ -107,10 +108,11 @@ class PlotLineLayer final : public MapLayer {
       visible.CopyFrom(under_.picture);
       // This layer and those above it, over the layers below as they were.
       redrawing_ = true;
+      const Style style = ShownStyle(session_, visible.DeviceScale());
       for (const std::string& id : session_.layers.stack.Ids()) {
         MapLayer* layer = session_.layers.stack.Find(id);
         if (layer != nullptr && layer->Visible() && layer->Level() >= kPlotLineLevel)
-          layer->Draw(session_.frame, visible);
+          layer->Draw(session_.frame, visible, style);
       }
       redrawing_ = false;
     }

@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include "loginput/FieldTable.h"
+#include "loginput/QsoFilter.h"
 #include "map/QsoPlotting.h"
 
 namespace tolvane {
@@ -37,9 +39,9 @@ CollectedQso CollectQso(const Qso& qso) {
     q.SourceLabel = qso.Position->Label;
   }
   q.Band = std::string(qso.Band);
-  q.Mode = std::string(qso.Mode);
   q.Instant = qso.Instant;
   q.RecordStart = qso.RecordStart;
+  q.Mode = std::string(qso.Mode);
   return q;
 }
 
@@ -56,48 +58,31 @@ CollectedQsos& CollectedQsos::operator=(CollectedQsos&& other) {
   countryIds_ = std::move(other.countryIds_);
   other.countryIds_.clear();
   lastCountry_ = std::exchange(other.lastCountry_, 0);
-  bandTexts_ = std::move(other.bandTexts_);
-  other.bandTexts_.Clear();
-  modeTexts_ = std::move(other.modeTexts_);
-  other.modeTexts_.Clear();
+  modes_ = std::exchange(other.modes_, {std::string()});
+  modeIds_ = std::exchange(other.modeIds_, {{std::string(), 0}});
+  lastMode_ = std::exchange(other.lastMode_, 0);
+  // A million QSOs are held in these.
+  static_assert(sizeof(void*) != 8 || sizeof(Record) == 72);
   return *this;
 }
 
 bool CollectedQsos::Add(const Qso& qso) {
   if (!qso.Position) return false;
   const ResolvedPosition& p = *qso.Position;
-  Add(StoredQso{.Latitude = p.At.Latitude,
-                .Longitude = p.At.Longitude,
-                .Call = qso.Call,
-                .Class = qso.Class,
-                .Country = qso.Country,
-                .Source = p.Source,
-                .Approximate = p.Approximate,
-                .SourceLabel = p.Label,
-                .Band = qso.Band,
-                .Mode = qso.Mode,
-                .Instant = qso.Instant,
-                .RecordStart = qso.RecordStart});
+  Add(p.At.Latitude, p.At.Longitude, qso.Call, qso.Class, qso.Country, p.Source, p.Approximate, p.Label,
+      qso.Band, qso.Mode, qso.Instant, qso.RecordStart);
   return true;
 }
 
 void CollectedQsos::Add(const CollectedQso& q) {
-  Add(StoredQso{.Latitude = q.Latitude,
-                .Longitude = q.Longitude,
-                .Call = q.Call,
-                .Class = q.Class,
-                .Country = q.Country,
-                .Source = q.Source,
-                .Approximate = q.Approximate,
-                .SourceLabel = q.SourceLabel,
-                .Band = q.Band,
-                .Mode = q.Mode,
-                .Instant = q.Instant,
-                .RecordStart = q.RecordStart});
+  Add(q.Latitude, q.Longitude, q.Call, q.Class, q.Country, q.Source, q.Approximate, q.SourceLabel, q.Band,
+      q.Mode, q.Instant, q.RecordStart);
 }
 
-void CollectedQsos::Add(const StoredQso& q) {
-  const std::string_view call = q.Call, label = q.SourceLabel;
+void CollectedQsos::Add(float latitude, float longitude, std::string_view call, QsoClass cls,
+                        std::string_view country, PositionSource source, bool approximate,
+                        std::string_view label, std::string_view band, std::string_view mode,
+                        std::optional<UtcSeconds> instant, std::uint64_t recordStart) {
   // The class lists index the records and the records measure their texts with 32 bits: beyond that the
   // model is out of room, as it would be out of memory.
   constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
@@ -106,42 +91,24 @@ void CollectedQsos::Add(const StoredQso& q) {
   std::copy(call.begin(), call.end(), text);
   std::copy(label.begin(), label.end(), text + call.size());
   Record r;
-  r.Latitude = q.Latitude;
-  r.Longitude = q.Longitude;
+  r.Latitude = latitude;
+  r.Longitude = longitude;
   r.Text = text;
   r.CallLength = static_cast<std::uint32_t>(call.size());
   r.LabelLength = static_cast<std::uint32_t>(label.size());
-  r.Country = CountryId(q.Country);
-  r.Class = q.Class;
-  r.Source = q.Source;
-  r.Approximate = q.Approximate;
-  r.Band = bandTexts_.Id(q.Band);
-  r.Mode = modeTexts_.Id(q.Mode);
-  r.Dated = q.Instant.has_value();
-  r.Instant = q.Instant.value_or(0);
-  r.RecordStart = q.RecordStart;
+  r.Country = CountryId(country);
+  r.Class = cls;
+  r.Source = source;
+  r.Approximate = approximate;
+  r.Band = BandIndexOf(band);
+  r.Mode = ModeId(mode);
+  r.ModeClass = ModeClassIndexOf(mode);
+  r.Dated = instant.has_value();
+  r.Instant = instant.value_or(0);
+  r.RecordStart = recordStart;
   records_.push_back(r);
   textFree_ += call.size() + label.size();
   textLeft_ -= call.size() + label.size();
-}
-
-std::uint16_t CollectedQsos::FewTexts::Id(std::string_view text) {
-  if (last_ < texts_.size() && texts_[last_] == text) return last_;
-  if (const auto it = ids_.find(text); it != ids_.end()) return last_ = it->second;
-  constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
-  if (texts_.size() == kMost) return last_ = static_cast<std::uint16_t>(kMost - 1);
-  // The last id is written "?" once the table is full: it is then every text that came too late.
-  texts_.emplace_back(texts_.size() + 1 == kMost ? std::string_view("?") : text);
-  last_ = static_cast<std::uint16_t>(texts_.size() - 1);
-  if (texts_.size() < kMost) ids_.emplace(texts_.back(), last_);
-  return last_;
-}
-
-void CollectedQsos::FewTexts::Clear() {
-  ids_.clear();
-  texts_.clear();
-  texts_.shrink_to_fit();
-  last_ = 0;
 }
 
 char* CollectedQsos::TextRoom(std::size_t length) {
@@ -167,6 +134,25 @@ std::uint32_t CollectedQsos::CountryId(std::string_view country) {
   return lastCountry_;
 }
 
+std::uint16_t CollectedQsos::ModeId(std::string_view mode) {
+  // ADIF modes are a few letters long; a longer text is cut, so that a file of odd modes holds little.
+  constexpr std::size_t kLongest = 15;
+  mode = TrimBlanks(mode).substr(0, kLongest);
+  char upper[kLongest];
+  for (std::size_t i = 0; i < mode.size(); ++i)
+    upper[i] = mode[i] >= 'a' && mode[i] <= 'z' ? static_cast<char>(mode[i] - 'a' + 'A') : mode[i];
+  const std::string_view key(upper, mode.size());
+  if (modes_[lastMode_] == key) return lastMode_;
+  auto it = modeIds_.find(key);
+  if (it == modeIds_.end()) {
+    if (modes_.size() > std::numeric_limits<std::uint16_t>::max()) return 0;
+    modes_.emplace_back(key);
+    it = modeIds_.emplace(modes_.back(), static_cast<std::uint16_t>(modes_.size() - 1)).first;
+  }
+  lastMode_ = it->second;
+  return lastMode_;
+}
+
 StoredQso CollectedQsos::operator[](std::size_t i) const {
   const Record& r = records_[i];
   return StoredQso{.Latitude = r.Latitude,
@@ -177,8 +163,9 @@ StoredQso CollectedQsos::operator[](std::size_t i) const {
                    .Source = r.Source,
                    .Approximate = r.Approximate,
                    .SourceLabel = LabelOf(r),
-                   .Band = bandTexts_[r.Band],
-                   .Mode = modeTexts_[r.Mode],
+                   .Band = r.Band,
+                   .Mode = ModeOf(r),
+                   .ModeClass = r.ModeClass,
                    .Instant = r.Dated ? std::optional<UtcSeconds>(r.Instant) : std::nullopt,
                    .RecordStart = r.RecordStart};
 }
@@ -192,8 +179,9 @@ void CollectedQsos::Clear() {
   countries_.shrink_to_fit();
   countryIds_.clear();
   lastCountry_ = 0;
-  bandTexts_.Clear();
-  modeTexts_.Clear();
+  modes_ = {std::string()};
+  modeIds_ = {{std::string(), 0}};
+  lastMode_ = 0;
 }
 
 // ---- PlotPointsView
@@ -296,7 +284,7 @@ void PlotModel::Show(PlotCanvas& canvas, std::size_t i, bool draw) {
   const CollectedQsos::Record& r = qsos_.records_[i];
   ++CountOf(counts_, r.Class);
   ListOf(r.Class).entries_.push_back(static_cast<std::uint32_t>(i));
-  if (r.Placed && draw) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
+  if (r.Placed && draw) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, qsos_.KindOf(r));
 }
 
 std::vector<std::uint32_t> PlotModel::ClassDrawingOrder() const {
@@ -403,7 +391,7 @@ void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
   const std::vector<bool> covered = CoveredMarkers(canvas, order);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const CollectedQsos::Record& r = qsos_.records_[order[k]];
-    if (r.Placed && !covered[k]) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, r.Class, r.Approximate);
+    if (r.Placed && !covered[k]) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, qsos_.KindOf(r));
   }
 }
 

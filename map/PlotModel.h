@@ -16,6 +16,7 @@
 #include "loginput/QsoClass.h"
 #include "loginput/QsoTime.h"
 #include "map/MapPolyline.h"
+#include "map/Style.h"
 #include "platform/Controls.h"
 
 // What the map shows of a log: its QSOs, their PlotPoints and the class lists, in one model that announces
@@ -36,7 +37,7 @@ struct CollectedQso {
   PositionSource Source = PositionSource::Logger32;
   bool Approximate = false;  // drawn with a hollow marker
   std::string SourceLabel;   // what the pointer readout adds after the call; empty for the Logger32 fields
-  std::string Band, Mode;
+  std::string Band, Mode;    // as the log gives them (ADIF enumerations, any case)
   std::optional<UtcSeconds> Instant;
   std::uint64_t RecordStart = kNoLogRecord;  // where its record is read from the log (Qso::RecordStart)
 };
@@ -50,8 +51,12 @@ struct StoredQso {
   PositionSource Source = PositionSource::Logger32;
   bool Approximate = false;
   std::string_view SourceLabel;
-  std::string_view Band, Mode;
-  std::optional<UtcSeconds> Instant;
+  // The band as its index of BandCaptions (0: no ADIF band), the mode as the log gives it (its first 15
+  // characters, upper-cased) and its class as the index of ModeCaptions (Phone, CW, Digital: 1 to 3).
+  std::uint8_t Band = 0;
+  std::string_view Mode;
+  std::uint8_t ModeClass = 0;
+  std::optional<UtcSeconds> Instant;  // when it took place, where the log says
   std::uint64_t RecordStart = kNoLogRecord;
 };
 
@@ -165,36 +170,31 @@ class CollectedQsos {
     const char* Text = nullptr;  // the call, then the label, in a block of text_
     std::uint32_t CallLength = 0, LabelLength = 0;
     std::uint32_t Country = 0;
-    QsoClass Class = QsoClass::Worked;
     PositionSource Source = PositionSource::Logger32;
+    QsoClass Class = QsoClass::Worked;
     bool Approximate = false;
     bool Placed = false;
-    std::uint16_t Band = 0, Mode = 0;  // ids of bandTexts_ and modeTexts_
+    // The band and mode class as indices (MarkerKind), the mode text as its id in modes_; the instant and
+    // where the record lies in the log for the status line and the details: a record is 72 bytes.
+    std::uint8_t Band = 0;
+    std::uint16_t Mode = 0;
+    std::uint8_t ModeClass = 0;
     bool Dated = false;
     UtcSeconds Instant = 0;
     std::uint64_t RecordStart = kNoLogRecord;
   };
-  void Add(const StoredQso& q);
+  void Add(float latitude, float longitude, std::string_view call, QsoClass cls, std::string_view country,
+           PositionSource source, bool approximate, std::string_view label, std::string_view band,
+           std::string_view mode, std::optional<UtcSeconds> instant, std::uint64_t recordStart);
+  MarkerKind KindOf(const Record& r) const { return {r.Class, r.Approximate, r.Band, r.ModeClass}; }
   std::string_view CallOf(const Record& r) const { return {r.Text, r.CallLength}; }
   std::string_view LabelOf(const Record& r) const { return {r.Text + r.CallLength, r.LabelLength}; }
   // Room for `length` more characters that stay where they are.
   char* TextRoom(std::size_t length);
   std::string_view CountryOf(const Record& r) const { return countries_[r.Country]; }
   std::uint32_t CountryId(std::string_view country);
-
-  // Few distinct texts (bands, modes) kept once each, by a 16-bit id; past 65,535 of them (a log of made-up
-  // modes) the last id stands for every further text, which then reads as "?".
-  class FewTexts {
-   public:
-    std::uint16_t Id(std::string_view text);
-    std::string_view operator[](std::uint16_t id) const { return texts_[id]; }
-    void Clear();
-
-   private:
-    std::deque<std::string> texts_;
-    std::unordered_map<std::string_view, std::uint16_t> ids_;  // views of texts_, which never move
-    std::uint16_t last_ = 0;
-  };
+  std::string_view ModeOf(const Record& r) const { return modes_[r.Mode]; }
+  std::uint16_t ModeId(std::string_view mode);
 
   struct TextHash {
     using is_transparent = void;
@@ -208,7 +208,11 @@ class CollectedQsos {
   std::deque<std::string> countries_;  // by id; a deque keeps the texts where they are as it grows
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> countryIds_;
   std::uint32_t lastCountry_ = 0;  // logs list runs of one country: asked first
-  FewTexts bandTexts_, modeTexts_;
+  // The modes met, upper-cased, by id; id 0 is the empty one. A log has a few dozen; a mode met after
+  // 65,535 others is kept as the empty one (its class is kept all the same).
+  std::vector<std::string> modes_{std::string()};
+  std::unordered_map<std::string, std::uint16_t, TextHash, std::equal_to<>> modeIds_{{std::string(), 0}};
+  std::uint16_t lastMode_ = 0;
 };
 
 // The model's PlotPoints: one record per QSO in the order the QSOs were added, made when read.
@@ -257,7 +261,7 @@ class PlotCanvas {
   // cannot place it (the cap around the antipode of the azimuthal map).
   virtual std::optional<MapPoint> Place(float latitude, float longitude) = 0;
   // One QSO marker of the class at a map position; an approximate position gets a hollow one.
-  virtual void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) = 0;
+  virtual void DrawQsoMarker(const MapPoint& at, const MarkerKind& kind) = 0;
   // Place may run on several threads at once, each position depending on its place alone: a pass then places
   // a big log's QSOs on all cores.
   virtual bool PlacesConcurrently() const { return false; }

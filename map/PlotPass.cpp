@@ -228,7 +228,10 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   // the options dialog in the middle of the reading can change the rule half-way through the log.
   FilterOptionSet filter;
   CopyFilterTicks(ShownOptions(session).filter, filter);
-  const DateTimeFilter dates = ShownOptions(session).dates;
+  // A preset is worked out at each plot: "today" is the day of the plot. A choice that does not read (a
+  // settings file edited by hand; the options refuse one) takes every date.
+  DateTimeFilter dates;
+  DateFilterOf(ShownOptions(session).dates, UtcNow(), dates);
 
   session.plot.Clear();
   session.layers.markers.Clear();

@@ -29,7 +29,7 @@ std::string Degrees(double value, int decimals) {
 
 }  // namespace
 
-std::string PathFromHomeText(const MapGeometryState& geo, double latitude, double longitude, bool miles) {
+PathFromHomeParts PathFromHome(const MapGeometryState& geo, double latitude, double longitude, bool miles) {
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
   const PathFigures paths = PathsBetween(home, GeoPoint{latitude, longitude});
   const double distance = miles ? paths.shortKm / kKmPerMile : paths.shortKm;
@@ -38,8 +38,13 @@ std::string PathFromHomeText(const MapGeometryState& geo, double latitude, doubl
     const long long whole = std::llround(b) % 360;
     return Latin1(QLocale::system().toString(whole)) + "\xB0";
   };
-  return Latin1(QLocale::system().toString(std::llround(distance))) + (miles ? " mi" : " km") +
-         "   short path " + bearing(paths.shortBearing) + "   long path " + bearing(paths.longBearing);
+  return {Latin1(QLocale::system().toString(std::llround(distance))) + (miles ? " mi" : " km"),
+          bearing(paths.shortBearing), bearing(paths.longBearing)};
+}
+
+std::string PathFromHomeText(const MapGeometryState& geo, double latitude, double longitude, bool miles) {
+  const PathFromHomeParts p = PathFromHome(geo, latitude, longitude, miles);
+  return p.distance + "   short path " + p.shortBearing + "   long path " + p.longBearing;
 }
 
 std::string PointerPositionText(const ViewMenus& menus, const MapFrame& frame, double x, double y) {

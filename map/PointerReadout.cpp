@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "loginput/FilterOptions.h"
 #include "map/PointerPosition.h"
 #include "map/ProjectionTable.h"
 
@@ -205,6 +206,10 @@ std::string PlacementText(const StoredQso& q) {
   return text;
 }
 
+std::string_view BandText(const StoredQso& q) {
+  return q.Band != 0 && q.Band < BandCaptions().size() ? std::string_view(BandCaptions()[q.Band]) : "";
+}
+
 std::string QsoTimeText(const StoredQso& q) {
   if (!q.Instant) return "no date";
   std::string text = UtcText(*q.Instant);
@@ -223,7 +228,7 @@ std::string NearestQsoText(const CollectedQsos& qsos, const std::vector<MarkerHi
   constexpr const char* kGap = "   ";
   std::string text(q.Call);
   if (hits.size() > 1) text += " and " + std::to_string(hits.size() - 1) + " more";
-  for (const std::string_view part : {q.Band, q.Mode})
+  for (const std::string_view part : {BandText(q), q.Mode})
     if (!part.empty()) {
       text += kGap;
       text += part;

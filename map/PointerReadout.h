@@ -73,6 +73,8 @@ inline constexpr double kStatusLineHitRadius = 5;
 // Where a QSO's position came from, in words: "Logger32 fields", "LAT/LON", "JO62 (grid square)",
 // "FN20,FN21 (VUCC grids)", "country"; ", approximate" for a position drawn hollow.
 std::string PlacementText(const StoredQso& qso);
+// A QSO's band as the ADIF enumeration writes it ("20M"); empty for none.
+std::string_view BandText(const StoredQso& qso);
 // When a QSO took place: "2024-06-20 20:51 UTC" ("20:51:07" with seconds); "no date" without one.
 std::string QsoTimeText(const StoredQso& qso);
 

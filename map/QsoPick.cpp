@@ -99,7 +99,7 @@ QsoDetails DetailsOfQso(const MapSession& session, std::uint32_t index, const st
   d.call = std::string(q.Call);
   auto& s = d.summary;
   s.push_back({"Call", d.call});
-  s.push_back({"Band", std::string(q.Band)});
+  s.push_back({"Band", std::string(BandText(q))});
   s.push_back({"Mode", std::string(q.Mode)});
   s.push_back({"Date and time", QsoTimeText(q)});
   s.push_back({"Class", ClassName(q.Class)});
@@ -107,11 +107,11 @@ QsoDetails DetailsOfQso(const MapSession& session, std::uint32_t index, const st
   s.push_back({"Position", Coordinate(q.Latitude, 'N', 'S') + "  " + Coordinate(q.Longitude, 'E', 'W') +
                                "  " + MaidenheadLocator(q.Latitude, q.Longitude, 6)});
   s.push_back({"Country", std::string(q.Country)});
-  if (points.Placed(index))
-    s.push_back({"From home", PathFromHomeText(session.frame.Geometry(), q.Latitude, q.Longitude,
-                                               session.menus.mnuMiles.Checked())});
-  else
-    s.push_back({"From home", "not on this map (the azimuthal map leaves out the antipode)"});
+  const PathFromHomeParts path =
+      PathFromHome(session.frame.Geometry(), q.Latitude, q.Longitude, session.menus.mnuMiles.Checked());
+  s.push_back({"Distance", path.distance});
+  s.push_back({"Bearing", "short path " + path.shortBearing + ", long path " + path.longBearing});
+  if (!points.Placed(index)) s.push_back({"On this map", "not placed (the cap around the antipode)"});
 
   if (q.RecordStart == kNoLogRecord) {
     d.fieldsNote = "This QSO came from no log file: the map's fields are all it has.";

@@ -140,11 +140,12 @@ std::string FormatListEntry(std::string_view call, double mapY, double mapX) {
   return entry;
 }
 
-ShownMapCanvas::ShownMapCanvas(MapSession& session) : ShownMapCanvas(session, session.visibleMap) {}
+ShownMapCanvas::ShownMapCanvas(MapSession& session)
+    : ShownMapCanvas(session, session.visibleMap, ShownStyle(session, session.visibleMap.DeviceScale())) {}
 
-ShownMapCanvas::ShownMapCanvas(MapSession& session, DrawingSurface& target)
-    : session_(session),
-      target_(target),
+ShownMapCanvas::ShownMapCanvas(MapSession& session, DrawingSurface& target, const Style& style)
+    : target_(target),
+      style_(style),
       frame_(session.frame),
       raster_(static_cast<const DrawingSurface&>(target).Raster()) {}
 
@@ -167,15 +168,12 @@ std::optional<std::size_t> ShownMapCanvas::MarkerSlot(const MapPoint& at) const 
   return raster_->PixelOfPoint(at.x, at.y);
 }
 
-void ShownMapCanvas::DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) {
-  StatsWindowState& stats = session_.stats;
-  const ColourButton& colour = cls == QsoClass::Confirmed ? stats.cmdConfirmed
-                               : cls == QsoClass::Worked  ? stats.cmdWorked
-                                                          : stats.cmdHeard;
-  if (approximate)
-    DrawHollowMarker(ShownMarkerStyle(session_), target_, at.x, at.y, colour.BackColour());
+void ShownMapCanvas::DrawQsoMarker(const MapPoint& at, const MarkerKind& kind) {
+  const Colour colour = style_.MarkerColour(kind);
+  if (kind.Approximate)
+    DrawHollowMarker(style_.Marker(), target_, at.x, at.y, colour);
   else
-    DrawMarker(ShownMarkerStyle(session_), target_, at.x, at.y, colour.BackColour());
+    DrawMarker(style_.Marker(), target_, at.x, at.y, colour);
 }
 
 }  // namespace tolvane

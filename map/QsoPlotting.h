@@ -22,11 +22,7 @@ bool MarkerWidthsFor(int markerOption, MarkerWidths& widths);
 // coloured dot inside it, the pen width back to 1. The size is the marker option of the map shown; with no
 // option selected nothing is drawn.
 void DrawMarker(MapSession& session, double x, double y, Colour colour);
-// What a marker is drawn with: the marker option of the map shown and the outline colour (cmdPlotOutline).
-struct MarkerStyle {
-  int markerOption = -1;
-  Colour outline = 0;
-};
+// What a marker is drawn with (map/Style.h): the marker option of the map shown and the outline colour.
 MarkerStyle ShownMarkerStyle(const MapSession& session);
 void DrawMarker(const MarkerStyle& style, DrawingSurface& target, double x, double y, Colour colour);
 // The marker of an approximate position: on a raster picture the same marker with its middle left out, so
@@ -48,15 +44,16 @@ void AppendListEntry(std::string& out, std::string_view call, double mapY, doubl
 class Projection;
 
 // The map shown as the plot model's canvas: positions by the projection shown around the home reference as
-// they stand when it is made, markers by DrawMarker in the colour of the class, on the visible map or on
-// another surface (a layer of QSO markers composed from the model).
+// they stand when it is made, markers by DrawMarker in the colour the style gives them (of their class, band
+// or mode), on the visible map or on another surface (a layer of QSO markers composed from the model).
 class ShownMapCanvas final : public PlotCanvas {
  public:
+  // The style of the map shown as it stands now.
   explicit ShownMapCanvas(MapSession& session);
-  ShownMapCanvas(MapSession& session, DrawingSurface& target);
+  ShownMapCanvas(MapSession& session, DrawingSurface& target, const Style& style);
   ~ShownMapCanvas() override;
   std::optional<MapPoint> Place(float latitude, float longitude) override;
-  void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) override;
+  void DrawQsoMarker(const MapPoint& at, const MarkerKind& kind) override;
   // The projection's Forward and the rounding are pure.
   bool PlacesConcurrently() const override { return true; }
   // On a raster surface a solid marker is two round dots of its class's colours at the pixel of its
@@ -65,8 +62,8 @@ class ShownMapCanvas final : public PlotCanvas {
   std::optional<std::size_t> MarkerSlot(const MapPoint& at) const override;
 
  private:
-  MapSession& session_;
   DrawingSurface& target_;
+  const Style style_;
   const MapFrame frame_;                   // the map shown when the canvas was made
   const RasterSurface* raster_ = nullptr;  // target_ where it keeps pixels
 };

@@ -2,12 +2,21 @@
 
 #include "map/MapGeometry.h"
 #include "map/ProjectionTable.h"
+#include "map/ViewMath.h"
 
 namespace tolvane {
 
 void ShowProjection(MapSession& session, const ProjectionFacts& facts) {
   TickProjection(session.menus, facts);
-  if (&session.frame.Facts() != &facts) session.frame = session.frame.WithProjection(facts);
+  if (&session.frame.Facts() == &facts) return;
+  ProjectionRegions& regions = session.layers.regions;
+  regions.Keep(&session.frame.Facts(), session.frame.Region());
+  session.frame = session.frame.WithProjection(facts).WithRegion(regions.Of(&facts));
+}
+
+void SetRegion(MapSession& session, MapRegion region) {
+  const MapRegion clamped = ClampRegion(region);
+  if (!(session.frame.Region() == clamped)) session.frame = session.frame.WithRegion(clamped);
 }
 
 void SetHome(MapSession& session, float latitude, float longitude) {

@@ -146,7 +146,8 @@ int RunAwardsCommand(const std::vector<std::string>& args, std::ostream& out, st
   job.positions = ShownPositionResolver(session);
   job.filter = &options.filter;
   job.band = band.value_or("");
-  job.dates = dates;
+  dateSwitches.ApplyTo(options.dates, "awards", err);
+  DateFilterOf(options.dates, UtcNow(), job.dates);
   AwardTally tally(ReadAwardRules(cli->settings), static_cast<int>(tables.countries->EntityCount()));
   const AwardPassResult result = CountAwards(job, tables, tally);
   if (!result.read) {

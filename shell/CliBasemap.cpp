@@ -12,8 +12,10 @@
 #include "map/MapLayers.h"
 #include "map/OperatingAids.h"
 #include "map/ProjectionTable.h"
+#include "map/ShownFrame.h"
 #include "platform/AtomicFile.h"
 #include "platform/RasterSurface.h"
+#include "shell/CliRegion.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
 #include "shell/MapPicture.h"
@@ -27,6 +29,7 @@ constexpr const char* kUsage =
     "                           [--home LAT,LON] [--topo] [--grayline ISO8601] [--rings] [--grid]\n"
     "                           [--width PIXELS] [--page a4|a3|letter|legal|tabloid] [--orientation "
     "landscape|portrait]\n"
+    "                           [--region LAT1,LON1,LAT2,LON2 | --zoom F [--centre LAT,LON]]\n"
     "\n"
     "Builds the base map of the projection as the window program does (coastlines, water, ice, the disc\n"
     "and, with --topo, the coloured relief, without asking) and writes it at FILE: a PNG, SVG or PDF by the\n"
@@ -54,7 +57,7 @@ constexpr const char* kUsage =
 const std::string& Usage() {
   static const std::string text = [] {
     std::string t = kUsage;
-    t.replace(t.find("%AIDS%"), 6, kCliAidsUsage);
+    t.replace(t.find("%AIDS%"), 6, std::string(kCliAidsUsage) + kCliRegionUsage);
     return t;
   }();
   return text;
@@ -71,6 +74,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
   std::optional<std::string> outFile, settings, projection, home, width, page, orientation;
   bool topo = false;
   CliAidSwitches aids;
+  CliRegionSwitches view;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help") {
@@ -78,7 +82,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
       return 0;
     }
     std::optional<std::string> aidProblem;
-    if (aids.Take(args, i, aidProblem)) {
+    if (aids.Take(args, i, aidProblem) || view.Take(args, i, aidProblem)) {
       if (aidProblem) return Usage(err, *aidProblem);
       continue;
     }
@@ -103,6 +107,7 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
     return Usage(err, "--projection takes azimuthal or miller, not '" + *projection + "'");
   std::optional<double> grayLineTime;
   if (const auto problem = aids.Check(grayLineTime)) return Usage(err, *problem);
+  if (const auto problem = view.Check()) return Usage(err, *problem);
   // Any other name is a bitmap, as it always was.
   const PictureFormat format = PictureFormatOf(*outFile).value_or(PictureFormat::Bmp);
   PdfPage pdfPage;
@@ -166,6 +171,14 @@ int RunBasemapCommand(const std::vector<std::string>& args, std::ostream& out, s
       return true;
     };
     if (noMemory(session.baseCanvas)) return 1;
+    if (view.Given()) {
+      MapRegion region;
+      if (const auto problem = view.Resolve(session.frame, region)) {
+        err << "tolvane-cli basemap: " << *problem << "\n";
+        return 2;
+      }
+      SetRegion(session, region);
+    }
     bool written = false;
     std::string reason;
     // The base map alone, with the aids asked for: none of the view's layers above it.

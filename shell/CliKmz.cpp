@@ -15,8 +15,9 @@ namespace tolvane {
 
 namespace {
 
-const char kKmzUsage[] =
+const char kKmzUsageHead[] =
     "Usage: tolvane-cli kmz LOG [--settings PATH] [--out FILE] [--positions logger32|standard|country]\n"
+    "                       [--from DATE] [--to DATE] [--hours HH-HH]\n"
     "\n"
     "Exports the ADIF log LOG as a Google Earth KMZ file, as \"Create Google File\" does, with the Google "
     "Earth\n"
@@ -30,12 +31,15 @@ const char kKmzUsage[] =
     "                   the fields that place a QSO: the Logger32 fields alone; the Logger32 fields, then\n"
     "                   LAT/LON, GRIDSQUARE and VUCC_GRIDS; those, then the country of DXCC or the call\n"
     "                   (default: Positions of [Globals], else standard); fields the field list lacks\n"
-    "                   are named on standard error\n"
+    "                   are named on standard error\n";
+const char kKmzUsageTail[] =
     "\n"
-    "Prints the summary lines of the export. Nothing is opened afterwards.\n";
+    "Prints the summary lines of the export, and on standard error how many QSOs the dates left out.\n"
+    "Nothing is opened afterwards.\n";
+const std::string kKmzUsage = std::string(kKmzUsageHead) + kCliDatesUsage + kKmzUsageTail;
 
 int Usage(std::ostream& err, const std::string& problem) {
-  return CliUsageError(err, "kmz", kKmzUsage, problem, "\n\n");
+  return CliUsageError(err, "kmz", kKmzUsage.c_str(), problem, "\n\n");
 }
 
 }  // namespace
@@ -43,11 +47,17 @@ int Usage(std::ostream& err, const std::string& problem) {
 int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const std::filesystem::path& programDir) {
   std::optional<std::string> log, settings, kmzOut, positions;
+  CliDateSwitches dateSwitches;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       out << kKmzUsage;
       return 0;
+    }
+    std::optional<std::string> dateProblem;
+    if (dateSwitches.Take(args, i, dateProblem)) {
+      if (dateProblem) return Usage(err, *dateProblem);
+      continue;
     }
     if (a == "--settings" || a == "--out" || a == "--positions") {
       std::optional<std::string>& slot = a == "--settings" ? settings : a == "--out" ? kmzOut : positions;
@@ -63,6 +73,8 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
   std::optional<PositionFields> positionFields;
   if (positions && !(positionFields = ParsePositionFieldsName(*positions)))
     return Usage(err, "--positions takes logger32, standard or country, not '" + *positions + "'");
+  ExportOptions options;
+  if (const auto problem = dateSwitches.Check(options.dates)) return Usage(err, *problem);
   std::error_code ec;
   {
     // The reader's own refusal, in the words the plot command uses for the same file.
@@ -90,10 +102,15 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (positionFields) SelectPositionFields(s.positionsFrom, *positionFields);
   s.AdifFileName = absoluteLog;
   GoogleExport exp;
-  ExportOptions options;
   if (kmzOut) options.kmzOut = kmzPath;
   const ExportOutcome outcome = ExportGoogleFile(s, cli->googleOptions, exp, options);
   for (const std::string& line : s.stats.lstStats.Items()) out << line << '\n';
+  if (options.dates.Active())
+    err << "tolvane-cli kmz: " << exp.OutsideDates << " QSOs outside the dates were left out"
+        << (exp.WithoutReadableDate > 0
+                ? ", " + std::to_string(exp.WithoutReadableDate) + " of them without a readable date"
+                : std::string())
+        << "\n";
   if (exp.positionFields == PositionFields::StandardAndCountry && !exp.positions.HasCountries())
     err << "tolvane-cli kmz: " << CliMessageText(CountryTableMissingMessage());
   const auto& missing = exp.missingPositionFields;

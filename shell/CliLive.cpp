@@ -232,7 +232,7 @@ int RunLiveCommand(const std::vector<std::string>& args, std::ostream& out, std:
     auto cli = MakeCliSession(programDir, settings, std::nullopt, err);
     Session& session = cli->session;
     const bool homeGiven = ApplyCliHome(session, homePoint);
-    PrepareCliMap(session);
+    PrepareCliMap(session, !settings && !homePoint);
 
     LiveMapSettings live = ReadLiveMapSettings(session);
     if (port) live.adifPort = adifPortValue;

@@ -21,9 +21,11 @@
 #include "map/OperatingAids.h"
 #include "map/PlotPass.h"
 #include "map/ProjectionTable.h"
+#include "map/ShownFrame.h"
 #include "map/projections/AzimuthalEquidistant.h"
 #include "platform/AtomicFile.h"
 #include "platform/DecimalText.h"
+#include "shell/CliRegion.h"
 #include "shell/CliSession.h"
 #include "shell/CliSupport.h"
 #include "shell/MapPicture.h"
@@ -39,6 +41,7 @@ constexpr const char* kPlotUsage =
     "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3|letter|legal|tabloid]\n"
     "                        [--orientation landscape|portrait] [--home LAT,LON|LOCATOR]\n"
     "                        [--marker-scale FACTOR] [--from DATE] [--to DATE] [--hours HH-HH]\n"
+    "                        [--region LAT1,LON1,LAT2,LON2 | --zoom F [--centre LAT,LON]]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -101,7 +104,7 @@ constexpr const char* kLocateUsage =
 
 std::string PlotUsage() {
   std::string text = kPlotUsage;
-  text.replace(text.find("%AIDS%"), 6, std::string(kCliAidsUsage) + kCliDatesUsage);
+  text.replace(text.find("%AIDS%"), 6, std::string(kCliAidsUsage) + kCliDatesUsage + kCliRegionUsage);
   return text;
 }
 
@@ -113,6 +116,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       home, markerScale;
   CliAidSwitches aids;
   CliDateSwitches dateSwitches;
+  CliRegionSwitches view;
   const std::string usage = PlotUsage();
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -121,7 +125,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return 0;
     }
     std::optional<std::string> aidProblem;
-    if (aids.Take(args, i, aidProblem) || dateSwitches.Take(args, i, aidProblem)) {
+    if (aids.Take(args, i, aidProblem) || dateSwitches.Take(args, i, aidProblem) ||
+        view.Take(args, i, aidProblem)) {
       if (aidProblem) return CliUsageError(err, "plot", usage.c_str(), *aidProblem);
       continue;
     }
@@ -189,6 +194,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   DateTimeFilter dates;
   if (const auto problem = dateSwitches.Check(dates))
     return CliUsageError(err, "plot", usage.c_str(), *problem);
+  if (const auto problem = view.Check()) return CliUsageError(err, "plot", usage.c_str(), *problem);
   if ((page || orientation) && format != PictureFormat::Pdf)
     err << "tolvane-cli plot: " << PageIgnoredText(page, orientation, image.value_or(""));
   if (settings) {
@@ -227,9 +233,17 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     };
     if (pictureLost()) return 1;
     ApplyCliAids(session, aids, grayLineTime);
-    ShownOptions(session).dates = dates;
+    dateSwitches.ApplyTo(ShownOptions(session).dates, "plot", err);
 
-    PrepareCliMap(session);
+    PrepareCliMap(session, !settings && !homePoint);
+    if (view.Given()) {
+      MapRegion region;
+      if (const auto problem = view.Resolve(session.frame, region)) {
+        err << "tolvane-cli plot: " << *problem << "\n";
+        return 2;
+      }
+      SetRegion(session, region);
+    }
 
     session.AdifFileName = *log;
     const PlotPassResult result = PlotADIFLog(session);

@@ -41,7 +41,7 @@ std::optional<std::string> UnreadableSettingsReason(const std::string& path) {
   return std::nullopt;
 }
 
-void PrepareCliMap(Session& session) {
+void PrepareCliMap(Session& session, bool ownSettingsAndHome) {
   session.plotLine.Hide();
   RasterSurface& canvas = session.baseCanvas;
   canvas.Clear();
@@ -51,7 +51,7 @@ void PrepareCliMap(Session& session) {
     // size (the saved one has the classic size), so coastlines stay one pixel wide instead of being scaled.
     canvas.SetSizePixels(visible.PixelWidth(), visible.PixelHeight());
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
-  } else if (!LoadSavedBaseMap(session)) {
+  } else if (!ownSettingsAndHome || !LoadSavedBaseMap(session)) {
     BuildBaseMap(session, {.saveToProgramFolder = false, .confirmOverlay = false});
   }
   RefreshVisibleMap(session);

@@ -61,8 +61,10 @@ std::optional<std::string> UnreadableSettingsReason(const std::string& path);
 // Load ADIF's map refresh for a command that plots: the saved base map of the program folder (else one built
 // in memory and not saved), the compass when ticked, the visible map, the lists of the statistics window
 // emptied. A visible map of another width than the canvas's classic 667 pixels gets a base map built in
-// memory at its own size instead.
-void PrepareCliMap(Session& session);
+// memory at its own size instead. The saved base maps were drawn for the program folder's own settings:
+// with another settings file or --home (`ownSettingsAndHome` false) the map is built in memory whatever
+// its size, since their home or colours may be others.
+void PrepareCliMap(Session& session, bool ownSettingsAndHome);
 
 // Writes confirmed.txt, worked.txt, heard.txt and notplotted.txt of the statistics lists into `dir` (created
 // when missing): one list entry a line, LF line ends. False with a line on `err` (the file and the reason)

@@ -69,6 +69,17 @@ std::optional<std::string> CliDateSwitches::Check(DateTimeFilter& filter) const 
   return std::nullopt;
 }
 
+void CliDateSwitches::ApplyTo(DateChoice& choice, const char* command, std::ostream& err) const {
+  if (Given()) {
+    choice = {"", from.value_or(""), to.value_or(""), hours.value_or("")};
+    return;
+  }
+  DateTimeFilter unused;
+  if (const auto problem = DateFilterOf(choice, UtcNow(), unused))
+    err << "tolvane-cli " << command << ": the date filter of the settings does not read (" << *problem
+        << "); every date is taken\n";
+}
+
 std::optional<std::string> CliAidSwitches::Check(std::optional<double>& instant) const {
   instant.reset();
   if (!grayline) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "loginput/DateChoice.h"
 #include "loginput/QsoTime.h"
 
 // Pieces the tolvane-cli commands share: usage errors, "--name VALUE" options and the numbers they take.
@@ -69,6 +70,10 @@ struct CliDateSwitches {
   bool Take(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& problem);
   // The filter they give, or the usage problem.
   std::optional<std::string> Check(DateTimeFilter& filter) const;
+  bool Given() const { return from || to || hours; }
+  // Puts them in the place of the date choice of the settings when any is given; otherwise says on `err`
+  // when the settings' choice does not read (every date is then taken).
+  void ApplyTo(DateChoice& choice, const char* command, std::ostream& err) const;
 };
 inline constexpr const char* kCliDatesUsage =
     "  --from YYYY-MM-DD[THH:MMZ]     only QSOs from that UTC day (its start) or minute on; QSOs whose\n"

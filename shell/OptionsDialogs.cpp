@@ -76,6 +76,7 @@ MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog) {
   s.call = dialog.chkCall.Value();
   s.latLong = dialog.chkLatLong.Value();
   s.country = dialog.chkCountry.Value();
+  s.dates = dialog.dates;
   return s;
 }
 
@@ -86,6 +87,7 @@ void DiscardMapOptionsDialog(Session& session, MapOptionsDialog& dialog, const M
   dialog.chkCall.SetValue(opened.call);
   dialog.chkLatLong.SetValue(opened.latLong);
   dialog.chkCountry.SetValue(opened.country);
+  dialog.dates = opened.dates;
 
   // The file wins where it holds a value the loader takes (a view toggle may have saved the dialog
   // meanwhile).

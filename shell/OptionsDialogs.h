@@ -31,6 +31,7 @@ struct MapOptionsSnapshot {
   std::vector<int> band, mode, iota;
   int marker = -1, line = -1;
   int call = 0, latLong = 0, country = 0;
+  DateChoice dates;
 };
 MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog);
 

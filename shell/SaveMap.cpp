@@ -187,7 +187,7 @@ void DrawMapCaption(const Session& session, DrawingSurface& picture, const std::
 std::shared_ptr<MapLayer> MapCaptionLayer(const Session& session, const std::tm& when, int fontHeightPixels) {
   return std::make_shared<DrawingLayer>(
       layer_ids::kCaption, kCaptionLevel,
-      [&session, when, fontHeightPixels](const MapFrame& frame, DrawingSurface& picture) {
+      [&session, when, fontHeightPixels](const MapFrame& frame, DrawingSurface& picture, const Style&) {
         // In the units of the whole map, whatever part of it the picture shows.
         const MapScale whole = frame.WithRegion({}).Scale();
         picture.SetScale(whole.left, whole.top, whole.width, whole.height);
@@ -206,7 +206,7 @@ RasterSurface SavedMapPicture(const Session& session, const std::tm& when) {
   // screen, whose pixels the picture may have more of.
   LayerStack caption;
   caption.Add(MapCaptionLayer(session, when, visibleMap.DevicePixels(CaptionFont().heightPixels)));
-  caption.Compose(session.frame, savedPicture);
+  caption.Compose(session.frame, savedPicture, ShownStyle(session, savedPicture.DeviceScale()));
   return savedPicture;
 }
 

@@ -187,6 +187,7 @@ StartUpResult RunStartUp(Session& s, const StartUpWindows& windows, const StartU
     s.MapReady = true;
   }
   LoadButtonColours(s.stats, s.settings, "GCMapOptions", false);
+  s.markerPalette = ReadMarkerPalette(s.settings);
   if (windows.showMainWindow) windows.showMainWindow();
   return StartUpResult{firstRun, false};
 }

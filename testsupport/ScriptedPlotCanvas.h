@@ -23,8 +23,8 @@ class ScriptedPlotCanvas final : public PlotCanvas {
     script_.pop_front();
     return at;
   }
-  void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool /*approximate*/) override {
-    markers.emplace_back(at, cls);
+  void DrawQsoMarker(const MapPoint& at, const MarkerKind& kind) override {
+    markers.emplace_back(at, kind.Class);
   }
 
   std::vector<std::pair<MapPoint, QsoClass>> markers;

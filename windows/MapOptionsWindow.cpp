@@ -18,6 +18,7 @@
 #include "map/ProjectionTable.h"
 #include "platform/qt/QtToolkit.h"
 #include "windows/Bindings.h"
+#include "windows/DateFilterBox.h"
 
 namespace tolvane {
 
@@ -170,6 +171,8 @@ MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, Q
   auto* grid = new QGridLayout(this);
   grid->setHorizontalSpacing(24);
   FilterBoxes boxes(dialog_.filter, this, grid, 0);
+  dates_ = new DateFilterBox(dialog_.dates, this);
+  grid->addWidget(dates_, 1, 0, 1, 3, Qt::AlignTop | Qt::AlignLeft);
 
   auto* options = new QWidget(this);
   auto* optionsColumn = new QVBoxLayout(options);
@@ -219,6 +222,12 @@ void MapOptionsWindow::Apply() {
     session_.toolkit.ShowMessage(*problem, MessageStyle::OkExclamation);
     return;  // the dialog stays open to correct it
   }
+  DateChoice dates;
+  if (const auto problem = dates_->Read(dates)) {
+    session_.toolkit.ShowMessage("The dates do not read. " + *problem, MessageStyle::OkExclamation);
+    return;
+  }
+  dialog_.dates = dates;
   applied_ = true;
   hide();  // before the map is plotted again with what was applied
   ApplyMapOptionsDialog(session_, dialog_);

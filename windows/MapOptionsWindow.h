@@ -9,6 +9,9 @@
 #include "shell/Session.h"
 
 class QCheckBox;
+namespace tolvane {
+class DateFilterBox;
+}
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -55,6 +58,7 @@ class MapOptionsWindow : public QDialog {
   MapOptionsDialog& dialog_;
   MapOptionsSnapshot opened_;
   LiveMapOptionsText liveOpened_;
+  DateFilterBox* dates_ = nullptr;
   QLineEdit *liveAddress_ = nullptr, *wsjtxPort_ = nullptr, *adifPort_ = nullptr, *appendFile_ = nullptr;
   bool applied_ = false;
   bool closed_ = false;

@@ -58,6 +58,10 @@ QsoDetailsPanel::QsoDetailsPanel(Session& session, QWidget* parent)
   fields_->horizontalHeader()->setStretchLastSection(true);
   fields_->verticalHeader()->hide();
   fields_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  fields_->setWordWrap(true);
+  fields_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Wide enough for a position or a date beside its name.
+  body->setMinimumWidth(360);
   note_ = new QLabel(body);
   note_->setObjectName(QStringLiteral("lblQsoFieldsNote"));
   note_->setWordWrap(true);
@@ -86,7 +90,7 @@ void QsoDetailsPanel::ShowQsos(const std::vector<std::uint32_t>& qsos) {
   for (const std::uint32_t q : qsos_) {
     const StoredQso s = session_.plot.Qsos()[q];
     std::string line(s.Call);
-    for (const std::string_view part : {s.Band, s.Mode}) {
+    for (const std::string_view part : {BandText(s), s.Mode}) {
       line += "  ";
       line += part;
     }

@@ -41,7 +41,8 @@ done
 dpkg-deb -c "$deb" | awk '{print $6 ($7 == "->" ? " -> " $8 : "")}' >"$work/contents"
 grep -v '^\./usr/' "$work/contents" | grep -vx '\./' && fail "paths outside /usr"
 for path in ./usr/lib/tolvane/tolvane ./usr/lib/tolvane/tolvane-cli ./usr/lib/tolvane/Mapper.pnt \
-  ./usr/lib/tolvane/paintma.txt ./usr/lib/tolvane/Relief.jpg ./usr/lib/tolvane/Tolvane-Help.pdf \
+  ./usr/lib/tolvane/paintma.txt ./usr/lib/tolvane/Relief.jpg ./usr/lib/tolvane/FineCoast.dat \
+  ./usr/lib/tolvane/Tolvane-Help.pdf \
   ./usr/lib/tolvane/ReadOnlyProgramFolder.txt ./usr/share/applications/tolvane.desktop \
   ./usr/share/mime/packages/tolvane-adif.xml ./usr/share/icons/hicolor/256x256/apps/tolvane.png \
   "./usr/bin/tolvane -> ../lib/tolvane/tolvane" "./usr/bin/tolvane-cli -> ../lib/tolvane/tolvane-cli"; do

@@ -222,8 +222,8 @@ TEST(PlotModel, EntriesAndPlotPointsAreMadeFromTheQsosAsTheyWereAdded) {
     std::vector<bool>& hollow;
     explicit Recorder(std::vector<bool>& h) : hollow(h) {}
     std::optional<MapPoint> Place(float, float) override { return MapPoint{}; }
-    void DrawQsoMarker(const MapPoint&, QsoClass, bool approximate) override {
-      hollow.push_back(approximate);
+    void DrawQsoMarker(const MapPoint&, const MarkerKind& kind) override {
+      hollow.push_back(kind.Approximate);
     }
   } recorder(hollow);
   f.model.DrawMarkers(recorder);
@@ -338,7 +338,9 @@ class FormulaCanvas final : public PlotCanvas {
     if (latitude > 80) return std::nullopt;
     return MapPoint{RoundToFourDecimals(longitude * 122.37), RoundToFourDecimals(std::sin(latitude) * 9000)};
   }
-  void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool) override { markers.emplace_back(at, cls); }
+  void DrawQsoMarker(const MapPoint& at, const MarkerKind& kind) override {
+    markers.emplace_back(at, kind.Class);
+  }
   bool PlacesConcurrently() const override { return concurrently_; }
   std::vector<std::pair<MapPoint, QsoClass>> markers;
 

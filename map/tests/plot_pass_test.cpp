@@ -637,7 +637,7 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
   const auto bandLayer = [&](DrawingLayer::Drawing draw) {
     return std::make_shared<DrawingLayer>("band", 45, std::move(draw));
   };
-  session.layers.stack.Add(bandLayer([&](const MapFrame&, DrawingSurface& s) {
+  session.layers.stack.Add(bandLayer([&](const MapFrame&, DrawingSurface& s, const Style&) {
     s.SetPenWidth(15);
     s.Line(k1->x - 3000, k1->y, k1->x + 3000, k1->y, band);
     s.SetPenWidth(1);
@@ -646,7 +646,8 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
   EXPECT_EQ(PixelAt(k1->x - 2000, k1->y), band);
   EXPECT_EQ(PixelAt(k1->x, k1->y), session.stats.cmdConfirmed.BackColour());  // the marker stays on top
   const std::size_t layers = session.layers.stack.size();
-  session.layers.stack.Add(bandLayer([](const MapFrame&, DrawingSurface&) {}));  // replaced, not added
+  session.layers.stack.Add(
+      bandLayer([](const MapFrame&, DrawingSurface&, const Style&) {}));  // replaced, not added
   EXPECT_EQ(session.layers.stack.size(), layers);
   session.layers.stack.Remove("band");
   Compose();
@@ -670,7 +671,7 @@ TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers)
   ASSERT_TRUE(k1);
   session.layers.stack.Add(std::make_shared<DrawingLayer>(
       "band", 25,
-      [&](const MapFrame&, DrawingSurface& s) {
+      [&](const MapFrame&, DrawingSurface& s, const Style&) {
         s.SetPenWidth(15);
         s.Line(-22000, k1->y, 22000, k1->y, band);
         s.SetPenWidth(1);
@@ -717,18 +718,9 @@ TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
 TEST_F(MarkerLayerTest, QsosAddedOneByOneAreDrawnAgainOnTheMapTheyWerePlacedOn) {
   std::vector<CollectedQso> qsos;
   for (const StoredQso q : session.plot.Qsos())
-    qsos.push_back({q.Latitude,
-                    q.Longitude,
-                    std::string(q.Call),
-                    q.Class,
-                    std::string(q.Country),
-                    q.Source,
-                    q.Approximate,
-                    std::string(q.SourceLabel),
-                    {},
-                    {},
-                    {},
-                    kNoLogRecord});
+    qsos.push_back({q.Latitude, q.Longitude, std::string(q.Call), q.Class, std::string(q.Country), q.Source,
+                    q.Approximate, std::string(q.SourceLabel), q.Band ? BandCaptions()[q.Band] : "",
+                    std::string(q.Mode), q.Instant, q.RecordStart});
   session.plot.Clear();
   EXPECT_FALSE(QsoMarkersShown(session));
   {
@@ -774,7 +766,7 @@ TEST_F(PlotPassTest, TheModelRedrawsThePassMarkersWithoutTheLog) {
   redrawn.SetScale(-22000, 22000, 44000, -44000);
   redrawn.SetBackColour(colours::kWhite);
   redrawn.Clear();
-  ShownMapCanvas canvas(session, redrawn);
+  ShownMapCanvas canvas(session, redrawn, ShownStyle(session));
   session.plot.DrawMarkers(canvas);
 
   const RasterSurface& visible = session.visibleMap;
@@ -794,13 +786,13 @@ TEST_F(PlotPassTest, TheModelRedrawsThePassMarkersWithoutTheLog) {
 class CountingCanvas final : public PlotCanvas {
  public:
   CountingCanvas(MapSession& session, RasterSurface& target, bool slots)
-      : shown_(session, target), slots_(slots) {}
+      : shown_(session, target, ShownStyle(session)), slots_(slots) {}
   std::optional<MapPoint> Place(float latitude, float longitude) override {
     return shown_.Place(latitude, longitude);
   }
-  void DrawQsoMarker(const MapPoint& at, QsoClass cls, bool approximate) override {
+  void DrawQsoMarker(const MapPoint& at, const MarkerKind& kind) override {
     ++drawn;
-    shown_.DrawQsoMarker(at, cls, approximate);
+    shown_.DrawQsoMarker(at, kind);
   }
   std::size_t MarkerSlots() const override { return slots_ ? shown_.MarkerSlots() : 0; }
   std::optional<std::size_t> MarkerSlot(const MapPoint& at) const override { return shown_.MarkerSlot(at); }
@@ -830,8 +822,8 @@ TEST_F(PlotPassTest, MarkersLeftOutUnderTheSameStampGiveTheSamePicture) {
                     PositionSource::Logger32,
                     next() % 10 == 0,
                     "",
-                    {},
-                    {},
+                    "",
+                    "",
                     {},
                     kNoLogRecord});
   }

@@ -54,6 +54,9 @@ class QsoDetailsTest : public ::testing::Test {
       s->Clear();
     }
     ShowProjection(session, MillerMap());
+    // Boston, where the pass finds home.
+    session.WriteIniString("Globals", "Latitude", "42.36");
+    session.WriteIniString("Globals", "Longitude", "-71.06");
     SetHome(session, 42.36f, -71.06f);
     session.AdifFileName = dir.File("log.adi");
     WriteFileBytes(session.AdifFileName, FixtureLog());
@@ -89,7 +92,9 @@ TEST_F(QsoDetailsTest, DetailsGiveWhatTheMapMadeOfAQsoAndEveryFieldOfItsRecord) 
   EXPECT_EQ(FieldOf(d, "Placed from"), "Logger32 fields");
   EXPECT_EQ(FieldOf(d, "Position"), "52.5\xB0 N  13.4\xB0 E  JO62qm");
   EXPECT_EQ(FieldOf(d, "Country"), "Fed. Rep. of Germany");
-  EXPECT_EQ(FieldOf(d, "From home"), PathFromHomeText(session.frame.Geometry(), 52.5, 13.4, false));
+  // Boston to Berlin.
+  EXPECT_EQ(FieldOf(d, "Distance"), "6,082 km");
+  EXPECT_EQ(FieldOf(d, "Bearing"), "short path 48\xB0, long path 228\xB0");
   const std::vector<QsoField> expected{{"CALL", "DL1ABC"},
                                        {"BAND", "20M"},
                                        {"MODE", "SSB"},
@@ -120,7 +125,7 @@ TEST_F(QsoDetailsTest, EveryQsoFindsItsOwnRecordHoweverTheLogWasSplitForTheThrea
       ASSERT_FALSE(d.fields.empty()) << d.fieldsNote;
       EXPECT_EQ(d.fields.front(), (QsoField{"CALL", call}));
       // Band, mode and time come through the merge of the threads.
-      EXPECT_EQ(std::string(session.plot.Qsos()[i].Band), d.fields[1].value);
+      EXPECT_EQ(BandText(session.plot.Qsos()[i]), d.fields[1].value);
     }
     EXPECT_EQ(QsoTimeText(session.plot.Qsos()[IndexOf("VK2AA")]), "2023-11-01 00:00 UTC");
   }

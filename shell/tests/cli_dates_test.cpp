@@ -75,5 +75,40 @@ TEST_F(CliDatesTest, AwardsCountTheSameSpanAndBadSwitchesAreUsageErrors) {
     EXPECT_EQ(Run(bad), 2) << bad[2] << " " << bad[3];
 }
 
+// The map's own date choice, kept in the settings, holds unless a switch is given; one that does not read
+// is said and takes every date.
+TEST_F(CliDatesTest, TheSettingsDateChoiceHoldsUnlessASwitchIsGiven) {
+  const std::string ini = (program.Path() / "dates.ini").string();
+  WriteFileBytes(ini, "[GCMapOptions]\r\nDateFrom=2024-06-23\r\n");
+  ASSERT_EQ(Run({"plot", Log(), "--settings", ini}), 0) << err.str();
+  EXPECT_NE(out.str().find(" 2 QSOs Plotted\n"), std::string::npos) << out.str();
+  ASSERT_EQ(Run({"plot", Log(), "--settings", ini, "--hours", "01-02"}), 0) << err.str();
+  EXPECT_NE(out.str().find(" 1 QSOs Plotted\n"), std::string::npos) << out.str();
+
+  WriteFileBytes(ini, "[GCMapOptions]\r\nDatePreset=Someday\r\n");
+  ASSERT_EQ(Run({"plot", Log(), "--settings", ini}), 0) << err.str();
+  EXPECT_NE(out.str().find(" 5 QSOs Plotted\n"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("the date filter of the settings does not read ('Someday' is no date preset)"),
+            std::string::npos)
+      << err.str();
+}
+
+TEST_F(CliDatesTest, KmzExportsTheQsosOfTheDaysAndSaysHowManyItLeftOut) {
+  const std::string kmz = (program.Path() / "out.kmz").string();
+  ASSERT_EQ(Run({"kmz", Log(), "--out", kmz, "--from", "2024-06-22T23:00Z", "--to", "2024-06-23"}), 0)
+      << err.str();
+  EXPECT_NE(out.str().find("   2 Worked\n"), std::string::npos) << out.str();  // 23:00 and 05:00
+  EXPECT_NE(err.str().find("3 QSOs outside the dates were left out, 1 of them without a readable date"),
+            std::string::npos)
+      << err.str();
+  EXPECT_TRUE(fs::exists(kmz));
+
+  fs::remove(kmz);
+  ASSERT_EQ(Run({"kmz", Log(), "--out", kmz, "--from", "2025-01-01"}), 0) << err.str();
+  EXPECT_NE(err.str().find("No Google Earth file was written."), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(kmz));
+  EXPECT_EQ(Run({"kmz", Log(), "--hours", "25-02"}), 2);
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <set>
@@ -79,6 +80,16 @@ class CliPlotTest : public ::testing::Test {
     out.str("");
     err.str("");
     return RunPlotCommand(args, out, err, program.Path());
+  }
+  // Standard error without the notices of the data files this program folder lacks (a base map built for
+  // another home than the saved one's).
+  std::string ErrBesidesDataFiles() const {
+    std::string text = err.str();
+    for (const char* notice :
+         {"The databse file 'Mapper.pnt' not found.\n", "The databse file 'paintma.txt' not found.\n"})
+      for (std::size_t at; (at = text.find(notice)) != std::string::npos;)
+        text.erase(at, std::strlen(notice));
+    return text;
   }
   int Locate(std::vector<std::string> args) {
     out.str("");
@@ -166,6 +177,28 @@ TEST_F(CliPlotTest, ImageShowsTheMarkersOnTheVisibleMap) {
   }
 }
 
+// The saved base map belongs to the program folder's settings and their home: another settings file or
+// --home gets a map built for its own home, even at the saved map's size.
+TEST_F(CliPlotTest, TheSavedBaseMapIsOnlyUsedWithTheProgramFoldersOwnSettingsAndHome) {
+  const std::string other = work.File("other.ini");
+  WriteFileBytes(other, "[Globals]\r\nLatitude=42.5\r\nLongitude=-71\r\n");
+  for (const auto& [name, args, saved] :
+       {std::tuple{"own", std::vector<std::string>{}, true},
+        std::tuple{"home", std::vector<std::string>{"--home", "42.5,-71"}, false},
+        std::tuple{"settings", std::vector<std::string>{"--settings", other}, false}}) {
+    SCOPED_TRACE(name);
+    const std::string png = work.File(std::string(name) + ".png");
+    std::vector<std::string> all = {log, "--image", png};
+    all.insert(all.end(), args.begin(), args.end());
+    ASSERT_EQ(Plot(all), 0) << err.str();
+    const QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.width(), 667);
+    const QRgb corner = image.pixel(10, 10);
+    EXPECT_EQ(MakeColour(qRed(corner), qGreen(corner), qBlue(corner)),
+              saved ? kSavedMapColour : kOutsideDiscColour);
+  }
+}
+
 TEST_F(CliPlotTest, BitmapImageAndTheDefaultWidth) {
   const std::string bmp = work.File("map.BMP");
   ASSERT_EQ(Plot({log, "--image", bmp}), 0) << err.str();
@@ -187,7 +220,7 @@ TEST_F(CliPlotTest, TheProjectionDefaultsToTheDisplaySettingAndUsesItsFilter) {
       "0\r\n"
       "Band5=0\r\nBand6=0\r\nBand7=0\r\nBand8=0\r\nBand9=0\r\nBand10=0\r\nBand11=0\r\nBand12=0\r\n");
   ASSERT_EQ(Plot({log, "--home", "FN42"}), 0);  // a home given: no notice
-  EXPECT_EQ(err.str(), "Tolvane found nothing to display.\n Please check you filter settings.\n");
+  EXPECT_EQ(ErrBesidesDataFiles(), "Tolvane found nothing to display.\n Please check you filter settings.\n");
   EXPECT_EQ(out.str().substr(0, 13), " 4 QSOs Read\n");
   ASSERT_EQ(Plot({log, "--projection", "azimuthal"}), 0);
   EXPECT_EQ(out.str(), kSummary);
@@ -197,7 +230,7 @@ TEST_F(CliPlotTest, TheProjectionDefaultsToTheDisplaySettingAndUsesItsFilter) {
 TEST_F(CliPlotTest, HomeTakesDegreesOrALocatorAtItsCentre) {
   const std::string degrees = work.File("degrees"), locator = work.File("locator");
   ASSERT_EQ(Plot({log, "--home", "42.5,-71", "--lists", degrees}), 0) << err.str();
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(ErrBesidesDataFiles(), "");
   ASSERT_EQ(Plot({log, "--home", "fn42", "--lists", locator}), 0) << err.str();
   for (const char* list : {"confirmed.txt", "worked.txt", "heard.txt"})
     EXPECT_EQ(ReadFileBytes(locator + "/" + list), ReadFileBytes(degrees + "/" + list)) << list;
@@ -244,17 +277,18 @@ TEST_F(CliPlotTest, NothingToPlotStillRuns) {
   // A square that the Logger32 fields alone leave out: the message names the setting that places it.
   WriteFileBytes(log, "<EOH>\r\n" + Record("K1ZZAB", "", "", tag("GRIDSQUARE", "FN42")));
   EXPECT_EQ(Plot({log, "--positions", "logger32", "--home", "FN42"}), 0);
-  EXPECT_EQ(err.str(), noPosition +
-                           "APP_LOGGER32_LAT and APP_LOGGER32_LNG.\n"
-                           "1 of its QSOs have a grid square or LAT/LON: choose \"Standard fields\" under\n"
-                           "Positions from in Plot Options to plot them.\n\n");
+  EXPECT_EQ(ErrBesidesDataFiles(),
+            noPosition +
+                "APP_LOGGER32_LAT and APP_LOGGER32_LNG.\n"
+                "1 of its QSOs have a grid square or LAT/LON: choose \"Standard fields\" under\n"
+                "Positions from in Plot Options to plot them.\n\n");
 
   // Calls that give their countries: the offer, as the option that takes it.
   const char* source = std::getenv("TOLVANE_SOURCE_DIR");
   fs::copy_file(fs::path(source ? source : ".") / "data/Countries.txt", program.Path() / "Countries.txt");
   WriteFileBytes(log, "<EOH>\r\n" + Record("K1ZZAB", "", "") + Record("G4ZZAB", "", ""));
   EXPECT_EQ(Plot({log, "--home", "FN42"}), 0);
-  EXPECT_EQ(err.str(),
+  EXPECT_EQ(ErrBesidesDataFiles(),
             noPosition +
                 "APP_LOGGER32_LAT/APP_LOGGER32_LNG, LAT/LON, GRIDSQUARE and VUCC_GRIDS.\n"
                 "The calls of 2 of its QSOs give their countries: they can be placed at the centre "

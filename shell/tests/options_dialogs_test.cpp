@@ -127,6 +127,28 @@ TEST(MapOptionsApply, NewBandsGetKeysOfTheirOwnOnlyOnceTicked) {
   EXPECT_FALSE(fresh.filter.chkBand.IsSet(0));
 }
 
+// The date choice is kept in the map's own section, and only once one was made: a file that never had one
+// keeps no date keys.
+TEST(MapOptionsApply, TheDateChoiceIsKeptOnlyOnceMade) {
+  Fixture f;
+  MapOptionsDialog& d = f.session.gcOptions;
+  LoadMapOptionsDialog(f.session, d);
+  ApplyMapOptionsDialog(f.session, d);
+  EXPECT_EQ(f.Ini().find("Date"), std::string::npos) << f.Ini();
+
+  d.dates = {"ThisWeek", "", "", "22-02"};
+  ApplyMapOptionsDialog(f.session, d);
+  MapOptionsDialog fresh("title");
+  ReadMapOptionsDialog(f.session.settings, "GCMapOptions", fresh);
+  EXPECT_EQ(fresh.dates, d.dates);
+  EXPECT_EQ(f.session.ReadIniString("MCMapOptions", "DatePreset"), "");
+
+  d.dates = {};
+  ApplyMapOptionsDialog(f.session, d);
+  ReadMapOptionsDialog(f.session.settings, "GCMapOptions", fresh);
+  EXPECT_TRUE(fresh.dates.Empty()) << "all dates again";
+}
+
 // Apply plots again at once when a log is plotted on the dialog's own map, and never in the middle of other
 // long work.
 TEST(MapOptionsApply, PlotsAgainWhenALogIsPlottedOnItsMap) {

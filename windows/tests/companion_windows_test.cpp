@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -197,6 +199,40 @@ TEST(StatsWindow, AnApplyReachesTheWindowThatLivesAndNoDeletedOne) {
   }
   EXPECT_FALSE(f.session.hooks.showAppliedFilters) << "no hook into a deleted window";
   ApplyMapOptionsDialog(f.session, d);
+}
+
+// The dates of a map: a choice that does not read keeps the dialog open with the reason; one that reads is
+// applied and shown again the next time.
+TEST(MapOptionsWindow, DatesThatDoNotReadKeepTheDialogOpen) {
+  Fixture f;
+  auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
+  QPointer<MapOptionsWindow> guard(dialog);
+  dialog->show();
+  auto* dates = Child<QComboBox>(dialog, QStringLiteral("cboDates"));
+  EXPECT_EQ(dates->currentText(), QStringLiteral("All dates"));
+  EXPECT_FALSE(Child<QLineEdit>(dialog, QStringLiteral("txtDateFrom"))->isEnabled());
+  dates->setCurrentIndex(dates->findText(QStringLiteral("From and to below")));
+  ASSERT_TRUE(Child<QLineEdit>(dialog, QStringLiteral("txtDateFrom"))->isEnabled());
+  Child<QLineEdit>(dialog, QStringLiteral("txtDateFrom"))->setText(QStringLiteral("2024-06-31"));
+  Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
+  ASSERT_EQ(f.toolkit.messages.size(), 1u);
+  EXPECT_EQ(f.toolkit.messages[0].rfind("The dates do not read. From: '2024-06-31'", 0), 0u)
+      << f.toolkit.messages[0];
+  ASSERT_TRUE(guard && dialog->isVisible()) << "open to correct it";
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "DateFrom", "(none)"), "(none)");
+
+  Child<QLineEdit>(dialog, QStringLiteral("txtDateFrom"))->setText(QStringLiteral("2024-06-01"));
+  Child<QLineEdit>(dialog, QStringLiteral("txtDateHours"))->setText(QStringLiteral("00-06"));
+  Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(guard);
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "DateFrom", ""), "2024-06-01");
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "DateHours", ""), "00-06");
+
+  MapOptionsWindow again(f.session, f.session.gcOptions, nullptr);
+  EXPECT_EQ(Child<QComboBox>(&again, QStringLiteral("cboDates"))->currentText(),
+            QStringLiteral("From and to below"));
+  EXPECT_EQ(Child<QLineEdit>(&again, QStringLiteral("txtDateFrom"))->text(), QStringLiteral("2024-06-01"));
 }
 
 // Positions from is one setting, shown in all three dialogs: the standard fields until changed, stored in
@@ -429,7 +465,7 @@ class GridCanvas final : public PlotCanvas {
     ++placed_;
     return at;
   }
-  void DrawQsoMarker(const MapPoint&, QsoClass, bool) override {}
+  void DrawQsoMarker(const MapPoint&, const MarkerKind&) override {}
 
  private:
   int placed_ = 0;

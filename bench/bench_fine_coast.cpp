@@ -1,0 +1,103 @@
+// The fine shorelines of the zoomed maps: the pieces of a view's box and land-or-water questions, on the
+// shipped FineCoast.dat of the program folder (build/bin, or TOLVANE_BIN_DIR), beside their floor (copying
+// the same points).
+//
+// Target: the coast of a redraw of a 1,400-px zoomed view well inside its 150 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "map/FineCoast.h"
+
+namespace tolvane {
+namespace {
+
+std::filesystem::path FileOf() {
+  const char* bin = std::getenv("TOLVANE_BIN_DIR");
+  return std::filesystem::path(bin ? bin : "bin") / kFineCoastFileName;
+}
+
+FineCoast& Warm() {
+  static FineCoast coast(FileOf());
+  return coast;
+}
+
+// The Benelux at 64 times (a 1,400-px view of about 5.6 degrees) and Europe at 8 times.
+constexpr CoastBox kBenelux{50.4, 2.2, 53.8, 7.8};
+constexpr CoastBox kEurope{33.0, -12.0, 60.0, 33.0};
+
+void Pieces(benchmark::State& state, const CoastBox& box, bool cold) {
+  size_t points = 0;
+  for (auto _ : state) {
+    FineCoast fresh(FileOf());
+    FineCoast& coast = cold ? fresh : Warm();
+    const auto pieces = coast.PiecesInBox(box);
+    if (!pieces) {
+      state.SkipWithError("no FineCoast.dat in the program folder");
+      return;
+    }
+    points = 0;
+    for (const FineCoastPiece& p : *pieces) points += p.points.size();
+    benchmark::DoNotOptimize(points);
+  }
+  state.counters["points"] = static_cast<double>(points);
+}
+
+void BM_PiecesBenelux64x(benchmark::State& state) {
+  Pieces(state, kBenelux, false);
+}
+void BM_PiecesBenelux64xFirstUse(benchmark::State& state) {
+  Pieces(state, kBenelux, true);
+}
+void BM_PiecesEurope8x(benchmark::State& state) {
+  Pieces(state, kEurope, false);
+}
+void BM_PiecesEurope8xFirstUse(benchmark::State& state) {
+  Pieces(state, kEurope, true);
+}
+
+// The floor: the same number of points copied into pieces' vectors.
+void BM_PiecesEurope8xFloor(benchmark::State& state) {
+  const auto pieces = Warm().PiecesInBox(kEurope);
+  if (!pieces) {
+    state.SkipWithError("no FineCoast.dat in the program folder");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<FineCoastPiece> copy = *pieces;
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+
+// A thousand questions in the Benelux box, as many as the regions of a zoomed redraw ask at most.
+void BM_IsLandBenelux1000(benchmark::State& state) {
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> lat(kBenelux.south, kBenelux.north),
+      lon(kBenelux.west, kBenelux.east);
+  std::vector<GeoPoint> points(1000);
+  for (GeoPoint& p : points) p = {lat(rng), lon(rng)};
+  if (!Warm().IsLand(52, 5)) {
+    state.SkipWithError("no FineCoast.dat in the program folder");
+    return;
+  }
+  for (auto _ : state) {
+    int land = 0;
+    for (const GeoPoint& p : points) land += *Warm().IsLand(p.latitude, p.longitude) ? 1 : 0;
+    benchmark::DoNotOptimize(land);
+  }
+}
+
+BENCHMARK(BM_PiecesBenelux64x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PiecesBenelux64xFirstUse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PiecesEurope8x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PiecesEurope8xFirstUse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PiecesEurope8xFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsLandBenelux1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tolvane
+
+BENCHMARK_MAIN();

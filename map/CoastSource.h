@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "map/GreatCircle.h"
+
+// Where a zoomed base map takes its coastlines and its land from: the polylines of coast and lake shore that
+// cross a box of the earth, and whether a place is land (inside an odd number of rings: lakes are water,
+// islands in lakes land again). The whole-world maps keep drawing Mapper.pnt as they always did; only a
+// region of the map asks a source.
+namespace tolvane {
+
+struct MapSession;
+
+// A box of latitude and longitude in degrees. West above east runs across the date line; a box of every
+// longitude has west -180 and east 180.
+struct GeoBox {
+  double south = -90, west = -180, north = 90, east = 180;
+  bool WholeWorld() const { return south <= -90 && north >= 90 && west <= -180 && east >= 180; }
+  // Whether the box and the one of a line (its own west to east, not across the date line) share a place.
+  bool Meets(const GeoBox& line) const;
+};
+
+class CoastSource {
+ public:
+  virtual ~CoastSource() = default;
+  // Every polyline that may cross the box, in turn (more may come; none that lies wholly outside need).
+  virtual void ForEachLine(const GeoBox& box,
+                           const std::function<void(std::span<const GeoPoint>)>& visit) const = 0;
+  virtual bool IsLand(double latitude, double longitude) const = 0;
+};
+
+// The coast of the coastline file of the program folder (Mapper.pnt); nothing without one.
+std::shared_ptr<const CoastSource> WholeWorldCoast(const MapSession& session);
+
+// The coast a base map of `box` at `zoom` times the whole map draws: the whole-world coast unless a finer
+// one serves that box at that zoom. Nothing when there is no coast to draw.
+std::shared_ptr<const CoastSource> CoastSourceFor(const MapSession& session, const GeoBox& box, double zoom);
+
+}  // namespace tolvane
