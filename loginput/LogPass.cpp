@@ -54,16 +54,16 @@ class QsoBatch {
   void Keep(const Qso& qso, std::uint8_t note) {
     Kept k;
     k.call = Add(qso.Call);
+    k.country = Add(qso.Country);
     k.band = Add(qso.Band);
     k.mode = Add(qso.Mode);
-    k.country = Add(qso.Country);
+    k.date = Add(qso.QsoDate);
+    k.time = Add(qso.TimeOn);
     k.recordStart = qso.RecordStart;
-    k.instant = qso.Instant.value_or(0);
     k.cls = qso.Class;
     k.note = note;
-    k.flags =
-        static_cast<std::uint8_t>((qso.HeardCall ? kHeard : 0) | (qso.QslReceived ? kQsl : 0) |
-                                  (qso.GivesLongitude ? kGivesLongitude : 0) | (qso.Instant ? kDated : 0));
+    k.flags = static_cast<std::uint8_t>((qso.HeardCall ? kHeard : 0) | (qso.QslReceived ? kQsl : 0) |
+                                        (qso.GivesLongitude ? kGivesLongitude : 0));
     if (qso.Position) {
       k.flags = static_cast<std::uint8_t>(k.flags | kPlaced | (qso.Position->Approximate ? kApproximate : 0));
       k.at = qso.Position->At;
@@ -78,11 +78,12 @@ class QsoBatch {
   void Fill(std::size_t i, Qso& q, std::uint8_t& note) const {
     const Kept& k = kept_[i];
     q.Call = Text(k.call);
+    q.Country = Text(k.country);
     q.Band = Text(k.band);
     q.Mode = Text(k.mode);
-    q.Country = Text(k.country);
+    q.QsoDate = Text(k.date);
+    q.TimeOn = Text(k.time);
     q.RecordStart = k.recordStart;
-    q.Instant = (k.flags & kDated) != 0 ? std::optional<UtcSeconds>(k.instant) : std::nullopt;
     q.HeardCall = (k.flags & kHeard) != 0;
     q.QslReceived = (k.flags & kQsl) != 0;
     q.GivesLongitude = (k.flags & kGivesLongitude) != 0;
@@ -103,21 +104,13 @@ class QsoBatch {
   struct Span {
     std::uint32_t at = 0, length = 0;
   };
-  enum : std::uint8_t {
-    kHeard = 1,
-    kQsl = 2,
-    kGivesLongitude = 4,
-    kPlaced = 8,
-    kApproximate = 16,
-    kDated = 32
-  };
-  // What Take is given (see QsoSink): a third of a whole QSO's size, which keeps the batches waiting for the
+  enum : std::uint8_t { kHeard = 1, kQsl = 2, kGivesLongitude = 4, kPlaced = 8, kApproximate = 16 };
+  // What Take is given (see QsoSink): well under a whole QSO's size, which keeps the batches waiting for the
   // merge small.
   struct Kept {
     GeoPosition at;
-    Span call, band, mode, country, label;
+    Span call, country, label, band, mode, date, time;
     std::uint64_t recordStart = 0;
-    UtcSeconds instant = 0;
     QsoClass cls = QsoClass::Worked;
     PositionSource source = PositionSource::Logger32;
     std::uint8_t note = 0;

@@ -24,7 +24,7 @@ struct GeoPosition {
 };
 
 // The fields a position can come from.
-enum class PositionSource { Logger32, LatLon, Grid, Vucc, Country };
+enum class PositionSource : std::uint8_t { Logger32, LatLon, Grid, Vucc, Country };
 
 // "logger32", "latlon", "grid", "vucc", "country": the names of the sources in the option that orders them.
 std::string_view PositionSourceName(PositionSource source);

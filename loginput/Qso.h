@@ -7,7 +7,6 @@
 #include "loginput/FieldTable.h"
 #include "loginput/PositionResolver.h"
 #include "loginput/QsoClass.h"
-#include "loginput/QsoTime.h"
 
 // One QSO of a log as the map and the export see it: the one step from a record's field values to what the
 // filters, the classes and the positions need.
@@ -19,6 +18,8 @@ struct Qso {
   std::string_view Call, Band, Mode, Iota, Country;
   // The Logger32 coordinate fields as written: the export writes the latitude text as it stands.
   std::string_view Logger32Latitude, Logger32Longitude;
+  // QSO_DATE and TIME_ON as written (empty when the pass does not read them): when the QSO took place.
+  std::string_view QsoDate, TimeOn;
 
   bool HeardCall = false;             // the call ends with "="
   bool QslReceived = false;           // a paper, eQSL or LoTW QSL is marked "Y"
@@ -29,8 +30,6 @@ struct Qso {
   // anywhere gets the message that it carries no coordinates.
   bool GivesLongitude = false;
 
-  // When it took place (QSO_DATE and TIME_ON, where the fields were read and readable).
-  std::optional<UtcSeconds> Instant;
   // Where the reading of its record began in the log file: reading the log's records from there gives this
   // record first (0: from the start, the header skipped). What shows every field of a picked QSO reads it
   // from there.

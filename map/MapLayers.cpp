@@ -8,6 +8,7 @@
 #include "loginput/QsoClass.h"
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
+#include "map/LegendLayer.h"
 #include "map/MapFrame.h"
 #include "map/MapSession.h"
 #include "map/ProjectionTable.h"
@@ -244,6 +245,7 @@ void RegisterMapLayers(MapSession& session) {
   stack.Add(std::make_shared<HomeLayer>(session, false));
   stack.Add(std::make_shared<QsoMarkersLayer>(session));
   stack.Add(std::make_shared<HomeLayer>(session, true));
+  RegisterLegendLayer(session);
 }
 
 void ShowTickedLayers(MapSession& session) {

@@ -23,7 +23,8 @@
 //   home               40   the home marker
 //   qso-markers        50   the plot model's markers
 //   home-over-markers  55   the home marker again, over the markers
-//   plot-line          60   the path to a picked QSO (map/PlotLineLayer.h)
+//   plot-line          58   the path to a picked QSO (map/PlotLineLayer.h)
+//   legend             60   the bands or modes of the markers, when they are coloured so (map/LegendLayer.h)
 //   caption            70   a saved picture's caption (shell/SaveMap.h), added by the picture that has one
 //
 // Every picture is ComposeMap of these (or some of them) on its surface: the visible map, Save Map's caption,

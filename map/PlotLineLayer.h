@@ -16,7 +16,7 @@ struct MapSession;
 namespace layer_ids {
 inline constexpr const char* kPlotLine = "plot-line";
 }
-inline constexpr int kPlotLineLevel = 60;
+inline constexpr int kPlotLineLevel = 58;  // over the markers, under the legend
 
 // The visible map as it stood beneath the plot line when it was last composed: a new pick lays the line over
 // a copy of it instead of drawing every marker again. Valid while the frame, the picture's size and the

@@ -39,9 +39,9 @@ CollectedQso CollectQso(const Qso& qso) {
     q.SourceLabel = qso.Position->Label;
   }
   q.Band = std::string(qso.Band);
-  q.Instant = qso.Instant;
-  q.RecordStart = qso.RecordStart;
   q.Mode = std::string(qso.Mode);
+  q.When = QsoInstant(qso.QsoDate, qso.TimeOn);
+  q.RecordStart = qso.RecordStart;
   return q;
 }
 
@@ -62,7 +62,7 @@ CollectedQsos& CollectedQsos::operator=(CollectedQsos&& other) {
   modeIds_ = std::exchange(other.modeIds_, {{std::string(), 0}});
   lastMode_ = std::exchange(other.lastMode_, 0);
   // A million QSOs are held in these.
-  static_assert(sizeof(void*) != 8 || sizeof(Record) == 72);
+  static_assert(sizeof(void*) != 8 || sizeof(Record) == 64);
   return *this;
 }
 
@@ -70,19 +70,19 @@ bool CollectedQsos::Add(const Qso& qso) {
   if (!qso.Position) return false;
   const ResolvedPosition& p = *qso.Position;
   Add(p.At.Latitude, p.At.Longitude, qso.Call, qso.Class, qso.Country, p.Source, p.Approximate, p.Label,
-      qso.Band, qso.Mode, qso.Instant, qso.RecordStart);
+      qso.Band, qso.Mode, QsoInstant(qso.QsoDate, qso.TimeOn), qso.RecordStart);
   return true;
 }
 
 void CollectedQsos::Add(const CollectedQso& q) {
   Add(q.Latitude, q.Longitude, q.Call, q.Class, q.Country, q.Source, q.Approximate, q.SourceLabel, q.Band,
-      q.Mode, q.Instant, q.RecordStart);
+      q.Mode, q.When, q.RecordStart);
 }
 
 void CollectedQsos::Add(float latitude, float longitude, std::string_view call, QsoClass cls,
                         std::string_view country, PositionSource source, bool approximate,
                         std::string_view label, std::string_view band, std::string_view mode,
-                        std::optional<UtcSeconds> instant, std::uint64_t recordStart) {
+                        std::optional<UtcSeconds> when, std::uint64_t recordStart) {
   // The class lists index the records and the records measure their texts with 32 bits: beyond that the
   // model is out of room, as it would be out of memory.
   constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
@@ -103,8 +103,10 @@ void CollectedQsos::Add(float latitude, float longitude, std::string_view call, 
   r.Band = BandIndexOf(band);
   r.Mode = ModeId(mode);
   r.ModeClass = ModeClassIndexOf(mode);
-  r.Dated = instant.has_value();
-  r.Instant = instant.value_or(0);
+  // To the minute, in 32 bits: the record keeps its size (instants beyond some 4,000 years are none).
+  constexpr std::int64_t kMostMinutes = std::numeric_limits<std::int32_t>::max();
+  if (when && *when / 60 > -kMostMinutes && *when / 60 <= kMostMinutes)
+    r.WhenMinutes = static_cast<std::int32_t>((*when >= 0 ? *when : *when - 59) / 60);
   r.RecordStart = recordStart;
   records_.push_back(r);
   textFree_ += call.size() + label.size();
@@ -166,7 +168,9 @@ StoredQso CollectedQsos::operator[](std::size_t i) const {
                    .Band = r.Band,
                    .Mode = ModeOf(r),
                    .ModeClass = r.ModeClass,
-                   .Instant = r.Dated ? std::optional<UtcSeconds>(r.Instant) : std::nullopt,
+                   .When = r.WhenMinutes == kNoInstant
+                               ? std::nullopt
+                               : std::optional<UtcSeconds>(static_cast<UtcSeconds>(r.WhenMinutes) * 60),
                    .RecordStart = r.RecordStart};
 }
 
@@ -218,6 +222,7 @@ void ClassList::Clear() {
   const bool hadEntries = !entries_.empty();
   if (!ForgetSelection() && !hadEntries) return;
   std::vector<std::uint32_t>().swap(entries_);
+  ++entriesRevision_;
   Notify();
 }
 
@@ -233,6 +238,7 @@ void PlotModel::Clear() {
   for (ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) list->Clear();
   qsos_.Clear();
   counts_ = {};
+  std::vector<bool>().swap(shownOnly_);
   ++revision_;
   Notify();
 }
@@ -287,13 +293,27 @@ void PlotModel::Show(PlotCanvas& canvas, std::size_t i, bool draw) {
   if (r.Placed && draw) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, qsos_.KindOf(r));
 }
 
-std::vector<std::uint32_t> PlotModel::ClassDrawingOrder() const {
+std::vector<std::uint32_t> PlotModel::ClassDrawingOrder(bool shownOnly) const {
   std::vector<std::uint32_t> order;
   order.reserve(qsos_.size());
   for (const QsoClass c : kClassDrawingOrder)
     for (std::size_t i = 0; i < qsos_.size(); ++i)
-      if (qsos_.records_[i].Class == c) order.push_back(static_cast<std::uint32_t>(i));
+      if (qsos_.records_[i].Class == c && !(shownOnly && Hidden(i)))
+        order.push_back(static_cast<std::uint32_t>(i));
   return order;
+}
+
+void PlotModel::ShowOnly(std::vector<bool> shown) {
+  shownOnly_ = std::move(shown);
+  ++revision_;
+  Notify();
+}
+
+void PlotModel::ShowAll() {
+  if (shownOnly_.empty()) return;
+  std::vector<bool>().swap(shownOnly_);
+  ++revision_;
+  Notify();
 }
 
 std::vector<bool> PlotModel::CoveredMarkers(const PlotCanvas& canvas,
@@ -358,6 +378,7 @@ ClassCounts PlotModel::Plot(PlotCanvas& canvas, const std::vector<CollectedQso>&
 ClassCounts PlotModel::Plot(PlotCanvas& canvas, CollectedQsos qsos) {
   qsos_ = std::move(qsos);
   counts_ = {};
+  std::vector<bool>().swap(shownOnly_);
   for (ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) {
     std::vector<std::uint32_t>().swap(list->entries_);
     list->ForgetSelection();
@@ -387,7 +408,8 @@ void PlotModel::PlaceAgain(PlotCanvas& canvas) {
 }
 
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
-  const std::vector<std::uint32_t> order = ClassDrawingOrder();
+  // A hidden marker covers none: the one beneath it shows.
+  const std::vector<std::uint32_t> order = ClassDrawingOrder(true);
   const std::vector<bool> covered = CoveredMarkers(canvas, order);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const CollectedQsos::Record& r = qsos_.records_[order[k]];

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,7 +39,7 @@ struct CollectedQso {
   bool Approximate = false;  // drawn with a hollow marker
   std::string SourceLabel;   // what the pointer readout adds after the call; empty for the Logger32 fields
   std::string Band, Mode;    // as the log gives them (ADIF enumerations, any case)
-  std::optional<UtcSeconds> Instant;
+  std::optional<UtcSeconds> When;  // QSO_DATE and TIME_ON to the minute; nothing when they do not read
   std::uint64_t RecordStart = kNoLogRecord;  // where its record is read from the log (Qso::RecordStart)
 };
 
@@ -56,7 +57,7 @@ struct StoredQso {
   std::uint8_t Band = 0;
   std::string_view Mode;
   std::uint8_t ModeClass = 0;
-  std::optional<UtcSeconds> Instant;  // when it took place, where the log says
+  std::optional<UtcSeconds> When;  // to the minute
   std::uint64_t RecordStart = kNoLogRecord;
 };
 
@@ -154,10 +155,25 @@ class CollectedQsos {
   bool empty() const { return records_.empty(); }
   StoredQso operator[](std::size_t i) const;
   StoredQso back() const { return (*this)[size() - 1]; }
+  // What colours a QSO's marker, and whether the map placed it, without making the whole record.
+  MarkerKind Kind(std::size_t i) const { return KindOf(records_[i]); }
+  bool Placed(std::size_t i) const { return records_[i].Placed; }
   RowIterator<CollectedQsos, StoredQso> begin() const { return {this, 0}; }
   RowIterator<CollectedQsos, StoredQso> end() const { return {this, size()}; }
   // Forgets every QSO and gives the memory back.
   void Clear();
+
+  // Parts of a record by number, for tables that sort or filter a million QSOs without making each one's
+  // StoredQso: the country's id (Country(id) its name), the band's index of BandCaptions, the mode's id
+  // (Mode(id) its text, ModeCount() the ids there are).
+  std::uint32_t CountryIdOf(std::size_t i) const { return records_[i].Country; }
+  std::string_view Country(std::uint32_t id) const { return countries_[id]; }
+  std::size_t CountryCount() const { return countries_.size(); }
+  std::uint8_t BandOf(std::size_t i) const { return records_[i].Band; }
+  std::uint16_t ModeIdOf(std::size_t i) const { return records_[i].Mode; }
+  std::string_view Mode(std::uint16_t id) const { return modes_[id]; }
+  std::size_t ModeCount() const { return modes_.size(); }
+  std::string_view CallOf(std::size_t i) const { return CallOf(records_[i]); }
 
  private:
   friend class PlotModel;
@@ -170,22 +186,22 @@ class CollectedQsos {
     const char* Text = nullptr;  // the call, then the label, in a block of text_
     std::uint32_t CallLength = 0, LabelLength = 0;
     std::uint32_t Country = 0;
+    std::int32_t WhenMinutes = kNoInstant;  // minutes since 1970-01-01 00:00 UTC
     PositionSource Source = PositionSource::Logger32;
     QsoClass Class = QsoClass::Worked;
     bool Approximate = false;
     bool Placed = false;
-    // The band and mode class as indices (MarkerKind), the mode text as its id in modes_; the instant and
-    // where the record lies in the log for the status line and the details: a record is 72 bytes.
+    // The band and mode class as indices (MarkerKind), the mode text as its id in modes_.
     std::uint8_t Band = 0;
-    std::uint16_t Mode = 0;
     std::uint8_t ModeClass = 0;
-    bool Dated = false;
-    UtcSeconds Instant = 0;
+    std::uint16_t Mode = 0;
+    // Where the details of a picked QSO read its record: a record is 64 bytes.
     std::uint64_t RecordStart = kNoLogRecord;
   };
+  static constexpr std::int32_t kNoInstant = std::numeric_limits<std::int32_t>::min();
   void Add(float latitude, float longitude, std::string_view call, QsoClass cls, std::string_view country,
            PositionSource source, bool approximate, std::string_view label, std::string_view band,
-           std::string_view mode, std::optional<UtcSeconds> instant, std::uint64_t recordStart);
+           std::string_view mode, std::optional<UtcSeconds> when, std::uint64_t recordStart);
   MarkerKind KindOf(const Record& r) const { return {r.Class, r.Approximate, r.Band, r.ModeClass}; }
   std::string_view CallOf(const Record& r) const { return {r.Text, r.CallLength}; }
   std::string_view LabelOf(const Record& r) const { return {r.Text + r.CallLength, r.LabelLength}; }
@@ -285,11 +301,18 @@ class ClassList final : public ListControl {
   void Clear() override;
   // The QSO of an entry, an index into the model's QSOs and PlotPoints.
   std::size_t QsoIndex(int index) const { return entries_.at(static_cast<std::size_t>(index)); }
+  // One more at every change of the entries (not of the selection): a table made from them is stale when
+  // it differs.
+  std::uint64_t EntriesRevision() const { return entriesRevision_; }
 
  private:
   friend class PlotModel;
   // The model's changes: entries added or reset quietly, then announced once.
-  void Announce() const { Notify(); }
+  void Announce() const {
+    ++entriesRevision_;
+    Notify();
+  }
+  mutable std::uint64_t entriesRevision_ = 0;
   const CollectedQsos& qsos_;
   std::vector<std::uint32_t> entries_;
 };
@@ -340,6 +363,14 @@ class PlotModel : public Observable {
   // from the model and never reads the log.
   void DrawMarkers(PlotCanvas& canvas) const;
 
+  // The markers of these QSOs alone (by index into Qsos(); those past its end are shown), until ShowAll or
+  // the next pass or Clear: a table's filter laid on the map. Hit tests may skip the others (Hidden).
+  // Announced like any change, so that the observers' indexes follow.
+  void ShowOnly(std::vector<bool> shown);
+  void ShowAll();
+  bool ShowsOnlySome() const { return !shownOnly_.empty(); }
+  bool Hidden(std::size_t i) const { return i < shownOnly_.size() && !shownOnly_[i]; }
+
   // Every QSO placed again on another map (a projection switch): PlotPoints and class-list texts follow the
   // new positions, the lists keep their entries and order, and nothing is read again. One announcement.
   void PlaceAgain(PlotCanvas& canvas);
@@ -355,7 +386,8 @@ class PlotModel : public Observable {
   // For the records of `order` (drawn in that order), whether a later marker of the same stamp covers each
   // one's marker wholly.
   std::vector<bool> CoveredMarkers(const PlotCanvas& canvas, const std::vector<std::uint32_t>& order) const;
-  std::vector<std::uint32_t> ClassDrawingOrder() const;
+  // The QSOs class by class as they are drawn; `shownOnly`: without those ShowOnly hides.
+  std::vector<std::uint32_t> ClassDrawingOrder(bool shownOnly = false) const;
   // Places, lists and draws the QSOs from `first` on, then announces the lists and the model.
   void ShowAdded(PlotCanvas& canvas, std::size_t first);
 
@@ -364,7 +396,8 @@ class PlotModel : public Observable {
   ClassList lstWorked_{"lstWorked", qsos_};
   ClassList lstHeard_{"lstHeard", qsos_};
   ClassCounts counts_;
-  std::uint64_t revision_ = 0;  // one more at every change
+  std::vector<bool> shownOnly_;  // empty: every marker
+  std::uint64_t revision_ = 0;   // one more at every change
 };
 
 // A QSO of a stream as the map holds it: its position, call, class and country.

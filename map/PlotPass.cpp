@@ -246,7 +246,7 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   // With the Logger32 fields alone the pass counts what the standard fields would add, for the hint.
   const bool countWiderOption = result.positions == PositionFields::Logger32;
   const PositionResolver wider(PositionSourceOrder(PositionFields::Standard));
-  // The date filter, and the status line and details of a QSO, read when it took place.
+  // When each QSO took place: for the date filter and the statistics window's tables.
   source.alsoKeep = {"QSO_DATE", "TIME_ON"};
   // And, without the country, what the calls would place, for the offer when nothing else places a QSO.
   const bool countCountries = result.positions != PositionFields::StandardAndCountry;
@@ -255,6 +255,7 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
   PassSink sink(filter, countWiderOption ? &wider : nullptr, counts, session.stats.lstPfxNotPlotted,
                 collected, dates.Active() ? &dates : nullptr, countCountries ? &byCountry : nullptr);
   sink.CountUnplacedReasons(&source.positions);
+  sink.ListReasons(session.stats.notPlottedReasons);
 
   const LogPassResult pass = RunLogPass(source, sink, work);
   counts.QsosRead = pass.counts.records;

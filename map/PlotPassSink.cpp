@@ -48,6 +48,8 @@ bool PlotSink::Take(const Qso& qso, std::uint8_t note) {
   if (note & kCountryWouldPlace) ++counts_.CountryWouldPlace;
   ++counts_.UnplacedFor[std::min<std::size_t>(note >> 4, counts_.UnplacedFor.size() - 1)];
   ++counts_.NotPlottedCount;
+  if (reasons_ != nullptr)
+    reasons_->push_back(placing_ != nullptr ? static_cast<std::uint8_t>(note >> 4) : 0xFF);
   notPlotted_.AddItem(std::string(qso.Call));
   return true;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "loginput/FilterOptions.h"
 #include "loginput/LogPass.h"
 #include "loginput/PositionResolver.h"
@@ -34,6 +37,8 @@ class PlotSink : public QsoSink {
   bool Take(const Qso& qso, std::uint8_t note) override;
   // Counts why each unplaced QSO has no position (PlotPassCounts::UnplacedFor) with the sources of `placing`.
   void CountUnplacedReasons(const PositionResolver* placing) { placing_ = placing; }
+  // Appends each listed QSO's reason (as CountUnplacedReasons finds it) to `reasons` before listing it.
+  void ListReasons(std::vector<std::uint8_t>& reasons) { reasons_ = &reasons; }
 
  protected:
   // A QSO that passed with a position.
@@ -48,6 +53,7 @@ class PlotSink : public QsoSink {
   PlotPassCounts& counts_;
   ListBox& notPlotted_;
   const DateTimeFilter* dates_;  // none, or one that is active
+  std::vector<std::uint8_t>* reasons_ = nullptr;
 };
 
 }  // namespace tolvane

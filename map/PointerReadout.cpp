@@ -211,14 +211,7 @@ std::string_view BandText(const StoredQso& q) {
 }
 
 std::string QsoTimeText(const StoredQso& q) {
-  if (!q.Instant) return "no date";
-  std::string text = UtcText(*q.Instant);
-  if (const UtcSeconds seconds = ((*q.Instant % 60) + 60) % 60; seconds != 0) {
-    text += ':';
-    text += static_cast<char>('0' + seconds / 10);
-    text += static_cast<char>('0' + seconds % 10);
-  }
-  return text + " UTC";
+  return q.When ? UtcText(*q.When) + " UTC" : "no date";
 }
 
 std::string NearestQsoText(const CollectedQsos& qsos, const std::vector<MarkerHit>& hits,

@@ -75,7 +75,7 @@ inline constexpr double kStatusLineHitRadius = 5;
 std::string PlacementText(const StoredQso& qso);
 // A QSO's band as the ADIF enumeration writes it ("20M"); empty for none.
 std::string_view BandText(const StoredQso& qso);
-// When a QSO took place: "2024-06-20 20:51 UTC" ("20:51:07" with seconds); "no date" without one.
+// When a QSO took place, to the minute: "2024-06-20 20:51 UTC"; "no date" without one.
 std::string QsoTimeText(const StoredQso& qso);
 
 // The status line for the markers under the pointer (nearest first): the nearest QSO's call, band, mode, date

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -14,11 +15,20 @@ namespace tolvane {
 // own (stats/MapStats.h).
 struct StatsWindowState {
   StatsWindowState(ListControl& confirmed, ListControl& worked, ListControl& heard)
-      : lstConfirmed(confirmed), lstWorked(worked), lstHeard(heard) {}
+      : lstConfirmed(confirmed), lstWorked(worked), lstHeard(heard) {
+    // The reasons follow the list's entries whoever fills or empties it: one listed without a reason has
+    // an unknown one.
+    lstPfxNotPlotted.AddObserver([this] {
+      notPlottedReasons.resize(static_cast<std::size_t>(lstPfxNotPlotted.Count()), kUnknownReason);
+    });
+  }
   StatsWindowState(const StatsWindowState&) = delete;
   StatsWindowState& operator=(const StatsWindowState&) = delete;
   ListBox lstStats{"lstStats"};
   ListBox lstPfxNotPlotted{"lstPfxNotPlotted"};
+  // Why each entry of lstPfxNotPlotted has no position: a PositionResolver::Unplaced, or kUnknownReason.
+  static constexpr std::uint8_t kUnknownReason = 0xFF;
+  std::vector<std::uint8_t> notPlottedReasons;
   ListControl& lstConfirmed;
   ListControl& lstWorked;
   ListControl& lstHeard;

@@ -14,7 +14,7 @@ constexpr const char* kSchemeWords[kColourSchemes] = {"class", "band", "mode"};
 constexpr const char* kColourByKey = "ColourBy";
 
 // Picked for the default land and water: each at least 2.5 times the luminance contrast of the land, 2.2
-// of the water, 2 of the black outline, and every two at least 25 apart in CIELAB; the busiest HF bands
+// of the water, 2 of the black outline, and every two at least 20 apart in CIELAB; the busiest HF bands
 // first, in hues of their own.
 MarkerPalette MakeDefaultPalette() {
   MarkerPalette p;
@@ -39,24 +39,24 @@ MarkerPalette MakeDefaultPalette() {
   band("2190M", MakeColour(0, 136, 238));
   band("630M", MakeColour(0, 0, 255));
   band("560M", MakeColour(119, 136, 17));
-  band("8M", MakeColour(187, 102, 187));
-  band("5M", MakeColour(68, 68, 51));
-  band("4M", MakeColour(34, 68, 119));
-  band("1.25M", MakeColour(221, 0, 255));
-  band("70CM", MakeColour(170, 119, 136));
-  band("33CM", MakeColour(187, 17, 119));
-  band("23CM", MakeColour(204, 102, 85));
+  band("8M", MakeColour(34, 68, 119));
+  band("5M", MakeColour(221, 0, 255));
+  band("4M", MakeColour(68, 68, 17));
+  band("1.25M", MakeColour(187, 102, 85));
+  band("70CM", MakeColour(187, 102, 170));
+  band("33CM", MakeColour(102, 51, 85));
+  band("23CM", MakeColour(119, 0, 119));
   band("13CM", MakeColour(17, 85, 0));
-  band("9CM", MakeColour(136, 136, 85));
-  band("6CM", MakeColour(119, 0, 119));
+  band("9CM", MakeColour(221, 34, 136));
+  band("6CM", MakeColour(170, 102, 221));
   band("3CM", MakeColour(136, 34, 0));
-  band("1.25CM", MakeColour(102, 51, 85));
-  band("6MM", MakeColour(119, 136, 136));
-  band("4MM", MakeColour(153, 102, 238));
-  band("2.5MM", MakeColour(102, 51, 34));
-  band("2MM", MakeColour(68, 68, 0));
-  band("1MM", MakeColour(119, 119, 187));
-  band("SUBMM", MakeColour(0, 85, 85));
+  band("1.25CM", MakeColour(136, 136, 85));
+  band("6MM", MakeColour(102, 51, 34));
+  band("4MM", MakeColour(221, 68, 68));
+  band("2.5MM", MakeColour(136, 119, 170));
+  band("2MM", MakeColour(0, 85, 85));
+  band("1MM", MakeColour(136, 0, 85));
+  band("SUBMM", MakeColour(204, 85, 119));
   p.modes = {MakeColour(102, 102, 102), MakeColour(204, 0, 0), MakeColour(0, 68, 221), MakeColour(0, 136, 0)};
   return p;
 }

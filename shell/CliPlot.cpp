@@ -40,7 +40,8 @@ constexpr const char* kPlotUsage =
     "                        [--lists DIR] [--width PIXELS] [--positions logger32|standard|country]\n"
     "                        [--grayline ISO8601] [--rings] [--grid] [--page a4|a3|letter|legal|tabloid]\n"
     "                        [--orientation landscape|portrait] [--home LAT,LON|LOCATOR]\n"
-    "                        [--marker-scale FACTOR] [--from DATE] [--to DATE] [--hours HH-HH]\n"
+    "                        [--marker-scale FACTOR] [--colour-by class|band|mode] [--from DATE]\n"
+    "                        [--to DATE] [--hours HH-HH]\n"
     "                        [--region LAT1,LON1,LAT2,LON2 | --zoom F [--centre LAT,LON]]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
@@ -73,6 +74,11 @@ constexpr const char* kPlotUsage =
     "                                 country of DXCC or the call (default: Positions of [Globals], else\n"
     "                                 standard).\n"
     "                                 Fields the field list lacks are named on standard error\n"
+    "  --colour-by class|band|mode    what a marker's colour tells: its class (Confirmed, Worked, Heard),\n"
+    "                                 its band or its mode class (Phone, CW, Digital), with a legend of the\n"
+    "                                 bands or modes on the map (default: ColourBy of the projection's\n"
+    "                                 section, else class); the colours are the [MarkerColours] keys\n"
+    "                                 (Band20M=, ModeCW=, ...), else a palette of Tolvane's own\n"
     "%AIDS%"
     "  --help                         show this text\n"
     "\n"
@@ -113,7 +119,7 @@ std::string PlotUsage() {
 int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& programDir) {
   std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation,
-      home, markerScale;
+      home, markerScale, colourBy;
   CliAidSwitches aids;
   CliDateSwitches dateSwitches;
   CliRegionSwitches view;
@@ -140,6 +146,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                        : a == "--orientation"  ? &orientation
                                        : a == "--home"         ? &home
                                        : a == "--marker-scale" ? &markerScale
+                                       : a == "--colour-by"    ? &colourBy
                                                                : nullptr;
     if (slot) {
       if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused))
@@ -188,6 +195,10 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!scale || !(*scale >= 0.25 && *scale <= 16))
       return CliUsageError(err, "plot", usage.c_str(), "--marker-scale takes a number from 0.25 to 16");
   }
+  std::optional<ColourScheme> scheme;
+  if (colourBy && !(scheme = ParseColourSchemeWord(*colourBy)))
+    return CliUsageError(err, "plot", usage.c_str(),
+                         "--colour-by takes class, band or mode, not '" + *colourBy + "'");
   std::optional<double> grayLineTime;
   if (const auto problem = aids.Check(grayLineTime))
     return CliUsageError(err, "plot", usage.c_str(), *problem);
@@ -234,6 +245,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (pictureLost()) return 1;
     ApplyCliAids(session, aids, grayLineTime);
     dateSwitches.ApplyTo(ShownOptions(session).dates, "plot", err);
+    if (scheme) ShownOptions(session).colourBy.Select(static_cast<int>(*scheme));
 
     PrepareCliMap(session, !settings && !homePoint);
     if (view.Given()) {

@@ -378,5 +378,47 @@ TEST(PlotModel, ABigPassPlacedOnSeveralThreadsIsThePassOfOne) {
   EXPECT_EQ(one.worked.Items(), several.worked.Items());
 }
 
+// Markers of one stamp per whole map unit of x: a later one covers an earlier one of the same x.
+class StampCanvas final : public PlotCanvas {
+ public:
+  std::optional<MapPoint> Place(float latitude, float) override { return MapPoint{latitude, 0}; }
+  void DrawQsoMarker(const MapPoint& at, const MarkerKind&) override { drawn.push_back(at.x); }
+  std::size_t MarkerSlots() const override { return 100; }
+  std::optional<std::size_t> MarkerSlot(const MapPoint& at) const override {
+    return static_cast<std::size_t>(at.x);
+  }
+  std::vector<double> drawn;
+};
+
+TEST(PlotModel, ShowOnlyDrawsTheChosenMarkersAndAHiddenOneCoversNone) {
+  ModelFixture f;
+  StampCanvas canvas;
+  // The Heard QSO at 5 lies under the Confirmed one at 5: the full map draws only the Confirmed one.
+  f.model.Plot(canvas, {QsoAt("H5", Heard, 5), QsoAt("C5", Confirmed, 5), QsoAt("W7", Worked, 7)});
+  const auto drawn = [&] {
+    StampCanvas c;
+    f.model.DrawMarkers(c);
+    return c.drawn;
+  };
+  EXPECT_EQ(drawn(), (std::vector<double>{7, 5}));
+
+  const int before = f.announcements;
+  f.model.ShowOnly({true, false, true});
+  EXPECT_EQ(f.announcements, before + 1);
+  EXPECT_TRUE(f.model.Hidden(1));
+  EXPECT_FALSE(f.model.Hidden(0));
+  EXPECT_EQ(drawn(), (std::vector<double>{5, 7}));  // the Heard one shows now that nothing covers it
+
+  f.model.ShowOnly({false, false});  // QSOs past the mask's end are shown
+  EXPECT_EQ(drawn(), (std::vector<double>{7}));
+
+  f.model.ShowAll();
+  EXPECT_EQ(drawn(), (std::vector<double>{7, 5}));
+  f.model.ShowOnly({false, false, false});
+  f.model.Plot(canvas, {QsoAt("H5", Heard, 5)});  // a new pass shows its whole log
+  EXPECT_FALSE(f.model.ShowsOnlySome());
+  EXPECT_EQ(drawn(), (std::vector<double>{5}));
+}
+
 }  // namespace
 }  // namespace tolvane

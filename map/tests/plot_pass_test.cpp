@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loginput/FieldTable.h"
+#include "loginput/FilterOptions.h"
 #include "loginput/PositionResolver.h"
 #include "map/HomeMarker.h"
 #include "map/MapFrame.h"
@@ -660,7 +661,7 @@ TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers)
   EXPECT_EQ(session.layers.stack.Ids(),
             (std::vector<std::string>{"base-map", "outline", "compass", "gray-line", "grid-squares",
                                       "distance-rings", "graticule", "home", "qso-markers",
-                                      "home-over-markers", "plot-line"}));
+                                      "home-over-markers", "plot-line", "legend"}));
 
   session.menus.mnuMeridian.SetChecked(true);
   Compose();
@@ -718,9 +719,17 @@ TEST_F(MarkerLayerTest, MarkersOfAnotherHomeOrMapAreNotDrawn) {
 TEST_F(MarkerLayerTest, QsosAddedOneByOneAreDrawnAgainOnTheMapTheyWerePlacedOn) {
   std::vector<CollectedQso> qsos;
   for (const StoredQso q : session.plot.Qsos())
-    qsos.push_back({q.Latitude, q.Longitude, std::string(q.Call), q.Class, std::string(q.Country), q.Source,
-                    q.Approximate, std::string(q.SourceLabel), q.Band ? BandCaptions()[q.Band] : "",
-                    std::string(q.Mode), q.Instant, q.RecordStart});
+    qsos.push_back({q.Latitude,
+                    q.Longitude,
+                    std::string(q.Call),
+                    q.Class,
+                    std::string(q.Country),
+                    q.Source,
+                    q.Approximate,
+                    std::string(q.SourceLabel),
+                    q.Band ? BandCaptions()[q.Band] : "",
+                    std::string(q.Mode),
+                    {}});
   session.plot.Clear();
   EXPECT_FALSE(QsoMarkersShown(session));
   {
@@ -824,8 +833,7 @@ TEST_F(PlotPassTest, MarkersLeftOutUnderTheSameStampGiveTheSamePicture) {
                     "",
                     "",
                     "",
-                    {},
-                    kNoLogRecord});
+                    {}});
   }
   for (const int marker : {0, 1, 2}) {
     SCOPED_TRACE(marker);
@@ -848,6 +856,46 @@ TEST_F(PlotPassTest, MarkersLeftOutUnderTheSameStampGiveTheSamePicture) {
     session.plot.DrawMarkers(again);
     EXPECT_EQ(redrawn.Image(), every.Image());
   }
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST_F(PlotPassTest, EachQsoUnableToPlotKeepsItsReasonBesideTheList) {
+  Plot({{.call = "N0NONE"},
+        {.call = "N0BAD", .lat = "north", .lng = "west"},
+        {.call = "K1OK", .lat = "42", .lng = "71"}});
+  const StatsWindowState& w = session.stats;
+  ASSERT_EQ(w.lstPfxNotPlotted.Items(), (std::vector<std::string>{"N0NONE", "N0BAD"}));
+  using U = PositionResolver::Unplaced;
+  EXPECT_EQ(w.notPlottedReasons,
+            (std::vector<std::uint8_t>{static_cast<std::uint8_t>(U::NoPosition),
+                                       static_cast<std::uint8_t>(U::UnreadableLogger32)}));
+  // Whoever empties or fills the list, the reasons follow it entry by entry.
+  session.stats.ClearAllLists();
+  EXPECT_TRUE(w.notPlottedReasons.empty());
+  session.stats.lstPfxNotPlotted.AddItem("W1XX");
+  EXPECT_EQ(w.notPlottedReasons, (std::vector<std::uint8_t>{StatsWindowState::kUnknownReason}));
+}
+
+TEST_F(PlotPassTest, TheModelKeepsEachQsosBandModeAndInstant) {
+  const std::string record = tag("CALL", "K1ZZ") + tag("BAND", "40m") + tag("MODE", "CW") +
+                             tag("QSO_DATE", "20240620") + tag("TIME_ON", "205159") +
+                             tag("APP_LOGGER32_LAT", "42") + tag("APP_LOGGER32_LNG", "71") + "<EOR>\r\n";
+  const std::string undated = tag("CALL", "K2ZZ") + tag("BAND", "20M") + tag("MODE", "FT8") +
+                              tag("APP_LOGGER32_LAT", "40") + tag("APP_LOGGER32_LNG", "74") + "<EOR>\r\n";
+  PlotText("x\r\n<EOH>\r\n" + record + undated);
+  const CollectedQsos& qsos = session.plot.Qsos();
+  ASSERT_EQ(qsos.size(), 2u);
+  EXPECT_EQ(BandCaptions()[qsos[0].Band], "40M");
+  EXPECT_EQ(qsos[0].Mode, "CW");
+  EXPECT_EQ(qsos[0].When, UtcSecondsOf(2024, 6, 20, 20, 51));  // to the minute
+  EXPECT_EQ(BandCaptions()[qsos[1].Band], "20M");
+  EXPECT_EQ(qsos[1].Mode, "FT8");
+  EXPECT_EQ(qsos[1].When, std::nullopt);
 }
 
 }  // namespace

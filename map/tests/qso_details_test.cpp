@@ -87,7 +87,7 @@ TEST_F(QsoDetailsTest, DetailsGiveWhatTheMapMadeOfAQsoAndEveryFieldOfItsRecord) 
   EXPECT_EQ(d.call, "DL1ABC");
   EXPECT_EQ(FieldOf(d, "Band"), "20M");
   EXPECT_EQ(FieldOf(d, "Mode"), "SSB");
-  EXPECT_EQ(FieldOf(d, "Date and time"), "2024-06-20 20:51:07 UTC");
+  EXPECT_EQ(FieldOf(d, "Date and time"), "2024-06-20 20:51 UTC");
   EXPECT_EQ(FieldOf(d, "Class"), "Confirmed");
   EXPECT_EQ(FieldOf(d, "Placed from"), "Logger32 fields");
   EXPECT_EQ(FieldOf(d, "Position"), "52.5\xB0 N  13.4\xB0 E  JO62qm");
@@ -165,8 +165,8 @@ TEST_F(QsoDetailsTest, StatusLineNamesTheNearestQsoAndHowManyMoreAreThere) {
   for (std::uint32_t i = 0; i < 41; ++i) many.push_back({vk, 1});
   const Case cases[] = {
       {{}, ""},
-      {{{dl, 1}}, "DL1ABC   20M   SSB   2024-06-20 20:51:07 UTC   Logger32 fields   " + path},
-      {many, "DL1ABC and 41 more   20M   SSB   2024-06-20 20:51:07 UTC   Logger32 fields   " + path},
+      {{{dl, 1}}, "DL1ABC   20M   SSB   2024-06-20 20:51 UTC   Logger32 fields   " + path},
+      {many, "DL1ABC and 41 more   20M   SSB   2024-06-20 20:51 UTC   Logger32 fields   " + path},
   };
   for (const Case& c : cases)
     EXPECT_EQ(NearestQsoText(session.plot.Qsos(), c.hits, session.frame.Geometry(), false), c.expected);
