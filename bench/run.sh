@@ -215,6 +215,12 @@ for p in processes:
         rows.append((f"whole {p['label']}: peak memory", f"{p['peak_MB']:.0f} MB", "-",
                      f"{per_qso:.0f} B per plotted QSO", "grows with the plotted QSOs, not the file", None))
 
+replay = load("bench_replay")["BM_ReplayMp4Of100kQsos"]
+t, enc = ms(replay) / 1000, replay["encoder_s"]
+rows.append((f"replay as an MP4, 30 s at 30 fps, 1,080 pixels, 100,000 QSOs ({replay['frames']:.0f} frames, "
+             f"plot pass included, frames on {replay['painters']:.0f} threads)", f"{t:.1f} s",
+             f"{enc:.1f} s (the encoder's own time for the same frames)", f"{t / enc:.2f}x", "< 30 s", t < 30))
+
 header = ("operation", "ours", "floor", "ratio", "target", "met")
 print("| " + " | ".join(header) + " |")
 print("|" + "---|" * len(header))

@@ -46,6 +46,13 @@ LayerStack LayerStack::Only(std::initializer_list<std::string_view> ids) const {
   return part;
 }
 
+LayerStack LayerStack::Where(const std::function<bool(const MapLayer&)>& keep) const {
+  LayerStack part;
+  for (const auto& held : layers_)
+    if (keep(*held)) part.layers_.push_back(held);
+  return part;
+}
+
 LayerStack LayerStack::With(std::shared_ptr<MapLayer> layer) const {
   LayerStack more = *this;
   more.Add(std::move(layer));

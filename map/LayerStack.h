@@ -73,6 +73,8 @@ class LayerStack {
   void SetVisible(std::string_view id, bool visible);
   // The layers of these ids alone, shared with this stack (a picture that shows part of the map).
   LayerStack Only(std::initializer_list<std::string_view> ids) const;
+  // The layers `keep` says yes to, shared with this stack (a replay composes those under its markers once).
+  LayerStack Where(const std::function<bool(const MapLayer&)>& keep) const;
   // This stack with one more layer, the others shared.
   LayerStack With(std::shared_ptr<MapLayer> layer) const;
   // The ids, lowest level first.

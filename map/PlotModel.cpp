@@ -407,6 +407,11 @@ void PlotModel::PlaceAgain(PlotCanvas& canvas) {
   Notify();
 }
 
+void PlotModel::DrawMarker(PlotCanvas& canvas, std::size_t i) const {
+  const CollectedQsos::Record& r = qsos_.records_[i];
+  if (r.Placed) canvas.DrawQsoMarker(MapPoint{r.MapX, r.MapY}, qsos_.KindOf(r));
+}
+
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
   // A hidden marker covers none: the one beneath it shows.
   const std::vector<std::uint32_t> order = ClassDrawingOrder(true);

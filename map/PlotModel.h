@@ -174,6 +174,12 @@ class CollectedQsos {
   std::string_view Mode(std::uint16_t id) const { return modes_[id]; }
   std::size_t ModeCount() const { return modes_.size(); }
   std::string_view CallOf(std::size_t i) const { return CallOf(records_[i]); }
+  // When the QSO took place, to the minute; nothing without a readable date.
+  std::optional<UtcSeconds> WhenOf(std::size_t i) const {
+    const std::int32_t minutes = records_[i].WhenMinutes;
+    if (minutes == kNoInstant) return std::nullopt;
+    return static_cast<UtcSeconds>(minutes) * 60;
+  }
 
  private:
   friend class PlotModel;
@@ -362,6 +368,8 @@ class PlotModel : public Observable {
   // Every placed QSO's marker again, class by class as a pass draws them: a redraw composes the markers
   // from the model and never reads the log.
   void DrawMarkers(PlotCanvas& canvas) const;
+  // The marker of one QSO, when it is placed (a replay draws the QSOs in the order of their time).
+  void DrawMarker(PlotCanvas& canvas, std::size_t i) const;
 
   // The markers of these QSOs alone (by index into Qsos(); those past its end are shown), until ShowAll or
   // the next pass or Clear: a table's filter laid on the map. Hit tests may skip the others (Hidden).

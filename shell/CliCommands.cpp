@@ -14,6 +14,7 @@
 #include "shell/CliKmz.h"
 #include "shell/CliLive.h"
 #include "shell/CliPlot.h"
+#include "shell/CliReplay.h"
 #include "shell/CliSun.h"
 
 namespace tolvane {
@@ -37,6 +38,7 @@ const char kUsage[] =
     "  sun           print where the sun stands overhead, and sunrise and sunset at a home station\n"
     "  awards LOG    count the DXCC entities, zones, continents, states and grid squares worked and "
     "confirmed\n"
+    "  replay LOG    replay an ADIF log on the map in the order of its QSOs' time, as an MP4, WebM or GIF\n"
     "\n"
     "Settings come from Tolvane.ini of the program folder, or from --settings PATH; they are never written.\n"
     "Run 'tolvane-cli COMMAND --help' for the options of a command.\n";
@@ -54,9 +56,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 0;
   }
   static const std::map<std::string, Command> commands{
-      {"plot", &RunPlotCommand},     {"kmz", &RunKmzCommand},   {"basemap", &RunBasemapCommand},
-      {"locate", &RunLocateCommand}, {"live", &RunLiveCommand}, {"sun", &RunSunCommand},
-      {"awards", &RunAwardsCommand}};
+      {"plot", &RunPlotCommand},     {"kmz", &RunKmzCommand},      {"basemap", &RunBasemapCommand},
+      {"locate", &RunLocateCommand}, {"live", &RunLiveCommand},    {"sun", &RunSunCommand},
+      {"awards", &RunAwardsCommand}, {"replay", &RunReplayCommand}};
   const auto it = commands.find(args[0]);
   if (it == commands.end()) {
     err << "tolvane-cli: unknown command '" << args[0] << "'\n\n" << kUsage;

@@ -1,156 +1,89 @@
 #include "video/FfmpegVideoWriter.h"
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 #include "platform/TempFiles.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "video/CodecWriter.h"
 
 namespace tolvane {
 namespace {
 
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
+// The module of the encoders, loaded once and kept: from the program's own folder, else from the folder of
+// the built programs that a test or benchmark names (TOLVANE_BIN_DIR).
+OpenCodecWriterFunction LoadCodecs(std::string& error) {
+  static std::once_flag once;
+  static OpenCodecWriterFunction open = nullptr;
+  static std::string problem;
+  std::call_once(once, [] {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::vector<std::filesystem::path> places;
+    if (!ec) places.push_back(self.parent_path() / kCodecsModuleName);
+    if (const char* bin = std::getenv("TOLVANE_BIN_DIR"))
+      places.push_back(std::filesystem::path(bin) / kCodecsModuleName);
+    for (const auto& place : places) {
+      void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!module) {
+        if (problem.empty()) problem = dlerror();
+        continue;
+      }
+      open = reinterpret_cast<OpenCodecWriterFunction>(dlsym(module, kOpenCodecWriterSymbol));
+      if (open) return;
+      problem = std::string(place) + " holds no encoders";
+    }
+  });
+  if (!open) error = "the video encoders cannot be loaded: " + problem;
+  return open;
 }
 
+// The encoder of the module writing the temporary file, renamed over the target at the end.
 class FfmpegWriter final : public VideoWriter {
  public:
-  ~FfmpegWriter() override {
-    if (format_ && format_->pb) avio_closep(&format_->pb);
-    avformat_free_context(format_);
-    avcodec_free_context(&codec_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    sws_freeContext(scale_);
-    // The temporary file goes with `temp_` unless Finish renamed it.
-  }
-
-  bool Open(const std::string& path, VideoKind kind, int width, int height, int fps) {
-    if (width < 2 || height < 2 || width % 2 || height % 2)
-      return Fail("the picture must be of even width and height");
+  bool Open(OpenCodecWriterFunction open, const std::string& path, VideoKind kind, int width, int height,
+            int fps) {
     target_ = path;
-    width_ = width;
-    height_ = height;
-    const std::string folder = std::filesystem::path(path).parent_path().string();
     std::string reason;
-    if (!temp_.Create(folder, reason)) return Fail("cannot write " + path + ": " + reason);
+    if (!temp_.Create(std::filesystem::path(path).parent_path().string(), reason))
+      return Fail("cannot write " + path + ": " + reason);
     temp_.CloseDescriptor(reason);
-
-    // The encoders' own chatter is not the command's output; errors come back as return codes.
-    av_log_set_level(AV_LOG_ERROR);
-    const char* muxer = kind == VideoKind::Mp4 ? "mp4" : "webm";
-    const char* encoderName = kind == VideoKind::Mp4 ? "libx264" : "libvpx-vp9";
-    int rc = avformat_alloc_output_context2(&format_, nullptr, muxer, temp_.Path().c_str());
-    if (rc < 0 || !format_) return Fail(std::string("no ") + muxer + " writer: " + AvError(rc));
-    const AVCodec* encoder = avcodec_find_encoder_by_name(encoderName);
-    if (!encoder) return Fail(std::string("no ") + encoderName + " encoder in this FFmpeg");
-    codec_ = avcodec_alloc_context3(encoder);
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
-    if (!codec_ || !packet_ || !frame_) return Fail("not enough memory for the encoder");
-    codec_->width = width;
-    codec_->height = height;
-    codec_->time_base = AVRational{1, fps};
-    codec_->framerate = AVRational{fps, 1};
-    codec_->pix_fmt = AV_PIX_FMT_YUV420P;
-    codec_->gop_size = fps * 2;
-    if (kind == VideoKind::Mp4) {
-      av_opt_set(codec_->priv_data, "preset", "veryfast", 0);
-      av_opt_set(codec_->priv_data, "crf", "23", 0);
-    } else {
-      // Constant quality at the encoder's fastest: a map is flat colour, which VP9 keeps well.
-      av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
-      av_opt_set(codec_->priv_data, "cpu-used", "8", 0);
-      av_opt_set(codec_->priv_data, "crf", "32", 0);
-      codec_->bit_rate = 0;
-    }
-    if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((rc = avcodec_open2(codec_, encoder, nullptr)) < 0)
-      return Fail("cannot open the encoder: " + AvError(rc));
-    stream_ = avformat_new_stream(format_, nullptr);
-    if (!stream_) return Fail("not enough memory for the video stream");
-    stream_->time_base = codec_->time_base;
-    if ((rc = avcodec_parameters_from_context(stream_->codecpar, codec_)) < 0) return Fail(AvError(rc));
-    if ((rc = avio_open(&format_->pb, temp_.Path().c_str(), AVIO_FLAG_WRITE)) < 0)
-      return Fail("cannot write " + path + ": " + AvError(rc));
-    if ((rc = avformat_write_header(format_, nullptr)) < 0)
-      return Fail("cannot write " + path + ": " + AvError(rc));
-    frame_->format = codec_->pix_fmt;
-    frame_->width = width;
-    frame_->height = height;
-    if ((rc = av_frame_get_buffer(frame_, 0)) < 0) return Fail("not enough memory for a frame");
-    // QImage's RGB32 is B, G, R, A in memory on a little-endian machine.
-    scale_ = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                            nullptr, nullptr, nullptr);
-    if (!scale_) return Fail("cannot convert the frames");
+    codec_.reset(open(temp_.Path().c_str(), path.c_str(), kind == VideoKind::Mp4 ? 0 : 1, width, height, fps,
+                      &reason));
+    if (!codec_) return Fail(reason);
     return true;
   }
 
   bool AddFrame(const VideoFrame& frame) override {
     if (!error_.empty()) return false;
-    if (av_frame_make_writable(frame_) < 0) return Fail("not enough memory for a frame");
-    const auto* source = reinterpret_cast<const std::uint8_t*>(frame.pixels);
-    const int sourceStride = frame.stride * 4;
-    sws_scale(scale_, &source, &sourceStride, 0, height_, frame_->data, frame_->linesize);
-    frame_->pts = frames_;
-    if (!Encode(frame_)) return false;
+    if (!codec_->AddFrame(frame.pixels, frame.stride)) return Fail(codec_->Error());
     ++frames_;
     return true;
   }
 
   bool Finish() override {
     if (!error_.empty()) return false;
-    if (!Encode(nullptr)) return false;
-    int rc = av_write_trailer(format_);
-    if (rc < 0) return Fail("cannot write " + target_ + ": " + AvError(rc));
-    // avio keeps its own buffer: its close is where a full disk shows.
-    if ((rc = avio_closep(&format_->pb)) < 0 || format_->pb)
-      return Fail("cannot write " + target_ + ": " + AvError(rc));
+    if (!codec_->Finish()) return Fail(codec_->Error());
     return MoveIntoPlace(temp_, target_);
   }
 
  private:
-  bool Encode(AVFrame* frame) {
-    int rc = avcodec_send_frame(codec_, frame);
-    if (rc < 0) return Fail("cannot encode a frame: " + AvError(rc));
-    while (true) {
-      rc = avcodec_receive_packet(codec_, packet_);
-      if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
-      if (rc < 0) return Fail("cannot encode a frame: " + AvError(rc));
-      // A frame lasts one tick: without it the file's edit list would end before the last frame.
-      if (packet_->duration == 0) packet_->duration = 1;
-      av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
-      packet_->stream_index = stream_->index;
-      rc = av_interleaved_write_frame(format_, packet_);
-      av_packet_unref(packet_);
-      if (rc < 0) return Fail("cannot write " + target_ + ": " + AvError(rc));
-    }
-  }
-
   std::string target_;
-  int width_ = 0, height_ = 0;
-  TempFile temp_;
-  AVFormatContext* format_ = nullptr;
-  AVCodecContext* codec_ = nullptr;
-  AVStream* stream_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  SwsContext* scale_ = nullptr;
+  TempFile temp_;  // goes with the writer unless Finish renamed it
+  std::unique_ptr<CodecWriter> codec_;
 };
 
 }  // namespace
 
 std::unique_ptr<VideoWriter> OpenFfmpegWriter(const std::string& path, VideoKind kind, int width, int height,
                                               int fps, std::string& error) {
+  const OpenCodecWriterFunction open = LoadCodecs(error);
+  if (!open) return nullptr;
   auto writer = std::make_unique<FfmpegWriter>();
-  if (!writer->Open(path, kind, width, height, fps)) {
+  if (!writer->Open(open, path, kind, width, height, fps)) {
     error = writer->Error();
     return nullptr;
   }

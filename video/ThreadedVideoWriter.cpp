@@ -1,5 +1,6 @@
 #include "video/ThreadedVideoWriter.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -44,10 +45,18 @@ class ThreadedWriter final : public VideoWriter {
     return true;
   }
 
+  double EncodingSeconds() const override {
+    std::lock_guard lock(mutex_);
+    return busySeconds_;
+  }
+
   bool Finish() override {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queue_.empty() && !busy_; });
-    if (failed_ || !writer_->Finish()) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool finished = !failed_ && writer_->Finish();
+    busySeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!finished) {
       error_ = writer_->Error();
       return false;
     }
@@ -64,8 +73,11 @@ class ThreadedWriter final : public VideoWriter {
       queue_.pop_front();
       busy_ = true;
       lock.unlock();
+      const auto start = std::chrono::steady_clock::now();
       const bool ok = failed_ || writer_->AddFrame({frame.data(), width_});
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       lock.lock();
+      busySeconds_ += took;
       busy_ = false;
       if (!ok) failed_ = true;
       changed_.notify_all();
@@ -74,10 +86,11 @@ class ThreadedWriter final : public VideoWriter {
 
   std::unique_ptr<VideoWriter> writer_;
   int width_, height_, depth_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::vector<std::uint32_t>> queue_;
   bool busy_ = false, failed_ = false, stop_ = false;
+  double busySeconds_ = 0;
   std::thread thread_;
 };
 

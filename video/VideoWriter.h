@@ -31,6 +31,8 @@ class VideoWriter {
   virtual bool Finish() = 0;
   const std::string& Error() const { return error_; }
   long long FramesWritten() const { return frames_; }
+  // Seconds spent encoding and writing, where the writer measures them (one on a thread of its own).
+  virtual double EncodingSeconds() const { return 0; }
 
  protected:
   // Keeps the first failure; false.
