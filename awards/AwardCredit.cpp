@@ -83,6 +83,9 @@ bool LoadAwardTables(const std::filesystem::path& programDir, AwardTables& table
   // zone 74; the Antarctic CQ zones follow the sectors below them.
   tables.cqZones = RegionIndex(tables.cqOutlines, {85, 40, 0});
   tables.ituZones = RegionIndex(tables.ituOutlines, {85, 75, 74});
+  if (!tables.entityRegions.Load(programDir / kEntityRegionFileName, problem) ||
+      !tables.stateRegions.Load(programDir / kStateRegionFileName, problem))
+    return false;
   if (!tables.entities.Load(programDir / kEntityFileName)) {
     problem = "cannot read " + (programDir / kEntityFileName).string();
     return false;
@@ -150,19 +153,27 @@ AwardCredit CreditOf(const AwardFields& fields, const std::optional<ResolvedPosi
   if (Received(fields.LotwReceived)) credit.confirmations |= kLotwConfirmation;
   if (Received(fields.EqslReceived)) credit.confirmations |= kEqslConfirmation;
 
-  // The entity: the log's DXCC field, else the call.
-  const CountryEntity* entity = nullptr;
-  if (tables.countries) {
-    entity = tables.countries->FindByDxccField(fields.Dxcc);
-    if (entity == nullptr && !fields.Call.empty()) entity = tables.countries->FindByCall(fields.Call);
+  const bool placed = PlacesThePoint(position);
+  const double lat = placed ? position->At.Latitude : 0, lon = placed ? position->At.Longitude : 0;
+  // Only a place of its own finer than a square of four characters says an entity or a state.
+  const bool pinned = placed && !position->Approximate;
+
+  // The entity: the log's DXCC field, else the land of the QSO's place, else the call.
+  const CountryEntity* fromField =
+      tables.countries ? tables.countries->FindByDxccField(fields.Dxcc) : nullptr;
+  const CountryEntity* fromCall =
+      tables.countries && !fields.Call.empty() ? tables.countries->FindByCall(fields.Call) : nullptr;
+  const int callDxcc = fromCall ? fromCall->Dxcc : 0;
+  const int placeDxcc = pinned ? tables.entityRegions.EntityAt(lat, lon, callDxcc) : 0;
+  const int dxcc = fromField ? fromField->Dxcc : placeDxcc > 0 ? placeDxcc : callDxcc;
+  if (dxcc > 0 && dxcc < InfoOf(Award::Dxcc).keys) {
+    credit.key[static_cast<std::size_t>(Award::Dxcc)] = dxcc;
+    if (fromField && placeDxcc > 0 && placeDxcc != dxcc)
+      credit.disagreements |= 1u << static_cast<std::size_t>(Award::Dxcc);
   }
-  const int dxcc = entity ? entity->Dxcc : 0;
-  if (dxcc > 0 && dxcc < InfoOf(Award::Dxcc).keys) credit.key[static_cast<std::size_t>(Award::Dxcc)] = dxcc;
   const EntityFact* fact = dxcc > 0 ? tables.entities.Find(dxcc) : nullptr;
 
   // Zones: the log's fields, else the QSO's own place, else the entity's main zone.
-  const bool placed = PlacesThePoint(position);
-  const double lat = placed ? position->At.Latitude : 0, lon = placed ? position->At.Longitude : 0;
   auto zone = [&](Award award, std::string_view field, int limit, const RegionIndex& index, int entityZone) {
     const int fromLog = ReadZone(field, limit);
     int fromPlace = placed && !index.Empty() ? index.RegionAtOrNearest(lat, lon) : 0;
@@ -183,10 +194,16 @@ AwardCredit CreditOf(const AwardFields& fields, const std::optional<ResolvedPosi
     credit.key[static_cast<std::size_t>(Award::Continents)] = contFromLog;
   }
 
-  // A state of the entity's state award, from the log's STATE. A QSO placed by its country alone counts
-  // for no state.
-  if (const auto award = StateAwardOf(dxcc))
-    credit.key[static_cast<std::size_t>(*award)] = IndexIn(CodesOf(*award), fields.State);
+  // A state of the entity's state award: the log's STATE, else the land of the QSO's place. A QSO placed by
+  // its country alone counts for no state.
+  if (const auto award = StateAwardOf(dxcc)) {
+    const int fromLog = IndexIn(CodesOf(*award), fields.State);
+    int fromPlace = -1;
+    if (pinned)
+      if (const auto state = tables.stateRegions.StateAt(lat, lon); state && state->award == *award)
+        fromPlace = state->key;
+    SetKey(credit, *award, fromLog, fromPlace);
+  }
 
   // Grid squares: the log's GRIDSQUARE, else its VUCC squares, else the square of its own place.
   const int fromPlace = placed ? SquareKeyAt(lat, lon) : -1;

@@ -9,7 +9,9 @@
 
 #include "awards/Award.h"
 #include "awards/EntityFacts.h"
+#include "awards/EntityRegions.h"
 #include "awards/RegionIndex.h"
+#include "awards/StateRegions.h"
 #include "loginput/CountryTable.h"
 #include "loginput/PositionResolver.h"
 
@@ -17,10 +19,12 @@
 // where it gives them and from the QSO's position where it does not.
 namespace tolvane {
 
-// The regions and tables an award assignment reads: the zone outlines on their grid indexes, the entity
-// facts and the country table (entities from calls).
+// The regions and tables an award assignment reads: the zone outlines on their grid indexes, the land of
+// the entities and states, the entity facts and the country table (entities from calls).
 struct AwardTables {
   RegionIndex cqZones, ituZones;
+  EntityRegions entityRegions;
+  StateRegions stateRegions;
   EntityFacts entities;
   std::shared_ptr<const CountryTable> countries;
   std::vector<RegionOutline> cqOutlines, ituOutlines;  // for drawing
@@ -54,6 +58,9 @@ struct AwardCredit {
   int KeyOf(Award award) const { return key[static_cast<std::size_t>(award)]; }
 };
 
+// The entity: the log's DXCC field, else the land its own place lies in (the call's entity where that is
+// one of several there), else the call's. The state: the log's STATE, else the land its own place lies in.
+// A place from a square of four characters or a country is too rough for either and counts for neither.
 AwardCredit CreditOf(const AwardFields& fields, const std::optional<ResolvedPosition>& position,
                      const AwardTables& tables);
 

@@ -43,19 +43,35 @@ double WrapLongitude(double longitude) {
 }
 
 RegionIndex::RegionIndex(const std::vector<RegionOutline>& regions, PolarRegions polar) : polar_(polar) {
-  // Each ring with its copies a turn east and west, so that a ring running past the date line covers the
+  std::vector<int> numbers;
+  numbers.reserve(regions.size());
+  for (const RegionOutline& region : regions) numbers.push_back(region.Number);
+  Build(regions, numbers);
+}
+
+RegionIndex::RegionIndex(const std::vector<RegionOutline>& regions, std::span<const int> numbers) {
+  Build(regions, numbers);
+}
+
+void RegionIndex::Build(const std::vector<RegionOutline>& regions, std::span<const int> numbers) {
+  // A ring running past the date line also gets its copies a turn east and west, so that it covers the
   // other side of the map too. The copies are kept whole: a ray from a reference point crosses them beyond
-  // the edge of the map too.
-  for (const RegionOutline& region : regions)
-    for (const auto& ring : region.Rings)
+  // the edge of the map too. (A ring within the map has no use for copies: they lie wholly beyond it.)
+  for (std::size_t n = 0; n < regions.size() && n < numbers.size(); ++n)
+    for (const auto& ring : regions[n].Rings) {
+      bool pastTheDateLine = false;
+      for (const GeoDegrees& p : ring)
+        pastTheDateLine = pastTheDateLine || p.Longitude < -180 || p.Longitude > 180;
       for (std::size_t i = 0; i < ring.size(); ++i) {
         const GeoDegrees& a = ring[i];
         const GeoDegrees& b = ring[(i + 1) % ring.size()];
         for (double shift : {-360.0, 0.0, 360.0}) {
+          if (shift != 0 && !pastTheDateLine) continue;
           const double x1 = a.Longitude + shift, x2 = b.Longitude + shift;
-          edges_.push_back({x1, a.Latitude, x2, b.Latitude, region.Number});
+          edges_.push_back({x1, a.Latitude, x2, b.Latitude, numbers[n]});
         }
       }
+    }
 
   // The cells an edge's box covers, counted and then filled.
   cells_.assign(static_cast<std::size_t>(kColumns) * kRows, {});
@@ -140,7 +156,7 @@ int RegionIndex::CellOf(double latitude, double longitude) const {
   return r * kColumns + c;
 }
 
-int RegionIndex::RegionAt(double latitude, double longitude) const {
+int RegionIndex::RegionAt(double latitude, double longitude, int preferred) const {
   if (cells_.empty() || !std::isfinite(latitude) || !std::isfinite(longitude) || latitude < -90 ||
       latitude > 90)
     return 0;
@@ -172,7 +188,10 @@ int RegionIndex::RegionAt(double latitude, double longitude) const {
   }
   int best = 0;
   for (const RegionParity& p : parities)
-    if (p.odd && (best == 0 || p.region < best)) best = p.region;
+    if (p.odd) {
+      if (p.region == preferred) return preferred;
+      if (best == 0 || p.region < best) best = p.region;
+    }
   return best;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "awards/RegionOutline.h"
@@ -19,9 +20,14 @@ class RegionIndex {
  public:
   RegionIndex() = default;
   explicit RegionIndex(const std::vector<RegionOutline>& regions, PolarRegions polar = {});
+  // Each region indexed under numbers[i] (positive) instead of its own number, e.g. its rank where the
+  // smallest of overlapping regions is to win.
+  RegionIndex(const std::vector<RegionOutline>& regions, std::span<const int> numbers);
 
   // The region holding the point (the lowest number where outlines overlap); 0 when none does.
-  int RegionAt(double latitude, double longitude) const;
+  int RegionAt(double latitude, double longitude) const { return RegionAt(latitude, longitude, 0); }
+  // The same, but `preferred` where it is one of the regions holding the point.
+  int RegionAt(double latitude, double longitude, int preferred) const;
   // The region holding the point, the polar region beyond the outlines, else the region whose outline
   // lies nearest within ten degrees (the outlines leave slivers between neighbours); 0 when none does.
   int RegionAtOrNearest(double latitude, double longitude) const;
@@ -41,6 +47,7 @@ class RegionIndex {
   static constexpr double kCellDegrees = 0.5;
   static constexpr int kColumns = 720, kRows = 360;
 
+  void Build(const std::vector<RegionOutline>& regions, std::span<const int> numbers);
   int CellOf(double latitude, double longitude) const;
   double ReferenceX(int column) const;
   double ReferenceY(int row) const;

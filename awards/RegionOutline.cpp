@@ -38,13 +38,16 @@ bool ReadDegrees(std::string_view latText, std::string_view lonText, GeoDegrees&
 
 }  // namespace
 
-bool ParseRegionOutlines(std::string_view text, std::vector<RegionOutline>& regions, std::string& problem) {
+bool ParseRegionOutlines(std::string_view text, std::vector<RegionOutline>& regions, std::string& problem,
+                         std::vector<std::string>* tags) {
   regions.clear();
+  if (tags) tags->clear();
   long lineNumber = 0;
   long pointsLeft = 0;
   auto fail = [&](const std::string& what) {
     problem = "line " + std::to_string(lineNumber) + ": " + what;
     regions.clear();
+    if (tags) tags->clear();
     return false;
   };
   std::size_t at = 0;
@@ -66,13 +69,14 @@ bool ParseRegionOutlines(std::string_view text, std::vector<RegionOutline>& regi
       if (words.size() != 2 || !ReadDegrees(words[0], words[1], point)) return fail("not a point");
       regions.back().Rings.back().push_back(point);
       --pointsLeft;
-    } else if (words.size() == 4 && words[0] == "Z") {
+    } else if ((words.size() == 4 || words.size() == 5) && words[0] == "Z") {
       long number = 0;
       GeoDegrees label;
       if (!ReadInt(words[1], number) || number <= 0 || number > 100000 ||
           !ReadDegrees(words[2], words[3], label))
         return fail("not a region");
       regions.push_back({static_cast<int>(number), label, {}});
+      if (tags) tags->emplace_back(words.size() == 5 ? words[4] : std::string_view());
     } else if (words.size() == 2 && words[0] == "R") {
       if (regions.empty()) return fail("a ring before any region");
       if (!ReadInt(words[1], pointsLeft) || pointsLeft < 3 || pointsLeft > 10'000'000)
@@ -88,16 +92,23 @@ bool ParseRegionOutlines(std::string_view text, std::vector<RegionOutline>& regi
   return true;
 }
 
-bool LoadRegionOutlines(const std::filesystem::path& file, std::vector<RegionOutline>& regions,
-                        std::string& problem) {
+bool ReadOutlineText(const std::filesystem::path& file, std::string& text, std::string& problem) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::ostringstream all;
+  if (in) all << in.rdbuf();
+  if (!in || in.bad()) {
     problem = "cannot read " + file.string();
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!ParseRegionOutlines(text.str(), regions, problem)) {
+  text = std::move(all).str();
+  return true;
+}
+
+bool LoadRegionOutlines(const std::filesystem::path& file, std::vector<RegionOutline>& regions,
+                        std::string& problem) {
+  std::string text;
+  if (!ReadOutlineText(file, text, problem)) return false;
+  if (!ParseRegionOutlines(text, regions, problem)) {
     problem = file.string() + ": " + problem;
     return false;
   }

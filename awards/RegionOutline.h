@@ -22,10 +22,15 @@ struct RegionOutline {
   std::vector<std::vector<GeoDegrees>> Rings;
 };
 
-// The text of a zone file (tools/make_award_data.py): "#" comment lines, "Z number labelLat labelLon" to
-// start a region, "R count" to start a ring of that many "lat lon" lines. False, with the line and what is
+// The text of a zone file (tools/make_award_data.py): "#" comment lines, "Z number labelLat labelLon [tag]"
+// to start a region, "R count" to start a ring of that many "lat lon" lines. False, with the line and what is
 // wrong in `problem`, on the first line that does not read so.
-bool ParseRegionOutlines(std::string_view text, std::vector<RegionOutline>& regions, std::string& problem);
+// A region line may end in a tag, one word saying more of it ("disc", "US:TX"): `tags`, when given, gets the
+// tag of each region ("" for none).
+bool ParseRegionOutlines(std::string_view text, std::vector<RegionOutline>& regions, std::string& problem,
+                         std::vector<std::string>* tags = nullptr);
+// The whole text of an outline file; false with `problem` when it cannot be read.
+bool ReadOutlineText(const std::filesystem::path& file, std::string& text, std::string& problem);
 bool LoadRegionOutlines(const std::filesystem::path& file, std::vector<RegionOutline>& regions,
                         std::string& problem);
 

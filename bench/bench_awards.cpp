@@ -1,5 +1,6 @@
-// Award assignment: what 1,000,000 QSOs count for (entity from the call, CQ and ITU zone from the position on
-// the grid index, continent, square) and their tally, with positions shaped like a real log's: most QSOs
+// Award assignment: what 1,000,000 QSOs count for (entity and state from the land of the position, the call's
+// entity preferred where regions overlap; CQ and ITU zone from the position on the grid index, continent,
+// square) and their tally, with positions shaped like a real log's: most QSOs
 // in Europe, North America and Japan, the rest spread over the world between 75 S and 80 N. Target: under 0.5
 // s for the million. The floor beside it is the same loop without the zone look-ups.
 
@@ -90,6 +91,36 @@ void BM_ZoneLookups1M(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZoneLookups1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The entity and state look-ups alone.
+void BM_EntityAndStateLookups1M(benchmark::State& state) {
+  const AwardTables& tables = Tables();
+  const auto& qsos = Qsos();
+  for (auto _ : state) {
+    long sum = 0;
+    for (const BenchQso& q : qsos) {
+      sum += tables.entityRegions.EntityAt(q.position->At.Latitude, q.position->At.Longitude);
+      if (const auto s = tables.stateRegions.StateAt(q.position->At.Latitude, q.position->At.Longitude))
+        sum += s->key;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_EntityAndStateLookups1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading the land of the entities and states and indexing it, part of loading the tables.
+void BM_LoadLandRegions(benchmark::State& state) {
+  const char* bin = std::getenv("TOLVANE_BIN_DIR");
+  const std::filesystem::path dir = bin ? bin : "bin";
+  for (auto _ : state) {
+    EntityRegions entities;
+    StateRegions states;
+    std::string problem;
+    benchmark::DoNotOptimize(entities.Load(dir / kEntityRegionFileName, problem) &&
+                             states.Load(dir / kStateRegionFileName, problem));
+  }
+}
+BENCHMARK(BM_LoadLandRegions)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadTables(benchmark::State& state) {
   const char* bin = std::getenv("TOLVANE_BIN_DIR");

@@ -1,5 +1,6 @@
 #include "map/MapSession.h"
 
+#include "map/AwardMap.h"
 #include "map/MapLayers.h"
 #include "map/OperatingAids.h"
 #include "map/PlotLineLayer.h"
@@ -16,6 +17,7 @@ MapSession::MapSession(Toolkit& tk, IniFile& ini, std::filesystem::path programF
   plot.AddObserver([this] { FollowPlotModel(*this); });
   RegisterMapLayers(*this);
   RegisterOperatingAids(*this);
+  RegisterAwardLayers(*this);
   RegisterPlotLineLayer(*this);
 }
 

@@ -23,8 +23,8 @@ class CliDatesTest : public ::testing::Test {
  protected:
   CliDatesTest() {
     WriteDefaultFieldList(program.Path());
-    for (const char* name :
-         {"Mapper.pnt", "paintma.txt", "Countries.txt", "Entities.txt", "CqZones.txt", "ItuZones.txt"})
+    for (const char* name : {"Mapper.pnt", "paintma.txt", "Countries.txt", "Entities.txt", "CqZones.txt",
+                             "ItuZones.txt", "EntityRegions.txt", "StateRegions.txt"})
       fs::copy_file(SourceDir() / "data" / name, program.Path() / name);
     std::string log = "<EOH>\r\n";
     const char* rows[][3] = {{"G3AAA", "20240622", "0130"},
