@@ -23,6 +23,7 @@
 #include "windows/PointerWiring.h"
 #include "windows/ProgressDialog.h"
 #include "windows/RecentLogsMenu.h"
+#include "windows/ZoomGestures.h"
 
 namespace tolvane {
 
@@ -88,6 +89,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   InstallHooks();
   RegisterEngineCommands(*this);
   RegisterCompanionWindows(*this);
+  InstallZoomGestures(*this);
   RegisterPointerPicking(*this);
 }
 

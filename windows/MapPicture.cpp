@@ -26,6 +26,19 @@ QRectF MapPicture::MapRect() const {
                 size);
 }
 
+void MapPicture::SetPreview(double scale, QPointF offset) {
+  previewScale_ = scale;
+  previewOffset_ = offset;
+  update();
+}
+
+void MapPicture::ClearPreview() {
+  if (previewScale_ == 1 && previewOffset_.isNull()) return;
+  previewScale_ = 1;
+  previewOffset_ = QPointF();
+  update();
+}
+
 void MapPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const RasterSurface& s = session_.visibleMap;
@@ -34,7 +47,11 @@ void MapPicture::paintEvent(QPaintEvent*) {
   // plot line is one of its layers.
   const QImage& image = s.Image();
   const QRectF map = MapRect();
-  painter.drawImage(map, image, QRectF(0, 0, image.width(), image.height()));
+  painter.setClipRect(map);
+  painter.translate(map.topLeft() + previewOffset_);
+  painter.scale(previewScale_, previewScale_);
+  if (previewScale_ != 1) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRectF(QPointF(0, 0), map.size()), image, QRectF(0, 0, image.width(), image.height()));
 }
 
 void MapPicture::mouseMoveEvent(QMouseEvent* event) {
