@@ -20,6 +20,7 @@
 #include "shell/StartUp.h"
 #include "shell/WindowPlace.h"
 #include "windows/HomeStationWindow.h"
+#include "windows/PointerWiring.h"
 #include "windows/ProgressDialog.h"
 #include "windows/RecentLogsMenu.h"
 #include "windows/ReplayBar.h"
@@ -91,6 +92,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   RegisterCompanionWindows(*this);
   RegisterReplay(*this);
   InstallZoomGestures(*this);
+  RegisterPointerPicking(*this);
 }
 
 Application::~Application() {
