@@ -1,6 +1,7 @@
 #include "windows/ReplayBar.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
@@ -81,6 +82,14 @@ ReplayBar::ReplayBar(MapSession& session, QWidget* parent)
   hide();
 }
 
+bool ReplayBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && player_.Active())
+    QTimer::singleShot(Application::kResizeSettleMs + 100, this, [this] {
+      if (player_.Active() && !playing_) ShowFrame();
+    });
+  return QToolBar::eventFilter(watched, event);
+}
+
 ReplayBar::~ReplayBar() {
   session_.plot.RemoveObserver(modelObserver_);
 }
@@ -151,6 +160,7 @@ void ReplayBar::ShowFrame() {
 void RegisterReplay(Application& app) {
   auto* bar = new ReplayBar(app.GetSession(), &app.Main());
   app.Main().addToolBar(Qt::BottomToolBarArea, bar);
+  app.Main().installEventFilter(bar);
   Session& s = app.GetSession();
   app.RegisterCommand(MenuId::Replay, [bar, &s] {
     if (bar->Replaying()) {

@@ -35,6 +35,12 @@ class ReplayBar : public QToolBar {
   int VideoSeconds() const;
   ReplayPlayer& Player() { return player_; }
 
+ protected:
+  // A resize of the main window draws the whole map once the size settles: a paused replay's frame is shown
+  // again after it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
   // The objects the window tests and the screenshots reach.
   QToolButton* PlayButton() const { return play_; }
   QSlider* Slider() const { return slider_; }

@@ -190,7 +190,7 @@ TEST_F(CliReplayTest, UsageErrorsAndRunsThatCannotWriteLeaveNothing) {
       {{"replay", year, "--out", work.File("a.mp4"), "--width", "321"}, 2, "even"},
       {{"replay", year, "--out", work.File("a.mp4"), "--seconds", "0"}, 2, "--seconds"},
       {{"replay", year, "--out", work.File("a.mp4"), "--fps", "61"}, 2, "--fps"},
-      {{"replay", year, "--out", work.File("a.mp4"), "--award", "dxcc"}, 2, "--award is not available"},
+      {{"replay", year, "--out", work.File("a.mp4"), "--award", "dxcc"}, 2, "--award is not available yet"},
       {{"replay", year, "--out", work.File("a.mp4"), "--from", "2023-13-01"}, 2, "--from"},
       {{"replay", year, "--out", work.File("a.mp4"), "--frames"}, 2, "unknown option"},
       {{"replay", year, "--out", work.File("a.mp4"), "--home", "0,0", "--from", "2030-01-01"},
@@ -222,8 +222,20 @@ TEST_F(CliReplayTest, ARunStoppedBySignalLeavesNothingAndTheEarlierFileWhole) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The signals at their default in the program, whatever the test's starter ignores (a shell's
+    // background job ignores SIGINT, and a program that inherits that keeps it ignored, as it should).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const int spawned = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(spawned, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
     kill(child, sig);
     int status = 0;

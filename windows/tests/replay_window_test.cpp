@@ -109,14 +109,27 @@ TEST_F(ReplayWindowTest, TheBarPlaysTheLogAndStoppingGivesTheWholeMapBack) {
   EXPECT_EQ(bar_->Caption()->text().indexOf(QStringLiteral(" 0 QSOs")), -1)
       << bar_->Caption()->text().toStdString();
 
-  // Dragged to the end: every QSO, then Stop: the map of the whole span as it was.
+  // Paused half-way, the window resized: the replay's frame comes back once the map is drawn at its size.
   bar_->PlayButton()->click();
+  bar_->Slider()->setValue(bar_->Slider()->maximum() / 2);
+  const QSize before = session_.visibleMap.Image().size();
+  app_->Main().resize(app_->Main().width() - 60, app_->Main().height());
+  QTest::qWait(Application::kResizeSettleMs + 400);
+  const QImage shown = session_.visibleMap.Image().copy();
+  ASSERT_NE(shown.size(), before);
+  bar_->Player().Paint();
+  EXPECT_EQ(shown, session_.visibleMap.Image())
+      << "the paused replay's frame at the new size, not the whole map";
+
+  // Dragged to the end: every QSO, then Stop: the map of the whole span as it was.
   bar_->Slider()->setValue(bar_->Slider()->maximum());
   EXPECT_NE(bar_->Caption()->text().indexOf(QStringLiteral(" 313 QSOs")), -1)
       << bar_->Caption()->text().toStdString();
   Trigger(MenuId::Replay);
   EXPECT_FALSE(bar_->isVisible());
   EXPECT_FALSE(bar_->Replaying());
+  app_->Main().resize(app_->Main().width() + 60, app_->Main().height());
+  QTest::qWait(Application::kResizeSettleMs + 400);
   EXPECT_EQ(session_.visibleMap.Image(), whole);
 }
 
