@@ -1,5 +1,6 @@
 #include "windows/PointerWiring.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -34,6 +35,7 @@ class PointerPicking : public QObject {
   }
 
   std::string StatusLine(double x, double y) {
+    statusFrame_ = session_.frame;
     const std::vector<MarkerHit> hits = Hits(session_.frame.ToPixels({x, y}), kStatusLineHitRadius);
     if (!hits.empty())
       return NearestQsoText(session_.plot.Qsos(), hits, session_.frame.Geometry(),
@@ -51,7 +53,17 @@ class PointerPicking : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::Paint) {
+      // A zoom or a pan settled under a pointer that did not move: the status line speaks of the new view.
+      MapPicture* picture = app_.Main().Picture();
+      if (picture->underMouse() && !(session_.frame == statusFrame_)) {
+        const QPointF at = picture->mapFromGlobal(QCursor::pos());
+        if (picture->MapRect().contains(at)) {
+          const MapPoint p = session_.frame.FromPixels(PixelAt(at));
+          app_.Main().ShowPointerPosition(StatusLine(p.x, p.y));
+        }
+      }
+    } else if (event->type() == QEvent::MouseButtonPress) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::LeftButton) pressedAt_ = mouse->position();
     } else if (event->type() == QEvent::MouseButtonRelease) {
@@ -72,6 +84,7 @@ class PointerPicking : public QObject {
   Application& app_;
   Session& session_;
   HitIndex index_;
+  MapFrame statusFrame_;  // the frame the status line last spoke of
   QPointer<QsoDetailsPanel> panel_;
   QPointF pressedAt_{-1e9, -1e9};
 };
