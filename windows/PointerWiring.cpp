@@ -4,10 +4,12 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <functional>
 
 #include "map/MapLayers.h"
 #include "map/PointerPosition.h"
 #include "map/PointerReadout.h"
+#include "map/ProjectionTable.h"
 #include "map/QsoPick.h"
 #include "windows/Application.h"
 #include "windows/QsoDetailsPanel.h"
@@ -41,6 +43,15 @@ class PointerPicking : public QObject {
       return NearestQsoText(session_.plot.Qsos(), hits, session_.frame.Geometry(),
                             session_.menus.mnuMiles.Checked());
     return PointerPositionText(session_.menus, session_.frame, x, y);
+  }
+
+  // The tooltip: on the whole map by the cells of map units it always had; on a zoomed one by pixel, as
+  // the status line finds markers.
+  std::string Tooltip(double x, double y, const std::function<std::string(double, double)>& wholeMap) {
+    if (session_.frame.Region() == MapRegion{}) return wholeMap ? wholeMap(x, y) : std::string();
+    return PointerReadoutOfHits(session_.plot.PlotPoints(),
+                                Hits(session_.frame.ToPixels({x, y}), kStatusLineHitRadius),
+                                TooltipContentsOf(ShownOptions(session_)));
   }
 
   void ShowDetails(const std::vector<std::uint32_t>& qsos) {
@@ -98,6 +109,9 @@ void RegisterPointerPicking(Application& app) {
   main.Picture()->installEventFilter(picking);
   main.Picture()->onPointerAt = [&main, picking](double x, double y, bool inside) {
     main.ShowPointerPosition(inside ? picking->StatusLine(x, y) : std::string());
+  };
+  main.Picture()->onPointerMove = [picking, wholeMap = main.Picture()->onPointerMove](double x, double y) {
+    return picking->Tooltip(x, y, wholeMap);
   };
   s.hooks.showQsoDetails = [picking](const std::vector<std::uint32_t>& qsos) { picking->ShowDetails(qsos); };
 }
