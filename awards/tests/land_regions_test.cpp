@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "awards/AwardCredit.h"
 #include "awards/EntityRegions.h"
@@ -209,6 +212,62 @@ TEST_F(LandRegionsTest, TheEntityAndStateComeFromThePlaceWhereTheLogDoesNotSayTh
     const int state = c.KeyOf(row.stateAward);
     EXPECT_EQ(state < 0 ? "" : KeyText(row.stateAward, state), row.state) << row.what;
     EXPECT_EQ(c.disagreements & (kDxcc | kWas), row.disagreements) << row.what;
+  }
+}
+
+// Even-odd over every ring (each tried a turn east and west) whose box holds the point: plain, and fast
+// enough for a few thousand points. The regions holding the point, by number.
+std::vector<const RegionOutline*> BruteForceRegions(const std::vector<RegionOutline>& regions, double lat,
+                                                    double lon) {
+  std::vector<const RegionOutline*> holding;
+  for (const RegionOutline& region : regions) {
+    bool inside = false;
+    for (const auto& ring : region.Rings) {
+      double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+      for (const GeoDegrees& p : ring) {
+        x0 = std::min(x0, p.Longitude), x1 = std::max(x1, p.Longitude);
+        y0 = std::min(y0, p.Latitude), y1 = std::max(y1, p.Latitude);
+      }
+      if (lat < y0 || lat > y1) continue;
+      for (double shift : {-360.0, 0.0, 360.0}) {
+        const double x = lon - shift;
+        if (x < x0 || x > x1) continue;
+        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+          const double yi = ring[i].Latitude, yj = ring[j].Latitude;
+          const double xi = ring[i].Longitude, xj = ring[j].Longitude;
+          if ((yi <= lat && lat < yj) || (yj <= lat && lat < yi))
+            if (x < xi + (lat - yi) * (xj - xi) / (yj - yi)) inside = !inside;
+        }
+      }
+    }
+    if (inside) holding.push_back(&region);
+  }
+  return holding;
+}
+
+TEST_F(LandRegionsTest, TheGridIndexAnswersAsATestOfEveryRingDoes) {
+  std::mt19937 random(20270104);
+  // Half the points over the land of the US, Canada and Europe, where the borders are many.
+  std::uniform_real_distribution<double> lat(-89.9, 89.9), lon(-180, 180), landLat(25, 70), landLon(-170, 40);
+  for (int i = 0; i < 3000; ++i) {
+    const double y = i % 2 ? lat(random) : landLat(random), x = i % 2 ? lon(random) : landLon(random);
+    const auto entities = BruteForceRegions(tables_->entityRegions.Outlines(), y, x);
+    const RegionOutline* smallest = nullptr;
+    for (const RegionOutline* r : entities)
+      if (smallest == nullptr || OutlineArea(*r) < OutlineArea(*smallest)) smallest = r;
+    ASSERT_EQ(tables_->entityRegions.EntityAt(y, x), smallest ? smallest->Number : 0) << y << ", " << x;
+    for (const RegionOutline* r : entities)
+      ASSERT_EQ(tables_->entityRegions.EntityAt(y, x, r->Number), r->Number) << y << ", " << x;
+
+    const auto states = BruteForceRegions(tables_->stateRegions.Outlines(), y, x);
+    ASSERT_LE(states.size(), 1u) << y << ", " << x;
+    const auto state = tables_->stateRegions.StateAt(y, x);
+    ASSERT_EQ(state.has_value(), states.size() == 1) << y << ", " << x;
+    if (state) {
+      const auto& all = tables_->stateRegions.States();
+      const auto found = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s.key == *state; });
+      ASSERT_EQ(found->outline, states[0]) << y << ", " << x;
+    }
   }
 }
 
