@@ -2,7 +2,7 @@
 // shipped FineCoast.dat of the program folder (build/bin, or TOLVANE_BIN_DIR), beside their floor (copying
 // the same points).
 //
-// Target: the coast of a redraw of a 1,400-px zoomed view well inside its 150 ms.
+// Target: the redraw of a 1,400-px zoomed view (coast, land, water and lakes) under 150 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,7 +10,11 @@
 #include <random>
 #include <vector>
 
+#include "bench/MapBenchSession.h"
 #include "map/FineCoast.h"
+#include "map/ShownFrame.h"
+#include "map/ViewMath.h"
+#include "map/ZoomedBaseMap.h"
 
 namespace tolvane {
 namespace {
@@ -26,10 +30,10 @@ FineCoast& Warm() {
 }
 
 // The Benelux at 64 times (a 1,400-px view of about 5.6 degrees) and Europe at 8 times.
-constexpr CoastBox kBenelux{50.4, 2.2, 53.8, 7.8};
-constexpr CoastBox kEurope{33.0, -12.0, 60.0, 33.0};
+constexpr GeoBox kBenelux{50.4, 2.2, 53.8, 7.8};
+constexpr GeoBox kEurope{33.0, -12.0, 60.0, 33.0};
 
-void Pieces(benchmark::State& state, const CoastBox& box, bool cold) {
+void Pieces(benchmark::State& state, const GeoBox& box, bool cold) {
   size_t points = 0;
   for (auto _ : state) {
     FineCoast fresh(FileOf());
@@ -90,14 +94,61 @@ void BM_IsLandBenelux1000(benchmark::State& state) {
   }
 }
 
+// The whole zoomed base map at 1,400 pixels across as a settled gesture draws it, fine shorelines from 8
+// times on; the same view at 7.9 times draws the whole-world coast.
+void ZoomedBaseMapAt(benchmark::State& state, bool azimuthal, double zoom, double lat, double lon) {
+  MapBenchSession b(azimuthal, 52.0f, 5.0f);
+  MapSession& session = b.session;
+  RasterSurface& visible = session.visibleMap;
+  visible.SetSizePixels(1400, PictureHeightFor(session.frame.Facts(), 1400));
+  FitFrameToPicture(session, visible);
+  const auto region = ZoomOnPlace(session.frame, zoom, lat, lon);
+  if (!region) {
+    state.SkipWithError("no region");
+    return;
+  }
+  SetRegion(session, *region);
+  RasterSurface canvas;
+  for (auto _ : state) {
+    if (!DrawZoomedBaseMap(session, session.frame, canvas, 1)) {
+      state.SkipWithError("no coastline file in the program folder");
+      return;
+    }
+    benchmark::DoNotOptimize(canvas.Image().constBits());
+  }
+}
+
+void BM_ZoomedBenelux64xAzimuthal(benchmark::State& state) {
+  ZoomedBaseMapAt(state, true, 64, 52.25, 4.9);
+}
+void BM_ZoomedBenelux64xMiller(benchmark::State& state) {
+  ZoomedBaseMapAt(state, false, 64, 52.25, 4.9);
+}
+void BM_ZoomedNorway8xAzimuthal(benchmark::State& state) {
+  ZoomedBaseMapAt(state, true, 8, 64, 15);
+}
+void BM_ZoomedNorway8xMiller(benchmark::State& state) {
+  ZoomedBaseMapAt(state, false, 8, 64, 15);
+}
+void BM_ZoomedNorway7_9xMillerWholeWorldCoast(benchmark::State& state) {
+  ZoomedBaseMapAt(state, false, 7.9, 64, 15);
+}
+
 BENCHMARK(BM_PiecesBenelux64x)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PiecesBenelux64xFirstUse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PiecesEurope8x)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PiecesEurope8xFirstUse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PiecesEurope8xFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsLandBenelux1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomedBenelux64xAzimuthal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomedBenelux64xMiller)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomedNorway8xAzimuthal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomedNorway8xMiller)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomedNorway7_9xMillerWholeWorldCoast)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return tolvane::RunMapBenchmarks(argc, argv);
+}

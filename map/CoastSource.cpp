@@ -10,6 +10,7 @@
 
 #include "map/BaseMap.h"
 #include "map/CoastPolygons.h"
+#include "map/FineCoastSource.h"
 #include "map/MapSession.h"
 
 namespace tolvane {
@@ -106,7 +107,9 @@ std::shared_ptr<const CoastSource> WholeWorldCoast(const MapSession& session) {
   return cached;
 }
 
-std::shared_ptr<const CoastSource> CoastSourceFor(const MapSession& session, const GeoBox&, double) {
+std::shared_ptr<const CoastSource> CoastSourceFor(const MapSession& session, const GeoBox& box, double zoom) {
+  if (zoom >= kFineCoastZoom)
+    if (auto fine = FineCoastSourceFor(session, box)) return fine;
   return WholeWorldCoast(session);
 }
 

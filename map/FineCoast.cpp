@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <system_error>
+#include <utility>
 
 namespace tolvane {
 
@@ -232,11 +234,10 @@ const FineCoast::Tile* FineCoast::TileLocked(int row, int column) {
   return tiles_[index].get();
 }
 
-std::optional<std::vector<FineCoastPiece>> FineCoast::PiecesInBox(const CoastBox& box) {
-  std::lock_guard lock(mutex_);
-  if (!LoadLocked()) return std::nullopt;
-  if (!(box.south <= box.north) || !std::isfinite(box.west) || !std::isfinite(box.east))
-    return std::vector<FineCoastPiece>{};
+template <typename Visit>
+bool FineCoast::ForEachPieceLocked(const GeoBox& box, Visit visit) {
+  if (!LoadLocked()) return false;
+  if (!(box.south <= box.north) || !std::isfinite(box.west) || !std::isfinite(box.east)) return true;
   const double west = NormalLongitude(box.west);
   double width = box.east - box.west;
   if (width < 0) width += 360.0;  // across the date line
@@ -250,29 +251,45 @@ std::optional<std::vector<FineCoastPiece>> FineCoast::PiecesInBox(const CoastBox
   const int colA = static_cast<int>(std::floor((west + 180.0) / deg));
   const int colB = std::min(colA + columns_ - 1, static_cast<int>(std::floor((east + 180.0) / deg)));
   const double units = unitsPerDegree_;
-  std::vector<FineCoastPiece> out;
   for (int row = rowA; row <= rowB; ++row) {
     const double tileSouth = row * deg - 90.0;
     for (int c = colA; c <= colB; ++c) {
       const Tile* tile = TileLocked(row, c % columns_);
-      if (!tile) return std::nullopt;
+      if (!tile) return false;
       const double tileWest = c * deg - 180.0;  // in the box's longitudes
       // The box in the tile's units.
       const double bx0 = (west - tileWest) * units, bx1 = (east - tileWest) * units;
       const double by0 = (south - tileSouth) * units, by1 = (north - tileSouth) * units;
       for (const Tile::Piece& piece : tile->pieces) {
         if (piece.maxX < bx0 || piece.minX > bx1 || piece.maxY < by0 || piece.minY > by1) continue;
+        visit(*tile, piece, tileSouth, tileWest);
+      }
+    }
+  }
+  return true;
+}
+
+std::optional<std::vector<FineCoastPiece>> FineCoast::PiecesInBox(const GeoBox& box) {
+  std::lock_guard lock(mutex_);
+  std::vector<FineCoastPiece> out;
+  const bool read =
+      ForEachPieceLocked(box, [&](const Tile& tile, const Tile::Piece& piece, double south, double west) {
+        const double units = unitsPerDegree_;  // known once the file is read
         FineCoastPiece& shown = out.emplace_back();
         shown.level = piece.level;
         shown.points.reserve(piece.count);
         for (size_t i = 0; i < piece.count; ++i) {
-          const std::int32_t* p = &tile->xy[2 * (piece.first + i)];
-          shown.points.push_back({tileSouth + p[1] / units, tileWest + p[0] / units});
+          const std::int32_t* p = &tile.xy[2 * (piece.first + i)];
+          shown.points.push_back({south + p[1] / units, west + p[0] / units});
         }
-      }
-    }
-  }
+      });
+  if (!read) return std::nullopt;
   return out;
+}
+
+bool FineCoast::Prepare(const GeoBox& box) {
+  std::lock_guard lock(mutex_);
+  return ForEachPieceLocked(box, [](const Tile&, const Tile::Piece&, double, double) {});
 }
 
 std::optional<bool> FineCoast::IsLand(double latitude, double longitude) {
@@ -328,12 +345,23 @@ std::string FineCoast::TakeErrorOnce() {
 }
 
 std::shared_ptr<FineCoast> FineCoastOf(const std::filesystem::path& programDir) {
+  // A file put in place, replaced or removed while the program runs is read anew.
+  const std::filesystem::path file = programDir / kFineCoastFileName;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  const auto time = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(file, ec);
+  const std::pair<std::uintmax_t, std::filesystem::file_time_type> stamp{ec ? ~std::uintmax_t{0} : size,
+                                                                         time};
   static std::mutex mutex;
-  static std::map<std::filesystem::path, std::shared_ptr<FineCoast>> coasts;
+  struct Held {
+    std::pair<std::uintmax_t, std::filesystem::file_time_type> stamp;
+    std::shared_ptr<FineCoast> coast;
+  };
+  static std::map<std::filesystem::path, Held> coasts;
   std::lock_guard lock(mutex);
-  auto& coast = coasts[programDir];
-  if (!coast) coast = std::make_shared<FineCoast>(programDir / kFineCoastFileName);
-  return coast;
+  Held& held = coasts[programDir];
+  if (!held.coast || held.stamp != stamp) held = {stamp, std::make_shared<FineCoast>(file)};
+  return held.coast;
 }
 
 }  // namespace tolvane

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "map/CoastSource.h"
 #include "map/GreatCircle.h"
 
 // The fine shorelines of the zoomed maps (FineCoast.dat, made by tools/make_fine_coast.py from GSHHG at its
@@ -20,15 +21,10 @@ namespace tolvane {
 
 inline constexpr const char* kFineCoastFileName = "FineCoast.dat";
 
-// A lat/lon box: from `west` eastwards to `east` (a box across the date line has east < west, or east past
-// 180); south below north.
-struct CoastBox {
-  double south, west, north, east;
-};
-
 // One shoreline piece: the level of the area it encloses (1 land, 2 lake, 3 island in a lake, 4 pond in
-// such an island) and its points. Longitudes run on from the box's west edge without a jump, so a piece
-// east of the date line in a box across it has longitudes past 180.
+// such an island) and its points. A box runs from its west edge eastwards to its east edge. Longitudes run on
+// from the box's west edge without a jump, so a piece east of the date line in a box across it has longitudes
+// past 180.
 struct FineCoastPiece {
   int level = 0;
   std::vector<GeoPoint> points;
@@ -43,7 +39,10 @@ class FineCoast {
 
   // The pieces of the tiles the box touches whose extent meets the box; nothing when the file is missing
   // or damaged (Error() says why).
-  std::optional<std::vector<FineCoastPiece>> PiecesInBox(const CoastBox& box);
+  std::optional<std::vector<FineCoastPiece>> PiecesInBox(const GeoBox& box);
+  // Reads the tiles the box touches, as PiecesInBox does, without handing out their points: false when the
+  // file is missing or damaged.
+  bool Prepare(const GeoBox& box);
   // Degrees, any longitude; nothing when the file is missing or damaged.
   std::optional<bool> IsLand(double latitude, double longitude);
   std::optional<bool> IsWater(double latitude, double longitude) {
@@ -62,6 +61,10 @@ class FineCoast {
 
  private:
   bool LoadLocked();
+  // Each piece of the box's tiles whose extent meets the box, in tile units with the tile's corner in
+  // degrees (the box's longitudes); false when a tile is damaged.
+  template <typename Visit>
+  bool ForEachPieceLocked(const GeoBox& box, Visit visit);
   const Tile* TileLocked(int row, int column);
   void FailLocked(const std::string& why);
 

@@ -61,8 +61,21 @@ std::string LocaleNumber(long long value) {
   return text;
 }
 
-// The text with a one-pixel halo round it: the halo colour in the eight neighbouring places, then the text in
-// the current colour.
+// A text's box with its top-left corner at (x, y), in the surface's map units.
+LabelBox TextBoxAt(const DrawingSurface& s, double x, double y, const std::string& text,
+                   const FontSpec& font) {
+  const double width =
+      DrawingSurface::TextWidthTwips(text, font) / s.WidthTwips() * std::fabs(s.ScaleWidth());
+  const double height = static_cast<double>(font.heightPixels) / s.PixelHeight() * std::fabs(s.ScaleHeight());
+  return LabelBox{x, x + width, y, y - height};
+}
+
+std::string RingLabel(int k, bool miles) {
+  return LocaleNumber(static_cast<long long>(k) * (miles ? 1000 : 2500)) + (miles ? " mi" : " km");
+}
+
+}  // namespace
+
 void PrintWithHalo(DrawingSurface& s, double x, double y, const std::string& text, const FontSpec& font) {
   const Colour fore = s.ForeColour();
   const double dx = s.DevicePixels(1) * std::fabs(s.ScaleWidth()) / s.PixelWidth();
@@ -78,21 +91,6 @@ void PrintWithHalo(DrawingSurface& s, double x, double y, const std::string& tex
   s.SetCurrentPosition(x, y);
   s.PrintText(text, font);
 }
-
-// A text's box with its top-left corner at (x, y), in the surface's map units.
-LabelBox TextBoxAt(const DrawingSurface& s, double x, double y, const std::string& text,
-                   const FontSpec& font) {
-  const double width =
-      DrawingSurface::TextWidthTwips(text, font) / s.WidthTwips() * std::fabs(s.ScaleWidth());
-  const double height = static_cast<double>(font.heightPixels) / s.PixelHeight() * std::fabs(s.ScaleHeight());
-  return LabelBox{x, x + width, y, y - height};
-}
-
-std::string RingLabel(int k, bool miles) {
-  return LocaleNumber(static_cast<long long>(k) * (miles ? 1000 : 2500)) + (miles ? " mi" : " km");
-}
-
-}  // namespace
 
 std::string MaidenheadField(double latitude, double longitude) {
   int col = static_cast<int>(std::floor((longitude + 180.0) / 20.0));

@@ -25,6 +25,10 @@ bool GridSquaresVisible(const DrawingSurface& surface, const MapFrame& frame);
 // on the relief alike.
 constexpr Colour kLabelHaloColour = MakeColour(255, 255, 255);
 
+// The text at (x, y) (its top-left corner, map units) with a one-pixel halo round it: the halo colour in the
+// eight neighbouring places, then the text in the current colour.
+void PrintWithHalo(DrawingSurface& s, double x, double y, const std::string& text, const FontSpec& font);
+
 // A label's place in map units: its left, right, top and bottom (top > bottom).
 struct LabelBox {
   double left = 0, right = 0, top = 0, bottom = 0;

@@ -16,13 +16,17 @@
 //                           picture's own size; under a picture of paths its fills, black lines taken out
 //   outline             5   on a picture of paths: the disc and the coastlines as paths
 //   compass            10   the compass rose (the azimuthal map, when ticked)
+//   award-fill         15   the award layer's fills, on the base map's pixels (map/AwardMap.h)
 //   gray-line          20   the operating aids, on the base map's pixels (map/OperatingAids.h)
 //   grid-squares       21
 //   distance-rings     22
+//   award-outlines     26   the award layer's outlines and names
 //   graticule          30   meridians and parallels
 //   home               40   the home marker
+//   award-legend       45   what the award layer counts
 //   qso-markers        50   the plot model's markers
 //   home-over-markers  55   the home marker again, over the markers
+//   plot-line          58   the path to a picked QSO (map/PlotLineLayer.h)
 //   legend             60   the bands or modes of the markers, when they are coloured so (map/LegendLayer.h)
 //   caption            70   a saved picture's caption (shell/SaveMap.h), added by the picture that has one
 //

@@ -1,7 +1,9 @@
 #include "map/MapSession.h"
 
+#include "map/AwardMap.h"
 #include "map/MapLayers.h"
 #include "map/OperatingAids.h"
+#include "map/PlotLineLayer.h"
 #include "map/ProjectionTable.h"
 
 namespace tolvane {
@@ -15,6 +17,8 @@ MapSession::MapSession(Toolkit& tk, IniFile& ini, std::filesystem::path programF
   plot.AddObserver([this] { FollowPlotModel(*this); });
   RegisterMapLayers(*this);
   RegisterOperatingAids(*this);
+  RegisterAwardLayers(*this);
+  RegisterPlotLineLayer(*this);
 }
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "map/AwardMapState.h"
 #include "map/MapFrame.h"
 #include "map/MapGeometryState.h"
 #include "map/MapLayers.h"
@@ -84,6 +85,7 @@ struct MapSession {
       reliefPictureProblem;  // why the built-in relief picture is not loaded ("the file ... is missing")
   // What the visible map is composed of above the base map (map/MapLayers.h).
   MapLayers layers;
+  AwardMapState awards;  // the award layer shown and what it is drawn from (map/AwardMap.h)
 
   // The log of the whole run: its path, whether it is plotted, and the Abort Function of the long work.
   std::string AdifFileName;

@@ -1,5 +1,6 @@
 #include "shell/CliPlot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "map/AwardMap.h"
 #include "map/BaseMap.h"
 #include "map/Decorations.h"
 #include "map/GreatCircle.h"
@@ -43,6 +45,7 @@ constexpr const char* kPlotUsage =
     "                        [--marker-scale FACTOR] [--colour-by class|band|mode] [--from DATE]\n"
     "                        [--to DATE] [--hours HH-HH]\n"
     "                        [--region LAT1,LON1,LAT2,LON2 | --zoom F [--centre LAT,LON]]\n"
+    "                        [--award squares|fields|cq|itu|dxcc|states|continents[,...]]\n"
     "\n"
     "Runs the plot pass on the ADIF log LOG as Load ADIF does in the window program, with the filter,\n"
     "marker size and decorations of the projection, and prints the summary lines of the statistics window.\n"
@@ -79,6 +82,11 @@ constexpr const char* kPlotUsage =
     "                                 bands or modes on the map (default: ColourBy of the projection's\n"
     "                                 section, else class); the colours are the [MarkerColours] keys\n"
     "                                 (Band20M=, ModeCW=, ...), else a palette of Tolvane's own\n"
+    "  --award LAYER[,LAYER...]       draw an award layer under the markers: grid squares, fields, CQ or\n"
+    "                                 ITU zones, DXCC entities, states and provinces or continents, filled\n"
+    "                                 in the confirmed and worked colours where the QSOs that pass the\n"
+    "                                 filter count for them (as tolvane-cli awards counts them), outlined\n"
+    "                                 and named; the layers after the first are drawn as outlines only\n"
     "%AIDS%"
     "  --help                         show this text\n"
     "\n"
@@ -119,7 +127,7 @@ std::string PlotUsage() {
 int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& programDir) {
   std::optional<std::string> log, settings, projection, image, lists, width, positions, page, orientation,
-      home, markerScale, colourBy;
+      home, markerScale, colourBy, award;
   CliAidSwitches aids;
   CliDateSwitches dateSwitches;
   CliRegionSwitches view;
@@ -147,6 +155,7 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                        : a == "--home"         ? &home
                                        : a == "--marker-scale" ? &markerScale
                                        : a == "--colour-by"    ? &colourBy
+                                       : a == "--award"        ? &award
                                                                : nullptr;
     if (slot) {
       if (const auto problem = TakeOptionValue(args, i, *slot, RepeatedOption::Refused))
@@ -199,6 +208,21 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (colourBy && !(scheme = ParseColourSchemeWord(*colourBy)))
     return CliUsageError(err, "plot", usage.c_str(),
                          "--colour-by takes class, band or mode, not '" + *colourBy + "'");
+  std::vector<AwardLayerKind> awardLayers;
+  if (award) {
+    std::size_t at = 0;
+    while (at <= award->size()) {
+      const std::size_t end = std::min(award->find(',', at), award->size());
+      const std::string name = award->substr(at, end - at);
+      const auto kind = AwardLayerNamed(name);
+      if (!kind)
+        return CliUsageError(
+            err, "plot", usage.c_str(),
+            "--award takes squares, fields, cq, itu, dxcc, states or continents, not '" + name + "'");
+      awardLayers.push_back(*kind);
+      at = end + 1;
+    }
+  }
   std::optional<double> grayLineTime;
   if (const auto problem = aids.Check(grayLineTime))
     return CliUsageError(err, "plot", usage.c_str(), *problem);
@@ -276,6 +300,14 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     for (const std::string& line : session.stats.lstStats.Items()) out << line << "\n";
     out.flush();
+
+    if (!awardLayers.empty()) {
+      std::string problem;
+      if (!ShowAward(session, awardLayers.front(), {awardLayers.begin() + 1, awardLayers.end()}, problem)) {
+        err << "tolvane-cli plot: " << problem << "\n";
+        return 1;
+      }
+    }
 
     if (lists) {
       std::string sources;

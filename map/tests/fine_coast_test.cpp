@@ -101,7 +101,7 @@ TEST(FineCoast, AgreesWithTheWholeWorldCoastlinesAwayFromCoasts) {
 }
 
 TEST(FineCoast, ABoxGivesTheBeneluxCoastInDetail) {
-  const CoastBox box{50.4, 2.2, 53.8, 7.8};
+  const GeoBox box{50.4, 2.2, 53.8, 7.8};
   const auto pieces = Shipped().PiecesInBox(box);
   ASSERT_TRUE(pieces.has_value());
   size_t inside = 0, steps = 0;
@@ -144,7 +144,7 @@ TEST(FineCoast, ABoxGivesTheBeneluxCoastInDetail) {
 // A box across the date line (given either way) has the pieces of both sides, east of it past 180, with no
 // step that jumps the globe.
 TEST(FineCoast, ABoxAcrossTheDateLineRunsOnPast180) {
-  for (const CoastBox box : {CoastBox{-17.5, 178.5, -15.5, -179.0}, CoastBox{-17.5, 178.5, -15.5, 181.0}}) {
+  for (const GeoBox box : {GeoBox{-17.5, 178.5, -15.5, -179.0}, GeoBox{-17.5, 178.5, -15.5, 181.0}}) {
     const auto pieces = Shipped().PiecesInBox(box);
     ASSERT_TRUE(pieces.has_value());
     bool west = false, east = false;
@@ -257,6 +257,7 @@ TEST(FineCoastFile, NestedRingsAlternateAndWaysThroughVerticesCountOnce) {
       {14.5, 35.9, true},
   };
   for (const auto& c : cases) EXPECT_EQ(coast.IsLand(c.lat, c.lon), c.land) << c.lat << "," << c.lon;
+  EXPECT_TRUE(coast.Prepare({-90, -180, 90, 180}));
   EXPECT_TRUE(coast.PiecesInBox({21, 30, 25, 40})->empty());
   const auto pieces = coast.PiecesInBox({19.5, 30, 20.5, 40});
   ASSERT_TRUE(pieces.has_value());
@@ -296,6 +297,7 @@ TEST(FineCoastFile, AMissingOrDamagedFileAnswersNothingAndSaysSoOnce) {
     FineCoast coast(dir.Path() / "c.dat");
     // The damage is found when the tile is read; from then on the file answers nothing.
     coast.IsLand(15, 35);
+    EXPECT_FALSE(coast.Prepare({10, 30, 20, 40})) << c.what;
     EXPECT_FALSE(coast.PiecesInBox({10, 30, 20, 40}).has_value()) << c.what;
     EXPECT_FALSE(coast.IsLand(15, 35).has_value()) << c.what;
     EXPECT_TRUE(coast.Failed()) << c.what;

@@ -7,7 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include <QImage>
+
 #include "loginput/FieldTable.h"
+#include "map/AwardLayer.h"
+#include "map/MapGeometry.h"
+#include "map/ProjectionTable.h"
 #include "shell/CliCommands.h"
 #include "testsupport/ProgramFiles.h"
 #include "testsupport/TempDir.h"
@@ -137,6 +142,67 @@ TEST_F(CliAwardsTest, UsageErrorsAndFilesThatCannotBeRead) {
   WriteFileBytes((program.Path() / "StateRegions.txt").string(), "Z 1 0 0 US:TX\r\nR 3\r\n1 2\r\n");
   EXPECT_EQ(Run({"awards", (program.Path() / "missing.adi").string()}), 1);
   EXPECT_NE(err.str().find("StateRegions.txt: line 3: a ring ends early"), std::string::npos) << err.str();
+}
+
+// plot --award: the field of a confirmed QSO is laid over with the confirmed colour, a needed field keeps
+// the map's own pixels, on both maps; the picture without it is the picture of plot alone.
+TEST_F(CliAwardsTest, PlotDrawsTheAwardLayerUnderTheMarkers) {
+  const std::string log = (program.Path() / "log.adi").string();
+  WriteFileBytes(log, "<EOH>\r\n" + Tag("CALL", "DL1ABC") + Tag("BAND", "20M") + Tag("GRIDSQUARE", "JO62") +
+                          Tag("QSL_RCVD", "Y") + "<EOR>\r\n");
+  TempDir pictures;
+  for (const ProjectionFacts* map : {&AzimuthalMap(), &MillerMap()}) {
+    SCOPED_TRACE(map->name);
+    const std::string plain = (pictures.Path() / "plain.png").string();
+    const std::string award = (pictures.Path() / "award.png").string();
+    const std::vector<std::string> common = {"plot",   log,     "--projection", map->name,
+                                             "--home", "52,13", "--width",      "1000"};
+    auto with = [&](std::vector<std::string> more) {
+      std::vector<std::string> args = common;
+      args.insert(args.end(), more.begin(), more.end());
+      return args;
+    };
+    ASSERT_EQ(Run(with({"--image", plain})), 0) << err.str();
+    const std::string summary = out.str();
+    ASSERT_EQ(Run(with({"--image", award, "--award", "fields"})), 0) << err.str();
+    EXPECT_EQ(out.str(), summary);
+    const QImage a(QString::fromStdString(award)), p(QString::fromStdString(plain));
+    ASSERT_EQ(a.size(), p.size());
+    MapGeometryState geo;
+    SetHomeReference(geo, 52, 13);
+    const MapFrame frame(*map, geo, {}, a.width(), a.height(), 1);
+    const auto at = [&](const QImage& image, double lat, double lon) {
+      const auto px = frame.Forward(lat, lon);
+      const QRgb c = image.pixel(static_cast<int>(px->x), static_cast<int>(px->y));
+      return MakeColour(qRed(c), qGreen(c), qBlue(c));
+    };
+    // JO, away from the marker at JO62 and from the field's name.
+    const Colour under = at(p, 58.5, 18), confirmed = 4259584;
+    const int w = static_cast<int>(kAwardFillShare * 256 + 0.5);
+    const auto mix = [w](int x, int y) { return (x * (256 - w) + y * w + 128) >> 8; };
+    EXPECT_EQ(at(a, 58.5, 18),
+              MakeColour(mix(RedOf(under), RedOf(confirmed)), mix(GreenOf(under), GreenOf(confirmed)),
+                         mix(BlueOf(under), BlueOf(confirmed))));
+    EXPECT_EQ(at(a, 45, 4), at(p, 45, 4));  // JN, needed
+  }
+}
+
+TEST_F(CliAwardsTest, PlotAwardUsageAndMissingTables) {
+  const std::string log = (program.Path() / "log.adi").string();
+  WriteFileBytes(log, "<EOH>\r\n" + Tag("CALL", "DL1ABC") + Tag("BAND", "20M") + "<EOR>\r\n");
+  EXPECT_EQ(Run({"plot", log, "--award", "zones"}), 2);
+  EXPECT_NE(err.str().find("--award takes squares, fields, cq, itu, dxcc, states or continents, not 'zones'"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(Run({"plot", log, "--award", "cq,"}), 2);
+  EXPECT_EQ(Run({"plot", log, "--award", "cq", "--award", "itu"}), 2);
+  EXPECT_EQ(Run({"plot", log, "--home", "52,13", "--award", "cq,itu,dxcc,states,continents,squares"}), 0)
+      << err.str();
+  EXPECT_EQ(Run({"plot", "--help"}), 0);
+  EXPECT_NE(out.str().find("--award LAYER[,LAYER...]"), std::string::npos);
+  fs::remove(program.Path() / "ItuZones.txt");
+  EXPECT_EQ(Run({"plot", log, "--home", "52,13", "--award", "cq"}), 1);
+  EXPECT_NE(err.str().find("ItuZones.txt"), std::string::npos) << err.str();
 }
 
 }  // namespace
