@@ -182,7 +182,8 @@ for name, label in (("BM_ToggleHomeMarker", "home marker"), ("BM_ToggleMeridians
                     ("BM_ToggleGrayLine", "gray line"), ("BM_ToggleDistanceRings", "distance rings"),
                     ("BM_ToggleGridSquares", "grid squares"), ("BM_ToggleLongPath", "long path"),
                     ("BM_ProjectionSwitchAndBack", "projection switch and back (two switches)"),
-                    ("BM_Resize", "settled resize of the 800-pixel window by 40 pixels")):
+                    ("BM_Resize", "settled resize of the 800-pixel window by 40 pixels"),
+                    ("BM_PickQso", "a QSO picked (its path laid over the kept map)")):
     t = ms(views[name])
     rows.append((f"view item with 1,000,000 QSOs plotted: {label}", f"{t:.1f} ms", "-", "-", "<= 100 ms",
                  t <= 100))
@@ -226,6 +227,15 @@ rows.append(("window replay, one frame at 1,400 pixels with 1,000,000 QSOs (a we
              f"{frame:.1f} ms", "-", "-", "< 16 ms", frame < 16))
 rows.append(("window replay, slider dragged back and forth (every marker drawn again going back)", f"{drag:.1f} ms",
              "-", "-", "report", None))
+
+awards = load("bench_awards")
+t, look = ms(awards["BM_AssignAndTally1M"]), ms(awards["BM_ZoneLookups1M"]) + ms(awards["BM_EntityAndStateLookups1M"])
+rows.append(("award assignment and tally of 1,000,000 QSOs (entity and state from the land of the place, zones, "
+             "square)", f"{t:.0f} ms", f"{look:.0f} ms (the zone, entity and state look-ups alone)",
+             f"{t / look:.1f}x", "< 500 ms", t < 500))
+rows.append(("loading the award tables (zones, entity and state land, indexed)",
+             f"{ms(awards['BM_LoadTables']):.0f} ms", f"{ms(awards['BM_LoadLandRegions']):.0f} ms (the land alone)",
+             "-", "report", None))
 
 header = ("operation", "ours", "floor", "ratio", "target", "met")
 print("| " + " | ".join(header) + " |")
