@@ -230,6 +230,15 @@ rows.append((f"replay as an MP4, 30 s at 30 fps, 1,080 pixels, 100,000 QSOs ({re
              f"plot pass included, frames on {replay['painters']:.0f} threads)", f"{t:.1f} s",
              f"{enc:.1f} s (the encoder's own time for the same frames)", f"{t / enc:.2f}x", "< 30 s", t < 30))
 
+awards = load("bench_awards")
+t, look = ms(awards["BM_AssignAndTally1M"]), ms(awards["BM_ZoneLookups1M"]) + ms(awards["BM_EntityAndStateLookups1M"])
+rows.append(("award assignment and tally of 1,000,000 QSOs (entity and state from the land of the place, zones, "
+             "square)", f"{t:.0f} ms", f"{look:.0f} ms (the zone, entity and state look-ups alone)",
+             f"{t / look:.1f}x", "< 500 ms", t < 500))
+rows.append(("loading the award tables (zones, entity and state land, indexed)",
+             f"{ms(awards['BM_LoadTables']):.0f} ms", f"{ms(awards['BM_LoadLandRegions']):.0f} ms (the land alone)",
+             "-", "report", None))
+
 header = ("operation", "ours", "floor", "ratio", "target", "met")
 print("| " + " | ".join(header) + " |")
 print("|" + "---|" * len(header))
