@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <system_error>
@@ -411,7 +412,16 @@ void PlotModel::DrawMarker(PlotCanvas& canvas, std::size_t i) const {
 
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
   // A hidden marker covers none: the one beneath it shows.
-  const std::vector<std::uint32_t> order = ClassDrawingOrder(true);
+  // The order of ClassDrawingOrder in one pass, of the placed markers the canvas shows.
+  std::vector<std::uint32_t> byClass[std::size(kClassDrawingOrder)];
+  for (std::size_t i = 0; i < qsos_.size(); ++i) {
+    const CollectedQsos::Record& r = qsos_.records_[i];
+    if (!r.Placed || Hidden(i) || !canvas.Shows(MapPoint{r.MapX, r.MapY})) continue;
+    for (std::size_t c = 0; c < std::size(kClassDrawingOrder); ++c)
+      if (r.Class == kClassDrawingOrder[c]) byClass[c].push_back(static_cast<std::uint32_t>(i));
+  }
+  std::vector<std::uint32_t> order;
+  for (const auto& one : byClass) order.insert(order.end(), one.begin(), one.end());
   const std::vector<bool> covered = CoveredMarkers(canvas, order);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const CollectedQsos::Record& r = qsos_.records_[order[k]];

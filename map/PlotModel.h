@@ -285,6 +285,9 @@ class PlotCanvas {
   // MarkerSlots() 0 where the canvas keeps no pixels (a vector picture).
   virtual std::size_t MarkerSlots() const { return 0; }
   virtual std::optional<std::size_t> MarkerSlot(const MapPoint& /*at*/) const { return std::nullopt; }
+  // Whether a marker at a map position can show on the canvas at all: a view of part of the map leaves out
+  // the markers beyond its edges before any work is done on them.
+  virtual bool Shows(const MapPoint& /*at*/) const { return true; }
 };
 
 // A class list of the statistics window (lstConfirmed, lstWorked, lstHeard): the model's QSOs of one class

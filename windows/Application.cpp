@@ -22,6 +22,7 @@
 #include "windows/HomeStationWindow.h"
 #include "windows/ProgressDialog.h"
 #include "windows/RecentLogsMenu.h"
+#include "windows/ZoomGestures.h"
 
 namespace tolvane {
 
@@ -87,6 +88,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   InstallHooks();
   RegisterEngineCommands(*this);
   RegisterCompanionWindows(*this);
+  InstallZoomGestures(*this);
 }
 
 Application::~Application() {

@@ -27,6 +27,19 @@ QRectF MapPicture::MapRect() const {
                 size);
 }
 
+void MapPicture::SetPreview(double scale, QPointF offset) {
+  previewScale_ = scale;
+  previewOffset_ = offset;
+  update();
+}
+
+void MapPicture::ClearPreview() {
+  if (previewScale_ == 1 && previewOffset_.isNull()) return;
+  previewScale_ = 1;
+  previewOffset_ = QPointF();
+  update();
+}
+
 void MapPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const RasterSurface& s = session_.visibleMap;
@@ -35,8 +48,11 @@ void MapPicture::paintEvent(QPaintEvent*) {
   const double ratio = s.DeviceScale();
   const QImage& image = s.Image();
   const QRectF map = MapRect();
-  painter.drawImage(map, image, QRectF(0, 0, image.width(), image.height()));
-  painter.translate(map.topLeft());
+  painter.setClipRect(map);
+  painter.translate(map.topLeft() + previewOffset_);
+  painter.scale(previewScale_, previewScale_);
+  if (previewScale_ != 1) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRectF(QPointF(0, 0), map.size()), image, QRectF(0, 0, image.width(), image.height()));
   const PlotLine& line = session_.plotLine;
   if (line.visible) {
     // The pen's width is in the widget's units, which the painter draws at the screen's density.

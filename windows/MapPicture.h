@@ -21,6 +21,10 @@ class MapPicture : public QWidget {
   std::function<void(double x, double y, bool inside)> onPointerAt;
   // Where the map is drawn, in the widget's units: the visible map's size, centred in the widget.
   QRectF MapRect() const;
+  // While a zoom or pan runs the last picture is shown scaled by `scale` and moved by `offset` (widget units,
+  // from the map's top-left corner), until the map drawn for the new view replaces it.
+  void SetPreview(double scale, QPointF offset);
+  void ClearPreview();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,6 +36,8 @@ class MapPicture : public QWidget {
   void LeaveMap();
   Session& session_;
   QString tooltip_;
+  double previewScale_ = 1;
+  QPointF previewOffset_;
 };
 
 }  // namespace tolvane
