@@ -20,6 +20,7 @@
 #include "shell/StartUp.h"
 #include "shell/WindowPlace.h"
 #include "windows/HomeStationWindow.h"
+#include "windows/PointerWiring.h"
 #include "windows/ProgressDialog.h"
 #include "windows/RecentLogsMenu.h"
 #include "windows/ZoomGestures.h"
@@ -89,6 +90,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   RegisterEngineCommands(*this);
   RegisterCompanionWindows(*this);
   InstallZoomGestures(*this);
+  RegisterPointerPicking(*this);
 }
 
 Application::~Application() {

@@ -9,7 +9,6 @@
 #include <QSignalBlocker>
 #include <map>
 
-#include "map/PointerPosition.h"
 #include "map/PointerReadout.h"
 #include "map/ProjectionTable.h"
 #include "platform/Twips.h"
@@ -269,10 +268,7 @@ void RegisterCompanionWindows(Application& app) {
     return PointerReadoutText(s.plot, ShownOptions(s), c->readout, static_cast<float>(x),
                               static_cast<float>(y));
   };
-  MainWindow& main = app.Main();
-  main.Picture()->onPointerAt = [&main, &s](double x, double y, bool inside) {
-    main.ShowPointerPosition(inside ? PointerPositionText(s.menus, s.frame, x, y) : std::string());
-  };
+  // The status line and the clicks on markers: windows/PointerWiring.cpp.
   // The readout's index follows every change of PlotPoints (after a pass, Clear Map).
   s.plot.AddObserver([c, &s] { c->readout.Rebuild(s.plot.PlotPoints()); });
 }

@@ -7,8 +7,8 @@
 
 namespace tolvane {
 
-// The widget "Picture2": shows the visible map surface and, over it, the plot line (its great-circle runs
-// when it has them, the long path dashed), centred in the widget. The surface has the screen's pixels (its
+// The widget "Picture2": shows the visible map surface (the plot line among its layers), centred in the
+// widget. The surface has the screen's pixels (its
 // device scale is the screen's device pixel ratio). Pointer moves are delivered in the map units of the
 // surface's scale.
 class MapPicture : public QWidget {
