@@ -182,7 +182,8 @@ for name, label in (("BM_ToggleHomeMarker", "home marker"), ("BM_ToggleMeridians
                     ("BM_ToggleGrayLine", "gray line"), ("BM_ToggleDistanceRings", "distance rings"),
                     ("BM_ToggleGridSquares", "grid squares"), ("BM_ToggleLongPath", "long path"),
                     ("BM_ProjectionSwitchAndBack", "projection switch and back (two switches)"),
-                    ("BM_Resize", "settled resize of the 800-pixel window by 40 pixels")):
+                    ("BM_Resize", "settled resize of the 800-pixel window by 40 pixels"),
+                    ("BM_PickQso", "a QSO picked (its path laid over the kept map)")):
     t = ms(views[name])
     rows.append((f"view item with 1,000,000 QSOs plotted: {label}", f"{t:.1f} ms", "-", "-", "<= 100 ms",
                  t <= 100))
