@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "bench/MapBenchSession.h"
 #include "map/AwardLayer.h"
 #include "map/MapGeometry.h"
 #include "map/ProjectionTable.h"
@@ -106,4 +107,6 @@ BENCHMARK(BM_FloorPixelPass8000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 }  // namespace
 }  // namespace tolvane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return tolvane::RunMapBenchmarks(argc, argv);
+}

@@ -213,6 +213,13 @@ rows.append((f"replay as an MP4, 30 s at 30 fps, 1,080 pixels, 100,000 QSOs ({re
              f"plot pass included, frames on {replay['painters']:.0f} threads)", f"{t:.1f} s",
              f"{enc:.1f} s (the encoder's own time for the same frames)", f"{t / enc:.2f}x", "< 30 s", t < 30))
 
+layers = load("bench_award_layers")
+for k, kind in enumerate(("squares", "fields", "CQ zones", "ITU zones", "DXCC entities", "states", "continents")):
+    for m, size in ((0, "azimuthal 8,000 x 8,000"), (1, "Miller 8,000 x 4,000")):
+        t, f = ms(layers[f"BM_AwardLayer8000/{k}/{m}"]), ms(layers[f"BM_FloorPixelPass8000/{m}"])
+        rows.append((f"award layer of the {kind}, {size} (fill, outlines, names)", f"{t:.0f} ms",
+                     f"{f:.0f} ms (every pixel read and written)", f"{t / f:.1f}x", "< 1 s", t < 1000))
+
 header = ("operation", "ours", "floor", "ratio", "target", "met")
 print("| " + " | ".join(header) + " |")
 print("|" + "---|" * len(header))

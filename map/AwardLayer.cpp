@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "map/GreatCircle.h"
 #include "map/GridOverlay.h"
@@ -370,33 +371,46 @@ void FillAwardRegions(RasterSurface& surface, const MapFrame& frame, AwardLayerK
   const int blockRows = (h + block - 1) / block;
   // The blocks left unfilled as needed whole: a small region inside one is looked for below.
   std::vector<std::uint8_t> neededBlock(static_cast<std::size_t>(blockColumns * blockRows), 0);
-  std::vector<AwardStatus> upper(static_cast<std::size_t>(columns)), lower(upper.size());
-  const auto nodeRow = [&](int py, std::vector<AwardStatus>& row) {
-    for (int c = 0; c < columns; ++c)
-      row[static_cast<std::size_t>(c)] = statusAt(std::min(c * block, w - 1), py);
-  };
-  nodeRow(0, upper);
-  for (int y0 = 0, by = 0; y0 < h; y0 += block, ++by) {
-    const int y1 = std::min(y0 + block, h);
-    nodeRow(std::min(y0 + block, h - 1), lower);
-    for (int c = 0; c < blockColumns; ++c) {
-      const int x0 = c * block, x1 = std::min(x0 + block, w);
-      if (x0 >= w) break;
-      const auto i = static_cast<std::size_t>(c);
-      const AwardStatus a = upper[i], b = upper[i + 1], d = lower[i], e = lower[i + 1];
-      if (a == b && a == d && a == e) {
-        if (a == AwardStatus::Needed) {
-          neededBlock[static_cast<std::size_t>(by * blockColumns + c)] = 1;
+  // Bands of block rows on threads of their own: each writes its own rows only.
+  const auto band = [&](int fromRow, int toRow) {
+    std::vector<AwardStatus> upper(static_cast<std::size_t>(columns)), lower(upper.size());
+    const auto nodeRow = [&](int py, std::vector<AwardStatus>& row) {
+      for (int c = 0; c < columns; ++c)
+        row[static_cast<std::size_t>(c)] = statusAt(std::min(c * block, w - 1), py);
+    };
+    nodeRow(std::min(fromRow * block, h - 1), upper);
+    for (int by = fromRow; by < toRow; ++by) {
+      const int y0 = by * block, y1 = std::min(y0 + block, h);
+      nodeRow(std::min(y0 + block, h - 1), lower);
+      for (int c = 0; c < blockColumns; ++c) {
+        const int x0 = c * block, x1 = std::min(x0 + block, w);
+        if (x0 >= w) break;
+        const auto i = static_cast<std::size_t>(c);
+        const AwardStatus a = upper[i], b = upper[i + 1], d = lower[i], e = lower[i + 1];
+        if (a == b && a == d && a == e) {
+          if (a == AwardStatus::Needed) {
+            neededBlock[static_cast<std::size_t>(by * blockColumns + c)] = 1;
+            continue;
+          }
+          for (int py = y0; py < y1; ++py)
+            for (int px = x0; px < x1; ++px) paint(px, py, a);
           continue;
         }
         for (int py = y0; py < y1; ++py)
-          for (int px = x0; px < x1; ++px) paint(px, py, a);
-        continue;
+          for (int px = x0; px < x1; ++px) paint(px, py, statusAt(px, py));
       }
-      for (int py = y0; py < y1; ++py)
-        for (int px = x0; px < x1; ++px) paint(px, py, statusAt(px, py));
+      upper.swap(lower);
     }
-    upper.swap(lower);
+  };
+  const int threads =
+      std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()), blockRows / 64), 1, 8);
+  if (threads == 1) {
+    band(0, blockRows);
+  } else {
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+      workers.emplace_back(band, blockRows * t / threads, blockRows * (t + 1) / threads);
+    for (std::thread& worker : workers) worker.join();
   }
   if (block == 1) return;
 
