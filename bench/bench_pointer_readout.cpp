@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "map/HitIndex.h"
+#include "map/MapGeometry.h"
 #include "map/PointerReadout.h"
+#include "map/ProjectionTable.h"
 
 namespace {
 
@@ -118,6 +121,52 @@ void BM_RebuildIndex(benchmark::State& state) {
   for (auto _ : state) readout.Rebuild(Points());
 }
 BENCHMARK(BM_RebuildIndex)->Unit(benchmark::kMillisecond);
+
+// The hit index of the status line and the clicks: the map of 1,400 x 1,400 pixels, whole, at 16x over the
+// crowded region and at 64x.
+tolvane::MapFrame BenchFrame(double zoom) {
+  tolvane::MapGeometryState home;
+  tolvane::SetHomeReference(home, 42.36f, -71.06f);
+  const tolvane::MapFrame whole(tolvane::AzimuthalMap(), home, {}, 1400, 1400, 1);
+  return zoom == 1 ? whole : whole.WithRegion({.zoom = zoom, .centre = {6000, 1500}});
+}
+
+// Once per frame: after a pass, a zoom, a pan or a resize, at the first pointer move.
+void BM_HitIndexBuild(benchmark::State& state) {
+  const tolvane::MapFrame frame = BenchFrame(static_cast<double>(state.range(0)));
+  tolvane::HitIndex index;
+  for (auto _ : state) {
+    index = tolvane::HitIndex();
+    index.Follow(Points(), frame);
+  }
+  state.counters["indexed"] = static_cast<double>(index.size());
+}
+BENCHMARK(BM_HitIndexBuild)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// A pointer move over the crowded region: the QSOs within 5 pixels, nearest first.
+void BM_HitIndexMoveCrowded(benchmark::State& state) {
+  const tolvane::MapFrame frame = BenchFrame(static_cast<double>(state.range(0)));
+  tolvane::HitIndex index;
+  index.Follow(Points(), frame);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> near(600, 800);
+  size_t hits = 0;
+  for (auto _ : state) {
+    const auto found = index.Near(Points(), frame, {near(rng), near(rng)}, 5);
+    hits += found.size();
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.counters["hits"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
+}
+BENCHMARK(BM_HitIndexMoveCrowded)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// The same question by scanning every QSO.
+void BM_HitScanMove(benchmark::State& state) {
+  const tolvane::MapFrame frame = BenchFrame(1);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tolvane::MarkersNearByScan(Points(), frame, {700, 700}, 5).data());
+}
+BENCHMARK(BM_HitScanMove)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -155,6 +155,14 @@ scan = ms(pointer["BM_ScanMoveAnywhere"])
 rows.append(("pointer move over 1,000,000 plotted QSOs", f"{anywhere * 1000:.2f} us", f"{scan:.1f} ms (scan of the table)",
              f"{anywhere / scan:.4f}x", "< 0.1 ms (well under 1 ms)", anywhere < 0.1))
 rows.append(("pointer move, most crowded cell (thousands of calls)", f"{crowded:.3f} ms", "-", "-", "< 1 ms", crowded < 1))
+hit_scan = ms(pointer["BM_HitScanMove"])
+for zoom in (1, 16, 64):
+    build = ms(pointer[f"BM_HitIndexBuild/{zoom}"])
+    move = ms(pointer[f"BM_HitIndexMoveCrowded/{zoom}"])
+    rows.append((f"hit index of 1,000,000 QSOs at {zoom}x, 1,400 px: built once per frame", f"{build:.1f} ms", "-", "-",
+                 "< 50 ms", build < 50))
+    rows.append((f"status line's QSOs within 5 px at {zoom}x, crowded region", f"{move * 1000:.1f} us",
+                 f"{hit_scan:.1f} ms (scan of every QSO)", f"{move / hit_scan:.4f}x", "< 1 ms", move < 1))
 
 live = load("bench_live_map")
 flood, reads = live["BM_LiveMapFlood"], live["BM_FloorReadDatagrams"]

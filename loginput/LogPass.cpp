@@ -59,6 +59,7 @@ class QsoBatch {
     k.mode = Add(qso.Mode);
     k.date = Add(qso.QsoDate);
     k.time = Add(qso.TimeOn);
+    k.recordStart = qso.RecordStart;
     k.cls = qso.Class;
     k.note = note;
     k.flags = static_cast<std::uint8_t>((qso.HeardCall ? kHeard : 0) | (qso.QslReceived ? kQsl : 0) |
@@ -82,6 +83,7 @@ class QsoBatch {
     q.Mode = Text(k.mode);
     q.QsoDate = Text(k.date);
     q.TimeOn = Text(k.time);
+    q.RecordStart = k.recordStart;
     q.HeardCall = (k.flags & kHeard) != 0;
     q.QslReceived = (k.flags & kQsl) != 0;
     q.GivesLongitude = (k.flags & kGivesLongitude) != 0;
@@ -108,6 +110,7 @@ class QsoBatch {
   struct Kept {
     GeoPosition at;
     Span call, country, label, band, mode, date, time;
+    std::uint64_t recordStart = 0;
     QsoClass cls = QsoClass::Worked;
     PositionSource source = PositionSource::Logger32;
     std::uint8_t note = 0;

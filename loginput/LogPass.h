@@ -48,9 +48,9 @@ class QsoSink {
   // during the pass. `values` are the field values the QSO was made from.
   virtual QsoVerdict Select(const Qso& qso, const QsoFieldValues& values) const = 0;
   // For every QSO selected, in log order, on the thread that runs the pass. False: the sink wants no more
-  // (LogPassEnd::SinkDone). The QSO carries its call, country, band, mode, date, time, classes, position
-  // and GivesLongitude; the fields Select alone needs (IOTA, the Logger32 texts) are left empty, so that
-  // what waits between the reading threads and this one stays small.
+  // (LogPassEnd::SinkDone). The QSO carries its call, country, band, mode, date, time, classes, position,
+  // GivesLongitude and record start; the fields Select alone needs (IOTA, the Logger32 texts) are left empty,
+  // so that what waits between the reading threads and this one stays small.
   virtual bool Take(const Qso& qso, std::uint8_t note) = 0;
 };
 

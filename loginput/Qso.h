@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +29,11 @@ struct Qso {
   // The record gives a usable Logger32 longitude, whether or not it has a position: a log without one
   // anywhere gets the message that it carries no coordinates.
   bool GivesLongitude = false;
+
+  // Where the reading of its record began in the log file: reading the log's records from there gives this
+  // record first (0: from the start, the header skipped). What shows every field of a picked QSO reads it
+  // from there.
+  std::uint64_t RecordStart = 0;
 };
 
 Qso MakeQso(const QsoFieldValues& fields, const PositionResolver& positions);

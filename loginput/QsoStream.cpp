@@ -24,10 +24,13 @@ QsoStream::QsoStream(const FieldTable& fields, PositionResolver positions)
       fieldListRead_(true) {}
 
 bool QsoStream::Next(Qso& qso) {
+  // The reader stops right after a record's "<EOR>": the next record is the first one read from there.
+  const std::uint64_t start = reader_.HeaderPending() ? 0 : reader_.BytesRead();
   if (!reader_.ReadNextRecord(record_)) return false;
   ParseRecord(std::string_view(record_), table_);
   values_ = ReadQsoFieldValues(table_, slots_);
   qso = MakeQso(values_, positions_);
+  qso.RecordStart = start;
   return true;
 }
 

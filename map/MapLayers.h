@@ -26,6 +26,7 @@
 //   award-legend       45   what the award layer counts
 //   qso-markers        50   the plot model's markers
 //   home-over-markers  55   the home marker again, over the markers
+//   plot-line          58   the path to a picked QSO (map/PlotLineLayer.h)
 //   legend             60   the bands or modes of the markers, when they are coloured so (map/LegendLayer.h)
 //   caption            70   a saved picture's caption (shell/SaveMap.h), added by the picture that has one
 //

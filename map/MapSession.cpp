@@ -3,6 +3,7 @@
 #include "map/AwardMap.h"
 #include "map/MapLayers.h"
 #include "map/OperatingAids.h"
+#include "map/PlotLineLayer.h"
 #include "map/ProjectionTable.h"
 
 namespace tolvane {
@@ -17,6 +18,7 @@ MapSession::MapSession(Toolkit& tk, IniFile& ini, std::filesystem::path programF
   RegisterMapLayers(*this);
   RegisterOperatingAids(*this);
   RegisterAwardLayers(*this);
+  RegisterPlotLineLayer(*this);
 }
 
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <system_error>
@@ -41,6 +42,7 @@ CollectedQso CollectQso(const Qso& qso) {
   q.Band = std::string(qso.Band);
   q.Mode = std::string(qso.Mode);
   q.When = QsoInstant(qso.QsoDate, qso.TimeOn);
+  q.RecordStart = qso.RecordStart;
   return q;
 }
 
@@ -61,7 +63,7 @@ CollectedQsos& CollectedQsos::operator=(CollectedQsos&& other) {
   modeIds_ = std::exchange(other.modeIds_, {{std::string(), 0}});
   lastMode_ = std::exchange(other.lastMode_, 0);
   // A million QSOs are held in these.
-  static_assert(sizeof(void*) != 8 || sizeof(Record) == 56);
+  static_assert(sizeof(void*) != 8 || sizeof(Record) == 64);
   return *this;
 }
 
@@ -69,19 +71,19 @@ bool CollectedQsos::Add(const Qso& qso) {
   if (!qso.Position) return false;
   const ResolvedPosition& p = *qso.Position;
   Add(p.At.Latitude, p.At.Longitude, qso.Call, qso.Class, qso.Country, p.Source, p.Approximate, p.Label,
-      qso.Band, qso.Mode, QsoInstant(qso.QsoDate, qso.TimeOn));
+      qso.Band, qso.Mode, QsoInstant(qso.QsoDate, qso.TimeOn), qso.RecordStart);
   return true;
 }
 
 void CollectedQsos::Add(const CollectedQso& q) {
   Add(q.Latitude, q.Longitude, q.Call, q.Class, q.Country, q.Source, q.Approximate, q.SourceLabel, q.Band,
-      q.Mode, q.When);
+      q.Mode, q.When, q.RecordStart);
 }
 
 void CollectedQsos::Add(float latitude, float longitude, std::string_view call, QsoClass cls,
                         std::string_view country, PositionSource source, bool approximate,
                         std::string_view label, std::string_view band, std::string_view mode,
-                        std::optional<UtcSeconds> when) {
+                        std::optional<UtcSeconds> when, std::uint64_t recordStart) {
   // The class lists index the records and the records measure their texts with 32 bits: beyond that the
   // model is out of room, as it would be out of memory.
   constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
@@ -106,6 +108,7 @@ void CollectedQsos::Add(float latitude, float longitude, std::string_view call, 
   constexpr std::int64_t kMostMinutes = std::numeric_limits<std::int32_t>::max();
   if (when && *when / 60 > -kMostMinutes && *when / 60 <= kMostMinutes)
     r.WhenMinutes = static_cast<std::int32_t>((*when >= 0 ? *when : *when - 59) / 60);
+  r.RecordStart = recordStart;
   records_.push_back(r);
   textFree_ += call.size() + label.size();
   textLeft_ -= call.size() + label.size();
@@ -168,7 +171,8 @@ StoredQso CollectedQsos::operator[](std::size_t i) const {
                    .ModeClass = r.ModeClass,
                    .When = r.WhenMinutes == kNoInstant
                                ? std::nullopt
-                               : std::optional<UtcSeconds>(static_cast<UtcSeconds>(r.WhenMinutes) * 60)};
+                               : std::optional<UtcSeconds>(static_cast<UtcSeconds>(r.WhenMinutes) * 60),
+                   .RecordStart = r.RecordStart};
 }
 
 void CollectedQsos::Clear() {
@@ -411,7 +415,16 @@ void PlotModel::DrawMarker(PlotCanvas& canvas, std::size_t i) const {
 
 void PlotModel::DrawMarkers(PlotCanvas& canvas) const {
   // A hidden marker covers none: the one beneath it shows.
-  const std::vector<std::uint32_t> order = ClassDrawingOrder(true);
+  // The order of ClassDrawingOrder in one pass, of the placed markers the canvas shows.
+  std::vector<std::uint32_t> byClass[std::size(kClassDrawingOrder)];
+  for (std::size_t i = 0; i < qsos_.size(); ++i) {
+    const CollectedQsos::Record& r = qsos_.records_[i];
+    if (!r.Placed || Hidden(i) || !canvas.Shows(MapPoint{r.MapX, r.MapY})) continue;
+    for (std::size_t c = 0; c < std::size(kClassDrawingOrder); ++c)
+      if (r.Class == kClassDrawingOrder[c]) byClass[c].push_back(static_cast<std::uint32_t>(i));
+  }
+  std::vector<std::uint32_t> order;
+  for (const auto& one : byClass) order.insert(order.end(), one.begin(), one.end());
   const std::vector<bool> covered = CoveredMarkers(canvas, order);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const CollectedQsos::Record& r = qsos_.records_[order[k]];

@@ -25,6 +25,9 @@
 // compact record each; PlotPoints records and class-list texts are made from them when they are read.
 namespace tolvane {
 
+// A QSO that came from no log file (a live QSO, a test's): no record to read its fields from.
+inline constexpr std::uint64_t kNoLogRecord = ~std::uint64_t{0};
+
 // One QSO on its way to the map (a live QSO, a test's).
 struct CollectedQso {
   float Latitude = 0;   // degrees north
@@ -37,6 +40,7 @@ struct CollectedQso {
   std::string SourceLabel;   // what the pointer readout adds after the call; empty for the Logger32 fields
   std::string Band, Mode;    // as the log gives them (ADIF enumerations, any case)
   std::optional<UtcSeconds> When;  // QSO_DATE and TIME_ON to the minute; nothing when they do not read
+  std::uint64_t RecordStart = kNoLogRecord;  // where its record is read from the log (Qso::RecordStart)
 };
 
 // A QSO the map holds, as read from its store. The texts point into the store: valid until it changes.
@@ -54,6 +58,7 @@ struct StoredQso {
   std::string_view Mode;
   std::uint8_t ModeClass = 0;
   std::optional<UtcSeconds> When;  // to the minute
+  std::uint64_t RecordStart = kNoLogRecord;
 };
 
 // One plotted QSO, for the pointer readout, made from the model when it is read. The texts point into the
@@ -192,16 +197,17 @@ class CollectedQsos {
     QsoClass Class = QsoClass::Worked;
     bool Approximate = false;
     bool Placed = false;
-    // The band and mode class as indices (MarkerKind), the mode text as its id in modes_: a record stays
-    // 56 bytes.
+    // The band and mode class as indices (MarkerKind), the mode text as its id in modes_.
     std::uint8_t Band = 0;
     std::uint8_t ModeClass = 0;
     std::uint16_t Mode = 0;
+    // Where the details of a picked QSO read its record: a record is 64 bytes.
+    std::uint64_t RecordStart = kNoLogRecord;
   };
   static constexpr std::int32_t kNoInstant = std::numeric_limits<std::int32_t>::min();
   void Add(float latitude, float longitude, std::string_view call, QsoClass cls, std::string_view country,
            PositionSource source, bool approximate, std::string_view label, std::string_view band,
-           std::string_view mode, std::optional<UtcSeconds> when);
+           std::string_view mode, std::optional<UtcSeconds> when, std::uint64_t recordStart);
   MarkerKind KindOf(const Record& r) const { return {r.Class, r.Approximate, r.Band, r.ModeClass}; }
   std::string_view CallOf(const Record& r) const { return {r.Text, r.CallLength}; }
   std::string_view LabelOf(const Record& r) const { return {r.Text + r.CallLength, r.LabelLength}; }
@@ -243,6 +249,9 @@ class PlotPointsView {
   double X(std::size_t i) const;
   double Y(std::size_t i) const;
   std::string_view Call(std::size_t i) const { return qsos_->CallOf(qsos_->records_[i]); }
+  // The map position its marker is drawn at (4 decimals, unrounded), and its class.
+  MapPoint At(std::size_t i) const { return {qsos_->records_[i].MapX, qsos_->records_[i].MapY}; }
+  QsoClass Class(std::size_t i) const { return qsos_->records_[i].Class; }
   std::string_view SourceLabel(std::size_t i) const { return qsos_->LabelOf(qsos_->records_[i]); }
   // Asks for a record, then for its texts, ahead of reading them: the hits of a crowded cell lie all over the
   // table, and each would otherwise wait for memory twice.
@@ -285,6 +294,9 @@ class PlotCanvas {
   // MarkerSlots() 0 where the canvas keeps no pixels (a vector picture).
   virtual std::size_t MarkerSlots() const { return 0; }
   virtual std::optional<std::size_t> MarkerSlot(const MapPoint& /*at*/) const { return std::nullopt; }
+  // Whether a marker at a map position can show on the canvas at all: a view of part of the map leaves out
+  // the markers beyond its edges before any work is done on them.
+  virtual bool Shows(const MapPoint& /*at*/) const { return true; }
 };
 
 // A class list of the statistics window (lstConfirmed, lstWorked, lstHeard): the model's QSOs of one class

@@ -29,24 +29,31 @@ std::string Degrees(double value, int decimals) {
 
 }  // namespace
 
-std::string PointerPositionText(const ViewMenus& menus, const MapFrame& frame, double x, double y) {
-  const MapGeometryState& geo = frame.Geometry();
-  const std::optional<GeoPoint> place = frame.Projection().Inverse({x, y});
-  if (!place) return {};
+PathFromHomeParts PathFromHome(const MapGeometryState& geo, double latitude, double longitude, bool miles) {
   const GeoPoint home{geo.HomeLatitude, geo.HomeLongitude};
-  const PathFigures paths = PathsBetween(home, *place);
-  const bool miles = menus.mnuMiles.Checked();
+  const PathFigures paths = PathsBetween(home, GeoPoint{latitude, longitude});
   const double distance = miles ? paths.shortKm / kKmPerMile : paths.shortKm;
   // Whole degrees of bearing: 359.6 reads as 0, not 360.
   const auto bearing = [](double b) {
     const long long whole = std::llround(b) % 360;
     return Latin1(QLocale::system().toString(whole)) + "\xB0";
   };
+  return {Latin1(QLocale::system().toString(std::llround(distance))) + (miles ? " mi" : " km"),
+          bearing(paths.shortBearing), bearing(paths.longBearing)};
+}
+
+std::string PathFromHomeText(const MapGeometryState& geo, double latitude, double longitude, bool miles) {
+  const PathFromHomeParts p = PathFromHome(geo, latitude, longitude, miles);
+  return p.distance + "   short path " + p.shortBearing + "   long path " + p.longBearing;
+}
+
+std::string PointerPositionText(const ViewMenus& menus, const MapFrame& frame, double x, double y) {
+  const std::optional<GeoPoint> place = frame.Projection().Inverse({x, y});
+  if (!place) return {};
   return Degrees(std::fabs(place->latitude), 2) + (place->latitude < 0 ? " S  " : " N  ") +
          Degrees(std::fabs(place->longitude), 2) + (place->longitude < 0 ? " W   " : " E   ") +
          MaidenheadLocator(place->latitude, place->longitude, 6) + "   " +
-         Latin1(QLocale::system().toString(std::llround(distance))) + (miles ? " mi" : " km") +
-         "   short path " + bearing(paths.shortBearing) + "   long path " + bearing(paths.longBearing);
+         PathFromHomeText(frame.Geometry(), place->latitude, place->longitude, menus.mnuMiles.Checked());
 }
 
 }  // namespace tolvane

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "loginput/FilterOptions.h"
+#include "map/PointerPosition.h"
 #include "map/ProjectionTable.h"
 
 namespace tolvane {
@@ -170,6 +172,67 @@ TooltipContents TooltipContentsOf(const MapOptionsDialog& d) {
 std::string PointerReadoutText(const PlotModel& plot, const MapOptionsDialog& shownOptions,
                                PointerReadout& readout, float x, float y) {
   return readout.Text(plot.PlotPoints(), x, y, TooltipContentsOf(shownOptions));
+}
+
+std::string PlacementText(const StoredQso& q) {
+  std::string_view words;
+  switch (q.Source) {
+    case PositionSource::Logger32:
+      words = "Logger32 fields";
+      break;
+    case PositionSource::LatLon:
+      words = "LAT/LON";
+      break;
+    case PositionSource::Grid:
+      words = "grid square";
+      break;
+    case PositionSource::Vucc:
+      words = "VUCC grids";
+      break;
+    case PositionSource::Country:
+      words = "country";
+      break;
+  }
+  std::string text;
+  if (q.SourceLabel.empty() || q.SourceLabel == words) {
+    text = words;
+  } else {
+    text = q.SourceLabel;
+    text += " (";
+    text += words;
+    text += ')';
+  }
+  if (q.Approximate) text += ", approximate";
+  return text;
+}
+
+std::string_view BandText(const StoredQso& q) {
+  return q.Band != 0 && q.Band < BandCaptions().size() ? std::string_view(BandCaptions()[q.Band]) : "";
+}
+
+std::string QsoTimeText(const StoredQso& q) {
+  return q.When ? UtcText(*q.When) + " UTC" : "no date";
+}
+
+std::string NearestQsoText(const CollectedQsos& qsos, const std::vector<MarkerHit>& hits,
+                           const MapGeometryState& home, bool miles) {
+  if (hits.empty()) return {};
+  const StoredQso q = qsos[hits.front().qso];
+  constexpr const char* kGap = "   ";
+  std::string text(q.Call);
+  if (hits.size() > 1) text += " and " + std::to_string(hits.size() - 1) + " more";
+  for (const std::string_view part : {BandText(q), q.Mode})
+    if (!part.empty()) {
+      text += kGap;
+      text += part;
+    }
+  text += kGap;
+  text += QsoTimeText(q);
+  text += kGap;
+  text += PlacementText(q);
+  text += kGap;
+  text += PathFromHomeText(home, q.Latitude, q.Longitude, miles);
+  return text;
 }
 
 }  // namespace tolvane

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "map/HitIndex.h"
+#include "map/MapFrame.h"
 #include "map/MapOptionsDialog.h"
 #include "map/PlotModel.h"
 
@@ -62,5 +64,26 @@ TooltipContents TooltipContentsOf(const MapOptionsDialog& dialog);
 // QSOs of the plot model and the options dialog of the projection shown; empty for no tooltip.
 std::string PointerReadoutText(const PlotModel& plot, const MapOptionsDialog& shownOptions,
                                PointerReadout& readout, float x, float y);
+
+// ---- The status line's QSO
+
+// How near to the pointer a marker names its QSO on the status line, in screen pixels at 100 %.
+inline constexpr double kStatusLineHitRadius = 5;
+
+// Where a QSO's position came from, in words: "Logger32 fields", "LAT/LON", "JO62 (grid square)",
+// "FN20,FN21 (VUCC grids)", "country"; ", approximate" for a position drawn hollow.
+std::string PlacementText(const StoredQso& qso);
+// A QSO's band as the ADIF enumeration writes it ("20M"); empty for none.
+std::string_view BandText(const StoredQso& qso);
+// When a QSO took place, to the minute: "2024-06-20 20:51 UTC"; "no date" without one.
+std::string QsoTimeText(const StoredQso& qso);
+
+// The status line for the markers under the pointer (nearest first): the nearest QSO's call, band, mode, date
+// and time, placement, distance and bearings from home, with "and N more" after the call when there are
+// others; empty without hits.
+//   "DL1ABC and 41 more   20M   SSB   2024-06-20 20:51 UTC   JO62 (grid square)   1,234 km   short path 51°
+//   long path 231°"
+std::string NearestQsoText(const CollectedQsos& qsos, const std::vector<MarkerHit>& hits,
+                           const MapGeometryState& home, bool miles);
 
 }  // namespace tolvane

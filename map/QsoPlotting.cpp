@@ -147,7 +147,23 @@ ShownMapCanvas::ShownMapCanvas(MapSession& session, DrawingSurface& target, cons
     : target_(target),
       style_(style),
       frame_(session.frame),
-      raster_(static_cast<const DrawingSurface&>(target).Raster()) {}
+      raster_(static_cast<const DrawingSurface&>(target).Raster()) {
+  wholeMap_ = frame_.Region() == MapRegion{};
+  if (wholeMap_ || target.PixelWidth() <= 0 || target.PixelHeight() <= 0) return;
+  // The largest marker, with its outline, is well inside 64 screen pixels.
+  const double reachX = target.DevicePixels(64) * std::abs(target.ScaleWidth()) / target.PixelWidth();
+  const double reachY = target.DevicePixels(64) * std::abs(target.ScaleHeight()) / target.PixelHeight();
+  const double x0 = target.ScaleLeft(), x1 = target.ScaleLeft() + target.ScaleWidth();
+  const double y0 = target.ScaleTop(), y1 = target.ScaleTop() + target.ScaleHeight();
+  left_ = std::min(x0, x1) - reachX;
+  right_ = std::max(x0, x1) + reachX;
+  bottom_ = std::min(y0, y1) - reachY;
+  top_ = std::max(y0, y1) + reachY;
+}
+
+bool ShownMapCanvas::Shows(const MapPoint& at) const {
+  return wholeMap_ || (at.x >= left_ && at.x <= right_ && at.y >= bottom_ && at.y <= top_);
+}
 
 ShownMapCanvas::~ShownMapCanvas() = default;
 

@@ -60,12 +60,16 @@ class ShownMapCanvas final : public PlotCanvas {
   // position, all of one size.
   std::size_t MarkerSlots() const override;
   std::optional<std::size_t> MarkerSlot(const MapPoint& at) const override;
+  // On a view of part of the map, the markers within a marker's reach of the view.
+  bool Shows(const MapPoint& at) const override;
 
  private:
   DrawingSurface& target_;
   const Style style_;
   const MapFrame frame_;                   // the map shown when the canvas was made
   const RasterSurface* raster_ = nullptr;  // target_ where it keeps pixels
+  bool wholeMap_ = true;
+  double left_ = 0, right_ = 0, bottom_ = 0, top_ = 0;  // the view's map units and a marker's reach
 };
 
 }  // namespace tolvane

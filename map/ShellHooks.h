@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
@@ -36,6 +38,9 @@ struct ShellHooks {
   // The Live Map settings were changed in an options dialog: a live map that listens starts again with them.
   // Unset: nothing.
   std::function<void()> liveMapSettingsChanged;
+  // QSOs were picked (a marker clicked, a list or table entry chosen): the details panel shows them, by
+  // index into the plot model's QSOs. Unset: nothing.
+  std::function<void(const std::vector<std::uint32_t>& qsos)> showQsoDetails;
 };
 
 }  // namespace tolvane

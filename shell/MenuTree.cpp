@@ -83,6 +83,11 @@ const std::vector<MenuEntry>& MainMenuTree() {
       {2, M::LiveMap, "mnuLiveMap", "Live Map", K::CheckItem, 'L', false, nullptr, &S::mnuLiveMap},
       // The window's own state, not the map's: a command that turns it on and off.
       {2, M::FullScreen, "mnuFullScreen", "Full Screen", K::Command, 'F', false, "F11"},
+      // The part of the map shown; the wheel, a pinch, a drag and a double-click on the map do the same.
+      {1, M::Zoom, "mnuZoom", "View", K::Submenu, 'w'},
+      {2, M::ZoomIn, "mnuZoomIn", "Zoom In", K::Command, 'I', X, "+"},
+      {2, M::ZoomOut, "mnuZoomOut", "Zoom Out", K::Command, 'O', X, "-"},
+      {2, M::WholeWorld, "mnuWholeWorld", "Whole World", K::Command, 'W', X, "Home"},
       {1, M::ViewStats, "mnuView_Stats", "View Statistics", K::Command, 'V', false, "F9"},
       {1, M::PlotOptions, "mnuPlotOptions", "Plot Options", K::Command, 'P'},
       {1, M::Abort, "mnuAbort", "Abort Function", K::Command, 'A', false, "Esc"},

@@ -66,6 +66,19 @@ void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog) {
     session.hooks.loadAdif();
 }
 
+void ApplyMarkerColours(Session& session, MapOptionsDialog& dialog, const MarkerPalette& palette) {
+  ProjectionOfOptions(session, dialog).saveViewOptions(session);
+  SaveMarkerPalette(session.settings, palette);
+  session.markerPalette = palette;
+  ComposeVisibleMap(session);
+}
+
+bool OnlyColourSchemeDiffers(const MapOptionsSnapshot& opened, const MapOptionsSnapshot& now) {
+  MapOptionsSnapshot same = now;
+  same.colourBy = opened.colourBy;
+  return same == opened;
+}
+
 MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog) {
   MapOptionsSnapshot s;
   for (const Group& g : kGroups) {
@@ -78,6 +91,7 @@ MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog) {
   s.latLong = dialog.chkLatLong.Value();
   s.country = dialog.chkCountry.Value();
   s.dates = dialog.dates;
+  s.colourBy = dialog.colourBy.Selected();
   return s;
 }
 
@@ -89,6 +103,7 @@ void DiscardMapOptionsDialog(Session& session, MapOptionsDialog& dialog, const M
   dialog.chkLatLong.SetValue(opened.latLong);
   dialog.chkCountry.SetValue(opened.country);
   dialog.dates = opened.dates;
+  dialog.colourBy.Select(opened.colourBy);
 
   // The file wins where it holds a value the loader takes (a view toggle may have saved the dialog
   // meanwhile).

@@ -25,6 +25,10 @@ void LoadMapOptionsDialog(Session& session, MapOptionsDialog& dialog);
 // summary of the section just written into the statistics window's text boxes; when a log is plotted on the
 // dialog's map, it is plotted again at once. The window then closes.
 void ApplyMapOptionsDialog(Session& session, MapOptionsDialog& dialog);
+// Apply when only the markers' colours changed (the scheme of the dialog's map, the band and mode colours):
+// they are saved ([MarkerColours], ColourBy of the dialog's section) and the map is composed again from the
+// plot model, without reading the log.
+void ApplyMarkerColours(Session& session, MapOptionsDialog& dialog, const MarkerPalette& palette);
 
 // The state of a dialog's controls when it was opened.
 struct MapOptionsSnapshot {
@@ -32,8 +36,12 @@ struct MapOptionsSnapshot {
   int marker = -1, line = -1;
   int call = 0, latLong = 0, country = 0;
   DateChoice dates;
+  int colourBy = 0;
+  bool operator==(const MapOptionsSnapshot&) const = default;
 };
 MapOptionsSnapshot TakeMapOptionsSnapshot(const MapOptionsDialog& dialog);
+// Whether what changed from `opened` to `now` is the colour scheme alone.
+bool OnlyColourSchemeDiffers(const MapOptionsSnapshot& opened, const MapOptionsSnapshot& now);
 
 // Closing without Apply discards the changes: the controls return to what they showed when the dialog was
 // opened and are then read again from the dialog's section (a value the loader does not accept, such as a

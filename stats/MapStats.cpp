@@ -106,10 +106,13 @@ bool PickClassListEntry(MapSession& session, const std::string& entry) {
 }
 
 void InstallClassListPickHandlers(MapSession& session) {
-  StatsWindowState& w = session.stats;
-  for (ListControl* list : {&w.lstConfirmed, &w.lstWorked, &w.lstHeard})
+  const ClassLists lists = session.plot.Lists();
+  for (ClassList* list : {&lists.lstConfirmed, &lists.lstWorked, &lists.lstHeard})
     list->SetPickHandler([&session, list](int index) {
-      if (index >= 0 && index < list->Count()) PickClassListEntry(session, list->Item(index));
+      if (index < 0 || index >= list->Count()) return;
+      // The details panel shows the entry's QSO as a pick anywhere else does.
+      if (PickClassListEntry(session, list->Item(index)) && session.hooks.showQsoDetails)
+        session.hooks.showQsoDetails({static_cast<std::uint32_t>(list->QsoIndex(index))});
     });
 }
 

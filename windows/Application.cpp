@@ -20,8 +20,10 @@
 #include "shell/StartUp.h"
 #include "shell/WindowPlace.h"
 #include "windows/HomeStationWindow.h"
+#include "windows/PointerWiring.h"
 #include "windows/ProgressDialog.h"
 #include "windows/RecentLogsMenu.h"
+#include "windows/ZoomGestures.h"
 
 namespace tolvane {
 
@@ -87,6 +89,8 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   InstallHooks();
   RegisterEngineCommands(*this);
   RegisterCompanionWindows(*this);
+  InstallZoomGestures(*this);
+  RegisterPointerPicking(*this);
 }
 
 Application::~Application() {

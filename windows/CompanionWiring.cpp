@@ -1,11 +1,13 @@
 // The companion windows of the main window: statistics, the three options dialogs, the home station dialog
 // and the About box, created when first used, and the commands that open them.
+#include <QCheckBox>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <map>
 
-#include "map/PointerPosition.h"
 #include "map/PointerReadout.h"
 #include "map/ProjectionTable.h"
 #include "platform/Twips.h"
@@ -31,30 +33,97 @@ class Companions : public QObject {
       stats_ = new StatsWindow(
           session_, [this] { return app_.LongWorkRunning() || session_.running != LongWork::None; },
           &app_.Main());
-      stats_->onClosed = [this] { stats_ = nullptr; };
+      stats_->onClosed = [this] {
+        stats_ = nullptr;
+        if (dock_) dock_->deleteLater();
+      };
+      stats_->onDock = [this](bool docked) { Dock(docked); };
     }
     return stats_;
   }
+
+  // The statistics window as a pane beside the map, or a window of its own again where it last was. The
+  // choice is kept for the next time it is shown.
+  void Dock(bool docked) {
+    StatsWindow* stats = Stats();
+    MainWindow& main = app_.Main();
+    session_.WriteIniString(kStatsWindowSection, "Docked", docked ? "1" : "0");
+    {
+      const QSignalBlocker block(stats->DockBox());
+      stats->DockBox()->setChecked(docked);
+    }
+    if (docked && !stats->isWindow()) {
+      stats->show();
+      if (dock_) dock_->show();
+      return;
+    }
+    if (!docked && stats->isWindow()) return;
+    if (docked) {
+      stats->hide();  // keeps its place as a window
+      if (!dock_) {
+        dock_ = new QDockWidget(QString::fromLatin1(kStatsWindowTitle), &main);
+        dock_->setObjectName(QStringLiteral("dockStats"));
+        dock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        main.addDockWidget(Qt::RightDockWidgetArea, dock_);
+      }
+      dock_->setWidget(stats);
+      stats->show();
+      dock_->show();
+    } else {
+      stats->setParent(&main, Qt::Window);
+      if (dock_) dock_->deleteLater();
+      ShowStatsWindow(stats);
+    }
+  }
   StatsWindow* ExistingStats() const { return stats_; }
   bool StatsVisible() const { return stats_ && stats_->isVisible(); }
+  void HideStats() {
+    if (!StatsVisible()) return;
+    stats_->hide();
+    if (dock_) dock_->hide();
+  }
 
-  // View Statistics.
+  // View Statistics: docked if it was, else where the user last left it, else beside the main window.
   void ViewStatistics() {
     if (StatsVisible()) return;
+    if (session_.ReadIniString(kStatsWindowSection, "Docked") == "1") {
+      Dock(true);
+      return;
+    }
+    StatsWindow* stats = Stats();
+    if (!stats->isWindow()) {
+      stats->show();
+      if (dock_) dock_->show();
+      return;
+    }
+    ShowStatsWindow(stats);
+  }
+
+  void ShowStatsWindow(StatsWindow* stats) {
+    const QByteArray saved = QByteArray::fromBase64(
+        QByteArray::fromStdString(session_.ReadIniString(kStatsWindowSection, "Geometry")));
+    if (!saved.isEmpty() && stats->restoreGeometry(saved)) {
+      stats->show();
+      stats->raise();
+      return;
+    }
     MainWindow& main = app_.Main();
     const QRect mainFrame = main.frameGeometry();
     // The window frame as this desktop draws it; the statistics window gets the same one.
     const int frameWidth = mainFrame.width() - main.width();
     const int frameHeight = mainFrame.height() - main.height();
-    const int statsWidth = StatsWindow::DefaultWidth();
     QRect screen;
     if (const QScreen* s = main.screen()) screen = s->availableGeometry();
+    // As wide as the tables want, if the screen has room for it beside the main window; never narrower
+    // than its one row of tabs.
+    int statsWidth = StatsWindow::DefaultWidth() + frameWidth;
+    if (screen.width() > 0) statsWidth = std::min(statsWidth, screen.width() - mainFrame.width());
+    statsWidth = std::max(statsWidth, stats->minimumWidth() + frameWidth);
     const StatisticsPlacement p = PlaceStatisticsWindow(
         WindowFrame{mainFrame.x(), mainFrame.y(), mainFrame.width(), mainFrame.height()}, statsWidth,
         screen.x(), screen.width());
     // A maximized or full-screen window stays where it is: moving it would take it out of that state.
     if (!main.isMaximized() && !main.isFullScreen()) main.move(static_cast<int>(p.mainLeft), mainFrame.y());
-    StatsWindow* stats = Stats();
     stats->resize(std::max(1, p.stats.width - frameWidth), std::max(1, p.stats.height - frameHeight));
     stats->move(p.stats.left, p.stats.top);
     stats->show();
@@ -111,7 +180,7 @@ class Companions : public QObject {
 
   // The statistics window follows the main window into and out of the minimized state.
   void MainMinimized(bool minimized) {
-    if (!stats_) return;
+    if (!stats_ || !stats_->isWindow()) return;
     if (minimized) {
       minimizedWithMain_ = stats_->isVisible() && !stats_->isMinimized();
       if (minimizedWithMain_) stats_->showMinimized();
@@ -133,6 +202,7 @@ class Companions : public QObject {
   Application& app_;
   Session& session_;
   QPointer<StatsWindow> stats_;
+  QPointer<QDockWidget> dock_;
   std::map<const ProjectionFacts*, QPointer<MapOptionsWindow>> optionsWindows_;  // one per projection
   QPointer<GoogleOptionsWindow> googleOptions_;
   QPointer<HomeStationWindow> info_;
@@ -163,9 +233,7 @@ void RegisterCompanionWindows(Application& app) {
 
   ShellHooks& h = s.hooks;
   h.statsWindowVisible = [c] { return c->StatsVisible(); };
-  h.hideStatsWindow = [c] {
-    if (c->StatsVisible()) c->Stats()->hide();
-  };
+  h.hideStatsWindow = [c] { c->HideStats(); };
   h.closeStatsWindow = [c] {
     if (StatsWindow* w = c->ExistingStats()) w->close();
   };
@@ -178,10 +246,7 @@ void RegisterCompanionWindows(Application& app) {
     return PointerReadoutText(s.plot, ShownOptions(s), c->readout, static_cast<float>(x),
                               static_cast<float>(y));
   };
-  MainWindow& main = app.Main();
-  main.Picture()->onPointerAt = [&main, &s](double x, double y, bool inside) {
-    main.ShowPointerPosition(inside ? PointerPositionText(s.menus, s.frame, x, y) : std::string());
-  };
+  // The status line and the clicks on markers: windows/PointerWiring.cpp.
   // The readout's index follows every change of PlotPoints (after a pass, Clear Map).
   s.plot.AddObserver([c, &s] { c->readout.Rebuild(s.plot.PlotPoints()); });
 }

@@ -19,6 +19,7 @@
 #include "platform/qt/QtToolkit.h"
 #include "windows/Bindings.h"
 #include "windows/DateFilterBox.h"
+#include "windows/MarkerColoursBox.h"
 
 namespace tolvane {
 
@@ -167,6 +168,8 @@ MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, Q
   // The dialog's load: the settings of its projection, then the state that the close button returns to.
   LoadMapOptionsDialog(session_, dialog_);
   opened_ = TakeMapOptionsSnapshot(dialog_);
+  positionsOpened_ = session_.positionsFrom.Selected();
+  palette_ = session_.markerPalette;
 
   auto* grid = new QGridLayout(this);
   grid->setHorizontalSpacing(24);
@@ -179,6 +182,7 @@ MapOptionsWindow::MapOptionsWindow(Session& session, MapOptionsDialog& dialog, Q
   optionsColumn->setContentsMargins(0, 0, 0, 0);
   optionsColumn->addWidget(OptionFrame("Map Plot Marker Size", dialog_.marker, options));
   optionsColumn->addWidget(OptionFrame("Plot Line Thickness", dialog_.line, options));
+  optionsColumn->addWidget(MarkerColoursFrame(dialog_.colourBy, palette_, session_.toolkit, options));
   auto* tooltipLabel = new QLabel(QStringLiteral("Display with plot tooltip:"), options);
   tooltipLabel->setObjectName(QStringLiteral("lblTooltip"));
   optionsColumn->addWidget(tooltipLabel);
@@ -230,7 +234,15 @@ void MapOptionsWindow::Apply() {
   dialog_.dates = dates;
   applied_ = true;
   hide();  // before the map is plotted again with what was applied
-  ApplyMapOptionsDialog(session_, dialog_);
+  // Colours alone need no new pass: the map is composed again from the plotted QSOs.
+  if (OnlyColourSchemeDiffers(opened_, TakeMapOptionsSnapshot(dialog_)) &&
+      session_.positionsFrom.Selected() == positionsOpened_) {
+    ApplyMarkerColours(session_, dialog_, palette_);
+  } else {
+    SaveMarkerPalette(session_.settings, palette_);
+    session_.markerPalette = palette_;
+    ApplyMapOptionsDialog(session_, dialog_);
+  }
   close();
 }
 

@@ -58,6 +58,8 @@ class MapOptionsWindow : public QDialog {
   MapOptionsDialog& dialog_;
   MapOptionsSnapshot opened_;
   LiveMapOptionsText liveOpened_;
+  int positionsOpened_ = -1;
+  MarkerPalette palette_;  // the band and mode colours as edited, saved by Apply
   DateFilterBox* dates_ = nullptr;
   QLineEdit *liveAddress_ = nullptr, *wsjtxPort_ = nullptr, *adifPort_ = nullptr, *appendFile_ = nullptr;
   bool applied_ = false;

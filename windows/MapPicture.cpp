@@ -3,7 +3,6 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygonF>
 #include <QToolTip>
 #include <cmath>
 
@@ -27,50 +26,32 @@ QRectF MapPicture::MapRect() const {
                 size);
 }
 
+void MapPicture::SetPreview(double scale, QPointF offset) {
+  previewScale_ = scale;
+  previewOffset_ = offset;
+  update();
+}
+
+void MapPicture::ClearPreview() {
+  if (previewScale_ == 1 && previewOffset_.isNull()) return;
+  previewScale_ = 1;
+  previewOffset_ = QPointF();
+  update();
+}
+
 void MapPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const RasterSurface& s = session_.visibleMap;
   painter.fillRect(rect(), QColor(224, 224, 224));
-  // The picture has the screen's pixels: drawn one to one into its size in the widget's units, centred.
-  const double ratio = s.DeviceScale();
+  // The picture has the screen's pixels: drawn one to one into its size in the widget's units, centred. The
+  // plot line is one of its layers.
   const QImage& image = s.Image();
   const QRectF map = MapRect();
-  painter.drawImage(map, image, QRectF(0, 0, image.width(), image.height()));
-  painter.translate(map.topLeft());
-  const PlotLine& line = session_.plotLine;
-  if (line.visible) {
-    // The pen's width is in the widget's units, which the painter draws at the screen's density.
-    QPen pen(QColor(RedOf(line.colour), GreenOf(line.colour), BlueOf(line.colour)));
-    pen.setWidth(line.width);
-    const auto at = [&](double x, double y) { return QPointF(s.ToPixelX(x) / ratio, s.ToPixelY(y) / ratio); };
-    const auto drawRuns = [&](const std::vector<MapRun>& runs) {
-      for (const MapRun& run : runs) {
-        QPolygonF polyline;
-        for (const MapPoint& p : run) polyline << at(p.x, p.y);
-        painter.drawPolyline(polyline);
-      }
-    };
-    // A white casing under the line keeps it apart from markers of its own colour (the default line and
-    // Worked markers are both red).
-    QPen casing(Qt::white);
-    casing.setWidth(line.width + 2);
-    const auto drawShort = [&] {
-      if (line.shortPath.empty())
-        painter.drawLine(at(line.x1, line.y1), at(line.x2, line.y2));
-      else
-        drawRuns(line.shortPath);
-    };
-    painter.setPen(casing);
-    drawShort();
-    painter.setPen(pen);
-    drawShort();
-    casing.setStyle(Qt::DashLine);
-    painter.setPen(casing);
-    drawRuns(line.longPath);
-    pen.setStyle(Qt::DashLine);
-    painter.setPen(pen);
-    drawRuns(line.longPath);
-  }
+  painter.setClipRect(map);
+  painter.translate(map.topLeft() + previewOffset_);
+  painter.scale(previewScale_, previewScale_);
+  if (previewScale_ != 1) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRectF(QPointF(0, 0), map.size()), image, QRectF(0, 0, image.width(), image.height()));
 }
 
 void MapPicture::mouseMoveEvent(QMouseEvent* event) {

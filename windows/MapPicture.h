@@ -7,8 +7,8 @@
 
 namespace tolvane {
 
-// The widget "Picture2": shows the visible map surface and, over it, the plot line (its great-circle runs
-// when it has them, the long path dashed), centred in the widget. The surface has the screen's pixels (its
+// The widget "Picture2": shows the visible map surface (the plot line among its layers), centred in the
+// widget. The surface has the screen's pixels (its
 // device scale is the screen's device pixel ratio). Pointer moves are delivered in the map units of the
 // surface's scale.
 class MapPicture : public QWidget {
@@ -21,6 +21,10 @@ class MapPicture : public QWidget {
   std::function<void(double x, double y, bool inside)> onPointerAt;
   // Where the map is drawn, in the widget's units: the visible map's size, centred in the widget.
   QRectF MapRect() const;
+  // While a zoom or pan runs the last picture is shown scaled by `scale` and moved by `offset` (widget units,
+  // from the map's top-left corner), until the map drawn for the new view replaces it.
+  void SetPreview(double scale, QPointF offset);
+  void ClearPreview();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,6 +36,8 @@ class MapPicture : public QWidget {
   void LeaveMap();
   Session& session_;
   QString tooltip_;
+  double previewScale_ = 1;
+  QPointF previewOffset_;
 };
 
 }  // namespace tolvane

@@ -1,26 +1,35 @@
 #include "windows/StatsWindow.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListView>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTableView>
+#include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <vector>
 
+#include "map/MapView.h"
 #include "platform/Twips.h"
 #include "platform/qt/QtToolkit.h"
+#include "stats/BandClassTable.h"
 #include "stats/MapStats.h"
 #include "windows/Bindings.h"
+#include "windows/NotPlottedModel.h"
+#include "windows/QsoTablePage.h"
 #include "windows/TabListAccessible.h"
 
 namespace tolvane {
@@ -89,14 +98,14 @@ void ListBoxModel::Flush() {
 }
 
 int StatsWindow::DefaultWidth() {
-  return TwipsToPixels(kStatsWindowWidthTwips);
+  return 640;
 }
 
 StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), longWorkRunning_(std::move(longWorkRunning)) {
   setObjectName(QStringLiteral("frmMapStats"));
   setWindowTitle(QString::fromLatin1(kStatsWindowTitle));
-  setMinimumSize(90, 200);
+  setMinimumSize(200, 200);
   StatsWindowState& w = session_.stats;
 
   tabStrip_ = new QWidget(this);
@@ -110,21 +119,7 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
   tabList_->setAccessibleName(QStringLiteral("Pages"));
   tabGroup_ = new QButtonGroup(this);
   tabGroup_->setExclusive(true);
-  for (int i = 0; i < 6; ++i) {
-    auto* tab = new QToolButton(tabList_);
-    MarkAsPageTab(tab);
-    tab->setObjectName(ArrayName("tab", i));
-    tab->setText(QString::fromLatin1(kTabCaptions[i]));
-    tab->setCheckable(true);
-    tab->setFocusPolicy(Qt::TabFocus);
-    tab->installEventFilter(this);
-    tabGroup_->addButton(tab, i);
-    tabs_[static_cast<size_t>(i)] = tab;
-    auto* page = new QFrame(tabStrip_);
-    page->setObjectName(ArrayName("fraTab", i));
-    page->setFrameShape(QFrame::StyledPanel);
-    page_[static_cast<size_t>(i)] = page;
-  }
+  for (const char* caption : kTabCaptions) NewPage(QString::fromLatin1(caption));
   connect(tabGroup_, &QButtonGroup::idClicked, this, [this](int id) { ShowPage(id); });
   // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from anywhere in the window.
   for (const auto& [keys, step] :
@@ -134,14 +129,48 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
     connect(turn, &QShortcut::activated, this, [this, step = step] { StepPage(step); });
   }
 
-  lstConfirmed_ = MakeList(w.lstConfirmed, page_[0], false);
+  ClassLists classes = session_.plot.Lists();
+  lstConfirmed_ = MakeTable(classes.lstConfirmed, page_[0], "Confirmed");
   lstStats_ = MakeList(w.lstStats, page_[1], true);
+  bandClass_ = new QTableWidget(0, 5, page_[1]);
+  bandClass_->setObjectName(QStringLiteral("tblBandClass"));
+  bandClass_->setAccessibleName(QStringLiteral("QSOs by band and class"));
+  bandClass_->setHorizontalHeaderLabels({QStringLiteral("Band"), QStringLiteral("Confirmed"),
+                                         QStringLiteral("Worked"), QStringLiteral("Heard"),
+                                         QStringLiteral("Total")});
+  bandClass_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  bandClass_->verticalHeader()->setVisible(false);
+  bandClass_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   lblPfxNotPlotted_ = new QLabel(QStringLiteral("Unable to Plot"), page_[1]);
   lblPfxNotPlotted_->setObjectName(QStringLiteral("lblPfxNotPlotted"));
-  lstPfxNotPlotted_ = MakeList(w.lstPfxNotPlotted, page_[1], false);
+  lstPfxNotPlotted_ = new QTableView(page_[1]);
+  lstPfxNotPlotted_->setObjectName(QStringLiteral("lstPfxNotPlotted"));
+  lstPfxNotPlotted_->setModel(new NotPlottedModel(w, lstPfxNotPlotted_));
+  lstPfxNotPlotted_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lstPfxNotPlotted_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lstPfxNotPlotted_->setWordWrap(false);
+  lstPfxNotPlotted_->verticalHeader()->setVisible(false);
+  lstPfxNotPlotted_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  lstPfxNotPlotted_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  lstPfxNotPlotted_->horizontalHeader()->setStretchLastSection(true);
+  lstPfxNotPlotted_->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
   lblPfxNotPlotted_->setBuddy(lstPfxNotPlotted_);
-  lstHeard_ = MakeList(w.lstHeard, page_[2], false);
-  lstWorked_ = MakeList(w.lstWorked, page_[4], false);
+  lstHeard_ = MakeTable(classes.lstHeard, page_[2], "Heard");
+  lstWorked_ = MakeTable(classes.lstWorked, page_[4], "Worked");
+  // The band x class table follows the model (a pass, a live QSO, Clear Map), once per turn of the events.
+  plotObserver_ = session_.plot.AddObserver([this] {
+    if (bandClassPending_) return;
+    bandClassPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { FillBandClassTable(); }, Qt::QueuedConnection);
+  });
+  FillBandClassTable();
+
+  dock_ = new QCheckBox(QStringLiteral("Dock beside the map"), this);
+  dock_->setObjectName(QStringLiteral("chkDock"));
+  connect(dock_, &QCheckBox::toggled, this, [this](bool docked) {
+    if (onDock) onDock(docked);
+  });
 
   for (auto [edit, control] :
        {std::pair{&txtBand_, &filters_.txtBand}, std::pair{&txtMode_, &filters_.txtMode},
@@ -152,10 +181,7 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
     (*edit)->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Bind(*edit, *control);
   }
-  // Names for assistive technology; the lists of the class pages are named after their tabs.
-  lstConfirmed_->setAccessibleName(QStringLiteral("Confirmed"));
-  lstWorked_->setAccessibleName(QStringLiteral("Worked"));
-  lstHeard_->setAccessibleName(QStringLiteral("Heard"));
+  // Names for assistive technology; the tables of the class pages are named after their tabs (MakeTable).
   lstStats_->setAccessibleName(QStringLiteral("Summary"));
   lstPfxNotPlotted_->setAccessibleName(QStringLiteral("Unable to Plot"));
   txtBand_->setAccessibleName(QStringLiteral("Band filter"));
@@ -188,14 +214,21 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
   key->setColumnStretch(1, 1);
   key->setRowStretch(row, 1);
 
-  // The window's load: its width, the front page and what it reads from the settings.
-  resize(DefaultWidth(), 500);
+  // The window's load: its width, the front page and what it reads from the settings. The tabs stand in one
+  // row at every width the window may take.
+  int tabsWidth = 0;
+  for (QToolButton* tab : tabs_) tabsWidth += tab->sizeHint().width();
+  setMinimumWidth(std::max(minimumWidth(), tabsWidth + 2 * TwipsToPixels(60) + 2));
+  resize(std::max(DefaultWidth(), minimumWidth()), 500);
   ShowPage(0);
   LoadStatsWindow(session_, filters_);
   session_.hooks.showAppliedFilters = AppliedFiltersSink{this};
 }
 
 StatsWindow::~StatsWindow() {
+  session_.plot.RemoveObserver(plotObserver_);
+  // The map shows every QSO again when the table that filtered it goes.
+  if (drivingMap_) session_.plot.ShowAll();
   // A newer window may have taken the hook meanwhile (this one is deleted after it closed).
   const auto* sink = session_.hooks.showAppliedFilters.target<AppliedFiltersSink>();
   if (sink && sink->window == this) session_.hooks.showAppliedFilters = nullptr;
@@ -207,6 +240,84 @@ StatsWindow::~StatsWindow() {
 
 void StatsWindow::AppliedFiltersSink::operator()(const char* section, const FilterOptionSet& boxes) const {
   WriteFilterSummary(window->filters_, window->session_.settings, section, boxes);
+}
+
+QFrame* StatsWindow::NewPage(const QString& caption) {
+  const int i = static_cast<int>(tabs_.size());
+  auto* tab = new QToolButton(tabList_);
+  MarkAsPageTab(tab);
+  tab->setObjectName(ArrayName("tab", i));
+  tab->setText(caption);
+  tab->setCheckable(true);
+  tab->setFocusPolicy(Qt::TabFocus);
+  tab->installEventFilter(this);
+  tabGroup_->addButton(tab, i);
+  tabs_.push_back(tab);
+  auto* page = new QFrame(tabStrip_);
+  page->setObjectName(ArrayName("fraTab", i));
+  page->setFrameShape(QFrame::StyledPanel);
+  page_.push_back(page);
+  return page;
+}
+
+int StatsWindow::AddPage(const QString& caption, QWidget* content) {
+  QFrame* page = NewPage(caption);
+  content->setParent(page);
+  addedPages_.push_back(content);
+  tabs_.back()->show();
+  page->setVisible(false);
+  int tabsWidth = 0;
+  for (QToolButton* tab : tabs_) tabsWidth += tab->sizeHint().width();
+  setMinimumWidth(std::max(minimumWidth(), tabsWidth + 2 * TwipsToPixels(60) + 2));
+  LayOut();
+  return static_cast<int>(tabs_.size()) - 1;
+}
+
+QsoTablePage* StatsWindow::ClassPage(QsoClass cls) const {
+  return cls == QsoClass::Confirmed ? lstConfirmed_ : cls == QsoClass::Worked ? lstWorked_ : lstHeard_;
+}
+
+QsoTablePage* StatsWindow::MakeTable(ClassList& list, QWidget* page, const char* name) {
+  auto* table = new QsoTablePage(session_, list, page);
+  table->View()->setAccessibleName(QString::fromLatin1(name));
+  table->onShowOnlyOnMap = [this](QsoTablePage& p, bool only) { ShowOnlyOnMap(p, only); };
+  return table;
+}
+
+void StatsWindow::ShowOnlyOnMap(QsoTablePage& page, bool only) {
+  if (only) {
+    // One table at a time lays its filter on the map.
+    if (drivingMap_ && drivingMap_ != &page) {
+      const QSignalBlocker block(drivingMap_->OnlyOnMap());
+      drivingMap_->OnlyOnMap()->setChecked(false);
+    }
+    drivingMap_ = &page;
+    session_.plot.ShowOnly(page.ShownQsos());
+  } else if (drivingMap_ == &page) {
+    drivingMap_ = nullptr;
+    session_.plot.ShowAll();
+  } else {
+    return;
+  }
+  ComposeVisibleMap(session_);
+  if (session_.hooks.repaintMap) session_.hooks.repaintMap();
+}
+
+void StatsWindow::FillBandClassTable() {
+  bandClassPending_ = false;
+  const std::vector<BandClassRow> rows = BandClassTable(session_.plot.Qsos());
+  bandClass_->setRowCount(static_cast<int>(rows.size()));
+  const QLocale locale;
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const BandClassRow& row = rows[static_cast<std::size_t>(r)];
+    const std::int64_t values[] = {row.confirmed, row.worked, row.heard, row.Total()};
+    bandClass_->setItem(r, 0, new QTableWidgetItem(ToQString(row.band)));
+    for (int c = 0; c < 4; ++c) {
+      auto* item = new QTableWidgetItem(locale.toString(static_cast<qlonglong>(values[c])));
+      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      bandClass_->setItem(r, c + 1, item);
+    }
+  }
 }
 
 QListView* StatsWindow::MakeList(ListControl& control, QWidget* page, bool showWholeLines) {
@@ -251,13 +362,14 @@ int StatsWindow::CurrentPage() const {
 }
 
 void StatsWindow::ShowPage(int page) {
-  if (page < 0 || page >= 6) return;
+  if (page < 0 || page >= PageCount()) return;
   tabs_[static_cast<size_t>(page)]->setChecked(true);
-  for (int i = 0; i < 6; ++i) page_[static_cast<size_t>(i)]->setVisible(i == page);
+  for (int i = 0; i < PageCount(); ++i) page_[static_cast<size_t>(i)]->setVisible(i == page);
 }
 
 void StatsWindow::StepPage(int step) {
-  const int page = ((CurrentPage() + step) % 6 + 6) % 6;
+  const int n = PageCount();
+  const int page = ((CurrentPage() + step) % n + n) % n;
   const bool tabFocused = std::find(tabs_.begin(), tabs_.end(), focusWidget()) != tabs_.end();
   ShowPage(page);
   if (tabFocused) tabs_[static_cast<size_t>(page)]->setFocus(Qt::TabFocusReason);
@@ -273,17 +385,17 @@ bool StatsWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (key->key()) {
       case Qt::Key_Left:
       case Qt::Key_Up:
-        target = (CurrentPage() + 5) % 6;
+        target = (CurrentPage() + PageCount() - 1) % PageCount();
         break;
       case Qt::Key_Right:
       case Qt::Key_Down:
-        target = (CurrentPage() + 1) % 6;
+        target = (CurrentPage() + 1) % PageCount();
         break;
       case Qt::Key_Home:
         target = 0;
         break;
       case Qt::Key_End:
-        target = 5;
+        target = PageCount() - 1;
         break;
       default:
         break;
@@ -305,22 +417,15 @@ void StatsWindow::resizeEvent(QResizeEvent* event) {
 void StatsWindow::LayOut() {
   // The tab strip is hidden while its pages are laid out.
   tabStrip_->setUpdatesEnabled(false);
-  const QRect strip = Pixels(StatsTabStripRect(PixelsToTwips(width()), PixelsToTwips(height())));
+  // The dock box under the tab strip.
+  const int dockHeight = dock_->sizeHint().height();
+  QRect strip = Pixels(StatsTabStripRect(PixelsToTwips(width()), PixelsToTwips(height() - dockHeight)));
   tabStrip_->setGeometry(strip);
+  dock_->setGeometry(strip.left(), strip.bottom() + 2, strip.width(), dockHeight);
 
-  // Tabs in reading order, wrapping onto a new row when the next one does not fit; each row shares the
-  // strip's whole width out among its tabs.
-  std::vector<std::vector<QToolButton*>> rows(1);
-  int x = 0;
-  for (QToolButton* tab : tabs_) {
-    const int w = tab->sizeHint().width();
-    if (x > 0 && x + w > strip.width()) {
-      rows.emplace_back();
-      x = 0;
-    }
-    rows.back().push_back(tab);
-    x += w;
-  }
+  // The tabs in one row, in reading order, sharing the strip's whole width out among them (the window is
+  // never narrower than their natural widths).
+  std::vector<std::vector<QToolButton*>> rows(1, tabs_);
   int y = 0;
   for (const auto& row : rows) {
     int natural = 0, height = 0;
@@ -352,8 +457,14 @@ void StatsWindow::LayOut() {
       2 * txtBand_->frameWidth() + 2 * static_cast<int>(txtBand_->document()->documentMargin());
   const StatsPageLayout l = LayOutStatsPages(PixelsToTwips(client.width()), PixelsToTwips(client.height()),
                                              PixelsToTwips(widest + boxChrome + 2));
-  for (QListView* list : {lstConfirmed_, lstHeard_, lstWorked_}) list->setGeometry(Pixels(l.classList));
-  lstStats_->setGeometry(Pixels(l.lstStats));
+  for (QsoTablePage* table : {lstConfirmed_, lstHeard_, lstWorked_}) table->setGeometry(Pixels(l.classList));
+  for (QWidget* added : addedPages_) added->setGeometry(Pixels(l.classList));
+  // The summary and, beside it, the band x class table share the summary's place.
+  const QRect summary = Pixels(l.lstStats);
+  const int summaryWidth = std::min(summary.width() / 2, fontMetrics().horizontalAdvance(QString(30, 'm')));
+  lstStats_->setGeometry(summary.x(), summary.y(), summaryWidth, summary.height());
+  bandClass_->setGeometry(summary.x() + summaryWidth + 4, summary.y(),
+                          std::max(0, summary.width() - summaryWidth - 4), summary.height());
   lblPfxNotPlotted_->setGeometry(Pixels(l.lblPfxNotPlotted));
   lstPfxNotPlotted_->setGeometry(Pixels(l.lstPfxNotPlotted));
   txtBand_->setGeometry(Pixels(l.txtBand));
@@ -362,8 +473,17 @@ void StatsWindow::LayOut() {
   tabStrip_->setUpdatesEnabled(true);
 }
 
+void StatsWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // A window of its own keeps its place and size for the next time it is shown.
+  if (isWindow() && !event->spontaneous())
+    session_.WriteIniString(kStatsWindowSection, "Geometry", saveGeometry().toBase64().toStdString());
+}
+
 void StatsWindow::closeEvent(QCloseEvent* event) {
   event->accept();
+  if (isWindow() && isVisible())
+    session_.WriteIniString(kStatsWindowSection, "Geometry", saveGeometry().toBase64().toStdString());
   if (closed_) return;
   closed_ = true;
   if (onClosed) onClosed();

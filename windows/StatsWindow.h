@@ -4,16 +4,21 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "shell/Session.h"
 #include "stats/MapStats.h"
 
 class QButtonGroup;
+class QCheckBox;
+class QTableView;
+class QTableWidget;
 class QLabel;
 class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class QFrame;
 class QToolButton;
 
 namespace tolvane {
@@ -41,11 +46,15 @@ class ListBoxModel : public QAbstractListModel {
   bool flushPending_ = false;
 };
 
-// frmMapStats, "Tolvane Stats": six pages behind a tab strip whose tabs wrap onto as many rows as the narrow
-// window needs (a page tab list to assistive technology, turned with Ctrl+Tab, Ctrl+Shift+Tab and the arrow
-// keys on the focused tab), the class lists, the summary and the calls without position, the filter summary,
-// and the seven colour buttons on the Key page. The lists and colours are the Session's, the filter summary
-// the window's own; while it lives, the Apply of a map options dialog shows in its summary.
+class QsoTablePage;
+
+// frmMapStats, "Tolvane Stats": its pages behind one row of tabs (a page tab list to assistive technology,
+// turned with Ctrl+Tab, Ctrl+Shift+Tab and the arrow keys on the focused tab): the class lists as tables
+// (windows/QsoTablePage.h), the summary with the band x class table and the QSOs unable to plot with their
+// reasons, the filter summary, and the seven colour buttons on the Key page; further pages join with
+// AddPage. The lists and colours are the Session's, the filter summary the window's own; while it lives, the
+// Apply of a map options dialog shows in its summary. It is a window of its own or, docked, a pane beside
+// the map (the main window's program does the docking: onDock).
 class StatsWindow : public QWidget {
   Q_OBJECT
  public:
@@ -55,16 +64,25 @@ class StatsWindow : public QWidget {
 
   // Called when the window closes (it is then deleted; the next use loads a new one).
   std::function<void()> onClosed;
+  // The user asks to dock the window beside the map (true) or to float it again.
+  std::function<void(bool docked)> onDock;
 
   int CurrentPage() const;
+  int PageCount() const { return static_cast<int>(tabs_.size()); }
   void ShowPage(int page);
   QToolButton* Tab(int page) const { return tabs_[static_cast<size_t>(page)]; }
-  // The width of the window before the user widens it, in pixels (2030 twips).
+  // A page behind a new tab at the end of the row; returns its number. `page` fills the page's frame.
+  int AddPage(const QString& caption, QWidget* page);
+  QsoTablePage* ClassPage(QsoClass cls) const;
+  QCheckBox* DockBox() const { return dock_; }
+  // The width of the window before the user widens it, in pixels: room for the tabs and the tables' main
+  // columns.
   static int DefaultWidth();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -74,29 +92,42 @@ class StatsWindow : public QWidget {
     void operator()(const char* section, const FilterOptionSet& boxes) const;
   };
   QListView* MakeList(ListControl& control, QWidget* page, bool showWholeLines);
+  QsoTablePage* MakeTable(ClassList& list, QWidget* page, const char* name);
+  QFrame* NewPage(const QString& caption);
   void LayOut();
   // The page `step` tabs on from the one in front, round the ends.
   void StepPage(int step);
+  // The map shows only the rows of `page`'s table, or every QSO again.
+  void ShowOnlyOnMap(QsoTablePage& page, bool only);
+  void FillBandClassTable();
 
   Session& session_;
   StatsFilterSummary filters_;
   std::function<bool()> longWorkRunning_;
   QWidget* tabStrip_;
   QWidget* tabList_;
-  std::array<QToolButton*, 6> tabs_{};
+  std::vector<QToolButton*> tabs_;
   QButtonGroup* tabGroup_;
-  QStackedWidget* pages_;
-  std::array<QWidget*, 6> page_{};
-  QListView* lstConfirmed_;
-  QListView* lstWorked_;
-  QListView* lstHeard_;
+  std::vector<QWidget*> page_;
+  std::vector<QWidget*> addedPages_;  // what AddPage put in the frames, by page number past the six
+  QsoTablePage* lstConfirmed_;
+  QsoTablePage* lstWorked_;
+  QsoTablePage* lstHeard_;
   QListView* lstStats_;
-  QListView* lstPfxNotPlotted_;
+  QTableWidget* bandClass_;
+  QTableView* lstPfxNotPlotted_;
   QLabel* lblPfxNotPlotted_;
   QPlainTextEdit* txtBand_;
   QPlainTextEdit* txtMode_;
   QPlainTextEdit* txtIOTA_;
+  QCheckBox* dock_;
+  QsoTablePage* drivingMap_ = nullptr;  // the table whose rows the map alone shows
+  int plotObserver_ = 0;
+  bool bandClassPending_ = false;
   bool closed_ = false;
 };
+
+// Where the statistics window keeps its geometry and whether it is docked, in the settings.
+inline constexpr const char* kStatsWindowSection = "Statistics Window";
 
 }  // namespace tolvane

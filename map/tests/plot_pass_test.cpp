@@ -658,10 +658,11 @@ TEST_F(MarkerLayerTest, AnOverlayLiesUnderTheMarkersAndGoesWithoutATrace) {
 // The layers by level; a layer on the base map's pixels (the operating aids) lies under the meridians and the
 // markers, whatever it draws.
 TEST_F(MarkerLayerTest, AnOverlayOnTheBaseMapLiesUnderTheMeridiansAndTheMarkers) {
-  EXPECT_EQ(session.layers.stack.Ids(),
-            (std::vector<std::string>{"base-map", "outline", "compass", "award-fill", "gray-line",
-                                      "grid-squares", "distance-rings", "award-outlines", "graticule", "home",
-                                      "award-legend", "qso-markers", "home-over-markers", "legend"}));
+  EXPECT_EQ(
+      session.layers.stack.Ids(),
+      (std::vector<std::string>{"base-map", "outline", "compass", "award-fill", "gray-line", "grid-squares",
+                                "distance-rings", "award-outlines", "graticule", "home", "award-legend",
+                                "qso-markers", "home-over-markers", "plot-line", "legend"}));
 
   session.menus.mnuMeridian.SetChecked(true);
   Compose();

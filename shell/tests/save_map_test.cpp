@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "map/MapLayers.h"
+#include "map/MapView.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/SaveMap.h"
@@ -485,6 +487,51 @@ TEST_F(SaveMapAsTest, CancelAndUnknownFormatsWriteNothing) {
     EXPECT_EQ(toolkit_.messages[0].style, MessageStyle::OkExclamation);
   }
   EXPECT_EQ(Listing(dir_.Path()), before);
+}
+
+// The path to a picked QSO is a layer of the map: the window, Save Map and Save Map As show the same line,
+// and a zoomed frame draws it where the zoom puts it.
+TEST_F(SaveMapAsTest, ThePickedQsosPathIsInEverySavedPictureAndFollowsAZoom) {
+  constexpr Colour kPath = MakeColour(0, 200, 0);
+  const auto pathPixels = [&](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += FromArgb(image.pixel(x, y)) == kPath ? 1 : 0;
+    return n;
+  };
+  session_->hooks.repaintMap = [] {};  // a window shows the visible map
+  RefreshVisibleMap(*session_);
+  EXPECT_EQ(pathPixels(session_->visibleMap.Image()), 0);
+  const QImage unpicked = session_->visibleMap.Image().copy();
+
+  // A line along y = -5000, a quarter of the way down from the middle.
+  session_->plotLine.Show(-10000, -5000, 10000, -5000, 3, kPath);
+  EXPECT_GT(pathPixels(session_->visibleMap.Image()), 400) << "the window's map shows it at once";
+  Save(kDecember2008);
+  RasterSurface saved;
+  ASSERT_TRUE(saved.LoadPicture(MapFile("TolvaneAP_20081217-090503.bmp")));
+  EXPECT_GT(pathPixels(saved.Image()), 400);
+  SaveAs(SaveMapChoice{
+      .path = dir_.File("picked.png"), .width = 900, .paper = PaperSize::A4, .portrait = false});
+  const QImage png(QString::fromStdString(dir_.File("picked.png")));
+  EXPECT_GT(pathPixels(png), 600);
+  // On the 900-pixel picture y = -5000 is row 552 (450 + 5000 / 44000 * 900).
+  EXPECT_EQ(FromArgb(png.pixel(450, 552)), kPath);
+  SaveAs(SaveMapChoice{
+      .path = dir_.File("picked.svg"), .width = 900, .paper = PaperSize::A4, .portrait = false});
+  EXPECT_NE(testing::ReadFileBytes(dir_.File("picked.svg")).find("#00c800"), std::string::npos);
+
+  // Zoomed 4x round (0, -5000): the line runs through the middle row of the picture.
+  RasterSurface zoomed;
+  zoomed.SetSizePixels(600, 600);
+  const MapFrame frame = session_->frame.WithRegion({.zoom = 4, .centre = {0, -5000}});
+  ComposeMap(*session_, session_->layers.stack, frame, zoomed);
+  EXPECT_EQ(zoomed.ReadPixel(100, 300), kPath);
+  EXPECT_EQ(zoomed.ReadPixel(500, 300), kPath);
+
+  // Hidden again: the window's map is as before the pick, pixel for pixel.
+  session_->plotLine.Hide();
+  EXPECT_EQ(session_->visibleMap.Image(), unpicked);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/qt/QtToolkit.h"
 #include "shell/Settings.h"
 #include "stats/MapStats.h"
+#include "stats/QsoTable.h"
 #include "testsupport/ScriptedPlotCanvas.h"
 #include "testsupport/SessionFolder.h"
 #include "windows/AboutWindow.h"
@@ -204,7 +206,8 @@ TEST(AccessibleActions, ACheckBoxAndAnOptionButtonToggledByTheirActionAreApplied
   again->close();
 }
 
-// A class-list item is named by what the list shows (the call), not by the map position kept in its entry.
+// A class-list row is named by what the table shows (the call first), not by the map position kept in its
+// entry.
 TEST(AccessibleNames, ClassListItemsAreNamedByTheirVisibleText) {
   Fixture f;
   StatsWindow w(f.session, {}, nullptr);
@@ -222,8 +225,18 @@ TEST(AccessibleNames, ClassListItemsAreNamedByTheirVisibleText) {
         seen.push_back(item->text(QAccessible::Name).toStdString());
     return seen;
   };
-  EXPECT_EQ(names(w.findChild<QListView*>(QStringLiteral("lstConfirmed"))),
-            (std::vector<std::string>{"KL7CT", "W1ZZ/P"}));
+  // The class list is a table: its rows' first cells are the calls, and no cell holds the map position.
+  std::vector<std::string> calls;
+  QAccessibleInterface* table = Accessible(w.findChild<QTableView*>(QStringLiteral("lstConfirmed")));
+  ASSERT_NE(table, nullptr);
+  int cells = 0;
+  for (int i = 0; i < table->childCount(); ++i)
+    if (QAccessibleInterface* cell = table->child(i); cell && cell->role() == QAccessible::Cell) {
+      const std::string text = cell->text(QAccessible::Name).toStdString();
+      EXPECT_EQ(text.find('|'), std::string::npos) << text;
+      if (cells++ % kQsoColumnCount == 0) calls.push_back(text);
+    }
+  EXPECT_EQ(calls, (std::vector<std::string>{"KL7CT", "W1ZZ/P"}));
   EXPECT_EQ(names(w.findChild<QListView*>(QStringLiteral("lstStats"))),
             std::vector<std::string>{"  2 Confirmed"});
 }

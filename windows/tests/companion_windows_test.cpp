@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -11,6 +12,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <deque>
@@ -25,6 +28,7 @@
 #include "shell/OptionsDialogs.h"
 #include "shell/Settings.h"
 #include "stats/MapStats.h"
+#include "stats/QsoTable.h"
 #include "testsupport/ScriptedPlotCanvas.h"
 #include "testsupport/SessionFolder.h"
 #include "testsupport/TempDir.h"
@@ -32,6 +36,7 @@
 #include "windows/Application.h"
 #include "windows/GoogleOptionsWindow.h"
 #include "windows/MapOptionsWindow.h"
+#include "windows/QsoTableModel.h"
 #include "windows/StatsWindow.h"
 
 namespace tolvane {
@@ -104,7 +109,17 @@ TEST(StatsWindow, HasSixPagesInOrderAndLoadsTheFrontOne) {
   Fixture f;
   StatsWindow w(f.session, {}, nullptr);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Tolvane Stats"));
-  EXPECT_EQ(w.width(), 135) << "2030 twips";
+  EXPECT_EQ(w.width(), StatsWindow::DefaultWidth());
+  // One row of tabs, each as wide as its caption wants: no text is cut.
+  for (int i = 0; i < w.PageCount(); ++i) {
+    EXPECT_EQ(w.Tab(i)->y(), w.Tab(0)->y()) << i;
+    EXPECT_GE(w.Tab(i)->width(), w.Tab(i)->sizeHint().width()) << i;
+  }
+  w.resize(w.minimumWidth(), 400);
+  for (int i = 0; i < w.PageCount(); ++i) {
+    EXPECT_EQ(w.Tab(i)->y(), w.Tab(0)->y()) << "at the narrowest width too: " << i;
+    EXPECT_GE(w.Tab(i)->width(), w.Tab(i)->sizeHint().width()) << i;
+  }
   const char* captions[] = {"Confirmed", "Stats", "Heard", "Filters", "Worked", "Key"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(w.Tab(i)->text(), QLatin1String(captions[i]));
   EXPECT_EQ(w.CurrentPage(), 0);
@@ -112,11 +127,11 @@ TEST(StatsWindow, HasSixPagesInOrderAndLoadsTheFrontOne) {
   EXPECT_TRUE(Child<QWidget>(&w, QStringLiteral("fraTab(0)"))->isVisible()) << "Confirmed page in front";
   EXPECT_FALSE(Child<QWidget>(&w, QStringLiteral("fraTab(1)"))->isVisible());
 
-  const std::pair<const char*, int> lists[] = {
-      {"lstConfirmed", 0}, {"lstStats", 1}, {"lstPfxNotPlotted", 1}, {"lstHeard", 2}, {"lstWorked", 4}};
+  const std::pair<const char*, int> lists[] = {{"lstConfirmed", 0},     {"lstStats", 1}, {"tblBandClass", 1},
+                                               {"lstPfxNotPlotted", 1}, {"lstHeard", 2}, {"lstWorked", 4}};
   for (const auto& [name, page] : lists)
-    EXPECT_EQ(Child<QListView>(&w, QLatin1String(name))->parentWidget()->objectName(),
-              QStringLiteral("fraTab(%1)").arg(page))
+    EXPECT_TRUE(Child<QWidget>(&w, QStringLiteral("fraTab(%1)").arg(page))
+                    ->isAncestorOf(Child<QAbstractItemView>(&w, QLatin1String(name))))
         << name;
   EXPECT_EQ(Child<QLabel>(&w, QStringLiteral("lblPfxNotPlotted"))->text(), QStringLiteral("Unable to Plot"));
   for (const char* name : {"txtBand", "txtMode", "txtIOTA"})
@@ -140,11 +155,12 @@ TEST(StatsWindow, HasSixPagesInOrderAndLoadsTheFrontOne) {
   EXPECT_TRUE(Child<QWidget>(&w, QStringLiteral("fraTab(3)"))->isVisible());
   EXPECT_FALSE(Child<QWidget>(&w, QStringLiteral("fraTab(0)"))->isVisible());
 
-  // The class lists fill the page, 60 twips (4 pixels) inside it.
-  const QListView* list = Child<QListView>(&w, QStringLiteral("lstConfirmed"));
-  const QWidget* page = list->parentWidget();
-  EXPECT_EQ(list->geometry(), QRect(4, 4, TwipsToPixels(PixelsToTwips(page->width()) - 120),
-                                    TwipsToPixels(PixelsToTwips(page->height()) - 120)));
+  // The class tables fill the page, 60 twips (4 pixels) inside it.
+  const QWidget* table = Child<QWidget>(&w, QStringLiteral("lstConfirmedPage"));
+  const QWidget* page = table->parentWidget();
+  EXPECT_EQ(page->objectName(), QStringLiteral("fraTab(0)"));
+  EXPECT_EQ(table->geometry(), QRect(4, 4, TwipsToPixels(PixelsToTwips(page->width()) - 120),
+                                     TwipsToPixels(PixelsToTwips(page->height()) - 120)));
 }
 
 TEST(MapOptionsWindow, ApplyWritesTheFilterSummaryIntoTheStatisticsWindow) {
@@ -434,7 +450,7 @@ TEST(StatsWindow, PickingAnEntryDrawsThePlotLineThickAfterThickLine) {
   f.session.plot.AddQsos(canvas.Then(MapPoint{0, 0}).Then(MapPoint{1234.5678, -987.25}),
                          {QsoAt("W1ZZ", QsoClass::Confirmed), QsoAt("K1ZZ", QsoClass::Confirmed)});
   QCoreApplication::processEvents();
-  QListView* list = Child<QListView>(&w, QStringLiteral("lstConfirmed"));
+  QTableView* list = Child<QTableView>(&w, QStringLiteral("lstConfirmed"));
   ASSERT_EQ(list->model()->rowCount(), 2);
   const QRect second = list->visualRect(list->model()->index(1, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
@@ -451,10 +467,21 @@ TEST(StatsWindow, PickingAnEntryDrawsThePlotLineThickAfterThickLine) {
   f.session.plotLine.Hide();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
   EXPECT_TRUE(line.visible);
-  // The keyboard picks too.
+  // The keyboard picks too, and Enter picks again.
   QTest::keyClick(list, Qt::Key_Up);
   EXPECT_EQ(line.x2, 0);
   EXPECT_EQ(line.y2, 0);
+  f.session.plotLine.Hide();
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_TRUE(line.visible);
+  // A sorted table picks the QSO of the row, not of the list's entry at that place.
+  list->sortByColumn(static_cast<int>(QsoColumn::Call), Qt::AscendingOrder);
+  ASSERT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("K1ZZ"));
+  f.session.plotLine.Hide();
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                     list->visualRect(list->model()->index(0, 0)).center());
+  EXPECT_TRUE(line.visible);
+  EXPECT_EQ(line.x2, 1234.5678);
 }
 
 // Puts the n-th QSO at (n % 1000, n / 1000).
@@ -483,16 +510,17 @@ TEST(StatsWindow, AClassListOfAMillionEntriesStaysUsableAndFollowsAClear) {
   GridCanvas canvas;
   f.session.plot.Plot(canvas, std::move(qsos));
   QCoreApplication::processEvents();
-  QListView* view = Child<QListView>(&w, QStringLiteral("lstWorked"));
+  QTableView* view = Child<QTableView>(&w, QStringLiteral("lstWorked"));
   ASSERT_EQ(view->model()->rowCount(), kQsos);
-  const QString blanks(60, QLatin1Char(' '));
-  EXPECT_EQ(view->model()->index(kQsos - 1, 0).data().toString(),
-            QStringLiteral("C999999") + blanks + "|999|999");
-  EXPECT_EQ(view->model()->index(1234, 0).data().toString(), QStringLiteral("C1234") + blanks + "|1|234");
+  const auto* table = static_cast<const QsoTableModel*>(view->model());
+  // Only the rows in sight got texts, whatever the number of rows.
+  EXPECT_LT(table->Table().CellsMade(), 2000u);
+  EXPECT_EQ(view->model()->index(kQsos - 1, 0).data().toString(), QStringLiteral("C999999"));
+  EXPECT_EQ(view->model()->index(1234, 0).data().toString(), QStringLiteral("C1234"));
 
   // The keyboard reaches the last entry, which picks it: the plot line runs to its position.
   view->setFocus();
-  QTest::keyClick(view, Qt::Key_End);
+  QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(view->currentIndex().row(), kQsos - 1);
   EXPECT_EQ(f.session.stats.lstWorked.Selected(), kQsos - 1);
   EXPECT_TRUE(f.session.plotLine.visible);
@@ -503,6 +531,21 @@ TEST(StatsWindow, AClassListOfAMillionEntriesStaysUsableAndFollowsAClear) {
   EXPECT_EQ(view->currentIndex().row(), 500'000);
   EXPECT_EQ(f.session.plotLine.y2, 500);
 
+  // Sorting and searching a million rows makes no more texts than the rows in sight.
+  const std::size_t made = table->Table().CellsMade();
+  view->sortByColumn(static_cast<int>(QsoColumn::Call), Qt::DescendingOrder);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("C999999"));
+  QLineEdit* search = Child<QLineEdit>(&w, QStringLiteral("lstWorkedSearch"));
+  search->setText(QStringLiteral("c12345"));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->model()->rowCount(), 11) << "C12345 and C123450 to C123459";
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("C123459"));
+  EXPECT_EQ(view->model()->index(10, 0).data().toString(), QStringLiteral("C12345"));
+  EXPECT_LT(table->Table().CellsMade() - made, 2000u);
+  search->clear();
+  EXPECT_EQ(view->model()->rowCount(), kQsos);
+
   f.session.stats.lstWorked.Clear();
   EXPECT_EQ(view->model()->rowCount(), 0) << "a clear is shown at once";
   EXPECT_EQ(f.session.plot.PlotPoints().size(), static_cast<size_t>(kQsos)) << "the QSOs stay on the map";
@@ -510,24 +553,87 @@ TEST(StatsWindow, AClassListOfAMillionEntriesStaysUsableAndFollowsAClear) {
   f.session.plot.AddQso(after.Then(MapPoint{2, 1}), QsoAt("AFTER", QsoClass::Worked));
   QCoreApplication::processEvents();
   ASSERT_EQ(view->model()->rowCount(), 1);
-  EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("AFTER") + blanks + "|1|2");
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("AFTER"));
 }
 
 TEST(StatsWindow, TheFilterBoxesStayReadableInTheNarrowWindow) {
   Fixture f;
   StatsWindow w(f.session, {}, nullptr);
-  w.resize(StatsWindow::DefaultWidth(), 600);
+  w.resize(w.minimumWidth(), 600);
   w.show();
   w.ShowPage(3);
   QPlainTextEdit* band = Child<QPlainTextEdit>(&w, QStringLiteral("txtBand"));
   QPlainTextEdit* mode = Child<QPlainTextEdit>(&w, QStringLiteral("txtMode"));
-  EXPECT_EQ(band->x(), mode->x()) << "one below the other at 135 pixels";
-  EXPECT_GT(mode->y(), band->y());
-  EXPECT_FALSE(band->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(band->horizontalScrollBar()->isVisible()) << "at the narrowest width";
+  EXPECT_FALSE(mode->horizontalScrollBar()->isVisible());
   w.resize(600, 600);
   QCoreApplication::processEvents();
   EXPECT_EQ(band->y(), mode->y()) << "side by side once the user widens the window";
   EXPECT_GT(mode->x(), band->x() + band->width());
+}
+
+TEST(StatsWindow, TheTablesFilterCanDriveTheMapAndLetsGoOfIt) {
+  Fixture f;
+  auto* w = new StatsWindow(f.session, {}, nullptr);
+  w->show();
+  ScriptedPlotCanvas canvas;
+  f.session.plot.AddQsos(canvas, {QsoAt("DL1AA", QsoClass::Worked), QsoAt("G4BB", QsoClass::Worked),
+                                  QsoAt("DL2CC", QsoClass::Confirmed), QsoAt("DL3DD", QsoClass::Worked)});
+  QCoreApplication::processEvents();
+  const PlotModel& model = f.session.plot;
+  w->ShowPage(4);
+  Child<QLineEdit>(w, QStringLiteral("lstWorkedSearch"))->setText(QStringLiteral("DL"));
+  QCheckBox* worked = Child<QCheckBox>(w, QStringLiteral("lstWorkedOnlyOnMap"));
+  worked->click();
+  // Worked DL1AA and DL3DD alone: not G4BB, and not the Confirmed DL2CC of another table.
+  EXPECT_EQ((std::vector<bool>{model.Hidden(0), model.Hidden(1), model.Hidden(2), model.Hidden(3)}),
+            (std::vector<bool>{false, true, true, false}));
+  // The filter typed on follows on the map.
+  Child<QLineEdit>(w, QStringLiteral("lstWorkedSearch"))->setText(QStringLiteral("DL3"));
+  EXPECT_TRUE(model.Hidden(0));
+  EXPECT_FALSE(model.Hidden(3));
+  // Another table takes over; the first one's box goes off.
+  QCheckBox* confirmed = Child<QCheckBox>(w, QStringLiteral("lstConfirmedOnlyOnMap"));
+  confirmed->click();
+  EXPECT_FALSE(worked->isChecked());
+  EXPECT_FALSE(model.Hidden(2));
+  EXPECT_TRUE(model.Hidden(3));
+  confirmed->click();
+  EXPECT_FALSE(model.ShowsOnlySome()) << "turning it off restores the whole map";
+  worked->click();
+  EXPECT_TRUE(model.ShowsOnlySome());
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(model.ShowsOnlySome()) << "closing the window restores the whole map";
+}
+
+TEST(StatsWindow, TheStatsPageCountsBandsByClassAndUnableToPlotSaysWhy) {
+  Fixture f;
+  StatsWindow w(f.session, {}, nullptr);
+  w.show();
+  CollectedQso a = QsoAt("A1", QsoClass::Confirmed), b = QsoAt("B1", QsoClass::Worked);
+  a.Band = "20m";
+  b.Band = "40M";
+  ScriptedPlotCanvas canvas;
+  f.session.plot.AddQsos(canvas, {a, b, b});
+  using U = PositionResolver::Unplaced;
+  f.session.stats.notPlottedReasons.push_back(static_cast<std::uint8_t>(U::UnreadableGrid));
+  f.session.stats.lstPfxNotPlotted.AddItem("N0GRID");
+  f.session.stats.lstPfxNotPlotted.AddItem("N0WHY");  // listed without a reason
+  QCoreApplication::processEvents();
+  auto* bands = Child<QTableWidget>(&w, QStringLiteral("tblBandClass"));
+  std::vector<std::string> rows;
+  for (int r = 0; r < bands->rowCount(); ++r) {
+    std::string row;
+    for (int c = 0; c < bands->columnCount(); ++c) row += bands->item(r, c)->text().toStdString() + " ";
+    rows.push_back(row);
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"40M 0 2 0 2 ", "20M 1 0 0 1 ", "Total 1 2 0 3 "}));
+  auto* unable = Child<QTableView>(&w, QStringLiteral("lstPfxNotPlotted"));
+  ASSERT_EQ(unable->model()->rowCount(), 2);
+  EXPECT_EQ(unable->model()->index(0, 0).data().toString(), QStringLiteral("N0GRID"));
+  EXPECT_EQ(unable->model()->index(0, 1).data().toString(), QStringLiteral("Grid square that does not read"));
+  EXPECT_EQ(unable->model()->index(1, 1).data().toString(), QStringLiteral("Not known"));
 }
 
 TEST(AboutWindow, ShowsTitleTextsAndVersionAndSaysWhenNoToolIsThere) {
@@ -590,8 +696,12 @@ TEST(CompanionCommands, ViewStatisticsPlacesTheWindowOnceBesideTheMainWindow) {
   QWidget* stats = f.Window("frmMapStats");
   ASSERT_NE(stats, nullptr);
   const QRect main = f.app.Main().frameGeometry();
-  EXPECT_EQ(main.x(), before.x() - 68) << "half of 135 pixels, halves to even";
+  // Beside the main window, as wide as the screen leaves room for (the main window moves left by half of
+  // it), and wholly on the screen.
   EXPECT_EQ(stats->frameGeometry().x(), main.x() + main.width());
+  EXPECT_GE(main.x(), 0);
+  EXPECT_LT(main.x(), before.x());
+  EXPECT_EQ(stats->frameGeometry().right(), 799);
   EXPECT_EQ(stats->frameGeometry().y(), main.y());
   EXPECT_EQ(stats->frameGeometry().height(), main.height());
   EXPECT_TRUE(f.session.hooks.statsWindowVisible());
@@ -615,6 +725,53 @@ TEST(CompanionCommands, ViewStatisticsPlacesTheWindowOnceBesideTheMainWindow) {
   f.session.hooks.viewStatistics();
   EXPECT_NE(f.Window("frmMapStats"), nullptr);
   EXPECT_EQ(f.session.stats.cmdHeard.BackColour(), 4210752u);
+}
+
+TEST(CompanionCommands, TheStatisticsWindowKeepsItsPlaceAndSizeAndDocksBesideTheMap) {
+  AppFixture f;
+  f.app.RunCommand(MenuId::ViewStats);
+  QCoreApplication::processEvents();
+  QWidget* stats = f.Window("frmMapStats");
+  ASSERT_NE(stats, nullptr);
+  const QRect placed(60, 70, 520, 430);
+  stats->setGeometry(placed);
+  QCoreApplication::processEvents();
+  f.session.hooks.closeStatsWindow();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const QRect mainBefore = f.app.Main().frameGeometry();
+  f.app.RunCommand(MenuId::ViewStats);
+  QCoreApplication::processEvents();
+  stats = f.Window("frmMapStats");
+  ASSERT_NE(stats, nullptr);
+  EXPECT_EQ(stats->geometry(), placed) << "where and as large as the user left it";
+  EXPECT_EQ(f.app.Main().frameGeometry(), mainBefore) << "the main window is not moved for it";
+
+  // Docked, it is a pane of the main window, whose size stays; the choice is kept.
+  const QSize mainSize = f.app.Main().size();
+  Child<QCheckBox>(stats, QStringLiteral("chkDock"))->click();
+  QCoreApplication::processEvents();
+  auto* dock = f.app.Main().findChild<QDockWidget*>(QStringLiteral("dockStats"));
+  ASSERT_NE(dock, nullptr);
+  EXPECT_EQ(dock->widget(), stats);
+  EXPECT_FALSE(stats->isWindow());
+  EXPECT_TRUE(stats->isVisible());
+  EXPECT_TRUE(f.session.hooks.statsWindowVisible());
+  EXPECT_EQ(f.app.Main().size(), mainSize);
+  EXPECT_EQ(f.session.ReadIniString(kStatsWindowSection, "Docked"), "1");
+  f.session.hooks.hideStatsWindow();
+  EXPECT_FALSE(dock->isVisible());
+  f.app.RunCommand(MenuId::ViewStats);
+  EXPECT_TRUE(dock->isVisible());
+
+  // Undocked, a window again where it was.
+  Child<QCheckBox>(stats, QStringLiteral("chkDock"))->click();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(stats->isWindow());
+  EXPECT_TRUE(stats->isVisible());
+  EXPECT_EQ(stats->geometry(), placed);
+  EXPECT_EQ(f.app.Main().findChild<QDockWidget*>(QStringLiteral("dockStats")), nullptr);
+  EXPECT_EQ(f.session.ReadIniString(kStatsWindowSection, "Docked"), "0");
 }
 
 TEST(CompanionCommands, PlotOptionsOpensTheDialogOfTheProjectionShown) {

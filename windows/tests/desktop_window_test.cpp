@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "map/Style.h"
 #include "platform/Twips.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/Session.h"
@@ -244,9 +245,11 @@ TEST(PlotLine, IsCasedSoThatItStandsOutFromMarkersOfItsColour) {
   WindowRun run(folder);
   run.app.Start();
   RasterSurface& shown = run.session.visibleMap;
-  shown.SetBackColour(255);  // red, the default Worked colour and plot line colour
-  shown.Clear();
   run.session.plotLine.Show(-10000, 0, 10000, 0, 1, 255);
+  // The line's layer over a picture all red, the default Worked colour and plot line colour.
+  shown.SetBackColour(255);
+  shown.Clear();
+  run.session.layers.stack.Only({"plot-line"}).Compose(run.session.frame, shown, ShownStyle(run.session));
   const QImage picture = run.app.Main().Picture()->grab().toImage();
   const int y = static_cast<int>(std::lround(shown.ToPixelY(0) / shown.DeviceScale()));
   const int x = static_cast<int>(std::lround(shown.ToPixelX(0) / shown.DeviceScale()));

@@ -247,7 +247,12 @@ TEST_F(SHOWN_SIZE_MAP, PositionsListsAndTooltipsAreThoseOfTheMapUnitsAtEverySize
   const auto readout = [&] {
     std::vector<std::string> texts;
     PointAt(qsoX, qsoY);
-    texts.push_back(app_->Main().PointerLine()->text().toStdString());
+    // The status line names the nearest QSO; how many more lie within a few pixels depends on the size.
+    std::string status = app_->Main().PointerLine()->text().toStdString();
+    if (const std::size_t and_ = status.find(" and "), more = status.find(" more   ");
+        and_ != std::string::npos && more != std::string::npos)
+      status.erase(and_, more + 5 - and_);
+    texts.push_back(status);
     texts.push_back(app_->Main().Picture()->onPointerMove(qsoX, qsoY));
     PointAt(0, 0);
     texts.push_back(app_->Main().PointerLine()->text().toStdString());
