@@ -45,7 +45,8 @@ TEST_F(AwardCommandsTest, NoneIsTickedUntilALayerIsCountedAndShown) {
   EXPECT_TRUE(Ticked(std::nullopt));
   ShowAwardLayer(session, AwardLayerKind::CqZones);  // no log yet
   ASSERT_EQ(toolkit.messages.size(), 1u);
-  EXPECT_NE(toolkit.messages[0].text.find("The awards cannot be drawn: no log is plotted"), std::string::npos);
+  EXPECT_NE(toolkit.messages[0].text.find("The awards cannot be drawn: no log is plotted"),
+            std::string::npos);
   EXPECT_TRUE(Ticked(std::nullopt));
   EXPECT_FALSE(AwardLayersShown(session));
 
