@@ -54,6 +54,14 @@ std::span<const std::string_view> CodesOf(Award award) {
                                            : AustralianStateCodes();
 }
 
+// A call signed at sea or in the air ("/MM", "/AM"): it counts for no entity, wherever it is.
+bool AtSeaOrInTheAir(std::string_view call) {
+  const std::size_t slash = call.rfind('/');
+  if (slash == std::string_view::npos) return false;
+  const std::string_view part = call.substr(slash + 1);
+  return EqualsUpper(part, "MM") || EqualsUpper(part, "AM");
+}
+
 // A position from the QSO's own place, not the centre of its country.
 bool PlacesThePoint(const std::optional<ResolvedPosition>& position) {
   return position && position->Source != PositionSource::Country;
@@ -164,7 +172,8 @@ AwardCredit CreditOf(const AwardFields& fields, const std::optional<ResolvedPosi
   const CountryEntity* fromCall =
       tables.countries && !fields.Call.empty() ? tables.countries->FindByCall(fields.Call) : nullptr;
   const int callDxcc = fromCall ? fromCall->Dxcc : 0;
-  const int placeDxcc = pinned ? tables.entityRegions.EntityAt(lat, lon, callDxcc) : 0;
+  const int placeDxcc =
+      pinned && !AtSeaOrInTheAir(fields.Call) ? tables.entityRegions.EntityAt(lat, lon, callDxcc) : 0;
   const int dxcc = fromField ? fromField->Dxcc : placeDxcc > 0 ? placeDxcc : callDxcc;
   if (dxcc > 0 && dxcc < InfoOf(Award::Dxcc).keys) {
     credit.key[static_cast<std::size_t>(Award::Dxcc)] = dxcc;

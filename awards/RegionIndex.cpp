@@ -1,6 +1,7 @@
 #include "awards/RegionIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -11,19 +12,40 @@ namespace {
 // ray from a reference point runs through a vertex.
 constexpr double kReferenceOffsetX = 1.37e-7, kReferenceOffsetY = 2.71e-7;
 
-// The parity of each region met, for the few regions of one cell.
+// The parity of each region met, for the few regions of one cell: kept on the stack, as a query runs a
+// million times for a log; a cell with more regions than that spills over onto the heap.
 struct RegionParity {
   int region;
   bool odd;
 };
-void Toggle(std::vector<RegionParity>& parities, int region) {
-  for (RegionParity& p : parities)
-    if (p.region == region) {
-      p.odd = !p.odd;
-      return;
+class Parities {
+ public:
+  void Add(int region) {
+    if (count_ < kInline)
+      inline_[count_] = {region, true};
+    else
+      spilled_.push_back({region, true});
+    ++count_;
+  }
+  void Toggle(int region) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      RegionParity& p = At(i);
+      if (p.region == region) {
+        p.odd = !p.odd;
+        return;
+      }
     }
-  parities.push_back({region, true});
-}
+    Add(region);
+  }
+  std::size_t Size() const { return count_; }
+  RegionParity& At(std::size_t i) { return i < kInline ? inline_[i] : spilled_[i - kInline]; }
+
+ private:
+  static constexpr std::size_t kInline = 12;
+  std::array<RegionParity, kInline> inline_;
+  std::vector<RegionParity> spilled_;
+  std::size_t count_ = 0;
+};
 
 double SegmentDistanceSquared(double px, double py, double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1, dy = y2 - y1;
@@ -57,6 +79,9 @@ void RegionIndex::Build(const std::vector<RegionOutline>& regions, std::span<con
   // A ring running past the date line also gets its copies a turn east and west, so that it covers the
   // other side of the map too. The copies are kept whole: a ray from a reference point crosses them beyond
   // the edge of the map too. (A ring within the map has no use for copies: they lie wholly beyond it.)
+  // Coordinates rounded to float once, so that the sweep below and the queries see the same edges.
+  auto rounded = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+  std::vector<Edge> edges;
   for (std::size_t n = 0; n < regions.size() && n < numbers.size(); ++n)
     for (const auto& ring : regions[n].Rings) {
       bool pastTheDateLine = false;
@@ -67,8 +92,8 @@ void RegionIndex::Build(const std::vector<RegionOutline>& regions, std::span<con
         const GeoDegrees& b = ring[(i + 1) % ring.size()];
         for (double shift : {-360.0, 0.0, 360.0}) {
           if (shift != 0 && !pastTheDateLine) continue;
-          const double x1 = a.Longitude + shift, x2 = b.Longitude + shift;
-          edges_.push_back({x1, a.Latitude, x2, b.Latitude, numbers[n]});
+          const double x1 = rounded(a.Longitude + shift), x2 = rounded(b.Longitude + shift);
+          edges.push_back({x1, rounded(a.Latitude), x2, rounded(b.Latitude), numbers[n]});
         }
       }
     }
@@ -88,7 +113,7 @@ void RegionIndex::Build(const std::vector<RegionOutline>& regions, std::span<con
     for (int r = r0; r <= r1; ++r)
       for (int c = c0; c <= c1; ++c) visit(static_cast<std::size_t>(r) * kColumns + c);
   };
-  for (const Edge& e : edges_) forEachCell(e, [&](std::size_t cell) { ++cells_[cell].edgeCount; });
+  for (const Edge& e : edges) forEachCell(e, [&](std::size_t cell) { ++cells_[cell].edgeCount; });
   std::uint32_t total = 0;
   for (Cell& cell : cells_) {
     cell.firstEdge = total;
@@ -96,10 +121,13 @@ void RegionIndex::Build(const std::vector<RegionOutline>& regions, std::span<con
     cell.edgeCount = 0;
   }
   cellEdges_.resize(total);
-  for (std::uint32_t i = 0; i < edges_.size(); ++i)
-    forEachCell(edges_[i], [&](std::size_t cell) {
+  for (std::uint32_t i = 0; i < edges.size(); ++i)
+    forEachCell(edges[i], [&](std::size_t cell) {
       Cell& c = cells_[cell];
-      cellEdges_[c.firstEdge + c.edgeCount++] = i;
+      const Edge& e = edges[i];
+      cellEdges_[c.firstEdge + c.edgeCount++] = {static_cast<float>(e.x1), static_cast<float>(e.y1),
+                                                 static_cast<float>(e.x2), static_cast<float>(e.y2),
+                                                 e.region};
     });
 
   // The regions holding each reference point: along each row of reference points, a ray from the east
@@ -109,7 +137,7 @@ void RegionIndex::Build(const std::vector<RegionOutline>& regions, std::span<con
     int region;
   };
   std::vector<std::vector<Crossing>> rows(kRows);
-  for (const Edge& e : edges_) {
+  for (const Edge& e : edges) {
     const double lo = std::min(e.y1, e.y2), hi = std::max(e.y1, e.y2);
     for (int r = rowOf(lo); r <= rowOf(hi); ++r) {
       const double y = ReferenceY(r);
@@ -167,14 +195,13 @@ int RegionIndex::RegionAt(double latitude, double longitude, int preferred) cons
 
   // Every edge between the point and the reference point lies in the cell: along the row from the point to
   // below (or above) the reference point, then up (or down) to it.
-  std::vector<RegionParity> parities;
-  parities.reserve(4);
-  for (std::uint32_t k = 0; k < cell.insideCount; ++k)
-    parities.push_back({cellInside_[cell.firstInside + k], true});
+  Parities parities;
+  for (std::uint32_t k = 0; k < cell.insideCount; ++k) parities.Add(cellInside_[cell.firstInside + k]);
   const double xlo = std::min(px, rx), xhi = std::max(px, rx);
   const double ylo = std::min(py, ry), yhi = std::max(py, ry);
   for (std::uint32_t k = 0; k < cell.edgeCount; ++k) {
-    const Edge& e = edges_[cellEdges_[cell.firstEdge + k]];
+    const CellEdge& f = cellEdges_[cell.firstEdge + k];
+    const Edge e{f.x1, f.y1, f.x2, f.y2, f.region};
     bool crossed = false;
     if ((e.y1 <= py && py < e.y2) || (e.y2 <= py && py < e.y1)) {
       const double x = e.x1 + (py - e.y1) * (e.x2 - e.x1) / (e.y2 - e.y1);
@@ -184,11 +211,11 @@ int RegionIndex::RegionAt(double latitude, double longitude, int preferred) cons
       const double y = e.y1 + (rx - e.x1) * (e.y2 - e.y1) / (e.x2 - e.x1);
       if (y > ylo && y <= yhi) crossed = !crossed;
     }
-    if (crossed) Toggle(parities, e.region);
+    if (crossed) parities.Toggle(e.region);
   }
   int best = 0;
-  for (const RegionParity& p : parities)
-    if (p.odd) {
+  for (std::size_t i = 0; i < parities.Size(); ++i)
+    if (const RegionParity& p = parities.At(i); p.odd) {
       if (p.region == preferred) return preferred;
       if (best == 0 || p.region < best) best = p.region;
     }
@@ -220,7 +247,7 @@ int RegionIndex::Nearest(double latitude, double longitude) const {
         if (std::abs(r - row) != ring && std::abs(c - column) != ring) continue;  // the ring's border only
         const Cell& cell = cells_[static_cast<std::size_t>(r) * kColumns + (c + kColumns) % kColumns];
         for (std::uint32_t k = 0; k < cell.edgeCount; ++k) {
-          const Edge& e = edges_[cellEdges_[cell.firstEdge + k]];
+          const CellEdge& e = cellEdges_[cell.firstEdge + k];
           double dx = px;
           // A cell across the date line holds edges near the other edge of the map.
           if (c < 0) dx += 360;

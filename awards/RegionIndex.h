@@ -31,11 +31,17 @@ class RegionIndex {
   // The region holding the point, the polar region beyond the outlines, else the region whose outline
   // lies nearest within ten degrees (the outlines leave slivers between neighbours); 0 when none does.
   int RegionAtOrNearest(double latitude, double longitude) const;
-  bool Empty() const { return edges_.empty(); }
+  bool Empty() const { return cellEdges_.empty(); }
 
  private:
   struct Edge {
     double x1, y1, x2, y2;  // longitude and latitude
+    int region;
+  };
+  // An edge as a cell keeps it: the cells hold copies of their edges side by side, for a query to read
+  // them in one run of memory. The coordinates are those of Edge rounded to float, which Edge holds too.
+  struct CellEdge {
+    float x1, y1, x2, y2;
     int region;
   };
   // Each cell keeps the edges that may cross it and the regions that hold its reference point, a point
@@ -53,9 +59,8 @@ class RegionIndex {
   double ReferenceY(int row) const;
   int Nearest(double latitude, double longitude) const;
 
-  std::vector<Edge> edges_;
   std::vector<Cell> cells_;
-  std::vector<std::uint32_t> cellEdges_;
+  std::vector<CellEdge> cellEdges_;
   std::vector<int> cellInside_;
   PolarRegions polar_;
 };

@@ -3,7 +3,7 @@
 // nothing of the log. The session is the window's, headless: its map 800 pixels wide, drawn at that size.
 // Each iteration is one click; two clicks take the item back, so the iterations alternate.
 //
-// Target: each at most 100 ms.
+// Target: each at most 100 ms. A pick of a QSO is timed beside them.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -16,6 +16,7 @@
 #include "bench/LogGenerator.h"
 #include "bench/MapBenchSession.h"
 #include "map/MapView.h"
+#include "map/QsoPick.h"
 #include "platform/IniFile.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/AidsCommands.h"
@@ -118,6 +119,18 @@ void BM_Resize(benchmark::State& state) {
   });
 }
 
+// A QSO picked in the window, another one the next iteration: its path drawn over the map kept beneath it.
+void BM_PickQso(benchmark::State& state) {
+  Plotted().session.hooks.repaintMap = [] {};  // a window shows the map: the layers beneath are kept
+  ComposeVisibleMap(Plotted().session);
+  Click(state, [](Session& s) {
+    static std::uint32_t pick = 0;
+    do pick = (pick + 104729) % static_cast<std::uint32_t>(s.plot.Qsos().size());
+    while (!s.plot.PlotPoints().Placed(pick));
+    PickQso(s, pick);
+  });
+}
+
 BENCHMARK(BM_ToggleHomeMarker)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_ToggleMeridians)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_ToggleCompass)->Unit(benchmark::kMillisecond)->MinTime(1);
@@ -128,6 +141,7 @@ BENCHMARK(BM_ToggleGridSquares)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_ToggleLongPath)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_ProjectionSwitchAndBack)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_Resize)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_PickQso)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace
 }  // namespace tolvane

@@ -182,7 +182,8 @@ for name, label in (("BM_ToggleHomeMarker", "home marker"), ("BM_ToggleMeridians
                     ("BM_ToggleGrayLine", "gray line"), ("BM_ToggleDistanceRings", "distance rings"),
                     ("BM_ToggleGridSquares", "grid squares"), ("BM_ToggleLongPath", "long path"),
                     ("BM_ProjectionSwitchAndBack", "projection switch and back (two switches)"),
-                    ("BM_Resize", "settled resize of the 800-pixel window by 40 pixels")):
+                    ("BM_Resize", "settled resize of the 800-pixel window by 40 pixels"),
+                    ("BM_PickQso", "a QSO picked (its path laid over the kept map)")):
     t = ms(views[name])
     rows.append((f"view item with 1,000,000 QSOs plotted: {label}", f"{t:.1f} ms", "-", "-", "<= 100 ms",
                  t <= 100))
@@ -220,6 +221,15 @@ t, enc = ms(replay) / 1000, replay["encoder_s"]
 rows.append((f"replay as an MP4, 30 s at 30 fps, 1,080 pixels, 100,000 QSOs ({replay['frames']:.0f} frames, "
              f"plot pass included, frames on {replay['painters']:.0f} threads)", f"{t:.1f} s",
              f"{enc:.1f} s (the encoder's own time for the same frames)", f"{t / enc:.2f}x", "< 30 s", t < 30))
+
+awards = load("bench_awards")
+t, look = ms(awards["BM_AssignAndTally1M"]), ms(awards["BM_ZoneLookups1M"]) + ms(awards["BM_EntityAndStateLookups1M"])
+rows.append(("award assignment and tally of 1,000,000 QSOs (entity and state from the land of the place, zones, "
+             "square)", f"{t:.0f} ms", f"{look:.0f} ms (the zone, entity and state look-ups alone)",
+             f"{t / look:.1f}x", "< 500 ms", t < 500))
+rows.append(("loading the award tables (zones, entity and state land, indexed)",
+             f"{ms(awards['BM_LoadTables']):.0f} ms", f"{ms(awards['BM_LoadLandRegions']):.0f} ms (the land alone)",
+             "-", "report", None))
 
 layers = load("bench_award_layers")
 for k, kind in enumerate(("squares", "fields", "CQ zones", "ITU zones", "DXCC entities", "states", "continents")):

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "map/GreatCircle.h"
@@ -14,10 +15,19 @@ namespace tolvane {
 
 struct MapSession;
 
+// A place and the ground within a distance of it.
+struct GeoCap {
+  GeoPoint centre;
+  double radiusKm = 0;
+};
+
 // A box of latitude and longitude in degrees. West above east runs across the date line; a box of every
 // longitude has west -180 and east 180.
 struct GeoBox {
   double south = -90, west = -180, north = 90, east = 180;
+  // When known, what a view shows of the box lies within this cap as well: a zoomed view near a pole has a
+  // box of every longitude but shows a corner of them (a source may leave out what lies farther).
+  std::optional<GeoCap> within = std::nullopt;
   bool WholeWorld() const { return south <= -90 && north >= 90 && west <= -180 && east >= 180; }
   // Whether the box and the one of a line (its own west to east, not across the date line) share a place.
   bool Meets(const GeoBox& line) const;

@@ -251,9 +251,16 @@ bool FineCoast::ForEachPieceLocked(const GeoBox& box, Visit visit) {
   const int colA = static_cast<int>(std::floor((west + 180.0) / deg));
   const int colB = std::min(colA + columns_ - 1, static_cast<int>(std::floor((east + 180.0) / deg)));
   const double units = unitsPerDegree_;
+  // A tile whose centre lies farther from the box's cap than the cap's radius and half the tile's diagonal
+  // has nothing in the cap.
+  const double tileReachKm = deg * 111.2 * 0.7072 + 1;
   for (int row = rowA; row <= rowB; ++row) {
     const double tileSouth = row * deg - 90.0;
     for (int c = colA; c <= colB; ++c) {
+      if (box.within &&
+          GreatCircleDistanceKm(box.within->centre, {tileSouth + deg / 2, c * deg - 180.0 + deg / 2}) >
+              box.within->radiusKm + tileReachKm)
+        continue;
       const Tile* tile = TileLocked(row, c % columns_);
       if (!tile) return false;
       const double tileWest = c * deg - 180.0;  // in the box's longitudes

@@ -64,9 +64,13 @@ void HitIndex::Build(const PlotPointsView& points, const MapFrame& frame) {
   constexpr std::uint32_t kNoCell = ~std::uint32_t{0};
   std::vector<std::uint32_t> cellOf(points.size(), kNoCell);
   std::vector<std::uint32_t> counts(cells + 1, 0);
+  // MapFrame::ToPixels with the scale worked out once, in the very same arithmetic.
+  const MapScale scale = frame.Scale();
+  const double width = frame.PixelWidth(), height = frame.PixelHeight();
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (!points.Placed(i)) continue;
-    const PixelPoint p = frame.ToPixels(points.At(i));
+    const MapPoint at = points.At(i);
+    const PixelPoint p{(at.x - scale.left) * width / scale.width, (at.y - scale.top) * height / scale.height};
     const double cx = std::floor((p.x - originX_) / kCell), cy = std::floor((p.y - originY_) / kCell);
     if (!(cx >= 0 && cx < columns_ && cy >= 0 && cy < rows_)) continue;  // also NaN
     const auto cell =

@@ -164,6 +164,17 @@ void PointerReadout::SortHits(size_t tableSize) {
       hits_.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits))));
 }
 
+std::string PointerReadoutOfHits(const PlotPointsView& points, const std::vector<MarkerHit>& hits,
+                                 const TooltipContents& contents) {
+  if (!contents.call && !contents.latLong && !contents.country) return {};
+  std::string text;
+  bool first = true;
+  const size_t listed = std::min(hits.size(), kMostCallsListed);
+  for (size_t k = 0; k < listed; ++k) AppendHit(text, first, points, hits[k].qso, contents);
+  AppendMore(text, hits.size(), contents);
+  return text;
+}
+
 TooltipContents TooltipContentsOf(const MapOptionsDialog& d) {
   return TooltipContents{d.chkCall.IsSet(), d.chkLatLong.IsSet(), d.chkCountry.IsSet(),
                          UserDecimalSeparator()};

@@ -57,6 +57,11 @@ class PointerReadout {
   std::vector<std::uint64_t> marks_;  // one bit per table entry, for many hits
 };
 
+// The tooltip text for markers found by pixel (a zoomed map, where cells of map units would span many
+// pixels): the same record for the first hit and calls for the first 20, nearest first, then "and N more".
+std::string PointerReadoutOfHits(const PlotPointsView& points, const std::vector<MarkerHit>& hits,
+                                 const TooltipContents& contents);
+
 // The tooltip contents chosen in a map options dialog, in the user's number format.
 TooltipContents TooltipContentsOf(const MapOptionsDialog& dialog);
 

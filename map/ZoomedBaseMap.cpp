@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "map/BaseMap.h"
+#include "map/GreatCircle.h"
 #include "map/MapSession.h"
 #include "map/ProjectionTable.h"
 #include "map/TopoOverlay.h"
@@ -127,6 +129,28 @@ void ColourRegions(RasterSurface& canvas, Colour blank, Classify classify) {
     }
 }
 
+// The cap round the middle sample of a (steps + 1) x (steps + 1) grid that holds every sample, and the
+// ground between them: as far again as the longest step between neighbours, and 30 km. Nothing without a
+// middle sample.
+std::optional<GeoCap> CapOfSamples(const std::vector<std::optional<GeoPoint>>& samples, int steps) {
+  const int n = steps + 1;
+  const auto& centre = samples[static_cast<size_t>(steps / 2 * n + steps / 2)];
+  if (!centre) return std::nullopt;
+  double farthest = 0, longestStep = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const auto& p = samples[static_cast<size_t>(j * n + i)];
+      if (!p) continue;
+      farthest = std::max(farthest, GreatCircleDistanceKm(*centre, *p));
+      for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        if (i + di >= n || j + dj >= n) continue;
+        if (const auto& q = samples[static_cast<size_t>((j + dj) * n + i + di)])
+          longestStep = std::max(longestStep, GreatCircleDistanceKm(*p, *q));
+      }
+    }
+  return GeoCap{*centre, farthest + longestStep + 30};
+}
+
 }  // namespace
 
 GeoBox BoxInView(const MapFrame& frame) {
@@ -141,10 +165,12 @@ GeoBox BoxInView(const MapFrame& frame) {
   constexpr int kSteps = 32;
   double south = 90, north = -90;
   std::vector<double> lons;
+  std::vector<std::optional<GeoPoint>> samples;
   for (int j = 0; j <= kSteps; ++j)
     for (int i = 0; i <= kSteps; ++i) {
       const auto place =
           projection.Inverse(frame.FromPixels({w * i / double(kSteps), h * j / double(kSteps)}));
+      samples.push_back(place);
       if (!place) continue;
       south = std::min(south, place->latitude);
       north = std::max(north, place->latitude);
@@ -154,6 +180,7 @@ GeoBox BoxInView(const MapFrame& frame) {
   // A grid step's worth more on every side, for what falls between the samples.
   const double latMargin = (north - south) / kSteps * 2 + 0.25;
   GeoBox box{std::max(-90.0, south - latMargin), -180, std::min(90.0, north + latMargin), 180};
+  box.within = CapOfSamples(samples, kSteps);
   if (inView(90)) box.north = 90;
   if (inView(-90)) box.south = -90;
   if (box.north >= 90 || box.south <= -90) return box;

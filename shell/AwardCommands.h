@@ -5,7 +5,7 @@
 #include "map/AwardLayer.h"
 #include "shell/Session.h"
 
-// The Awards submenu of the Map menu: which award layer the map shows (none by default; the items are ticked
+// The Awards submenu of the View menu: which award layer the map shows (none by default; the items are ticked
 // one at a time) and whether the outlines of the other awards are drawn beside it.
 namespace tolvane {
 

@@ -44,6 +44,7 @@ MIN_LAND_KM2 = 30
 EARTH_KM = 6371.0
 # Land smaller than this is left out (rocks and sand bars), unless it is all the entity has.
 MIN_PART_KM2 = 2
+MEND = 0.002
 
 
 def B(lat0, lat1, lon0, lon1):
@@ -385,7 +386,12 @@ def land_of(spec, ref_lon):
                 if any(in_box(rep, b) for b in spec.get("drop", [])):
                     continue
                 pieces.append(p)
-    geometry = unary_union(pieces) if pieces else Polygon()
+    if len(spec["codes"]) > 1 and pieces:
+        # The states of a country do not meet exactly in the chart: close the seams between them (and only
+        # those, up to MEND degrees wide), so that the country is one outline without its inner borders.
+        geometry = unary_union([p.buffer(MEND, join_style=2) for p in pieces]).buffer(-MEND, join_style=2)
+    else:
+        geometry = unary_union(pieces) if pieces else Polygon()
     if "clip" in spec:
         geometry = geometry.intersection(spec["clip"])
     for cut in spec.get("cut", []):

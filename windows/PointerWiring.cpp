@@ -1,12 +1,15 @@
 #include "windows/PointerWiring.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <functional>
 
 #include "map/MapLayers.h"
 #include "map/PointerPosition.h"
 #include "map/PointerReadout.h"
+#include "map/ProjectionTable.h"
 #include "map/QsoPick.h"
 #include "windows/Application.h"
 #include "windows/QsoDetailsPanel.h"
@@ -34,11 +37,21 @@ class PointerPicking : public QObject {
   }
 
   std::string StatusLine(double x, double y) {
+    statusFrame_ = session_.frame;
     const std::vector<MarkerHit> hits = Hits(session_.frame.ToPixels({x, y}), kStatusLineHitRadius);
     if (!hits.empty())
       return NearestQsoText(session_.plot.Qsos(), hits, session_.frame.Geometry(),
                             session_.menus.mnuMiles.Checked());
     return PointerPositionText(session_.menus, session_.frame, x, y);
+  }
+
+  // The tooltip: on the whole map by the cells of map units it always had; on a zoomed one by pixel, as
+  // the status line finds markers.
+  std::string Tooltip(double x, double y, const std::function<std::string(double, double)>& wholeMap) {
+    if (session_.frame.Region() == MapRegion{}) return wholeMap ? wholeMap(x, y) : std::string();
+    return PointerReadoutOfHits(session_.plot.PlotPoints(),
+                                Hits(session_.frame.ToPixels({x, y}), kStatusLineHitRadius),
+                                TooltipContentsOf(ShownOptions(session_)));
   }
 
   void ShowDetails(const std::vector<std::uint32_t>& qsos) {
@@ -51,7 +64,17 @@ class PointerPicking : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::Paint) {
+      // A zoom or a pan settled under a pointer that did not move: the status line speaks of the new view.
+      MapPicture* picture = app_.Main().Picture();
+      if (picture->underMouse() && !(session_.frame == statusFrame_)) {
+        const QPointF at = picture->mapFromGlobal(QCursor::pos());
+        if (picture->MapRect().contains(at)) {
+          const MapPoint p = session_.frame.FromPixels(PixelAt(at));
+          app_.Main().ShowPointerPosition(StatusLine(p.x, p.y));
+        }
+      }
+    } else if (event->type() == QEvent::MouseButtonPress) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::LeftButton) pressedAt_ = mouse->position();
     } else if (event->type() == QEvent::MouseButtonRelease) {
@@ -72,6 +95,7 @@ class PointerPicking : public QObject {
   Application& app_;
   Session& session_;
   HitIndex index_;
+  MapFrame statusFrame_;  // the frame the status line last spoke of
   QPointer<QsoDetailsPanel> panel_;
   QPointF pressedAt_{-1e9, -1e9};
 };
@@ -85,6 +109,9 @@ void RegisterPointerPicking(Application& app) {
   main.Picture()->installEventFilter(picking);
   main.Picture()->onPointerAt = [&main, picking](double x, double y, bool inside) {
     main.ShowPointerPosition(inside ? picking->StatusLine(x, y) : std::string());
+  };
+  main.Picture()->onPointerMove = [picking, wholeMap = main.Picture()->onPointerMove](double x, double y) {
+    return picking->Tooltip(x, y, wholeMap);
   };
   s.hooks.showQsoDetails = [picking](const std::vector<std::uint32_t>& qsos) { picking->ShowDetails(qsos); };
 }

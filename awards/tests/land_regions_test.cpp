@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "awards/AwardCredit.h"
 #include "awards/EntityRegions.h"
@@ -183,6 +186,8 @@ TEST_F(LandRegionsTest, TheEntityAndStateComeFromThePlaceWhereTheLogDoesNotSayTh
       {"a square of four characters", "K2ABC", "", "", 39.11, -94.68, true, 291, Award::UsStates, "", 0},
       {"a US call in Mexico", "W5ABC", "", "", 31.66, -106.43, false, 50, Award::UsStates, "", 0},
       {"at sea: the call's", "JA1ABC", "", "", 30.0, -40.0, false, 339, Award::UsStates, "", 0},
+      {"a ship in a reef's disc counts for none", "JA1ABC/MM", "", "", 60.0, 19.0, false, -1, Award::UsStates,
+       "", 0},
       {"a Canadian call in Toronto", "VE3ABC", "", "", 43.65, -79.38, false, 1, Award::CanadianRegions, "ON",
        0},
       {"an Australian call in Canberra", "VK1ABC", "", "", -35.28, 149.13, false, 150,
@@ -209,6 +214,88 @@ TEST_F(LandRegionsTest, TheEntityAndStateComeFromThePlaceWhereTheLogDoesNotSayTh
     const int state = c.KeyOf(row.stateAward);
     EXPECT_EQ(state < 0 ? "" : KeyText(row.stateAward, state), row.state) << row.what;
     EXPECT_EQ(c.disagreements & (kDxcc | kWas), row.disagreements) << row.what;
+  }
+}
+
+// Even-odd over every ring (each tried a turn east and west) whose box holds the point: plain, and fast
+// enough for a few thousand points. The regions holding a point.
+class BruteForce {
+ public:
+  explicit BruteForce(const std::vector<RegionOutline>& regions) {
+    for (const RegionOutline& region : regions)
+      for (const auto& ring : region.Rings) {
+        Ring r{&region, &ring, 1e9, -1e9, 1e9, -1e9};
+        for (const GeoDegrees& p : ring) {
+          r.x0 = std::min(r.x0, p.Longitude), r.x1 = std::max(r.x1, p.Longitude);
+          r.y0 = std::min(r.y0, p.Latitude), r.y1 = std::max(r.y1, p.Latitude);
+        }
+        rings_.push_back(r);
+      }
+  }
+  std::vector<const RegionOutline*> RegionsAt(double lat, double lon) const {
+    std::vector<std::pair<const RegionOutline*, bool>> parity;
+    for (const Ring& r : rings_) {
+      if (lat < r.y0 || lat > r.y1) continue;
+      for (double shift : {-360.0, 0.0, 360.0}) {
+        const double x = lon - shift;
+        if (x < r.x0 || x > r.x1) continue;
+        bool inside = false;
+        const auto& ring = *r.points;
+        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+          const double yi = ring[i].Latitude, yj = ring[j].Latitude;
+          const double xi = ring[i].Longitude, xj = ring[j].Longitude;
+          if ((yi <= lat && lat < yj) || (yj <= lat && lat < yi))
+            if (x < xi + (lat - yi) * (xj - xi) / (yj - yi)) inside = !inside;
+        }
+        if (!inside) continue;
+        auto found =
+            std::find_if(parity.begin(), parity.end(), [&](const auto& p) { return p.first == r.region; });
+        if (found == parity.end())
+          parity.push_back({r.region, true});
+        else
+          found->second = !found->second;
+      }
+    }
+    std::vector<const RegionOutline*> holding;
+    for (const auto& [region, odd] : parity)
+      if (odd) holding.push_back(region);
+    return holding;
+  }
+
+ private:
+  struct Ring {
+    const RegionOutline* region;
+    const std::vector<GeoDegrees>* points;
+    double x0, x1, y0, y1;
+  };
+  std::vector<Ring> rings_;
+};
+
+TEST_F(LandRegionsTest, TheGridIndexAnswersAsATestOfEveryRingDoes) {
+  const BruteForce entityRings(tables_->entityRegions.Outlines()),
+      stateRings(tables_->stateRegions.Outlines());
+  std::mt19937 random(20270104);
+  // Half the points over the land of the US, Canada and Europe, where the borders are many.
+  std::uniform_real_distribution<double> lat(-89.9, 89.9), lon(-180, 180), landLat(25, 70), landLon(-170, 40);
+  for (int i = 0; i < 3000; ++i) {
+    const double y = i % 2 ? lat(random) : landLat(random), x = i % 2 ? lon(random) : landLon(random);
+    const auto entities = entityRings.RegionsAt(y, x);
+    const RegionOutline* smallest = nullptr;
+    for (const RegionOutline* r : entities)
+      if (smallest == nullptr || OutlineArea(*r) < OutlineArea(*smallest)) smallest = r;
+    ASSERT_EQ(tables_->entityRegions.EntityAt(y, x), smallest ? smallest->Number : 0) << y << ", " << x;
+    for (const RegionOutline* r : entities)
+      ASSERT_EQ(tables_->entityRegions.EntityAt(y, x, r->Number), r->Number) << y << ", " << x;
+
+    const auto states = stateRings.RegionsAt(y, x);
+    ASSERT_LE(states.size(), 1u) << y << ", " << x;
+    const auto state = tables_->stateRegions.StateAt(y, x);
+    ASSERT_EQ(state.has_value(), states.size() == 1) << y << ", " << x;
+    if (state) {
+      const auto& all = tables_->stateRegions.States();
+      const auto found = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s.key == *state; });
+      ASSERT_EQ(found->outline, states[0]) << y << ", " << x;
+    }
   }
 }
 

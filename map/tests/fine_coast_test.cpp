@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -139,6 +140,26 @@ TEST(FineCoast, ABoxGivesTheBeneluxCoastInDetail) {
   }
   EXPECT_GT(worldInside, 100u);
   EXPECT_GT(inside, 4 * worldInside) << inside << " against " << worldInside;
+}
+
+// A cap on the box leaves out the tiles that lie wholly beyond it, and only those.
+TEST(FineCoast, ACapOnTheBoxKeepsTheTilesThatReachIntoIt) {
+  GeoBox europe{40, -10, 70, 30};
+  const auto all = Shipped().PiecesInBox(europe);
+  europe.within = GeoCap{{52.0, 5.0}, 100};
+  const auto near = Shipped().PiecesInBox(europe);
+  ASSERT_TRUE(all && near);
+  size_t kept = 0;
+  for (const FineCoastPiece& p : *all) {
+    double nearest = 1e9;
+    for (const GeoPoint& g : p.points) nearest = std::min(nearest, GreatCircleDistanceKm({52.0, 5.0}, g));
+    if (nearest <= 100) ++kept;
+  }
+  EXPECT_GT(kept, 20u);
+  EXPECT_GE(near->size(), kept) << "every piece within the cap is there";
+  EXPECT_LT(near->size(), all->size() / 10);
+  for (const FineCoastPiece& p : *near)
+    for (const GeoPoint& g : p.points) EXPECT_LT(GreatCircleDistanceKm({52.0, 5.0}, g), 100 + 2 * 158);
 }
 
 // A box across the date line (given either way) has the pieces of both sides, east of it past 180, with no

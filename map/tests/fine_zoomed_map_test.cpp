@@ -58,8 +58,10 @@ TEST_F(FineZoomedMapTest, From8TimesEveryPixelClearOfTheCoastIsLandOrWaterAsTheF
     const char* name;
     double zoom, lat, lon;
   };
-  const View views[] = {
-      {"Benelux", 64, 52.3, 4.9}, {"Zeeland", 128, 51.55, 3.9}, {"Great Lakes", 8, 45, -83}};
+  const View views[] = {{"Benelux", 64, 52.3, 4.9},
+                        {"Zeeland", 128, 51.55, 3.9},
+                        {"Great Lakes", 8, 45, -83},
+                        {"Norway, the pole in view", 8, 66, 15}};
   for (const ProjectionFacts* map : {&AzimuthalMap(), &MillerMap()})
     for (const View& v : views) {
       SCOPED_TRACE(std::string(map->name) + " " + v.name);

@@ -46,7 +46,8 @@ class PointerWindow : public ::testing::Test {
     for (const char* file : {"paintma.txt", "Mapper.pnt"})
       fs::copy_file(fs::path(bin) / file, dir_.Path() / file);
     WriteFileBytes(dir_.File("Tolvane.ini"),
-                   "[Globals]\r\nMyCall=K0ABC\r\nLatitude=39.0\r\nLongitude=-98.0\r\n");
+                   "[Globals]\r\nMyCall=K0ABC\r\nLatitude=39.0\r\nLongitude=-98.0\r\n"
+                   "[GCMapOptions]\r\nCall=1\r\n");
     WriteFileBytes(dir_.File("log.adi"), "<EOH>\r\n" + Record("ON4AAA", "20M", "50.85", "-4.35") +
                                              Record("ON4BBB", "40M", "50.85", "-4.49") +
                                              Record("JA1CCC", "15M", "35.68", "-139.69"));
@@ -125,6 +126,18 @@ TEST_F(PointerWindow, StatusLineNamesTheQsoUnderThePointerAt1x16xAnd64x) {
   }
 }
 
+// The tooltip finds its calls by the cells of map units on the whole map, by pixel on a zoomed one.
+TEST_F(PointerWindow, TheTooltipOfAZoomedMapListsTheMarkersUnderThePointerOnly) {
+  const MapPoint a = MapOf("ON4AAA"), b = MapOf("ON4BBB");
+  const auto tooltip = [&](MapPoint p) { return app_->Main().Picture()->onPointerMove(p.x, p.y); };
+  ZoomTo(1, a);
+  EXPECT_EQ(tooltip(a), "ON4AAA  ON4BBB  ");
+  ZoomTo(64, a);
+  EXPECT_EQ(tooltip(a), "ON4AAA  ");
+  EXPECT_EQ(tooltip(b), "ON4BBB  ");
+  EXPECT_EQ(tooltip({a.x, a.y + 100}), "");
+}
+
 TEST_F(PointerWindow, AClickOnAMarkerOpensItsDetailsAndDrawsItsPathWhichFollowsTheZoom) {
   const MapPoint a = MapOf("ON4AAA");
   ZoomTo(64, a);
@@ -165,6 +178,19 @@ TEST_F(PointerWindow, AClickOnAMarkerOpensItsDetailsAndDrawsItsPathWhichFollowsT
   QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("cmdDrawPath")), Qt::LeftButton);
   EXPECT_TRUE(session_.plotLine.visible);
   EXPECT_EQ(session_.plotLine.x2, a.x);
+}
+
+// A pick in a class list (the statistics window's tables pick through it) shows the same details.
+TEST_F(PointerWindow, PickingInAClassListShowsTheDetailsOfItsQso) {
+  ClassList& worked = session_.plot.Lists().lstWorked;
+  ASSERT_EQ(worked.Count(), 3);
+  worked.Select(2);
+  auto* panel = app_->Main().findChild<QsoDetailsPanel*>(QStringLiteral("QsoDetails"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  ASSERT_EQ(panel->Qsos().size(), 1u);
+  EXPECT_EQ(session_.plot.Qsos()[panel->Qsos()[0]].Call, session_.plot.Qsos()[worked.QsoIndex(2)].Call);
+  EXPECT_TRUE(session_.plotLine.visible);
 }
 
 }  // namespace
