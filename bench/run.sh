@@ -188,6 +188,15 @@ for name, label in (("BM_ToggleHomeMarker", "home marker"), ("BM_ToggleMeridians
     rows.append((f"view item with 1,000,000 QSOs plotted: {label}", f"{t:.1f} ms", "-", "-", "<= 100 ms",
                  t <= 100))
 
+zoom = load("bench_zoom")
+for args, label in (("1/16", "azimuthal map, Europe at 16x"), ("1/64", "azimuthal map, Benelux at 64x"),
+                    ("0/16", "Miller map, Europe at 16x"), ("0/64", "Miller map, Benelux at 64x")):
+    t = ms(zoom[f"BM_ZoomedFrameComposed/{args}"])
+    rows.append((f"zoomed frame composed, 1,000,000-record log plotted, 1,400 px: {label}", f"{t:.1f} ms", "-", "-",
+                 "< 16 ms", t < 16))
+    t = ms(zoom[f"BM_ZoomSettledRedraw/{args}"])
+    rows.append((f"redraw once a zoom settles, 1,400 px: {label}", f"{t:.1f} ms", "-", "-", "< 150 ms", t < 150))
+
 with open(os.path.join(results, "processes.json")) as f:
     processes = json.load(f)
 for p in processes:

@@ -135,4 +135,9 @@ void RegisterLegendLayer(MapSession& session) {
   session.layers.stack.Add(std::make_shared<LegendLayer>(session));
 }
 
+void DrawLegendOnVisibleMap(MapSession& session) {
+  if (MapLayer* legend = session.layers.stack.Find(kLegendLayerId); legend && legend->Visible())
+    legend->Draw(session.frame, session.visibleMap, ShownStyle(session, session.visibleMap.DeviceScale()));
+}
+
 }  // namespace tolvane

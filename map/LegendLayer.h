@@ -34,5 +34,8 @@ void DrawLegend(DrawingSurface& target, const Style& style, const std::vector<Le
 
 // The session's legend layer (id "legend"), over its plot model's markers.
 void RegisterLegendLayer(MapSession& session);
+// The legend drawn on the visible map over markers that long work drew there itself (a pass, the live map),
+// as a composed map would have it.
+void DrawLegendOnVisibleMap(MapSession& session);
 
 }  // namespace tolvane

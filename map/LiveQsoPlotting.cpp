@@ -1,5 +1,6 @@
 #include "map/LiveQsoPlotting.h"
 
+#include "map/LegendLayer.h"
 #include "map/MapLayers.h"
 #include "map/PlotPassSink.h"
 #include "map/ProjectionTable.h"
@@ -53,6 +54,7 @@ void PlotLiveQsos(MapSession& session, std::vector<CollectedQso>& toPlot, PlotPa
   // (the layer follows the model: map/MapLayers.h).
   const std::int64_t notPlacedBefore = session.plot.Counts().NotPlaced;
   session.plot.AddQsos(canvas, std::move(toPlot));
+  DrawLegendOnVisibleMap(session);  // a new band or mode joins it
   toPlot.clear();
   counts.NotPlacedCount += session.plot.Counts().NotPlaced - notPlacedBefore;
 }

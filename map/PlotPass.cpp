@@ -296,8 +296,7 @@ void RunPlotPass(MapSession& session, const ReadingSplit& split, PlotPassResult&
 
   if (session.menus.mnuShowMe.Checked()) DrawHomeMarker(session);
   // Over the markers the pass drew, as a composed map has it (only when they are coloured by band or mode).
-  if (MapLayer* legend = session.layers.stack.Find(kLegendLayerId); legend && legend->Visible())
-    legend->Draw(session.frame, session.visibleMap, ShownStyle(session, session.visibleMap.DeviceScale()));
+  DrawLegendOnVisibleMap(session);
 
   if (counts.LogFileLength > 0)
     session.progress.SetValue(SessionWork::Percent(counts.BytesConsumed, counts.LogFileLength));

@@ -15,13 +15,16 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <string>
 
 #include "map/BaseMap.h"
 #include "map/MapView.h"
+#include "map/QsoPlotting.h"
 #include "platform/Twips.h"
 #include "platform/qt/QtToolkit.h"
 #include "shell/CompanionCommands.h"
@@ -197,6 +200,75 @@ TEST(MapOptionsWindow, ApplyWritesTheFilterSummaryIntoTheStatisticsWindow) {
             Shown("MODE\r\n--------\r\nPhone\r\nDigital\r\n"));
   EXPECT_EQ(f.session.ReadIniString("MCMapOptions", "Mode0"), "0");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Plot Options' marker colours: the scheme and a band's colour chosen in the band and mode colours are
+// applied (ColourBy, Band20M) and the plotted markers composed again in them, without a new pass; Cancel in
+// the colours keeps them; a filter changed with them plots again.
+TEST(MapOptionsWindow, MarkerColoursAreAppliedToThePlottedMarkersWithoutANewPass) {
+  Fixture f;
+  int passes = 0;
+  f.session.hooks.loadAdif = [&passes] { ++passes; };
+  CollectedQso q = QsoAt("DL1ABC", QsoClass::Worked, 50.0f, 10.0f);
+  q.Band = "20m";
+  q.Mode = "FT8";
+  {
+    ShownMapCanvas canvas(f.session);
+    f.session.plot.AddQso(canvas, q);
+  }
+  f.session.LogPlotted = true;
+  const auto markerColour = [&f] {
+    RefreshVisibleMap(f.session);
+    const std::optional<PixelPoint> at = f.session.frame.Forward(50.0, 10.0);
+    EXPECT_TRUE(at.has_value());
+    return f.session.visibleMap.ReadPixel(static_cast<int>(std::lround(at->x)),
+                                          static_cast<int>(std::lround(at->y)));
+  };
+  ASSERT_EQ(markerColour(), f.session.stats.cmdWorked.BackColour());
+
+  const Colour mine = MakeColour(1, 2, 3);
+  const auto editColours = [](QWidget* dialog, const char* swatch) {
+    QTimer::singleShot(0, [swatch] {
+      auto* colours = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(colours, nullptr);
+      EXPECT_EQ(colours->windowTitle(), QStringLiteral("Band and Mode Colours"));
+      if (swatch) Child<QPushButton>(colours, QString::fromLatin1(swatch))->click();
+      Child<QPushButton>(colours, QString::fromLatin1(swatch ? "cmdOK" : "cmdDefaultColours"))->click();
+      if (!swatch) colours->reject();
+    });
+    Child<QPushButton>(dialog, QStringLiteral("cmdMarkerColours"))->click();
+  };
+
+  auto* dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
+  dialog->show();
+  EXPECT_TRUE(Child<QRadioButton>(dialog, QStringLiteral("optColourByClass"))->isChecked());
+  Child<QRadioButton>(dialog, QStringLiteral("optColourByBand"))->click();
+  f.toolkit.colours.push_back(mine);
+  editColours(dialog, "cmdBandColour(7)");  // 20M
+  ASSERT_EQ(f.toolkit.colourRequests.size(), 1u);
+  EXPECT_EQ(f.toolkit.colourRequests[0], MarkerPalette::Default().bands[7]) << "starts from its colour";
+  EXPECT_EQ(f.session.markerPalette, MarkerPalette::Default()) << "nothing applied before Apply";
+  Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(passes, 0) << "the colours alone read no log";
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "ColourBy"), "band");
+  EXPECT_EQ(f.session.ReadIniString("MarkerColours", "Band20M"), std::to_string(mine));
+  EXPECT_EQ(f.session.ReadIniString("MarkerColours", "Band40M"), "") << "only what differs is written";
+  EXPECT_EQ(markerColour(), mine);
+
+  // Reopened: the choice is shown; the colours' Cancel (after Default Colours) keeps them.
+  dialog = new MapOptionsWindow(f.session, f.session.gcOptions, nullptr);
+  dialog->show();
+  EXPECT_TRUE(Child<QRadioButton>(dialog, QStringLiteral("optColourByBand"))->isChecked());
+  editColours(dialog, nullptr);
+  Child<QRadioButton>(dialog, QStringLiteral("optColourByMode"))->click();
+  Box(dialog, "chkBand", BandIndex("20M"))->click();
+  Child<QPushButton>(dialog, QStringLiteral("cmdApply"))->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(passes, 1) << "a filter changed with them plots again";
+  EXPECT_EQ(f.session.ReadIniString("GCMapOptions", "ColourBy"), "mode");
+  EXPECT_EQ(f.session.markerPalette.bands[7], mine);
+  EXPECT_EQ(markerColour(), f.session.markerPalette.modes[3]) << "FT8 is Digital";
 }
 
 // The filter summary is the window's own: an Apply reaches the window that lives (also when a closed window
