@@ -15,7 +15,6 @@
 #include "stats/MapStats.h"
 #include "windows/AboutWindow.h"
 #include "windows/Application.h"
-#include "windows/AwardsPage.h"
 #include "windows/GoogleOptionsWindow.h"
 #include "windows/HomeStationWindow.h"
 #include "windows/MapOptionsWindow.h"
@@ -39,7 +38,6 @@ class Companions : public QObject {
         if (dock_) dock_->deleteLater();
       };
       stats_->onDock = [this](bool docked) { Dock(docked); };
-      stats_->AddPage(QStringLiteral("Awards"), new AwardsPage(session_, nullptr));
     }
     return stats_;
   }
