@@ -146,6 +146,29 @@ void SaveViewOptions(MapSession& session, const ProjectionFacts& facts) {
     SaveColourScheme(session.settings, section, static_cast<ColourScheme>(i));
 }
 
+// The base map of the projection switched to, its saved picture read once; the model's QSOs are placed on it
+// before the one compose, so that compose shows them. True when they were placed.
+bool ShowBaseMapOfSwitch(MapSession& session) {
+  session.baseCanvas.RemovePicture();
+  session.visibleMap.RemovePicture();
+  if (session.hooks.centreMainWindow) session.hooks.centreMainWindow();
+  if (!LoadSavedBaseMap(session)) {
+    // Built and saved, then read back from the file as every reload does.
+    session.menus.mnuMeridian.SetChecked(false);
+    session.menus.mnuTopo.SetChecked(false);
+    BuildBaseMap(session);
+    ReloadBaseMap(session);
+    return false;
+  }
+  session.plotLine.Hide();
+  // A pass that is still running places its own QSOs; the model is placed again only when none runs.
+  const bool place =
+      session.LogPlotted && session.running == LongWork::None && ModelPlottedWithShownOptions(session);
+  if (place) PlaceModelOnShownMap(session);
+  LayOut(session);
+  return place;
+}
+
 void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
   if (BuildRunning(session)) return;
   ShellHooks& h = session.hooks;
@@ -156,6 +179,7 @@ void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
   if (h.setMainWindowVisible) h.setMainWindowVisible(false);
   LoadViewOptions(session, to);
 
+  bool placed = false;
   if (!(m.*(to.menu)).Checked()) {
     ShowProjection(session, to);
     if (h.setMainWindowTitle) h.setMainWindowTitle(to.caption);
@@ -166,8 +190,7 @@ void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
     if (byHeight && h.setMainWindowHeight) h.setMainWindowHeight(twips);
     if (!byHeight && h.setMainWindowWidth) h.setMainWindowWidth(twips);
     if (h.fitWindowToProjection) h.fitWindowToProjection();
-    ShowSavedBaseMap(session);
-    ReloadBaseMap(session);
+    placed = ShowBaseMapOfSwitch(session);
     SaveViewOptions(session, to);
     session.WriteIniString("Globals", "Display", to.displayValue);
   }
@@ -178,7 +201,7 @@ void SwitchProjection(MapSession& session, const ProjectionFacts& to) {
   }
   // The QSOs plotted are placed again on this map; only a filter or position option of its own, which keeps
   // other QSOs, has the log read again.
-  if (session.LogPlotted) {
+  if (session.LogPlotted && !placed) {
     if (ModelPlottedWithShownOptions(session)) {
       PlaceModelOnShownMap(session);
       ComposeVisibleMap(session);
