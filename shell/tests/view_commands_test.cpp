@@ -153,6 +153,28 @@ TEST_F(ViewCommandsTest, EachViewItemComposesTheMapAgainWithoutAReplotOrAReload)
             colours::kBlack);
 }
 
+// A switch to a map whose base map is saved places the plotted QSO on it before its one compose, which then
+// shows it; the log is not read again.
+TEST_F(ViewCommandsTest, ASwitchToASavedMapComposesOnceWithThePlottedQsoOnIt) {
+  PlotOneQso();
+  ShowMillerMap(session);  // its base map built and saved on the way
+  ASSERT_EQ(replots, 0);
+  for (const bool toMiller : {false, true}) {
+    SCOPED_TRACE(toMiller ? "to Miller" : "to azimuthal");
+    layouts = 0;
+    MarkVisibleMap();
+    if (toMiller)
+      ShowMillerMap(session);
+    else
+      ShowAzimuthalMap(session);
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(replots, 0);
+    EXPECT_FALSE(MarkSurvived()) << "composed";
+    EXPECT_TRUE(QsoMarkersShown(session));
+    EXPECT_TRUE(QsoShown());
+  }
+}
+
 TEST_F(ViewCommandsTest, AViewItemKeepsThePickedQsosPlotLine) {
   session.plotLine.Show(0, 0, 5000, 5000, 2, 255);
   ToggleMeridians(session);
