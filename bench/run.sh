@@ -251,6 +251,13 @@ rows.append(("loading the award tables (zones, entity and state land, indexed)",
              f"{ms(awards['BM_LoadTables']):.0f} ms", f"{ms(awards['BM_LoadLandRegions']):.0f} ms (the land alone)",
              "-", "report", None))
 
+layers = load("bench_award_layers")
+for k, kind in enumerate(("squares", "fields", "CQ zones", "ITU zones", "DXCC entities", "states", "continents")):
+    for m, size in ((0, "azimuthal 8,000 x 8,000"), (1, "Miller 8,000 x 4,000")):
+        t, f = ms(layers[f"BM_AwardLayer8000/{k}/{m}"]), ms(layers[f"BM_FloorPixelPass8000/{m}"])
+        rows.append((f"award layer of the {kind}, {size} (fill, outlines, names)", f"{t:.0f} ms",
+                     f"{f:.0f} ms (every pixel read and written)", f"{t / f:.1f}x", "< 1 s", t < 1000))
+
 header = ("operation", "ours", "floor", "ratio", "target", "met")
 print("| " + " | ".join(header) + " |")
 print("|" + "---|" * len(header))
