@@ -12,6 +12,27 @@ void Append(std::string& list, const std::string& item) {
   list += item;
 }
 
+// `head` and a list of names as lines of no more than `width` characters, broken after a comma; the lines
+// after the first indented by `indent`.
+std::string Wrapped(const std::string& head, const std::string& text, std::size_t width,
+                    const std::string& indent) {
+  std::string out, line = head;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(", ", at);
+    end = end == std::string::npos ? text.size() : end + 2;
+    const std::string item = text.substr(at, end - at);
+    if (line.size() > indent.size() && line.size() + item.size() > width + 1) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+      line = indent;
+    }
+    line += item;
+    at = end;
+  }
+  return out + line;
+}
+
 }  // namespace
 
 std::string AwardCountText(const AwardTally& tally, Award award) {
@@ -95,10 +116,13 @@ std::string AwardsPageText(const AwardTally& tally, const CountryTable* countrie
     if (n.award == Award::GridSquares)
       text += "  Needed: " + std::to_string(n.neededCount) + " squares\n";
     else
-      text += "  Needed (" + std::to_string(n.neededCount) + "): " + (n.needed.empty() ? "none" : n.needed) +
-              "\n";
-    text += "  Worked, not confirmed (" + std::to_string(n.unconfirmedCount) +
-            "): " + (n.unconfirmed.empty() ? "none" : n.unconfirmed) + "\n";
+      text +=
+          Wrapped("  Needed (" + std::to_string(n.neededCount) + "): ", n.needed.empty() ? "none" : n.needed,
+                  96, "    ") +
+          "\n";
+    text += Wrapped("  Worked, not confirmed (" + std::to_string(n.unconfirmedCount) + "): ",
+                    n.unconfirmed.empty() ? "none" : n.unconfirmed, 96, "    ") +
+            "\n";
   }
   return text;
 }

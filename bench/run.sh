@@ -188,6 +188,17 @@ for name, label in (("BM_ToggleHomeMarker", "home marker"), ("BM_ToggleMeridians
     rows.append((f"view item with 1,000,000 QSOs plotted: {label}", f"{t:.1f} ms", "-", "-", "<= 100 ms",
                  t <= 100))
 
+table = load("bench_qso_table")
+opened = table["BM_TableOpen"]
+rows.append(("class table of 1,000,000 QSOs: open (list order, a screenful of texts)", f"{ms(opened):.1f} ms", "-",
+             "-", "< 200 ms", ms(opened) < 200))
+rows.append(("plot model memory per QSO (record and texts)", f"{opened['model_bytes_per_qso']:.0f} B", "-", "-",
+             "report", None))
+for run in table.runs:
+    if run["name"].startswith(("BM_TableSort/", "BM_TableFilter/")):
+        what = "sort by " + run["label"] if "Sort" in run["name"] else f"filter \"{run.get('label', '')}\""
+        t = ms(run)
+        rows.append((f"class table of 1,000,000 QSOs: {what}", f"{t:.1f} ms", "-", "-", "< 200 ms", t < 200))
 zoom = load("bench_zoom")
 for args, label in (("1/16", "azimuthal map, Europe at 16x"), ("1/64", "azimuthal map, Benelux at 64x"),
                     ("0/16", "Miller map, Europe at 16x"), ("0/64", "Miller map, Benelux at 64x")):

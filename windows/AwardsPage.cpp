@@ -16,7 +16,8 @@ AwardsPage::AwardsPage(Session& session, QWidget* parent) : QWidget(parent), ses
   text_ = new QPlainTextEdit(this);
   text_->setObjectName(QStringLiteral("txtAwards"));
   text_->setReadOnly(true);
-  text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // The band table keeps its columns: a narrow window scrolls it rather than breaking its rows.
+  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
   // The tables line up in columns.
   text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   text_->setAccessibleName(QStringLiteral("Awards"));

@@ -63,6 +63,12 @@ TEST_F(AwardReportTest, WhatIsStillNeededAndWhatWaitsForAConfirmation) {
   const std::string page = AwardsPageText(tally, &countries);
   EXPECT_NE(page.find("  Needed: 32398 squares\n"), std::string::npos) << page;
   EXPECT_NE(page.find("WAS (US states)\n  Needed (50): AK, AL,"), std::string::npos) << page;
+  // Long lists are broken after a comma into indented lines of at most 96 characters.
+  const std::size_t was = page.find("WAS (US states)");
+  const std::string wasList = page.substr(was, page.find("\n  Worked", was) - was);
+  EXPECT_NE(wasList.find(",\n    "), std::string::npos) << wasList;
+  for (std::size_t at = 0, end; (end = wasList.find('\n', at)) != std::string::npos; at = end + 1)
+    EXPECT_LE(end - at, 96u);
 }
 
 }  // namespace
