@@ -91,7 +91,13 @@ bool LoadAwardTables(const std::filesystem::path& programDir, AwardTables& table
   // zone 74; the Antarctic CQ zones follow the sectors below them.
   tables.cqZones = RegionIndex(tables.cqOutlines, {85, 40, 0});
   tables.ituZones = RegionIndex(tables.ituOutlines, {85, 75, 74});
-  if (!tables.entityRegions.Load(programDir / kEntityRegionFileName, problem) ||
+  // The land makes a QSO's place say its entity and state; without the files the log's fields and the call
+  // say them alone. A file that is there but broken is an error all the same.
+  std::error_code absent;
+  if (std::filesystem::exists(programDir / kEntityRegionFileName, absent) &&
+      !tables.entityRegions.Load(programDir / kEntityRegionFileName, problem))
+    return false;
+  if (std::filesystem::exists(programDir / kStateRegionFileName, absent) &&
       !tables.stateRegions.Load(programDir / kStateRegionFileName, problem))
     return false;
   if (!tables.entities.Load(programDir / kEntityFileName)) {

@@ -30,6 +30,7 @@ struct AwardTables {
   std::vector<RegionOutline> cqOutlines, ituOutlines;  // for drawing
 };
 // The tables from the data files of the program folder; false with `problem` when one is missing or broken.
+// The land of the entities and states may be missing (they are then empty), not broken.
 bool LoadAwardTables(const std::filesystem::path& programDir, AwardTables& tables, std::string& problem);
 
 // The log fields an award reads, without their blanks.

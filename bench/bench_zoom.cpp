@@ -1,7 +1,8 @@
 // The zoomed map with 1,000,000 QSOs plotted (60 % placed), in the window's headless session at 1,400 x
 // 1,400 pixels: a frame composed while the view holds still (the base map of the view kept, the markers of
-// the view drawn), and the crisp redraw once a zoom or pan settles (the base map of the new view drawn, then
-// the frame composed). Europe at 16x and the Benelux at 64x, on both maps.
+// the view drawn), and the crisp redraw once a zoom or pan settles (the base map of the new view drawn, from
+// the fine shorelines as the window draws it, then the frame composed). Europe at 16x and the Benelux at
+// 64x, on both maps.
 //
 // Targets: a composed frame under 16 ms; the redraw after a zoom settles under 150 ms.
 #include <benchmark/benchmark.h>
@@ -43,7 +44,7 @@ struct PlottedSession {
     std::error_code ec;
     fs::remove_all(folder, ec);
     fs::create_directories(folder);
-    for (const char* name : {"Mapper.pnt", "paintma.txt", "Relief.jpg", "Countries.txt"})
+    for (const char* name : {"Mapper.pnt", "paintma.txt", "FineCoast.dat", "Relief.jpg", "Countries.txt"})
       fs::copy_file(BenchProgramFolder() / name, folder / name, ec);
     const std::string ini = (folder / "Tolvane.ini").string();
     std::ofstream(ini, std::ios::binary)

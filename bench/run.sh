@@ -188,6 +188,26 @@ for name, label in (("BM_ToggleHomeMarker", "home marker"), ("BM_ToggleMeridians
     rows.append((f"view item with 1,000,000 QSOs plotted: {label}", f"{t:.1f} ms", "-", "-", "<= 100 ms",
                  t <= 100))
 
+table = load("bench_qso_table")
+opened = table["BM_TableOpen"]
+rows.append(("class table of 1,000,000 QSOs: open (list order, a screenful of texts)", f"{ms(opened):.1f} ms", "-",
+             "-", "< 200 ms", ms(opened) < 200))
+rows.append(("plot model memory per QSO (record and texts)", f"{opened['model_bytes_per_qso']:.0f} B", "-", "-",
+             "report", None))
+for run in table.runs:
+    if run["name"].startswith(("BM_TableSort/", "BM_TableFilter/")):
+        what = "sort by " + run["label"] if "Sort" in run["name"] else f"filter \"{run.get('label', '')}\""
+        t = ms(run)
+        rows.append((f"class table of 1,000,000 QSOs: {what}", f"{t:.1f} ms", "-", "-", "< 200 ms", t < 200))
+zoom = load("bench_zoom")
+for args, label in (("1/16", "azimuthal map, Europe at 16x"), ("1/64", "azimuthal map, Benelux at 64x"),
+                    ("0/16", "Miller map, Europe at 16x"), ("0/64", "Miller map, Benelux at 64x")):
+    t = ms(zoom[f"BM_ZoomedFrameComposed/{args}"])
+    rows.append((f"zoomed frame composed, 1,000,000-record log plotted, 1,400 px: {label}", f"{t:.1f} ms", "-", "-",
+                 "< 16 ms", t < 16))
+    t = ms(zoom[f"BM_ZoomSettledRedraw/{args}"])
+    rows.append((f"redraw once a zoom settles, 1,400 px: {label}", f"{t:.1f} ms", "-", "-", "< 150 ms", t < 150))
+
 with open(os.path.join(results, "processes.json")) as f:
     processes = json.load(f)
 for p in processes:
@@ -230,6 +250,13 @@ rows.append(("award assignment and tally of 1,000,000 QSOs (entity and state fro
 rows.append(("loading the award tables (zones, entity and state land, indexed)",
              f"{ms(awards['BM_LoadTables']):.0f} ms", f"{ms(awards['BM_LoadLandRegions']):.0f} ms (the land alone)",
              "-", "report", None))
+
+layers = load("bench_award_layers")
+for k, kind in enumerate(("squares", "fields", "CQ zones", "ITU zones", "DXCC entities", "states", "continents")):
+    for m, size in ((0, "azimuthal 8,000 x 8,000"), (1, "Miller 8,000 x 4,000")):
+        t, f = ms(layers[f"BM_AwardLayer8000/{k}/{m}"]), ms(layers[f"BM_FloorPixelPass8000/{m}"])
+        rows.append((f"award layer of the {kind}, {size} (fill, outlines, names)", f"{t:.0f} ms",
+                     f"{f:.0f} ms (every pixel read and written)", f"{t / f:.1f}x", "< 1 s", t < 1000))
 
 header = ("operation", "ours", "floor", "ratio", "target", "met")
 print("| " + " | ".join(header) + " |")

@@ -10,6 +10,9 @@
 #include <new>
 #include <system_error>
 
+#include "awards/AwardPass.h"
+#include "awards/AwardSettings.h"
+#include "export/AwardFolder.h"
 #include "export/ZipArchive.h"
 #include "loginput/AdifReader.h"
 #include "loginput/LineReader.h"
@@ -209,6 +212,35 @@ bool ExportLogPass(const ExportPassInputs& in, GoogleExport& exp, std::string& e
 
 namespace {
 
+// The award chosen in Google Map Options as a folder of polygons, counted over the QSOs the export's filter,
+// dates and positions keep.
+bool WriteAwardFolder(const GoogleExportJob& job, const FilterOptionSet& filter, AwardLayerKind award,
+                      GoogleExport& exp, std::string& problem) {
+  AwardTables tables;
+  if (!LoadAwardTables(job.programDir, tables, problem)) return false;
+  AwardPassJob count;
+  count.log = job.logPath;
+  count.programDir = job.programDir;
+  count.toolkit = &job.toolkit;
+  count.positions = exp.positions;
+  count.filter = &filter;
+  count.dates = job.output.dates;
+  AwardTally tally(ReadAwardRules(job.settings), static_cast<int>(tables.countries->EntityCount()));
+  const AwardPassResult result = CountAwards(count, tables, tally);
+  if (!result.read) {
+    problem = "cannot read " + job.logPath + ": " + result.error;
+    return false;
+  }
+  const AwardRegions regions(tables);
+  AwardColours colours;
+  colours.confirmed = 4259584;  // the class colours of the default settings, as the placemarks' icons
+  colours.worked = 255;
+  exp.document.Write(AwardKmlFolder(award, regions, tally, colours));
+  if (!exp.document.Failed()) return true;
+  problem = exp.document.ErrorText();
+  return false;
+}
+
 ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
   Toolkit& tk = job.toolkit;
   ExportHost& host = job.host;
@@ -308,6 +340,17 @@ ExportOutcome RunExport(const GoogleExportJob& job, GoogleExport& exp) {
       return refuse("write", "KML document", exp.KmlFilePath, exp.document.ErrorText());
     KeepDocument(tk, exp);
     return ExportOutcome::Aborted;
+  }
+
+  if (const auto award = GoogleAward(job.options)) {
+    host.SetProgressLabel(std::string("Processing ") + AwardLayerTitle(*award));
+    std::string problem;
+    if (!WriteAwardFolder(job, filter, *award, exp, problem)) {
+      exp.document.Discard();
+      host.CloseProgress();
+      tk.ShowMessage("The award folder cannot be written: " + problem + ".", MessageStyle::OkExclamation);
+      return ExportOutcome::Failed;
+    }
   }
 
   host.SetProgressValue(95);

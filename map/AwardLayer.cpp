@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "map/GreatCircle.h"
 #include "map/GridOverlay.h"
@@ -216,7 +217,7 @@ int ContinentOfCqZone(int zone, double longitude) {
 
 AwardRegions::AwardRegions(const AwardTables& tables)
     : tables_(tables), discCells_(static_cast<std::size_t>(kCellColumns * kCellRows)) {
-  if (!tables.countries) return;
+  if (!tables.countries || !tables.entityRegions.Empty()) return;
   for (int dxcc = 1; dxcc < InfoOf(Award::Dxcc).keys; ++dxcc) {
     const CountryEntity* entity = tables.countries->FindByDxcc(dxcc);
     if (entity == nullptr) continue;
@@ -283,12 +284,15 @@ AwardRegionHit AwardRegions::At(AwardLayerKind kind, double latitude, double lon
       return {Award::ItuZones, zone > 0 ? zone : -1};
     }
     case AwardLayerKind::Dxcc: {
-      const int dxcc = EntityAt(latitude, longitude);
+      const int dxcc = tables_.entityRegions.Empty() ? EntityAt(latitude, longitude)
+                                                     : tables_.entityRegions.EntityAt(latitude, longitude);
       return {Award::Dxcc, dxcc > 0 ? dxcc : -1};
     }
-    case AwardLayerKind::States:
-      // Until the state outlines are in the tables a place lies in no state.
-      return {Award::UsStates, -1};
+    case AwardLayerKind::States: {
+      const auto state = tables_.stateRegions.StateAt(latitude, longitude);
+      if (!state) return {Award::UsStates, -1};
+      return {state->award, state->key};
+    }
     case AwardLayerKind::Continents: {
       // Antarctica counts for no continent of WAC.
       if (latitude < -60 || tables_.cqZones.Empty()) return {Award::Continents, -1};
@@ -306,9 +310,28 @@ const std::vector<RegionOutline>& AwardRegions::Outlines(AwardLayerKind kind) co
     case AwardLayerKind::ItuZones:
       return tables_.ituOutlines;
     case AwardLayerKind::Dxcc:
-      return entityDiscs_;
+      return tables_.entityRegions.Empty() ? entityDiscs_ : tables_.entityRegions.Outlines();
+    case AwardLayerKind::States:
+      return tables_.stateRegions.Outlines();
     default:
       return none_;
+  }
+}
+
+AwardRegionHit AwardRegions::HitOf(AwardLayerKind kind, const RegionOutline& outline) const {
+  switch (kind) {
+    case AwardLayerKind::States: {
+      const auto& states = tables_.stateRegions.States();
+      const auto i = static_cast<std::size_t>(outline.Number - 1);
+      if (i >= states.size()) return {Award::UsStates, -1};
+      return {states[i].key.award, states[i].key.key};
+    }
+    case AwardLayerKind::CqZones:
+      return {Award::CqZones, outline.Number};
+    case AwardLayerKind::ItuZones:
+      return {Award::ItuZones, outline.Number};
+    default:
+      return {Award::Dxcc, outline.Number};
   }
 }
 
@@ -324,8 +347,11 @@ void FillAwardRegions(RasterSurface& surface, const MapFrame& frame, AwardLayerK
   const int w = surface.PixelWidth(), h = surface.PixelHeight();
   if (w <= 0 || h <= 0 || view.regions == nullptr || view.tally == nullptr) return;
   const auto inverse = frame.Projection().PictureInverse();
+  const auto placeAt = [&](int px, int py) {
+    return inverse->At({surface.FromPixelX(px + 0.5), surface.FromPixelY(py + 0.5)});
+  };
   const auto statusAt = [&](int px, int py) {
-    const auto place = inverse->At({surface.FromPixelX(px + 0.5), surface.FromPixelY(py + 0.5)});
+    const auto place = placeAt(px, py);
     if (!place) return AwardStatus::Needed;
     return AwardStatusAt(view, kind, place->latitude, place->longitude);
   };
@@ -337,63 +363,85 @@ void FillAwardRegions(RasterSurface& surface, const MapFrame& frame, AwardLayerK
     pixels.Write(px, py, FromArgb(BlendArgb(ToArgb(pixels.Read(px, py)), c, weight)));
   };
 
-  if (kind == AwardLayerKind::Dxcc) {
-    // The discs are a few pixels across on the whole map: each worked one is filled over the pixels of its
-    // box on the map alone.
-    for (const RegionOutline& disc : view.regions->Outlines(kind)) {
-      const AwardStatus status = view.tally->StatusOf(Award::Dxcc, disc.Number);
-      if (status == AwardStatus::Needed) continue;
-      const auto centre = frame.Forward(disc.Label.Latitude, disc.Label.Longitude);
-      if (!centre) continue;
-      double reach = 1;
-      for (const GeoDegrees& p : disc.Rings.front())
-        if (const auto at = frame.Forward(p.Latitude, WrapLongitude(p.Longitude)))
-          if (const double d = std::hypot(at->x - centre->x, at->y - centre->y); d < w / 4.0)
-            reach = std::max(reach, d);
-      const int x0 = std::max(0, static_cast<int>(centre->x - reach - 1));
-      const int x1 = std::min(w - 1, static_cast<int>(centre->x + reach + 1));
-      const int y0 = std::max(0, static_cast<int>(centre->y - reach - 1));
-      const int y1 = std::min(h - 1, static_cast<int>(centre->y + reach + 1));
-      const GeoPoint middle{disc.Label.Latitude, disc.Label.Longitude};
-      for (int py = y0; py <= y1; ++py)
-        for (int px = x0; px <= x1; ++px) {
-          const auto place = inverse->At({surface.FromPixelX(px + 0.5), surface.FromPixelY(py + 0.5)});
-          if (place && GreatCircleDistanceKm(middle, *place) <= AwardRegions::kEntityDiscKm)
-            paint(px, py, status);
-        }
-    }
-    return;
-  }
-
   // The status is worked out at the corners of blocks of pixels: a block whose corners agree takes their
   // status whole, the others pixel by pixel. Blocks grow with the picture (a square of the whole 8,000-pixel
   // map is still some forty pixels wide), so the work grows with the length of the borders, not the area.
   const int block = std::clamp(std::max(w, h) / 1000, 1, 8);
-  const int columns = (w - 1) / block + 2;
-  std::vector<AwardStatus> upper(static_cast<std::size_t>(columns)), lower(upper.size());
-  const auto nodeRow = [&](int py, std::vector<AwardStatus>& row) {
-    for (int c = 0; c < columns; ++c)
-      row[static_cast<std::size_t>(c)] = statusAt(std::min(c * block, w - 1), py);
-  };
-  nodeRow(0, upper);
-  for (int y0 = 0; y0 < h; y0 += block) {
-    const int y1 = std::min(y0 + block, h);
-    nodeRow(std::min(y0 + block, h - 1), lower);
-    for (int c = 0; c + 1 < columns; ++c) {
-      const int x0 = c * block, x1 = std::min(x0 + block, w);
-      if (x0 >= w) break;
-      const auto i = static_cast<std::size_t>(c);
-      const AwardStatus a = upper[i], b = upper[i + 1], d = lower[i], e = lower[i + 1];
-      if (a == b && a == d && a == e) {
-        if (a == AwardStatus::Needed) continue;
+  const int columns = (w - 1) / block + 2, blockColumns = columns - 1;
+  const int blockRows = (h + block - 1) / block;
+  // The blocks left unfilled as needed whole: a small region inside one is looked for below.
+  std::vector<std::uint8_t> neededBlock(static_cast<std::size_t>(blockColumns * blockRows), 0);
+  // Bands of block rows on threads of their own: each writes its own rows only.
+  const auto band = [&](int fromRow, int toRow) {
+    std::vector<AwardStatus> upper(static_cast<std::size_t>(columns)), lower(upper.size());
+    const auto nodeRow = [&](int py, std::vector<AwardStatus>& row) {
+      for (int c = 0; c < columns; ++c)
+        row[static_cast<std::size_t>(c)] = statusAt(std::min(c * block, w - 1), py);
+    };
+    nodeRow(std::min(fromRow * block, h - 1), upper);
+    for (int by = fromRow; by < toRow; ++by) {
+      const int y0 = by * block, y1 = std::min(y0 + block, h);
+      nodeRow(std::min(y0 + block, h - 1), lower);
+      for (int c = 0; c < blockColumns; ++c) {
+        const int x0 = c * block, x1 = std::min(x0 + block, w);
+        if (x0 >= w) break;
+        const auto i = static_cast<std::size_t>(c);
+        const AwardStatus a = upper[i], b = upper[i + 1], d = lower[i], e = lower[i + 1];
+        if (a == b && a == d && a == e) {
+          if (a == AwardStatus::Needed) {
+            neededBlock[static_cast<std::size_t>(by * blockColumns + c)] = 1;
+            continue;
+          }
+          for (int py = y0; py < y1; ++py)
+            for (int px = x0; px < x1; ++px) paint(px, py, a);
+          continue;
+        }
         for (int py = y0; py < y1; ++py)
-          for (int px = x0; px < x1; ++px) paint(px, py, a);
-        continue;
+          for (int px = x0; px < x1; ++px) paint(px, py, statusAt(px, py));
       }
-      for (int py = y0; py < y1; ++py)
-        for (int px = x0; px < x1; ++px) paint(px, py, statusAt(px, py));
+      upper.swap(lower);
     }
-    upper.swap(lower);
+  };
+  const int threads =
+      std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()), blockRows / 64), 1, 8);
+  if (threads == 1) {
+    band(0, blockRows);
+  } else {
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+      workers.emplace_back(band, blockRows * t / threads, blockRows * (t + 1) / threads);
+    for (std::thread& worker : workers) worker.join();
+  }
+  if (block == 1) return;
+
+  // Islands and discs of a few pixels fall between the corners: each worked one of the picture is filled
+  // over the blocks of its box that were taken as needed.
+  for (const RegionOutline& region : view.regions->Outlines(kind)) {
+    const AwardRegionHit hit = view.regions->HitOf(kind, region);
+    const AwardStatus status = view.tally->StatusOf(hit.award, hit.key);
+    if (status == AwardStatus::Needed) continue;
+    double left = 1e18, right = -1e18, top = 1e18, bottom = -1e18;
+    for (const auto& ring : region.Rings)
+      for (const GeoDegrees& p : ring)
+        if (const auto at = frame.Forward(p.Latitude, WrapLongitude(p.Longitude))) {
+          left = std::min(left, at->x);
+          right = std::max(right, at->x);
+          top = std::min(top, at->y);
+          bottom = std::max(bottom, at->y);
+        }
+    // Only small regions: a large one has block corners inside it (and one broken across the map's edge
+    // would span the picture).
+    if (left > right || right - left > 4 * block || bottom - top > 4 * block) continue;
+    const int x0 = std::max(0, static_cast<int>(left) - 1), x1 = std::min(w - 1, static_cast<int>(right) + 1);
+    const int y0 = std::max(0, static_cast<int>(top) - 1), y1 = std::min(h - 1, static_cast<int>(bottom) + 1);
+    for (int py = y0; py <= y1; ++py)
+      for (int px = x0; px <= x1; ++px) {
+        if (!neededBlock[static_cast<std::size_t>((py / block) * blockColumns + px / block)]) continue;
+        const auto place = placeAt(px, py);
+        if (!place) continue;
+        const AwardRegionHit at = view.regions->At(kind, place->latitude, place->longitude);
+        if (at.award == hit.award && at.key == hit.key) paint(px, py, status);
+      }
   }
 }
 
@@ -449,8 +497,27 @@ std::vector<AwardLabel> AwardLabels(const DrawingSurface& surface, const MapFram
       for (std::size_t i = 0; i < WacContinents().size(); ++i)
         add(std::string(WacContinents()[i]), kContinentLabels[i].Latitude, kContinentLabels[i].Longitude);
       break;
-    case AwardLayerKind::Dxcc:
     case AwardLayerKind::States:
+      // A state's code where its land is wider and higher on the map than the code.
+      for (const RegionOutline& region : regions.Outlines(kind)) {
+        const AwardRegionHit hit = regions.HitOf(kind, region);
+        if (hit.key < 0) continue;
+        const std::string code = KeyText(hit.award, hit.key);
+        double left = 1e18, right = -1e18, top = 1e18, bottom = -1e18;
+        for (const auto& ring : region.Rings)
+          for (const GeoDegrees& p : ring)
+            if (const auto at = frame.Forward(p.Latitude, WrapLongitude(p.Longitude))) {
+              left = std::min(left, at->x);
+              right = std::max(right, at->x);
+              top = std::min(top, at->y);
+              bottom = std::max(bottom, at->y);
+            }
+        if (right - left >= TextPixels(code, font) + 4 && bottom - top >= textHeight + 2 &&
+            right - left < w / 2)
+          add(code, region.Label.Latitude, region.Label.Longitude);
+      }
+      break;
+    case AwardLayerKind::Dxcc:
       break;
   }
   return labels;

@@ -42,17 +42,19 @@ struct AwardRegionHit {
   int key = -1;
 };
 
-// The regions of every layer, looked up and outlined: the zone outlines of the tables and, for the DXCC
-// entities, a disc of kEntityDiscKm around the table position of each.
+// The regions of every layer, looked up and outlined: the zone, entity and state outlines of the tables;
+// tables without entity outlines give each entity a disc of kEntityDiscKm around its table position.
 class AwardRegions {
  public:
   static constexpr double kEntityDiscKm = 100;
   explicit AwardRegions(const AwardTables& tables);
 
   AwardRegionHit At(AwardLayerKind kind, double latitude, double longitude) const;
-  // The outlines a layer is drawn with (the zones, the entity discs); empty for the grid, whose lines are
-  // the meridians and parallels of its squares, and for a layer with no outlines of its own.
+  // The outlines a layer is drawn with (the zones, the entities, the states); empty for the grid, whose
+  // lines are the meridians and parallels of its squares, and for the continents, drawn along the zones.
   const std::vector<RegionOutline>& Outlines(AwardLayerKind kind) const;
+  // The award and key an outline of the layer stands for.
+  AwardRegionHit HitOf(AwardLayerKind kind, const RegionOutline& outline) const;
   const AwardTables& Tables() const { return tables_; }
 
  private:

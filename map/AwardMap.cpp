@@ -74,6 +74,7 @@ class AwardOutlineLayer final : public MapLayer {
 }  // namespace
 
 void RegisterAwardLayers(MapSession& session) {
+  session.menus.mnuAwardNone.SetChecked(true);
   session.layers.stack.Add(std::make_shared<AwardFillLayer>(session));
   session.layers.stack.Add(std::make_shared<AwardOutlineLayer>(session));
   // The legend over the meridians: what the layer counts and which confirmations it accepts.

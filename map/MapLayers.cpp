@@ -90,8 +90,13 @@ class BaseMapLayer final : public MapLayer {
     RasterSurface* raster = target.Raster();
     if (raster == nullptr) return;
     if (Zoomed(frame)) {
-      if (const RasterSurface* zoomed = ZoomedBaseMap(session_, frame, raster->PixelWidth(),
-                                                      raster->PixelHeight(), raster->DeviceScale())) {
+      ShownBaseMap& shown = session_.layers.shownBaseMap;
+      // A window being dragged to another size stretches the view's last picture until the size settles.
+      const RasterSurface* held = shown.deferred ? HeldZoomedBaseMap(session_, frame) : nullptr;
+      shown.stretched = held != nullptr;
+      if (const RasterSurface* zoomed = held ? held
+                                             : ZoomedBaseMap(session_, frame, raster->PixelWidth(),
+                                                             raster->PixelHeight(), raster->DeviceScale())) {
         raster->StretchFrom(*zoomed);
         return;
       }

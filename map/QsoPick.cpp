@@ -53,7 +53,11 @@ void PickQsos(MapSession& session, const std::vector<std::uint32_t>& qsos) {
 
 std::vector<MarkerHit> MarkersAtPixel(MapSession& session, HitIndex& index, PixelPoint pixel, double radius) {
   if (!QsoMarkersShown(session)) return {};
-  return index.Near(session.plot.PlotPoints(), session.frame, pixel, radius);
+  std::vector<MarkerHit> hits = index.Near(session.plot.PlotPoints(), session.frame, pixel, radius);
+  // The markers a table's filter took off the map are not there to be hit.
+  if (session.plot.ShowsOnlySome())
+    std::erase_if(hits, [&](const MarkerHit& h) { return session.plot.Hidden(h.qso); });
+  return hits;
 }
 
 std::vector<QsoField> RecordFields(std::string_view record) {

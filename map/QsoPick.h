@@ -25,7 +25,7 @@ inline void PickQso(MapSession& session, std::uint32_t qso) {
 void DrawPathToQso(MapSession& session, std::uint32_t qso);
 
 // A marker clicked: the QSOs whose markers lie within kClickHitRadius screen pixels of the picture pixel,
-// nearest first (none while the markers are not shown).
+// nearest first (none while the markers are not shown; none of those a table's filter hides).
 inline constexpr double kClickHitRadius = 5;
 std::vector<MarkerHit> MarkersAtPixel(MapSession& session, HitIndex& index, PixelPoint pixel, double radius);
 

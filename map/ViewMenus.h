@@ -24,6 +24,16 @@ struct ViewMenus {
   MenuItem mnuDistanceRings{"mnuDistanceRings", "Distance Rings"};
   MenuItem mnuGridSquares{"mnuGridSquares", "Grid Squares"};
   MenuItem mnuMiles{"mnuMiles", "Distances in Miles"};
+  // The Awards submenu (map/AwardMap.h): the award layer shown, one at a time, and the others' outlines.
+  MenuItem mnuAwardNone{"mnuAwardNone", "None"};
+  MenuItem mnuAwardSquares{"mnuAwardSquares", "Grid Squares"};
+  MenuItem mnuAwardFields{"mnuAwardFields", "Grid Fields"};
+  MenuItem mnuAwardCq{"mnuAwardCq", "CQ Zones"};
+  MenuItem mnuAwardItu{"mnuAwardItu", "ITU Zones"};
+  MenuItem mnuAwardDxcc{"mnuAwardDxcc", "DXCC Entities"};
+  MenuItem mnuAwardStates{"mnuAwardStates", "States and Provinces"};
+  MenuItem mnuAwardContinents{"mnuAwardContinents", "Continents"};
+  MenuItem mnuAwardOutlines{"mnuAwardOutlines", "Outlines of the Other Awards"};
 };
 
 }  // namespace tolvane

@@ -305,4 +305,13 @@ const RasterSurface* ZoomedBaseMap(MapSession& session, const MapFrame& frame, i
   return &slot->picture;
 }
 
+const RasterSurface* HeldZoomedBaseMap(const MapSession& session, const MapFrame& frame) {
+  for (const ZoomedBaseMaps::Held& held : session.layers.zoomed.held)
+    if (held.key.projection == &frame.Facts() && held.key.region == frame.Region() &&
+        held.key.homeLatitude == frame.Geometry().HomeLatitude &&
+        held.key.homeLongitude == frame.Geometry().HomeLongitude && !held.picture.Image().isNull())
+      return &held.picture;
+  return nullptr;
+}
+
 }  // namespace tolvane

@@ -57,4 +57,8 @@ struct ZoomedBaseMaps {
 const RasterSurface* ZoomedBaseMap(MapSession& session, const MapFrame& frame, int width, int height,
                                    double deviceScale);
 
+// The zoomed base map last drawn of the frame's projection, home and region at any size (for a window being
+// resized, which stretches it until the size settles); nothing when none is held.
+const RasterSurface* HeldZoomedBaseMap(const MapSession& session, const MapFrame& frame);
+
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "awards/AwardPass.h"
+#include "awards/AwardReport.h"
 #include "awards/AwardSettings.h"
 #include "loginput/PositionSources.h"
 #include "map/ProjectionTable.h"
@@ -63,17 +64,8 @@ void PrintTotals(std::ostream& out, const AwardTally& tally) {
 }
 
 void PrintByBand(std::ostream& out, const AwardTally& tally) {
-  const auto bands = tally.Bands();
-  out << "\n" << std::left << std::setw(10) << "AWARD" << std::right;
-  for (const std::string& band : bands) out << std::setw(12) << band;
   out << "\n";
-  for (Award a : kAllAwards) {
-    out << std::left << std::setw(10) << InfoOf(a).title << std::right;
-    for (const std::string& band : bands)
-      out << std::setw(12)
-          << (std::to_string(tally.Worked(a, band)) + "/" + std::to_string(tally.Confirmed(a, band)));
-    out << "\n";
-  }
+  for (const std::string& line : AwardBandLines(tally)) out << line << "\n";
 }
 
 }  // namespace

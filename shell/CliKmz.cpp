@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 
+#include "export/AwardFolder.h"
 #include "loginput/AdifReader.h"
 #include "map/PlotPass.h"
 #include "map/PositionOption.h"
@@ -18,6 +19,7 @@ namespace {
 const char kKmzUsageHead[] =
     "Usage: tolvane-cli kmz LOG [--settings PATH] [--out FILE] [--positions logger32|standard|country]\n"
     "                       [--from DATE] [--to DATE] [--hours HH-HH]\n"
+    "                       [--award squares|fields|cq|itu|dxcc|states|continents|none]\n"
     "\n"
     "Exports the ADIF log LOG as a Google Earth KMZ file, as \"Create Google File\" does, with the Google "
     "Earth\n"
@@ -31,7 +33,9 @@ const char kKmzUsageHead[] =
     "                   the fields that place a QSO: the Logger32 fields alone; the Logger32 fields, then\n"
     "                   LAT/LON, GRIDSQUARE and VUCC_GRIDS; those, then the country of DXCC or the call\n"
     "                   (default: Positions of [Globals], else standard); fields the field list lacks\n"
-    "                   are named on standard error\n";
+    "                   are named on standard error\n"
+    "  --award LAYER    add a folder of the award's regions as polygons, filled where the exported QSOs\n"
+    "                   worked or confirmed them (default: the Award of [GoogleMapOptions], else none)\n";
 const char kKmzUsageTail[] =
     "\n"
     "Prints the summary lines of the export, and on standard error how many QSOs the dates left out.\n"
@@ -46,7 +50,7 @@ int Usage(std::ostream& err, const std::string& problem) {
 
 int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const std::filesystem::path& programDir) {
-  std::optional<std::string> log, settings, kmzOut, positions;
+  std::optional<std::string> log, settings, kmzOut, positions, award;
   CliDateSwitches dateSwitches;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -59,8 +63,11 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
       if (dateProblem) return Usage(err, *dateProblem);
       continue;
     }
-    if (a == "--settings" || a == "--out" || a == "--positions") {
-      std::optional<std::string>& slot = a == "--settings" ? settings : a == "--out" ? kmzOut : positions;
+    if (a == "--settings" || a == "--out" || a == "--positions" || a == "--award") {
+      std::optional<std::string>& slot = a == "--settings" ? settings
+                                         : a == "--out"    ? kmzOut
+                                         : a == "--award"  ? award
+                                                           : positions;
       if (const auto problem = TakeOptionValue(args, i, slot, RepeatedOption::LastWins))
         return Usage(err, *problem);
       continue;
@@ -73,6 +80,9 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
   std::optional<PositionFields> positionFields;
   if (positions && !(positionFields = ParsePositionFieldsName(*positions)))
     return Usage(err, "--positions takes logger32, standard or country, not '" + *positions + "'");
+  if (award && *award != "none" && !AwardLayerNamed(*award))
+    return Usage(err, "--award takes squares, fields, cq, itu, dxcc, states, continents or none, not '" +
+                          *award + "'");
   ExportOptions options;
   if (const auto problem = dateSwitches.Check(options.dates)) return Usage(err, *problem);
   std::error_code ec;
@@ -101,6 +111,7 @@ int RunKmzCommand(const std::vector<std::string>& args, std::ostream& out, std::
   Session& s = cli->session;
   if (positionFields) SelectPositionFields(s.positionsFrom, *positionFields);
   s.AdifFileName = absoluteLog;
+  if (award) SelectGoogleAward(cli->googleOptions, *award);
   GoogleExport exp;
   if (kmzOut) options.kmzOut = kmzPath;
   const ExportOutcome outcome = ExportGoogleFile(s, cli->googleOptions, exp, options);

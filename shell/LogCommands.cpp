@@ -8,6 +8,7 @@
 #include "map/PlotPass.h"
 #include "map/PositionOption.h"
 #include "map/ProjectionTable.h"
+#include "shell/AwardCommands.h"
 #include "shell/RecentLogs.h"
 
 namespace tolvane {
@@ -79,6 +80,7 @@ void LoadAdifLog(Session& session) {
     session.toolkit.ShowMessage(NoLogChosenMessage(), MessageStyle::Ok);
     return;
   }
+  RefreshShownAward(session);
   const PlotPassResult result = PlotADIFLog(session);
   if (result.end != PlotPassEnd::Completed) return;
   if (!result.missingPositionFields.empty() && !session.MissingPositionFieldsShown) {

@@ -1,5 +1,6 @@
 #include "shell/OptionsDialogs.h"
 
+#include "export/AwardFolder.h"
 #include "map/MapView.h"
 #include "map/PositionOption.h"
 #include "map/ProjectionTable.h"
@@ -128,6 +129,9 @@ void ApplyGoogleOptionsDialog(const GoogleOptionsDialog& d, const OptionGroup& p
     }
   }
   settings.WriteIniString("GoogleMapOptions", "Call", std::to_string(d.chkCall.Value()));
+  const std::optional<AwardLayerKind> award = GoogleAward(d);
+  if (award || !settings.ReadIniString("GoogleMapOptions", "Award", "").empty())
+    settings.WriteIniString("GoogleMapOptions", "Award", award ? AwardLayerName(*award) : "none");
   WritePositionsOption(settings, positionsFrom);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "export/AwardFolder.h"
 #include "map/PositionOption.h"
 #include "platform/SettingsValues.h"
 
@@ -105,6 +106,8 @@ void CompletionPass(IniFile& s, FilterOptionSet& gcFilter, FilterOptionSet& mcFi
   if (marker == "Large") google.marker.Select(2);
   const std::string call = Complete(s, "GoogleMapOptions", "Call", "1");
   google.chkCall.SetValue(call.empty() ? 1 : ParseCheckState(call));
+  // Never completed: a settings file without the key keeps its bytes and exports no award.
+  SelectGoogleAward(google, s.ReadIniString("GoogleMapOptions", "Award", ""));
 
   CompleteFilterGroups(s, "GCMapOptions", gcFilter);
   Complete(s, "GCMapOptions", "ShowComp", "True");

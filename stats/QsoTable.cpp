@@ -158,6 +158,7 @@ void QsoTable::ApplySort() {
 
   struct Keyed {
     std::uint64_t key;
+    std::uint32_t key2;  // what orders rows of one key before the texts are asked
     std::uint32_t entry;
   };
   std::vector<Keyed> keyed(n);
@@ -172,6 +173,7 @@ void QsoTable::ApplySort() {
   for (std::uint32_t e = 0; e < n; ++e) {
     const std::size_t i = list_.QsoIndex(static_cast<int>(e));
     std::uint64_t key = 0;
+    std::uint32_t key2 = 0;
     switch (column) {
       case QsoColumn::Call:
         key = PrefixKey(qsos_.CallOf(i));
@@ -200,10 +202,11 @@ void QsoTable::ApplySort() {
         break;
       case QsoColumn::Position: {
         const StoredQso q = qsos_[i];
-        // Squares by their text; positions without one after them, south to north.
+        // Squares by their text; positions without one after them, south to north, then west to east.
         key = !q.SourceLabel.empty() && q.Source != PositionSource::Country
                   ? PrefixKey(q.SourceLabel) >> 1
                   : (std::uint64_t{1} << 63) | (DoubleKey(q.Latitude) >> 1);
+        key2 = static_cast<std::uint32_t>(DoubleKey(q.Longitude) >> 32);
         break;
       }
       case QsoColumn::Source:
@@ -216,9 +219,10 @@ void QsoTable::ApplySort() {
         key = DoubleKey(Bearing(i));
         break;
     }
-    keyed[e] = {key, e};
+    keyed[e] = {key, key2, e};
   }
-  // Keys that tie are told apart by the whole text where the key holds only its start.
+  // Keys that tie are told apart by the whole text where the key holds only its start: texts of eight
+  // characters or more.
   const bool byText = column == QsoColumn::Call || column == QsoColumn::Position;
   const auto textOf = [&](std::uint32_t e) {
     const std::size_t i = list_.QsoIndex(static_cast<int>(e));
@@ -227,7 +231,8 @@ void QsoTable::ApplySort() {
   const bool asc = ascending_;
   std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
     if (a.key != b.key) return asc ? a.key < b.key : a.key > b.key;
-    if (byText && a.key != 0) {
+    if (a.key2 != b.key2) return asc ? a.key2 < b.key2 : a.key2 > b.key2;
+    if (byText && (a.key & 0xFF) != 0 && (a.key >> 63) == 0) {
       const int c = CompareNoCase(textOf(a.entry), textOf(b.entry));
       if (c != 0) return asc ? c < 0 : c > 0;
     }
@@ -301,7 +306,7 @@ std::string QsoTable::Cell(std::size_t row, QsoColumn column) const {
       return std::string(q.Mode);
     case QsoColumn::Position:
       if (!q.SourceLabel.empty() && q.Source != PositionSource::Country) return std::string(q.SourceLabel);
-      std::snprintf(text, sizeof text, "%.2f\u00b0 %c  %.2f\u00b0 %c", std::fabs(q.Latitude),
+      std::snprintf(text, sizeof text, "%.2f\xB0 %c  %.2f\xB0 %c", std::fabs(q.Latitude),
                     q.Latitude < 0 ? 'S' : 'N', std::fabs(q.Longitude), q.Longitude < 0 ? 'W' : 'E');
       return text;
     case QsoColumn::Source: {
@@ -315,7 +320,7 @@ std::string QsoTable::Cell(std::size_t row, QsoColumn column) const {
       return text;
     }
     case QsoColumn::Bearing:
-      std::snprintf(text, sizeof text, "%.0f\u00b0", std::fmod(std::round(Bearing(i)), 360.0));
+      std::snprintf(text, sizeof text, "%.0f\xB0", std::fmod(std::round(Bearing(i)), 360.0));
       return text;
     case QsoColumn::Country:
       return std::string(q.Country);

@@ -2,6 +2,7 @@
 
 #include "map/MapView.h"
 #include "shell/AidsCommands.h"
+#include "shell/AwardCommands.h"
 #include "shell/GoogleExportCommand.h"
 #include "shell/LiveMapCommands.h"
 #include "shell/LogCommands.h"
@@ -42,6 +43,16 @@ void RegisterEngineCommands(Application& app) {
   add(MenuId::DistanceRings, &ToggleDistanceRings);
   add(MenuId::GridSquares, &ToggleGridSquares);
   add(MenuId::Miles, &ToggleMiles);
+  add(MenuId::AwardNone, [](Session& session) { ShowAwardLayer(session, std::nullopt); });
+  for (const auto& [id, kind] : {std::pair{MenuId::AwardSquares, AwardLayerKind::Squares},
+                                 std::pair{MenuId::AwardFields, AwardLayerKind::Fields},
+                                 std::pair{MenuId::AwardCq, AwardLayerKind::CqZones},
+                                 std::pair{MenuId::AwardItu, AwardLayerKind::ItuZones},
+                                 std::pair{MenuId::AwardDxcc, AwardLayerKind::Dxcc},
+                                 std::pair{MenuId::AwardStates, AwardLayerKind::States},
+                                 std::pair{MenuId::AwardContinents, AwardLayerKind::Continents}})
+    add(id, [kind = kind](Session& session) { ShowAwardLayer(session, kind); });
+  add(MenuId::AwardOutlines, &ToggleAwardOutlines);
   app.RegisterCommand(MenuId::SaveMap, [&s] { SaveMap(s); });
   app.RegisterCommand(MenuId::SaveMapAs, [&s] { SaveMapAs(s); });
   app.RegisterCommand(MenuId::LiveMap, [&app, &s] { ToggleLiveMap(s, app.Live()); });

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -69,11 +70,20 @@ class Companions : public QObject {
       dock_->setWidget(stats);
       stats->show();
       dock_->show();
+      // The map fills what the pane leaves of the client area, and follows the pane's edge when dragged.
+      main.resizeDocks(
+          {dock_}, {std::max(stats->minimumWidth(), std::min(StatsWindow::DefaultWidth(), main.width() / 2))},
+          Qt::Horizontal);
+      main.Picture()->installEventFilter(this);
     } else {
       stats->setParent(&main, Qt::Window);
-      if (dock_) dock_->deleteLater();
+      if (dock_) {
+        dock_->hide();
+        dock_->deleteLater();
+      }
       ShowStatsWindow(stats);
     }
+    LayOutMap();
   }
   StatsWindow* ExistingStats() const { return stats_; }
   bool StatsVisible() const { return stats_ && stats_->isVisible(); }
@@ -81,6 +91,18 @@ class Companions : public QObject {
     if (!StatsVisible()) return;
     stats_->hide();
     if (dock_) dock_->hide();
+  }
+
+  void LayOutMap() {
+    MainWindow& main = app_.Main();
+    if (QLayout* layout = main.layout()) layout->activate();
+    if (session_.hooks.layoutMainWindow) session_.hooks.layoutMainWindow();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A dragged pane edge resizes the map's widget alone.
+    if (event->type() == QEvent::Resize && watched == app_.Main().Picture() && dock_ && dock_->isVisible())
+      LayOutMap();
+    return QObject::eventFilter(watched, event);
   }
 
   // View Statistics: docked if it was, else where the user last left it, else beside the main window.

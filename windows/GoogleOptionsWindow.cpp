@@ -37,6 +37,8 @@ GoogleOptionsWindow::GoogleOptionsWindow(GoogleOptionsDialog& dialog, OptionGrou
     });
   column->addWidget(BoundBox(d.chkCall, options));
   column->addWidget(OptionFrame("Positions from", positionsFrom_, options));
+  // The award exported as a folder of polygons (none by default).
+  column->addWidget(OptionFrame("Award Layer", d.award, options));
   column->addStretch();
   grid->addWidget(options, 0, 3, 2, 1, Qt::AlignTop);
 

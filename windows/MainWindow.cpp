@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
@@ -122,8 +123,11 @@ QMenu* MainWindow::Menu(MenuId id) const {
 
 QSize MainWindow::ClientSize() const {
   // From the window's own size rather than the central widget's, which is laid out only once the window
-  // shows.
-  return QSize(width(),
+  // shows; less a pane docked beside the map (the statistics window), which is laid out by then.
+  int width = this->width();
+  for (const QDockWidget* pane : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+    if (pane->isVisible() && !pane->isFloating()) width = std::min(width, centralWidget()->width());
+  return QSize(width,
                std::max(0, height() - menuBar()->sizeHint().height() - statusBar()->sizeHint().height()));
 }
 

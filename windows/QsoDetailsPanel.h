@@ -22,7 +22,7 @@ class QsoDetailsPanel : public QDockWidget {
   QsoDetailsPanel(Session& session, QWidget* parent);
   // Shows these QSOs of the plot model (indexes), the first one chosen.
   void ShowQsos(const std::vector<std::uint32_t>& qsos);
-  // The QSOs shown, and the one chosen (an index into them).
+  // The QSOs shown (indexes into the plot model).
   const std::vector<std::uint32_t>& Qsos() const { return qsos_; }
 
  private:

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -140,6 +141,8 @@ StatsWindow::StatsWindow(Session& session, std::function<bool()> longWorkRunning
                                          QStringLiteral("Total")});
   bandClass_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   bandClass_->verticalHeader()->setVisible(false);
+  bandClass_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  bandClass_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   bandClass_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   lblPfxNotPlotted_ = new QLabel(QStringLiteral("Unable to Plot"), page_[1]);
   lblPfxNotPlotted_->setObjectName(QStringLiteral("lblPfxNotPlotted"));
@@ -461,7 +464,10 @@ void StatsWindow::LayOut() {
   for (QWidget* added : addedPages_) added->setGeometry(Pixels(l.classList));
   // The summary and, beside it, the band x class table share the summary's place.
   const QRect summary = Pixels(l.lstStats);
-  const int summaryWidth = std::min(summary.width() / 2, fontMetrics().horizontalAdvance(QString(30, 'm')));
+  // The band table as wide as its columns (and a scroll bar) want, the summary the rest, at least a third.
+  const int bandWidth = bandClass_->horizontalHeader()->length() + 2 * bandClass_->frameWidth() +
+                        bandClass_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+  const int summaryWidth = std::max(summary.width() / 3, summary.width() - bandWidth - 4);
   lstStats_->setGeometry(summary.x(), summary.y(), summaryWidth, summary.height());
   bandClass_->setGeometry(summary.x() + summaryWidth + 4, summary.y(),
                           std::max(0, summary.width() - summaryWidth - 4), summary.height());

@@ -8,10 +8,12 @@
 #include <random>
 #include <regex>
 
+#include "export/AwardFolder.h"
 #include "export/tests/TestSupport.h"
 #include "loginput/FieldTable.h"
 #include "platform/headless/HeadlessToolkit.h"
 #include "shell/GoogleExportCommand.h"
+#include "testsupport/ProgramFiles.h"
 #include "testsupport/ScriptedPlotCanvas.h"
 
 namespace tolvane {
@@ -176,6 +178,33 @@ class ExportTest : public ::testing::Test {
   GoogleExport exp;
   std::vector<ProgressStep> progressLog;
 };
+
+// The award of Google Map Options comes as one more folder after the three of the classes; none by default,
+// and a program folder without the award tables says so and writes nothing.
+TEST_F(ExportTest, TheAwardFolderComesOnlyWhenAnAwardIsChosen) {
+  WriteLog(Mix(3, 2, 1, 0));
+  ASSERT_EQ(Run(), ExportOutcome::Created);
+  const Lines plain = KmlOf(Kmz());
+  EXPECT_EQ(Count(plain, "   <name>CQ Zones</name>"), 0);
+
+  SelectGoogleAward(google, "cq");
+  EXPECT_EQ(Run(), ExportOutcome::Failed);
+  ASSERT_FALSE(tk.messages.empty());
+  EXPECT_NE(tk.messages.back().text.find("The award folder cannot be written"), std::string::npos);
+
+  for (const char* name : {"Countries.txt", "Entities.txt", "CqZones.txt", "ItuZones.txt",
+                           "EntityRegions.txt", "StateRegions.txt"})
+    std::filesystem::copy_file(tolvane::testing::SourceDir() / "data" / name, program / name);
+  ASSERT_EQ(Run(), ExportOutcome::Created);
+  const Lines award = KmlOf(Kmz());
+  const auto folder = std::find(award.begin(), award.end(), "   <name>CQ Zones</name>");
+  ASSERT_NE(folder, award.end());
+  EXPECT_EQ(*(folder - 1), "  <Folder>");
+  EXPECT_EQ(award[award.size() - 2], " </Document>");
+  // Everything before the folder is the document without it.
+  EXPECT_TRUE(std::equal(award.begin(), folder - 1, plain.begin()));
+  EXPECT_EQ(Count(award, "    <name>14</name>"), 1);
+}
 
 TEST_F(ExportTest, PacksTheDocumentAndIconsNextToTheLogAndDeletesTheDocument) {
   WriteLog(Mix(3, 4, 1, 2));

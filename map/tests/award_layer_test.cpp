@@ -178,12 +178,58 @@ TEST(AwardLayer, AZoneAcrossTheDateLineIsFilledAndOutlinedOnBothSides) {
     EXPECT_EQ(PixelAt(a, azimuthal, 0, lon), Filled(kConfirmed));
 }
 
+const AwardTables& Shipped() {
+  static const AwardTables* tables = [] {
+    auto* t = new AwardTables;
+    std::string problem;
+    EXPECT_TRUE(LoadAwardTables(TOLVANE_DATA_DIR, *t, problem)) << problem;
+    return t;
+  }();
+  return *tables;
+}
+
+// The entities and states of the shipped outlines: a worked country, a confirmed state beside a needed one,
+// and an island of a pixel or two on a large picture, whose block corners all lie in the sea around it.
+TEST(AwardLayer, EntitiesAndStatesAreFilledFromTheirLand) {
+  const AwardRegions regions(Shipped());
+  AwardTally tally;
+  AwardCredit england;
+  england.key[static_cast<std::size_t>(Award::Dxcc)] = 223;
+  tally.Add(england, "20M");
+  AwardCredit malta;
+  malta.key[static_cast<std::size_t>(Award::Dxcc)] = 257;
+  malta.confirmations = kCardConfirmation;
+  tally.Add(malta, "20M");
+  AwardCredit texas;
+  texas.key[static_cast<std::size_t>(Award::UsStates)] = 42;  // TX in UsStateCodes
+  texas.confirmations = kLotwConfirmation;
+  ASSERT_EQ(UsStateCodes()[42], "TX");
+  tally.Add(texas, "20M");
+  const AwardLayerView view{&regions, &tally, {kConfirmed, kWorked}};
+
+  const MapFrame miller(MillerMap(), HomeAt(50, 10), {}, 4000, 2000, 1);
+  RasterSurface dxcc = Paper(miller);
+  FillAwardRegions(dxcc, miller, AwardLayerKind::Dxcc, view);
+  EXPECT_EQ(PixelAt(dxcc, miller, 52.5, -1.5), Filled(kWorked));       // England
+  EXPECT_EQ(PixelAt(dxcc, miller, 56.5, -4), kPaper);                  // Scotland, needed
+  EXPECT_EQ(PixelAt(dxcc, miller, 35.88, 14.42), Filled(kConfirmed));  // Malta
+  EXPECT_EQ(PixelAt(dxcc, miller, 36.3, 14.8), kPaper);                // the sea beside it
+
+  const MapFrame azimuthal(AzimuthalMap(), HomeAt(40, -100), {}, 667, 667, 1);
+  RasterSurface states = Paper(azimuthal);
+  FillAwardRegions(states, azimuthal, AwardLayerKind::States, view);
+  EXPECT_EQ(PixelAt(states, azimuthal, 31, -99), Filled(kConfirmed));  // Texas
+  EXPECT_EQ(PixelAt(states, azimuthal, 35.5, -97.5), kPaper);          // Oklahoma
+  std::vector<std::string> codes;
+  for (const AwardLabel& l : AwardLabels(states, azimuthal, AwardLayerKind::States, regions))
+    codes.push_back(l.text);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "TX"), codes.end());
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), "RI"), codes.end());  // too small for its code
+}
+
 // The shipped zones: CQ zone 32 holds Suva west of the date line and the Chatham Islands east of it.
 TEST(AwardLayer, ThePacificZonesOfTheDataAreFilledAcrossTheDateLine) {
-  AwardTables tables;
-  std::string problem;
-  ASSERT_TRUE(LoadAwardTables(TOLVANE_DATA_DIR, tables, problem)) << problem;
-  const AwardRegions regions(tables);
+  const AwardRegions regions(Shipped());
   AwardTally tally;
   tally.Add(ZoneCredit(32, kLotwConfirmation), "20M");
   tally.Add(ZoneCredit(31, 0), "20M");

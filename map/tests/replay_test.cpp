@@ -112,7 +112,7 @@ class ReplayFramesTest : public ::testing::Test {
       const char* qsl = i < 8 ? "" : i < 20 ? "N" : "Y";
       std::string call = "K" + std::to_string(i) + (i < 8 ? "=" : "");
       const int day = 1 + i / 5, hour = (i % 5) * 4 + 1;
-      char date[16], time[8];
+      char date[24], time[16];
       std::snprintf(date, sizeof date, "202406%02d", day);
       std::snprintf(time, sizeof time, "%02d00", hour);
       log += tag("CALL", call) + tag("BAND", "20M") + tag("MODE", "CW") + tag("QSL_RCVD", qsl) +

@@ -142,6 +142,18 @@ TEST_F(CliAwardsTest, UsageErrorsAndFilesThatCannotBeRead) {
   WriteFileBytes((program.Path() / "StateRegions.txt").string(), "Z 1 0 0 US:TX\r\nR 3\r\n1 2\r\n");
   EXPECT_EQ(Run({"awards", (program.Path() / "missing.adi").string()}), 1);
   EXPECT_NE(err.str().find("StateRegions.txt: line 3: a ring ends early"), std::string::npos) << err.str();
+  // Without the land files a QSO's place says no entity or state: the fields and the call still count.
+  fs::remove(program.Path() / "StateRegions.txt");
+  fs::remove(program.Path() / "EntityRegions.txt");
+  const std::string log = (program.Path() / "kansas.adi").string();
+  WriteFileBytes(log, "<EOH>\r\n" + Tag("CALL", "K1ABC") + Tag("BAND", "20M") + Tag("LAT", "N039 06.600") +
+                          Tag("LON", "W094 40.800") + "<EOR>\r\n");
+  ASSERT_EQ(Run({"awards", log, "--positions", "standard"}), 0) << err.str();
+  EXPECT_NE(out.str().find("DXCC             1"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("WAS              0"), std::string::npos) << out.str();
+  fs::copy_file(SourceDir() / "data" / "StateRegions.txt", program.Path() / "StateRegions.txt");
+  ASSERT_EQ(Run({"awards", log, "--positions", "standard"}), 0) << err.str();
+  EXPECT_NE(out.str().find("WAS              1"), std::string::npos) << out.str();
 }
 
 // plot --award: the field of a confirmed QSO is laid over with the confirmed colour, a needed field keeps

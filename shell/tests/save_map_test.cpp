@@ -529,6 +529,25 @@ TEST_F(SaveMapAsTest, ThePickedQsosPathIsInEverySavedPictureAndFollowsAZoom) {
   EXPECT_EQ(zoomed.ReadPixel(100, 300), kPath);
   EXPECT_EQ(zoomed.ReadPixel(500, 300), kPath);
 
+  // The long path is dashed: 4 pen widths on, 2 off, along its run.
+  session_->plotLine.Show(-10000, -5000, 10000, -5000, 1, kPath);
+  session_->plotLine.SetPaths({}, {{{-10000, 5000}, {10000, 5000}}});
+  const RasterSurface& shown = session_->visibleMap;
+  const int row = static_cast<int>(std::lround(shown.ToPixelY(5000)));
+  std::vector<int> dashes;
+  for (int x = 0, run = 0; x <= shown.PixelWidth(); ++x) {
+    if (x < shown.PixelWidth() && shown.ReadPixel(x, row) == kPath) {
+      ++run;
+    } else if (run > 0) {
+      dashes.push_back(run);
+      run = 0;
+    }
+  }
+  // 20,000 map units are 273 pixels of the 600-pixel map: some 45 dashes of about 4 pixels.
+  EXPECT_GT(dashes.size(), 35u);
+  EXPECT_LT(dashes.size(), 55u);
+  for (const int d : dashes) EXPECT_LE(d, 5);
+
   // Hidden again: the window's map is as before the pick, pixel for pixel.
   session_->plotLine.Hide();
   EXPECT_EQ(session_->visibleMap.Image(), unpicked);

@@ -176,7 +176,7 @@ TEST(QsoTable, CellsWriteEachColumnAndFollowTheListAndTheMask) {
   std::vector<std::string> cells;
   for (int c = 0; c < kQsoColumnCount; ++c) cells.push_back(f.table.Cell(0, static_cast<QsoColumn>(c)));
   EXPECT_EQ(cells, (std::vector<std::string>{"DL1ABC", "2024-06-20", "20:51", "20M", "CW",
-                                             "52.50\u00b0 N  13.40\u00b0 E", "Logger32", "936 km", "75\u00b0",
+                                             "52.50\xB0 N  13.40\xB0 E", "Logger32", "936 km", "75\xB0",
                                              "Germany"}));
   f.table.SetMiles(true);
   EXPECT_EQ(f.table.Cell(0, QsoColumn::Distance), "582 mi");

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 
+#include "loginput/FieldTable.h"
 #include "map/BaseMap.h"
 #include "map/MapView.h"
 #include "map/QsoPlotting.h"
@@ -32,11 +33,13 @@
 #include "shell/Settings.h"
 #include "stats/MapStats.h"
 #include "stats/QsoTable.h"
+#include "testsupport/ProgramFiles.h"
 #include "testsupport/ScriptedPlotCanvas.h"
 #include "testsupport/SessionFolder.h"
 #include "testsupport/TempDir.h"
 #include "windows/AboutWindow.h"
 #include "windows/Application.h"
+#include "windows/AwardsPage.h"
 #include "windows/GoogleOptionsWindow.h"
 #include "windows/MapOptionsWindow.h"
 #include "windows/QsoTableModel.h"
@@ -106,6 +109,34 @@ int BandIndex(const char* caption) {
 
 QString Shown(const char* crlfText) {
   return QString::fromLatin1(crlfText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The Awards page behind its own tab: what the log counts for, counted when the page is shown, or why not.
+TEST(StatsWindow, TheAwardsPageCountsTheLogWhenShown) {
+  Fixture f;
+  StatsWindow w(f.session, {}, nullptr);
+  auto* awards = new AwardsPage(f.session, nullptr);
+  const int page = w.AddPage(QStringLiteral("Awards"), awards);
+  EXPECT_EQ(w.Tab(page)->text(), QStringLiteral("Awards"));
+  w.show();
+  w.ShowPage(page);
+  EXPECT_TRUE(awards->Text().startsWith(QStringLiteral("No log is plotted")));
+
+  ASSERT_TRUE(WriteDefaultFieldList(f.dir.Path()));
+  for (const char* name : {"Countries.txt", "Entities.txt", "CqZones.txt", "ItuZones.txt",
+                           "EntityRegions.txt", "StateRegions.txt"})
+    std::filesystem::copy_file(testing::SourceDir() / "data" / name, f.dir.Path() / name);
+  f.session.AdifFileName = f.dir.File("log.adi");
+  testing::WriteFileBytes(f.session.AdifFileName, "<EOH>\r\n" + testing::AdifField("CALL", "JA1ABC") +
+                                                      testing::AdifField("BAND", "20M") +
+                                                      testing::AdifField("CQZ", "25") +
+                                                      testing::AdifField("QSL_RCVD", "Y") + "<EOR>\r\n");
+  w.ShowPage(0);
+  w.ShowPage(page);
+  const QString text = awards->Text();
+  EXPECT_TRUE(text.contains(QStringLiteral("WAZ            1 / 1     of 40     card, LoTW")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Needed (39): 1, 2, 3,"))) << text.toStdString();
 }
 
 TEST(StatsWindow, HasSixPagesInOrderAndLoadsTheFrontOne) {

@@ -124,6 +124,12 @@ TEST_F(PointerWindow, StatusLineNamesTheQsoUnderThePointerAt1x16xAnd64x) {
       EXPECT_NE(status.find(" km   short path "), std::string::npos) << status;
     }
   }
+  // A table's filter that takes ON4AAA off the map: the status line names the one left.
+  std::vector<bool> shown(session_.plot.Qsos().size(), true);
+  for (std::uint32_t i = 0; i < shown.size(); ++i) shown[i] = session_.plot.Qsos()[i].Call != "ON4AAA";
+  session_.plot.ShowOnly(shown);
+  ZoomTo(1, a);
+  EXPECT_EQ(StatusOver(a).substr(0, 10), "ON4BBB   4") << StatusOver(a);
 }
 
 // The tooltip finds its calls by the cells of map units on the whole map, by pixel on a zoomed one.

@@ -116,6 +116,14 @@ TEST_F(ZoomWindow, EachMapKeepsItsViewInTheSettingsAndHomeShowsTheWholeMap) {
   app_->RunCommand(MenuId::ZoomIn);
   app_->RunCommand(MenuId::GreatCircle);
   EXPECT_EQ(session_.frame.Region(), (MapRegion{32, {100, -200}}));
+  // A window dragged to another size stretches the view's picture until the size rests, then draws it anew.
+  const long long draws = session_.layers.zoomed.draws;
+  app_->Main().resize(820, 880);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(session_.layers.zoomed.draws, draws);
+  QTest::qWait(Application::kResizeSettleMs + 200);
+  EXPECT_EQ(session_.layers.zoomed.draws, draws + 1);
+  EXPECT_EQ(session_.frame.Region(), (MapRegion{32, {100, -200}})) << "a resize keeps the view";
   app_->RunCommand(MenuId::WholeWorld);
   EXPECT_EQ(session_.frame.Region(), MapRegion{});
   EXPECT_EQ(ini_.ReadIniString("GCMapOptions", "Zoom", ""), "1");
