@@ -241,6 +241,12 @@ t, enc = ms(replay) / 1000, replay["encoder_s"]
 rows.append((f"replay as an MP4, 30 s at 30 fps, 1,080 pixels, 100,000 QSOs ({replay['frames']:.0f} frames, "
              f"plot pass included, frames on {replay['painters']:.0f} threads)", f"{t:.1f} s",
              f"{enc:.1f} s (the encoder's own time for the same frames)", f"{t / enc:.2f}x", "< 30 s", t < 30))
+window = load("bench_replay")
+frame, drag = ms(window["BM_WindowReplayFrame"]), ms(window["BM_WindowReplaySeekBack"])
+rows.append(("window replay, one frame at 1,400 pixels with 1,000,000 QSOs (a week a second, 60 frames a second)",
+             f"{frame:.1f} ms", "-", "-", "< 16 ms", frame < 16))
+rows.append(("window replay, slider dragged back and forth (every marker drawn again going back)", f"{drag:.1f} ms",
+             "-", "-", "report", None))
 
 awards = load("bench_awards")
 t, look = ms(awards["BM_AssignAndTally1M"]), ms(awards["BM_ZoneLookups1M"]) + ms(awards["BM_EntityAndStateLookups1M"])

@@ -121,7 +121,8 @@ void PointerReadout::Rebuild(const PlotPointsView& points) {
 }
 
 std::string PointerReadout::Text(const PlotPointsView& points, double x, double y,
-                                 const TooltipContents& contents) {
+                                 const TooltipContents& contents,
+                                 const std::function<bool(std::size_t)>& hidden) {
   if (points.size() != indexedCount_ || points.Table() != indexedTable_ ||
       points.Revision() != indexedRevision_)
     Rebuild(points);
@@ -137,6 +138,7 @@ std::string PointerReadout::Text(const PlotPointsView& points, double x, double 
     const std::int64_t last = KeyOf(r, column + 4);
     for (; it != entries_.end() && it->key <= last; ++it) hits_.push_back(it->index);
   }
+  if (hidden) std::erase_if(hits_, [&](std::uint32_t i) { return hidden(i); });
   if (hits_.empty()) return {};
   SortHits(points.size());
 
@@ -182,7 +184,9 @@ TooltipContents TooltipContentsOf(const MapOptionsDialog& d) {
 
 std::string PointerReadoutText(const PlotModel& plot, const MapOptionsDialog& shownOptions,
                                PointerReadout& readout, float x, float y) {
-  return readout.Text(plot.PlotPoints(), x, y, TooltipContentsOf(shownOptions));
+  if (!plot.ShowsOnlySome()) return readout.Text(plot.PlotPoints(), x, y, TooltipContentsOf(shownOptions));
+  return readout.Text(plot.PlotPoints(), x, y, TooltipContentsOf(shownOptions),
+                      [&plot](std::size_t i) { return plot.Hidden(i); });
 }
 
 std::string PlacementText(const StoredQso& q) {

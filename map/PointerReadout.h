@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,10 @@ std::string PointerReadoutByScan(const PlotPointsView& points, double x, double 
 class PointerReadout {
  public:
   void Rebuild(const PlotPointsView& points);
-  // Same text as PointerReadoutByScan.
-  std::string Text(const PlotPointsView& points, double x, double y, const TooltipContents& contents);
+  // Same text as PointerReadoutByScan; with `hidden`, of the entries it does not name (the markers a table's
+  // filter took off the map).
+  std::string Text(const PlotPointsView& points, double x, double y, const TooltipContents& contents,
+                   const std::function<bool(std::size_t)>& hidden = {});
 
  private:
   struct Entry {

@@ -16,6 +16,7 @@
 #include "stats/MapStats.h"
 #include "windows/AboutWindow.h"
 #include "windows/Application.h"
+#include "windows/AwardsPage.h"
 #include "windows/GoogleOptionsWindow.h"
 #include "windows/HomeStationWindow.h"
 #include "windows/MapOptionsWindow.h"
@@ -39,6 +40,8 @@ class Companions : public QObject {
         if (dock_) dock_->deleteLater();
       };
       stats_->onDock = [this](bool docked) { Dock(docked); };
+      // The pages of other subsystems follow the window's own.
+      stats_->AddPage(QStringLiteral("Awards"), new AwardsPage(session_, nullptr));
     }
     return stats_;
   }

@@ -142,6 +142,13 @@ TEST_F(PointerWindow, TheTooltipOfAZoomedMapListsTheMarkersUnderThePointerOnly) 
   EXPECT_EQ(tooltip(a), "ON4AAA  ");
   EXPECT_EQ(tooltip(b), "ON4BBB  ");
   EXPECT_EQ(tooltip({a.x, a.y + 100}), "");
+  // A table's filter that takes ON4AAA off the map takes it out of the tooltip too, zoomed or not.
+  std::vector<bool> shown(session_.plot.Qsos().size(), true);
+  for (std::uint32_t i = 0; i < shown.size(); ++i) shown[i] = session_.plot.Qsos()[i].Call != "ON4AAA";
+  session_.plot.ShowOnly(shown);
+  EXPECT_EQ(tooltip(a), "");
+  ZoomTo(1, a);
+  EXPECT_EQ(tooltip(a), "ON4BBB  ");
 }
 
 TEST_F(PointerWindow, AClickOnAMarkerOpensItsDetailsAndDrawsItsPathWhichFollowsTheZoom) {
