@@ -6,16 +6,24 @@
 #include <QGuiApplication>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "bench/LogGenerator.h"
 #include "bench/MapBenchSession.h"
 #include "map/BaseMap.h"
+#include "map/MapView.h"
 #include "map/PlotPass.h"
 #include "map/ProjectionTable.h"
+#include "map/ReplayPlayer.h"
+#include "platform/IniFile.h"
+#include "platform/headless/HeadlessToolkit.h"
 #include "shell/CliSession.h"
+#include "shell/LogCommands.h"
 #include "shell/ReplayVideo.h"
+#include "shell/Session.h"
+#include "shell/StartUp.h"
 
 namespace tolvane {
 namespace {
@@ -61,6 +69,79 @@ void BM_ReplayMp4Of100kQsos(benchmark::State& state) {
   fs::remove(out);
 }
 BENCHMARK(BM_ReplayMp4Of100kQsos)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The window's replay with 1,000,000 QSOs plotted on a 1,400-pixel map: one frame as the replay plays (a week
+// a second at 60 frames a second), and one after the slider was dragged back (every marker drawn again).
+struct WindowReplay {
+  WindowReplay()
+      : folder(fs::temp_directory_path() / "tolvane-bench-replay-window"),
+        settings(Prepare(folder)),
+        session(toolkit, settings, folder),
+        player(session) {
+    RunStartUp(session, StartUpWindows{});
+    session.layers.shownBaseMap.enabled = true;
+    session.visibleMap.SetSizePixels(1400, 1400);
+    RefreshVisibleMap(session);
+    session.AdifFileName = BenchLogPath(1000000, 1.0);
+    LoadAdifLog(session);
+    ready = session.LogPlotted && session.plot.Qsos().size() > 900000 && player.Start();
+    player.SetSpeed(ReplaySpeed::WeekPerSecond);
+    player.Seek(0.5);
+    if (ready) player.Paint();
+  }
+  static std::string Prepare(const fs::path& folder) {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder);
+    for (const char* name : {"Mapper.pnt", "paintma.txt", "Countries.txt"})
+      fs::copy_file(BenchProgramFolder() / name, folder / name, ec);
+    const std::string ini = (folder / "Tolvane.ini").string();
+    std::ofstream(ini, std::ios::binary)
+        << "[Globals]\r\nMyCall=K1ABC\r\nLatitude=42.36\r\nLongitude=-71.06\r\n"
+           "[GCMapOptions]\r\nMarker=Small\r\n";
+    return ini;
+  }
+  fs::path folder;
+  HeadlessToolkit toolkit;
+  IniFile settings;
+  Session session;
+  ReplayPlayer player;
+  bool ready = false;
+};
+
+WindowReplay& Window() {
+  static WindowReplay window;
+  return window;
+}
+
+void BM_WindowReplayFrame(benchmark::State& state) {
+  WindowReplay& w = Window();
+  if (!w.ready) {
+    state.SkipWithError("the log was not plotted");
+    return;
+  }
+  for (auto _ : state) {
+    if (!w.player.Advance(1.0 / 60)) w.player.Seek(0.5);
+    w.player.Paint();
+  }
+  state.counters["qsos"] = static_cast<double>(w.session.plot.Qsos().size());
+}
+BENCHMARK(BM_WindowReplayFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_WindowReplaySeekBack(benchmark::State& state) {
+  WindowReplay& w = Window();
+  if (!w.ready) {
+    state.SkipWithError("the log was not plotted");
+    return;
+  }
+  bool back = true;
+  for (auto _ : state) {
+    w.player.Seek(back ? 0.45 : 0.5);
+    w.player.Paint();
+    back = !back;
+  }
+}
+BENCHMARK(BM_WindowReplaySeekBack)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 }  // namespace tolvane

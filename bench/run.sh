@@ -208,6 +208,17 @@ for args, label in (("1/16", "azimuthal map, Europe at 16x"), ("1/64", "azimutha
     t = ms(zoom[f"BM_ZoomSettledRedraw/{args}"])
     rows.append((f"redraw once a zoom settles, 1,400 px: {label}", f"{t:.1f} ms", "-", "-", "< 150 ms", t < 150))
 
+colours = load("bench_marker_colours")
+rows.append(("plot model of 1,000,000 QSOs with band and mode kept: heap per QSO",
+             f"{colours['BM_StoreMillionQsosWithBandAndMode']['heap_bytes_per_qso']:.0f} B", "-", "-",
+             "report (the record stays 56 B)", None))
+t = ms(colours["BM_LegendOfMillionQsos"])
+rows.append(("legend of 1,000,000 QSOs by band (the model scanned; cached between changes)", f"{t:.1f} ms", "-",
+             "-", "< 16 ms", t < 16))
+by_class, by_band = ms(colours["BM_DrawMarkersByClass"]), ms(colours["BM_DrawMarkersByBand"])
+rows.append(("1,000,000 markers drawn by band at 1,400 px", f"{by_band:.0f} ms",
+             f"{by_class:.0f} ms (the same markers by class)", f"{by_band / by_class:.2f}x", "<= 1.1x", by_band <= 1.1 * by_class))
+
 with open(os.path.join(results, "processes.json")) as f:
     processes = json.load(f)
 for p in processes:
@@ -241,6 +252,12 @@ t, enc = ms(replay) / 1000, replay["encoder_s"]
 rows.append((f"replay as an MP4, 30 s at 30 fps, 1,080 pixels, 100,000 QSOs ({replay['frames']:.0f} frames, "
              f"plot pass included, frames on {replay['painters']:.0f} threads)", f"{t:.1f} s",
              f"{enc:.1f} s (the encoder's own time for the same frames)", f"{t / enc:.2f}x", "< 30 s", t < 30))
+window = load("bench_replay")
+frame, drag = ms(window["BM_WindowReplayFrame"]), ms(window["BM_WindowReplaySeekBack"])
+rows.append(("window replay, one frame at 1,400 pixels with 1,000,000 QSOs (a week a second, 60 frames a second)",
+             f"{frame:.1f} ms", "-", "-", "< 16 ms", frame < 16))
+rows.append(("window replay, slider dragged back and forth (every marker drawn again going back)", f"{drag:.1f} ms",
+             "-", "-", "report", None))
 
 awards = load("bench_awards")
 t, look = ms(awards["BM_AssignAndTally1M"]), ms(awards["BM_ZoneLookups1M"]) + ms(awards["BM_EntityAndStateLookups1M"])

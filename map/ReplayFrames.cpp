@@ -37,7 +37,14 @@ Colour Blend(Colour under, Colour over, double alpha) {
 }  // namespace
 
 ReplayScene::ReplayScene(MapSession& session, const ReplayTimeline& timeline, ReplayLook look)
-    : session_(session), timeline_(timeline), look_(look), frame_(session.frame) {
+    : ReplayScene(session, timeline, look,
+                  session.frame.WithPixels(session.visibleMap.PixelWidth(), session.visibleMap.PixelHeight(),
+                                           session.visibleMap.DeviceScale()),
+                  session.visibleMap.DeviceScale()) {}
+
+ReplayScene::ReplayScene(MapSession& session, const ReplayTimeline& timeline, ReplayLook look,
+                         const MapFrame& frame, double deviceScale)
+    : session_(session), timeline_(timeline), look_(look), frame_(frame), madeFor_(session.frame) {
   ShowTickedLayers(session);
   const LayerStack& stack = session.layers.stack;
   const int markers = LevelOf(stack, layer_ids::kQsoMarkers, 50);
@@ -54,8 +61,7 @@ ReplayScene::ReplayScene(MapSession& session, const ReplayTimeline& timeline, Re
     });
   over_ = stack.Where([&](const MapLayer& l) { return l.Level() > markers && !isCaption(l); });
 
-  const int width = session.visibleMap.PixelWidth(), height = session.visibleMap.PixelHeight();
-  const double deviceScale = session.visibleMap.DeviceScale();
+  const int width = frame.PixelWidth(), height = frame.PixelHeight();
   style_ = ShownStyle(session, deviceScale);
   for (RasterSurface* picture : {&under_, &whole_}) {
     picture->SetSizePixels(width, height);
@@ -108,7 +114,7 @@ void ReplayPainter::DrawHighlights(const ReplayMoment& moment, std::size_t shown
   MarkerWidths widths;
   if (!MarkerWidthsFor(scene_.style_.markerOption, widths)) return;
   const double span = static_cast<double>(timeline.End() - timeline.Start());
-  const int outer = target.DevicePixels(widths.outline / 2 + 4), inner = outer - target.DevicePixels(2);
+  const int outer = target.DevicePixels(widths.outline / 2 + 4), inner = outer - target.DevicePixels(3);
   RasterSurface::PixelWriter pixels = target.Pixels();
   if (pixels.Width() == 0) return;
   std::size_t lit = 0;
@@ -121,7 +127,9 @@ void ReplayPainter::DrawHighlights(const ReplayMoment& moment, std::size_t shown
     const std::size_t i = timeline.QsoAt(k);
     if (!points.Placed(i)) continue;
     ++lit;
-    const double alpha = 1 - age / scene_.look_.fadeSeconds;
+    // Bright for most of its time, then fading quickly.
+    const double fraction = age / scene_.look_.fadeSeconds;
+    const double alpha = 1 - fraction * fraction;
     const int cx = static_cast<int>(std::lround(target.ToPixelX(points.X(i))));
     const int cy = static_cast<int>(std::lround(target.ToPixelY(points.Y(i))));
     for (int dy = -outer; dy <= outer; ++dy)
@@ -164,11 +172,16 @@ void ReplayPainter::Paint(const ReplayMoment& moment, RasterSurface& target) {
   }
   TakeFrameScale(target, s.frame_, deviceScale);
   DrawHighlights(moment, shown, target);
+  if (!s.look_.caption) return;
+  const UtcSeconds at = moment.whole ? timeline.End() : moment.instant;
+  DrawReplayCaption(target, ReplayCaptionAt(s.session_.plot, timeline, at));
+}
+
+std::string ReplayCaptionAt(const PlotModel& model, const ReplayTimeline& timeline, UtcSeconds t) {
+  const std::size_t shown = timeline.ShownBefore(t);
   const std::string_view newest =
-      shown > 0 ? s.session_.plot.Qsos()[timeline.QsoAt(shown - 1)].Call : std::string_view{};
-  DrawReplayCaption(target,
-                    ReplayCaption(moment.whole ? timeline.End() : moment.instant, newest,
-                                  timeline.CountsBefore(moment.whole ? timeline.End() : moment.instant)));
+      shown > 0 ? model.Qsos()[timeline.QsoAt(shown - 1)].Call : std::string_view{};
+  return ReplayCaption(t, newest, timeline.CountsBefore(t));
 }
 
 int ReplayCaptionHeight(int height) {

@@ -25,6 +25,8 @@ struct ReplayLook {
   std::size_t mostHighlighted = 1000;
   // The gray line at each frame's instant (when the map shows it), instead of the one the map shows.
   bool grayLineFollows = false;
+  // The caption's band at the foot of each frame (a video's; the window shows the caption beside the map).
+  bool caption = true;
 };
 
 // What a frame shows: the QSOs before `instant`; `second` is the frame's time in the replay, which the
@@ -42,7 +44,11 @@ struct ReplayMoment {
 // frames are painted from it.
 class ReplayScene {
  public:
+  // The map shown at the visible map's size, or `frame` (the map shown at another pixel size) at
+  // `deviceScale`.
   ReplayScene(MapSession& session, const ReplayTimeline& timeline, ReplayLook look);
+  ReplayScene(MapSession& session, const ReplayTimeline& timeline, ReplayLook look, const MapFrame& frame,
+              double deviceScale);
   ReplayScene(const ReplayScene&) = delete;
   ReplayScene& operator=(const ReplayScene&) = delete;
 
@@ -52,6 +58,10 @@ class ReplayScene {
   const ReplayLook& Look() const { return look_; }
   // The map of the whole span: the layer stack composed as the plot composes it, without a caption.
   const RasterSurface& Whole() const { return whole_; }
+  // Whether the scene was made for this map, size and scale (the window's replay makes a new one when not).
+  bool Shows(const MapFrame& frame, int width, int height, double deviceScale) const {
+    return madeFor_ == frame && width == Width() && height == Height() && deviceScale == under_.DeviceScale();
+  }
 
  private:
   friend class ReplayPainter;
@@ -59,7 +69,8 @@ class ReplayScene {
   const ReplayTimeline& timeline_;
   ReplayLook look_;
   MapFrame frame_;
-  Style style_;  // the map's, built once for every frame
+  MapFrame madeFor_;  // the session's frame when the scene was made
+  Style style_;       // the map's, built once for every frame
   bool markersShown_ = false;
   bool grayLine_ = false;  // the gray line is drawn at each frame's instant
   RasterSurface under_;    // the layers under the markers (under the gray line when it follows)
@@ -87,6 +98,9 @@ class ReplayPainter {
   RasterSurface plane_;  // the markers of the first drawn_ QSOs in time, on the scene's empty colour
   std::size_t drawn_ = 0;
 };
+
+// The caption of the instant `t`: the newest QSO before it and the counts.
+std::string ReplayCaptionAt(const PlotModel& model, const ReplayTimeline& timeline, UtcSeconds t);
 
 // The caption's band at the foot of a frame of `height` pixels, and the caption drawn in it.
 int ReplayCaptionHeight(int height);

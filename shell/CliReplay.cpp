@@ -147,7 +147,7 @@ int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (!log || log->empty()) return usageError("the LOG to replay is missing");
   if (award)
     return usageError(
-        "--award is not available yet: this build draws no award layers to fill during a replay");
+        "--award is not available yet: the award layers do not yet fill as they are earned during a replay");
   if (!outPath) return usageError("--out FILE.mp4, FILE.webm or FILE.gif is required");
   const std::optional<VideoKind> kind = VideoKindOf(*outPath);
   if (!kind) return usageError("--out takes a .mp4, .webm or .gif file name, not '" + *outPath + "'");

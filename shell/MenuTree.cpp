@@ -16,6 +16,7 @@ const std::vector<MenuEntry>& MainMenuTree() {
       {2, M::RecentLogs, "mnuRecentLogs", "Recent Logs", K::Submenu, 'R'},
       {2, M::SaveMap, "mnuSaveMap", "Save Map", K::Command, 'S', X, "Ctrl+S"},
       {2, M::SaveMapAs, "mnuSaveMapAs", "Save Map As...", K::Command, 'A', X},
+      {2, M::SaveReplayAs, "mnuSaveReplayAs", "Save Replay As...", K::Command, 'p', X},
       {2, M::None, "mnuNothing14", "-", K::Separator},
       {2, M::Exit, "mnuExit", "Exit", K::Command, 'x', false, "Ctrl+Q"},
       {1, M::LoadADIF, "mnuLoadADIF", "Load ADIF", K::Command, 'L', X, "F5"},
@@ -89,6 +90,9 @@ const std::vector<MenuEntry>& MainMenuTree() {
       {3, M::None, "mnuNothing15", "-", K::Separator},
       {3, M::AwardOutlines, "mnuAwardOutlines", "Outlines of the Other Awards", K::CheckItem, 'u', X, nullptr,
        &S::mnuAwardOutlines},
+      {2, M::None, "mnuNothing17", "-", K::Separator},
+      // The log replayed in the order of its time, with a time bar under the map.
+      {2, M::Replay, "mnuReplay", "Replay", K::Command, 'R', X},
       {1, M::ViewStats, "mnuView_Stats", "View Statistics", K::Command, 'V', false, "F9"},
       {1, M::PlotOptions, "mnuPlotOptions", "Plot Options", K::Command, 'P'},
       {1, M::Abort, "mnuAbort", "Abort Function", K::Command, 'A', false, "Esc"},

@@ -60,6 +60,8 @@ enum class MenuId {
   GoogleMapOptions,
   RecreateMap,
   LiveMap,
+  Replay,
+  SaveReplayAs,
   FullScreen,
   Zoom,
   ZoomIn,

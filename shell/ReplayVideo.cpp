@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "map/MapSession.h"
+#include "map/ProjectionTable.h"
 #include "video/ThreadedVideoWriter.h"
 #include "video/VideoWriter.h"
 
@@ -39,7 +40,18 @@ ReplayVideoResult WriteReplayVideo(MapSession& session, const ReplayVideoJob& jo
     result.error = "no QSO plotted with a readable QSO_DATE: nothing to replay";
     return result;
   }
-  const ReplayScene scene(session, timeline, job.look);
+  std::unique_ptr<ReplayScene> made;
+  if (job.width > 0) {
+    // Pens and markers grow with the picture, as Save Map As draws them.
+    const RasterSurface& shown = session.visibleMap;
+    const int height = PictureHeightFor(session.frame.Facts(), job.width);
+    const double deviceScale = shown.DeviceScale() * job.width / std::max(1, shown.PixelWidth());
+    made = std::make_unique<ReplayScene>(
+        session, timeline, job.look, session.frame.WithPixels(job.width, height, deviceScale), deviceScale);
+  } else {
+    made = std::make_unique<ReplayScene>(session, timeline, job.look);
+  }
+  const ReplayScene& scene = *made;
   const long long moving = std::max(1LL, ReplayFrameCount(job)), total = moving + ReplayHeldFrames(job);
   const double spanSecond = static_cast<double>(moving - 1) / job.fps;
 

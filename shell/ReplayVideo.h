@@ -17,6 +17,7 @@ struct ReplayVideoJob {
   std::string path;  // .mp4, .webm or .gif
   int seconds = 30, fps = 30;
   double holdSeconds = 2;  // the last frame, held
+  int width = 0;           // of the map; 0: the visible map's size
   ReplayLook look;
   // The span replayed; unset: from the first QSO to the last.
   std::optional<UtcSeconds> from, to;

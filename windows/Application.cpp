@@ -23,6 +23,7 @@
 #include "windows/PointerWiring.h"
 #include "windows/ProgressDialog.h"
 #include "windows/RecentLogsMenu.h"
+#include "windows/ReplayBar.h"
 #include "windows/ZoomGestures.h"
 
 namespace tolvane {
@@ -89,6 +90,7 @@ Application::Application(Session& session, QtToolkit& toolkit) : session_(sessio
   InstallHooks();
   RegisterEngineCommands(*this);
   RegisterCompanionWindows(*this);
+  RegisterReplay(*this);
   InstallZoomGestures(*this);
   RegisterPointerPicking(*this);
 }

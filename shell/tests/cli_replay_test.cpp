@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QImage>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "loginput/FieldTable.h"
@@ -15,6 +21,8 @@
 #include "shell/CliCommands.h"
 #include "testsupport/ProgramFiles.h"
 #include "testsupport/TempDir.h"
+
+extern char** environ;
 
 namespace tolvane {
 namespace {
@@ -93,7 +101,7 @@ class CliReplayTest : public ::testing::Test {
       const UtcSeconds t = UtcSecondsOf(2023, 1, 1) + i * 21600LL + next() % 3600;
       int year, month, day;
       DateOfDays(t / 86400, year, month, day);
-      char date[16], time[8];
+      char date[40], time[32];
       std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
       std::snprintf(time, sizeof time, "%02d%02d", static_cast<int>(t % 86400 / 3600),
                     static_cast<int>(t % 3600 / 60));
@@ -101,18 +109,18 @@ class CliReplayTest : public ::testing::Test {
       log += Tag("CALL", "K" + std::to_string(i) + (i % 7 == 0 ? "=" : "")) + Tag("BAND", "20M") +
              Tag("MODE", "CW") + Tag("QSO_DATE", date) + Tag("TIME_ON", time) +
              Tag("QSL_RCVD", i % 3 == 0 ? "Y" : "N") +
-             Tag("LAT", (lat < 0 ? "S" : "N") + Two(std::abs(lat))) +
-             Tag("LON", (lon < 0 ? "W" : "E") + Three(std::abs(lon))) + "<EOR>\r\n";
+             Tag("LAT", (lat < 0 ? "S" : "N") + Degrees(std::abs(lat))) +
+             Tag("LON", (lon < 0 ? "W" : "E") + Degrees(std::abs(lon))) + "<EOR>\r\n";
     }
     year = program.File("year.adi");
     WriteFileBytes(year, log);
   }
-  static std::string Two(int v) {
-    char t[16];
+  // Whole degrees as LAT and LON write them: "051 00.000".
+  static std::string Degrees(int v) {
+    char t[32];
     std::snprintf(t, sizeof t, "%03d 00.000", v);
     return t;
   }
-  static std::string Three(int v) { return Two(v); }
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
@@ -182,7 +190,7 @@ TEST_F(CliReplayTest, UsageErrorsAndRunsThatCannotWriteLeaveNothing) {
       {{"replay", year, "--out", work.File("a.mp4"), "--width", "321"}, 2, "even"},
       {{"replay", year, "--out", work.File("a.mp4"), "--seconds", "0"}, 2, "--seconds"},
       {{"replay", year, "--out", work.File("a.mp4"), "--fps", "61"}, 2, "--fps"},
-      {{"replay", year, "--out", work.File("a.mp4"), "--award", "dxcc"}, 2, "--award is not available"},
+      {{"replay", year, "--out", work.File("a.mp4"), "--award", "dxcc"}, 2, "--award is not available yet"},
       {{"replay", year, "--out", work.File("a.mp4"), "--from", "2023-13-01"}, 2, "--from"},
       {{"replay", year, "--out", work.File("a.mp4"), "--frames"}, 2, "unknown option"},
       {{"replay", year, "--out", work.File("a.mp4"), "--home", "0,0", "--from", "2030-01-01"},
@@ -199,6 +207,46 @@ TEST_F(CliReplayTest, UsageErrorsAndRunsThatCannotWriteLeaveNothing) {
   EXPECT_TRUE(fs::is_empty(work.Path())) << "nothing is left behind";
   ASSERT_EQ(Run({"replay", "--help"}), 0);
   EXPECT_NE(out.str().find("--seconds N"), std::string::npos);
+}
+
+// A run stopped by a signal (Ctrl+C, a shutdown) while frames are encoded leaves no temporary file, and an
+// earlier video of the name whole.
+TEST_F(CliReplayTest, ARunStoppedBySignalLeavesNothingAndTheEarlierFileWhole) {
+  const std::string video = work.File("stopped.mp4");
+  int stopped = 0;
+  for (const auto& [sig, afterMs] : {std::pair{SIGINT, 600}, std::pair{SIGTERM, 1000}}) {
+    WriteFileBytes(video, "the earlier video");
+    const std::string program = (tolvane::testing::BinDir() / "tolvane-cli").string();
+    const std::vector<std::string> args = {program, "replay",  year,  "--out",  video,         "--seconds",
+                                           "30",    "--width", "480", "--home", "42.36,-71.06"};
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // The signals at their default in the program, whatever the test's starter ignores (a shell's
+    // background job ignores SIGINT, and a program that inherits that keeps it ignored, as it should).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(spawned, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    kill(child, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFSIGNALED(status)) ++stopped;
+    EXPECT_EQ(tolvane::testing::ReadFileBytes(video), "the earlier video") << "signal " << sig;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(work.Path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"stopped.mp4"}) << "no temporary file is left";
+  }
+  EXPECT_GE(stopped, 1) << "the runs ended before the signals: nothing was shown";
 }
 
 }  // namespace
