@@ -30,8 +30,8 @@ FineCoast& Warm() {
 }
 
 // The Benelux at 64 times (a 1,400-px view of about 5.6 degrees) and Europe at 8 times.
-constexpr GeoBox kBenelux{50.4, 2.2, 53.8, 7.8};
-constexpr GeoBox kEurope{33.0, -12.0, 60.0, 33.0};
+const GeoBox kBenelux{50.4, 2.2, 53.8, 7.8};
+const GeoBox kEurope{33.0, -12.0, 60.0, 33.0};
 
 void Pieces(benchmark::State& state, const GeoBox& box, bool cold) {
   size_t points = 0;
@@ -130,6 +130,13 @@ void BM_ZoomedNorway8xAzimuthal(benchmark::State& state) {
 void BM_ZoomedNorway8xMiller(benchmark::State& state) {
   ZoomedBaseMapAt(state, false, 8, 64, 15);
 }
+// The lakes of Finland: thousands of rings, most under two pixels across at 8 times.
+void BM_ZoomedFinland8xAzimuthal(benchmark::State& state) {
+  ZoomedBaseMapAt(state, true, 8, 62.5, 26);
+}
+void BM_ZoomedFinland8xMiller(benchmark::State& state) {
+  ZoomedBaseMapAt(state, false, 8, 62.5, 26);
+}
 void BM_ZoomedNorway7_9xMillerWholeWorldCoast(benchmark::State& state) {
   ZoomedBaseMapAt(state, false, 7.9, 64, 15);
 }
@@ -144,6 +151,8 @@ BENCHMARK(BM_ZoomedBenelux64xAzimuthal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomedBenelux64xMiller)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomedNorway8xAzimuthal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomedNorway8xMiller)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomedFinland8xAzimuthal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomedFinland8xMiller)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomedNorway7_9xMillerWholeWorldCoast)->Unit(benchmark::kMillisecond);
 
 }  // namespace

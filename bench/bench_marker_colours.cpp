@@ -2,8 +2,8 @@
 // model's memory (the record stays 56 bytes; the mode texts are interned), the legend's scan of the model,
 // and the markers drawn by band against the same markers by class at 1,400 x 1,400.
 //
-// Targets: no more memory per QSO than by class alone (the record's size); drawing by band within 10 % of
-// drawing by class.
+// Targets: the legend's scan under a frame's 16 ms; drawing by band within 10 % of drawing by class. The heap
+// per QSO is reported.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

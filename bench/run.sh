@@ -208,6 +208,17 @@ for args, label in (("1/16", "azimuthal map, Europe at 16x"), ("1/64", "azimutha
     t = ms(zoom[f"BM_ZoomSettledRedraw/{args}"])
     rows.append((f"redraw once a zoom settles, 1,400 px: {label}", f"{t:.1f} ms", "-", "-", "< 150 ms", t < 150))
 
+colours = load("bench_marker_colours")
+rows.append(("plot model of 1,000,000 QSOs with band and mode kept: heap per QSO",
+             f"{colours['BM_StoreMillionQsosWithBandAndMode']['heap_bytes_per_qso']:.0f} B", "-", "-",
+             "report (the record stays 56 B)", None))
+t = ms(colours["BM_LegendOfMillionQsos"])
+rows.append(("legend of 1,000,000 QSOs by band (the model scanned; cached between changes)", f"{t:.1f} ms", "-",
+             "-", "< 16 ms", t < 16))
+by_class, by_band = ms(colours["BM_DrawMarkersByClass"]), ms(colours["BM_DrawMarkersByBand"])
+rows.append(("1,000,000 markers drawn by band at 1,400 px", f"{by_band:.0f} ms",
+             f"{by_class:.0f} ms (the same markers by class)", f"{by_band / by_class:.2f}x", "<= 1.1x", by_band <= 1.1 * by_class))
+
 with open(os.path.join(results, "processes.json")) as f:
     processes = json.load(f)
 for p in processes:

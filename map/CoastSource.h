@@ -28,6 +28,10 @@ struct GeoBox {
   // When known, what a view shows of the box lies within this cap as well: a zoomed view near a pole has a
   // box of every longitude but shows a corner of them (a source may leave out what lies farther).
   std::optional<GeoCap> within = std::nullopt;
+  // When known, the least ground one pixel of the view spans at a place, in km (0 where unknown): a source
+  // may leave out a closed shoreline (a lake, an islet) under two pixels across, which would show as a dot
+  // of outline. What lies inside it then takes the colour of the ground round it.
+  std::function<double(const GeoPoint&)> kmPerPixel = nullptr;
   bool WholeWorld() const { return south <= -90 && north >= 90 && west <= -180 && east >= 180; }
   // Whether the box and the one of a line (its own west to east, not across the date line) share a place.
   bool Meets(const GeoBox& line) const;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <system_error>
 #include <utility>
 
@@ -103,6 +104,18 @@ struct FineCoast::Tile {
   std::vector<Piece> pieces;
   std::vector<std::int32_t> xy;  // x, y pairs in units from the tile's south-west corner
 };
+
+namespace {
+
+// A ring wholly inside its tile: leaving it out leaves no gap in a shoreline that goes on in a neighbour.
+bool ClosedWithin(const FineCoast::Tile& tile, const FineCoast::Tile::Piece& piece, std::int64_t tileUnits) {
+  if (piece.minX <= 0 || piece.minY <= 0 || piece.maxX >= tileUnits || piece.maxY >= tileUnits) return false;
+  const std::int32_t* first = &tile.xy[2 * piece.first];
+  const std::int32_t* last = &tile.xy[2 * (piece.first + piece.count - 1)];
+  return first[0] == last[0] && first[1] == last[1];
+}
+
+}  // namespace
 
 FineCoast::FineCoast(std::filesystem::path file) : file_(std::move(file)) {}
 FineCoast::~FineCoast() = default;
@@ -282,6 +295,15 @@ std::optional<std::vector<FineCoastPiece>> FineCoast::PiecesInBox(const GeoBox& 
   const bool read =
       ForEachPieceLocked(box, [&](const Tile& tile, const Tile::Piece& piece, double south, double west) {
         const double units = unitsPerDegree_;  // known once the file is read
+        if (box.kmPerPixel && ClosedWithin(tile, piece, std::int64_t{unitsPerDegree_} * tileDegrees_)) {
+          const double kmPerUnit = 111.2 / units;
+          const GeoPoint middle{south + (piece.minY + piece.maxY) / 2.0 / units,
+                                west + (piece.minX + piece.maxX) / 2.0 / units};
+          const double across = std::max(
+              (piece.maxY - piece.minY) * kmPerUnit,
+              (piece.maxX - piece.minX) * kmPerUnit * std::cos(middle.latitude * std::numbers::pi / 180));
+          if (across < 2 * box.kmPerPixel(middle)) return;
+        }
         FineCoastPiece& shown = out.emplace_back();
         shown.level = piece.level;
         shown.points.reserve(piece.count);

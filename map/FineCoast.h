@@ -38,8 +38,8 @@ class FineCoast {
   FineCoast& operator=(const FineCoast&) = delete;
 
   // The pieces of the tiles the box touches whose extent meets the box (of those tiles, only the ones
-  // that reach into the box's cap when it has one); nothing when the file is missing or damaged (Error()
-  // says why).
+  // that reach into the box's cap when it has one), less the rings inside a tile under two of the box's
+  // pixels across; nothing when the file is missing or damaged (Error() says why).
   std::optional<std::vector<FineCoastPiece>> PiecesInBox(const GeoBox& box);
   // Reads the tiles the box touches, as PiecesInBox does, without handing out their points: false when the
   // file is missing or damaged.

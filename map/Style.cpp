@@ -89,7 +89,7 @@ const MarkerPalette& MarkerPalette::Default() {
 }
 
 std::string BandColourKey(std::size_t band) {
-  return "Band" + BandCaptions().at(band);
+  return band == 0 ? "BandOther" : "Band" + BandCaptions().at(band);
 }
 
 std::string ModeColourKey(std::size_t mode) {
@@ -98,7 +98,7 @@ std::string ModeColourKey(std::size_t mode) {
 
 MarkerPalette ReadMarkerPalette(const IniFile& settings) {
   MarkerPalette p = MarkerPalette::Default();
-  for (std::size_t i = 1; i < MarkerPalette::kBands; ++i)
+  for (std::size_t i = 0; i < MarkerPalette::kBands; ++i)
     if (const auto c = ParseColour(settings.ReadIniString(kMarkerColoursSection, BandColourKey(i), "")))
       p.bands[i] = *c;
   for (std::size_t i = 1; i < MarkerPalette::kModes; ++i)
@@ -113,7 +113,7 @@ void SaveMarkerPalette(IniFile& settings, const MarkerPalette& palette) {
     if (c == byDefault && settings.ReadIniString(kMarkerColoursSection, key, "").empty()) return;
     settings.WriteIniString(kMarkerColoursSection, key, std::to_string(c));
   };
-  for (std::size_t i = 1; i < MarkerPalette::kBands; ++i)
+  for (std::size_t i = 0; i < MarkerPalette::kBands; ++i)
     save(BandColourKey(i), palette.bands[i], d.bands[i]);
   for (std::size_t i = 1; i < MarkerPalette::kModes; ++i)
     save(ModeColourKey(i), palette.modes[i], d.modes[i]);

@@ -51,13 +51,14 @@ struct MarkerPalette {
   static const MarkerPalette& Default();
   bool operator==(const MarkerPalette&) const = default;
 };
-// The [MarkerColours] keys (Band20M, Band1.25CM, ModeCW, ...): every key that reads replaces the default.
+// The [MarkerColours] keys (Band20M, Band1.25CM, BandOther for no ADIF band, ModeCW, ...): every key that
+// reads replaces the default.
 MarkerPalette ReadMarkerPalette(const IniFile& settings);
 // Writes the keys of the colours that differ from the default, and resets a key the file has whose colour is
 // the default again; a file that never had another colour keeps its bytes.
 void SaveMarkerPalette(IniFile& settings, const MarkerPalette& palette);
 inline constexpr const char* kMarkerColoursSection = "MarkerColours";
-// "Band20M", "ModePhone": the key of a band or mode-class colour.
+// "Band20M", "BandOther" (index 0), "ModePhone": the key of a band or mode-class colour.
 std::string BandColourKey(std::size_t band);
 std::string ModeColourKey(std::size_t mode);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -151,6 +152,23 @@ std::optional<GeoCap> CapOfSamples(const std::vector<std::optional<GeoPoint>>& s
   return GeoCap{*centre, farthest + longestStep + 30};
 }
 
+// The least ground a pixel of the frame spans at a place, north-south or east-west; 0 where the frame
+// leaves the place out or the two steps fall apart (across the date line, past the antipodal cap).
+double KmPerPixelAt(const MapFrame& frame, const GeoPoint& place) {
+  constexpr double kStep = 0.01;  // degrees
+  const auto at = frame.Forward(place.latitude, place.longitude);
+  const double north = std::min(place.latitude + kStep, 90.0) - place.latitude;
+  const auto up = frame.Forward(place.latitude + north, place.longitude);
+  const auto east = frame.Forward(place.latitude, place.longitude + kStep);
+  if (!at || !up || !east || north <= 0) return 0;
+  const double kmNorth = north * 111.2,
+               kmEast = kStep * 111.2 * std::cos(place.latitude * std::numbers::pi / 180);
+  const double pxNorth = std::hypot(up->x - at->x, up->y - at->y),
+               pxEast = std::hypot(east->x - at->x, east->y - at->y);
+  if (pxNorth <= 0 || pxEast <= 0) return 0;
+  return std::min(kmNorth / pxNorth, kmEast / pxEast);
+}
+
 }  // namespace
 
 GeoBox BoxInView(const MapFrame& frame) {
@@ -181,6 +199,7 @@ GeoBox BoxInView(const MapFrame& frame) {
   const double latMargin = (north - south) / kSteps * 2 + 0.25;
   GeoBox box{std::max(-90.0, south - latMargin), -180, std::min(90.0, north + latMargin), 180};
   box.within = CapOfSamples(samples, kSteps);
+  box.kmPerPixel = [frame](const GeoPoint& place) { return KmPerPixelAt(frame, place); };
   if (inView(90)) box.north = 90;
   if (inView(-90)) box.south = -90;
   if (box.north >= 90 || box.south <= -90) return box;

@@ -165,7 +165,7 @@ TEST(FineCoast, ACapOnTheBoxKeepsTheTilesThatReachIntoIt) {
 // A box across the date line (given either way) has the pieces of both sides, east of it past 180, with no
 // step that jumps the globe.
 TEST(FineCoast, ABoxAcrossTheDateLineRunsOnPast180) {
-  for (const GeoBox box : {GeoBox{-17.5, 178.5, -15.5, -179.0}, GeoBox{-17.5, 178.5, -15.5, 181.0}}) {
+  for (const GeoBox& box : {GeoBox{-17.5, 178.5, -15.5, -179.0}, GeoBox{-17.5, 178.5, -15.5, 181.0}}) {
     const auto pieces = Shipped().PiecesInBox(box);
     ASSERT_TRUE(pieces.has_value());
     bool west = false, east = false;
@@ -287,6 +287,36 @@ TEST(FineCoastFile, NestedRingsAlternateAndWaysThroughVerticesCountOnce) {
   EXPECT_DOUBLE_EQ((*pieces)[0].points[0].latitude, 10.0);
   EXPECT_DOUBLE_EQ((*pieces)[0].points[0].longitude, 30.0);
   EXPECT_TRUE(coast.TakeErrorOnce().empty());
+}
+
+// Rings inside the tile under two of the box's pixels across are left out; a piece on the tile's edge or an
+// open one is kept however small, so no shoreline that goes on in the next tile gets a gap.
+TEST(FineCoastFile, RingsUnderTwoPixelsAcrossAreLeftOut) {
+  std::vector<Ring> rings = kNested;  // 10, 6 and 2 degrees across: about 1070, 640 and 215 km at 15 N
+  rings.push_back({2, {{0, 5000}, {20, 5000}, {20, 5020}, {0, 5020}, {0, 5000}}});  // on the west edge
+  rings.push_back({1, {{5000, 5000}, {5010, 5010}, {5020, 5000}}});                 // open
+  TempDir dir;
+  WriteFileBytes(dir.File("c.dat"), SmallFile(rings));
+  FineCoast coast(dir.Path() / "c.dat");
+  const struct {
+    double kmPerPixel;
+    std::vector<int> levels;
+  } cases[] = {
+      {0, {1, 2, 3, 2, 1}},  // scale unknown
+      {100, {1, 2, 3, 2, 1}}, {150, {1, 2, 2, 1}}, {400, {1, 2, 1}}, {2000, {2, 1}},
+  };
+  for (const auto& c : cases) {
+    GeoBox box{0.1, 0, 89.9, 89.9};
+    if (c.kmPerPixel > 0) box.kmPerPixel = [&](const GeoPoint&) { return c.kmPerPixel; };
+    const auto pieces = coast.PiecesInBox(box);
+    ASSERT_TRUE(pieces.has_value());
+    std::vector<int> levels;
+    for (const FineCoastPiece& p : *pieces) levels.push_back(p.level);
+    EXPECT_EQ(levels, c.levels) << c.kmPerPixel << " km a pixel";
+  }
+  // What is left out keeps its land or water for the fill's rule.
+  EXPECT_EQ(coast.IsLand(15, 35), true);
+  EXPECT_EQ(coast.IsLand(13, 33), false);
 }
 
 TEST(FineCoastFile, AMissingOrDamagedFileAnswersNothingAndSaysSoOnce) {

@@ -151,11 +151,13 @@ TEST(StyleSettings, SchemeAndPaletteRoundTrip) {
   MarkerPalette mine = MarkerPalette::Default();
   mine.bands[7] = MakeColour(1, 2, 3);
   mine.modes[2] = MakeColour(4, 5, 6);
+  mine.bands[0] = MakeColour(7, 8, 9);  // a QSO of no ADIF band
   SaveMarkerPalette(ini, mine);
   EXPECT_EQ(ini.ReadIniString(kMarkerColoursSection, BandColourKey(7), ""),
             std::to_string(MakeColour(1, 2, 3)));
   EXPECT_EQ(BandColourKey(7), "Band20M");
   EXPECT_EQ(ModeColourKey(2), "ModeCW");
+  EXPECT_EQ(ini.ReadIniString(kMarkerColoursSection, "BandOther", ""), std::to_string(MakeColour(7, 8, 9)));
   EXPECT_EQ(ReadMarkerPalette(ini), mine);
   // Back to the default: the key is reset, not left with the old colour.
   SaveMarkerPalette(ini, MarkerPalette::Default());
