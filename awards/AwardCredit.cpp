@@ -54,6 +54,10 @@ std::span<const std::string_view> CodesOf(Award award) {
                                            : AustralianStateCodes();
 }
 
+// How far off the land of a state a place of an entity of its award still counts for it: the outlines are
+// simplified to about 1.5 km, and a town's coordinates are often those of its harbour.
+constexpr double kCoastKilometres = 10;
+
 // A call signed at sea or in the air ("/MM", "/AM"): it counts for no entity, wherever it is.
 bool AtSeaOrInTheAir(std::string_view call) {
   const std::size_t slash = call.rfind('/');
@@ -215,7 +219,8 @@ AwardCredit CreditOf(const AwardFields& fields, const std::optional<ResolvedPosi
     const int fromLog = IndexIn(CodesOf(*award), fields.State);
     int fromPlace = -1;
     if (pinned)
-      if (const auto state = tables.stateRegions.StateAt(lat, lon); state && state->award == *award)
+      if (const auto state = tables.stateRegions.StateNear(lat, lon, kCoastKilometres);
+          state && state->award == *award)
         fromPlace = state->key;
     SetKey(credit, *award, fromLog, fromPlace);
   }

@@ -61,8 +61,8 @@ struct AwardCredit {
 
 // The entity: the log's DXCC field, else the land its own place lies in (the call's entity where that is
 // one of several there), else the call's; a call signed "/MM" or "/AM" counts for none. The state: the log's
-// STATE, else the land its own place lies in. A place from a square of four characters or a country is too
-// rough for either and counts for neither.
+// STATE, else the land its own place lies in (or lies within 10 km of, at sea). A place from a square of four
+// characters or a country is too rough for either and counts for neither.
 AwardCredit CreditOf(const AwardFields& fields, const std::optional<ResolvedPosition>& position,
                      const AwardTables& tables);
 

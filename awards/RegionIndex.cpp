@@ -230,7 +230,13 @@ int RegionIndex::RegionAtOrNearest(double latitude, double longitude) const {
   return Nearest(latitude, longitude);
 }
 
-int RegionIndex::Nearest(double latitude, double longitude) const {
+int RegionIndex::RegionAtOrWithin(double latitude, double longitude, double degrees) const {
+  if (!std::isfinite(latitude) || !std::isfinite(longitude) || latitude < -90 || latitude > 90) return 0;
+  if (const int region = RegionAt(latitude, longitude)) return region;
+  return Nearest(latitude, longitude, std::clamp(degrees, 0.0, 10.0));
+}
+
+int RegionIndex::Nearest(double latitude, double longitude, double reach) const {
   if (cells_.empty()) return 0;
   const double px = WrapLongitude(longitude), py = latitude;
   // Distances on a plane whose longitudes shrink with the latitude, good enough over a few degrees.
@@ -239,12 +245,20 @@ int RegionIndex::Nearest(double latitude, double longitude) const {
   const int column = index % kColumns, row = index / kColumns;
   double best = std::numeric_limits<double>::infinity();
   int bestRegion = 0;
-  constexpr int kReach = static_cast<int>(10 / kCellDegrees);
+  // The zones' ten degrees in cells as they always were; a short reach in cells of longitude too.
+  const int kReach = reach >= 10 ? static_cast<int>(10 / kCellDegrees)
+                                 : static_cast<int>(std::ceil(reach / (kCellDegrees * scale)));
   for (int ring = 0; ring <= kReach; ++ring) {
     for (int r = row - ring; r <= row + ring; ++r) {
       if (r < 0 || r >= kRows) continue;
       for (int c = column - ring; c <= column + ring; ++c) {
         if (std::abs(r - row) != ring && std::abs(c - column) != ring) continue;  // the ring's border only
+        if (reach < 10) {  // a short reach: only the cells it gets to
+          const double x0 = -180 + c * kCellDegrees, y0 = -90 + r * kCellDegrees;
+          const double gx = std::max({0.0, x0 - px, px - (x0 + kCellDegrees)}) * scale;
+          const double gy = std::max({0.0, y0 - py, py - (y0 + kCellDegrees)});
+          if (gx * gx + gy * gy > reach * reach) continue;
+        }
         const Cell& cell = cells_[static_cast<std::size_t>(r) * kColumns + (c + kColumns) % kColumns];
         for (std::uint32_t k = 0; k < cell.edgeCount; ++k) {
           const CellEdge& e = cellEdges_[cell.firstEdge + k];
@@ -264,6 +278,7 @@ int RegionIndex::Nearest(double latitude, double longitude) const {
     const double reached = ring * kCellDegrees * scale;
     if (bestRegion != 0 && best <= reached * reached) break;
   }
+  if (reach < 10 && best > reach * reach) return 0;
   return bestRegion;
 }
 

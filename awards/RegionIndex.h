@@ -31,6 +31,9 @@ class RegionIndex {
   // The region holding the point, the polar region beyond the outlines, else the region whose outline
   // lies nearest within ten degrees (the outlines leave slivers between neighbours); 0 when none does.
   int RegionAtOrNearest(double latitude, double longitude) const;
+  // The region holding the point, else the region whose outline passes within `degrees` of it (of latitude;
+  // longitudes count shrunk by the cosine of the latitude), at most ten; 0 when none does.
+  int RegionAtOrWithin(double latitude, double longitude, double degrees) const;
   bool Empty() const { return cellEdges_.empty(); }
 
  private:
@@ -57,7 +60,7 @@ class RegionIndex {
   int CellOf(double latitude, double longitude) const;
   double ReferenceX(int column) const;
   double ReferenceY(int row) const;
-  int Nearest(double latitude, double longitude) const;
+  int Nearest(double latitude, double longitude, double reach = 10) const;
 
   std::vector<Cell> cells_;
   std::vector<CellEdge> cellEdges_;

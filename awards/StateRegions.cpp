@@ -5,6 +5,8 @@
 namespace tolvane {
 namespace {
 
+constexpr double kKilometresPerDegree = 111.2;
+
 // "US:TX" and the like: the award and the index of the code.
 std::optional<StateKey> KeyOfTag(std::string_view tag) {
   const std::size_t colon = tag.find(':');
@@ -74,6 +76,12 @@ bool StateRegions::Load(const std::filesystem::path& file, std::string& problem)
 
 std::optional<StateKey> StateRegions::StateAt(double latitude, double longitude) const {
   const int n = index_.RegionAt(latitude, longitude);
+  if (n <= 0) return std::nullopt;
+  return states_[static_cast<std::size_t>(n - 1)].key;
+}
+
+std::optional<StateKey> StateRegions::StateNear(double latitude, double longitude, double km) const {
+  const int n = index_.RegionAtOrWithin(latitude, longitude, km / kKilometresPerDegree);
   if (n <= 0) return std::nullopt;
   return states_[static_cast<std::size_t>(n - 1)].key;
 }

@@ -33,6 +33,9 @@ class StateRegions {
 
   // The state whose land holds the point; nothing outside every state.
   std::optional<StateKey> StateAt(double latitude, double longitude) const;
+  // The same, else the state whose outline passes within `km` of the point (a coastal town the simplified
+  // coast leaves just at sea).
+  std::optional<StateKey> StateNear(double latitude, double longitude, double km) const;
 
   struct State {
     StateKey key;
