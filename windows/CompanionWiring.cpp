@@ -139,6 +139,21 @@ class Companions : public QObject {
     const int frameHeight = mainFrame.height() - main.height();
     QRect screen;
     if (const QScreen* s = main.screen()) screen = s->availableGeometry();
+    // A main window that fills the screen (or leaves no room beside it) gets the statistics window over its
+    // right side, on the screen: beside it, the window would open where nobody can see it.
+    const int narrowest = stats->minimumWidth() + frameWidth;
+    if (screen.width() > 0 &&
+        (main.isMaximized() || main.isFullScreen() || screen.width() - mainFrame.width() < narrowest)) {
+      const int width =
+          std::max(narrowest, std::min(StatsWindow::DefaultWidth() + frameWidth, screen.width() / 2));
+      const int top = std::max(screen.y(), mainFrame.y());
+      const int height = std::min(mainFrame.height(), screen.y() + screen.height() - top);
+      stats->resize(std::max(1, width - frameWidth), std::max(1, height - frameHeight));
+      stats->move(screen.x() + screen.width() - width, top);
+      stats->show();
+      stats->raise();
+      return;
+    }
     // As wide as the tables want, if the screen has room for it beside the main window; never narrower
     // than its one row of tabs.
     int statsWidth = StatsWindow::DefaultWidth() + frameWidth;

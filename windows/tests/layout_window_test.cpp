@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -119,6 +121,28 @@ TEST_F(LayoutTest, AMaximizedWindowShowsTheMapAsLargeAsItsClientArea) {
   const QSize client = Main().ClientSize();
   EXPECT_EQ(S().visibleMap.PixelWidth(), std::min(client.width(), client.height()));
   EXPECT_EQ(S().visibleMap.PixelHeight(), S().visibleMap.PixelWidth());
+}
+
+// Beside a maximized main window there is no room: the statistics window opens over the map's right side,
+// wholly on the screen.
+TEST_F(LayoutTest, TheStatisticsWindowOpensOnTheScreenBesideAMaximizedWindow) {
+  Start();
+  Main().showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isMaximized(); }, 2000));
+  Main().Action(MenuId::ViewStats)->trigger();
+  QWidget* stats = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->objectName() == QStringLiteral("frmMapStats") && w->isVisible()) stats = w;
+        return stats != nullptr;
+      },
+      2000));
+  const QRect screen = Main().screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(stats->frameGeometry())) << "on the screen";
+  EXPECT_GE(stats->width(), stats->minimumWidth());
+  EXPECT_GT(stats->frameGeometry().left(), screen.left() + screen.width() / 3) << "over the right side";
+  EXPECT_TRUE(Main().isMaximized());
 }
 
 TEST_F(LayoutTest, ShutdownStoresTheSizeOfTheProjectionShown) {
