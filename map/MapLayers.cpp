@@ -1,6 +1,7 @@
 #include "map/MapLayers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -315,7 +316,13 @@ bool ModelPlottedWithShownOptions(const MapSession& session) {
 
 void PlaceModelOnShownMap(MapSession& session) {
   ShownMapCanvas canvas(session);
-  session.plot.PlaceAgain(canvas);
+  // The map placed on: its projection and the home and shape it was made around.
+  const MapGeometryState& g = session.frame.Geometry();
+  char key[160];
+  std::snprintf(key, sizeof key, "%s|%a|%a|%a|%d", session.frame.Facts().section,
+                static_cast<double>(g.HomeLatitude), static_cast<double>(g.HomeLongitude),
+                static_cast<double>(g.AntipodeLimit), g.MapRadius);
+  session.plot.PlaceAgain(canvas, key);
   StandOnShownMap(session, session.layers.markers);
 }
 

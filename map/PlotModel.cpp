@@ -240,6 +240,7 @@ void PlotModel::Clear() {
   qsos_.Clear();
   counts_ = {};
   std::vector<bool>().swap(shownOnly_);
+  ForgetPlacements();
   ++revision_;
   Notify();
 }
@@ -341,6 +342,7 @@ std::vector<bool> PlotModel::CoveredMarkers(const PlotCanvas& canvas,
 }
 
 void PlotModel::ShowAdded(PlotCanvas& canvas, std::size_t first) {
+  ForgetPlacements();
   for (std::size_t i = first; i < qsos_.size(); ++i) {
     Place(canvas, i);
     Show(canvas, i);
@@ -379,6 +381,7 @@ ClassCounts PlotModel::Plot(PlotCanvas& canvas, const std::vector<CollectedQso>&
 ClassCounts PlotModel::Plot(PlotCanvas& canvas, CollectedQsos qsos) {
   qsos_ = std::move(qsos);
   counts_ = {};
+  ForgetPlacements();
   std::vector<bool>().swap(shownOnly_);
   for (ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) {
     std::vector<std::uint32_t>().swap(list->entries_);
@@ -400,9 +403,35 @@ ClassCounts PlotModel::Plot(PlotCanvas& canvas, CollectedQsos qsos) {
   return counts_;
 }
 
-void PlotModel::PlaceAgain(PlotCanvas& canvas) {
-  counts_.NotPlaced = 0;
-  PlaceAll(canvas);
+void PlotModel::PlaceAgain(PlotCanvas& canvas, const std::string& placement) {
+  const std::size_t n = qsos_.size();
+  std::optional<KeptPlacement> leaving;
+  if (!placement.empty() && !placementKey_.empty() && placementKey_ != placement) {
+    leaving.emplace();
+    leaving->key = placementKey_;
+    leaving->at.reserve(n);
+    leaving->placed.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const CollectedQsos::Record& r = qsos_.records_[i];
+      leaving->at.push_back({r.MapX, r.MapY});
+      leaving->placed.push_back(r.Placed);
+    }
+    leaving->notPlaced = counts_.NotPlaced;
+  }
+  if (!placement.empty() && kept_ && kept_->key == placement && kept_->at.size() == n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      CollectedQsos::Record& r = qsos_.records_[i];
+      r.MapX = kept_->at[i].x;
+      r.MapY = kept_->at[i].y;
+      r.Placed = kept_->placed[i];
+    }
+    counts_.NotPlaced = kept_->notPlaced;
+  } else {
+    counts_.NotPlaced = 0;
+    PlaceAll(canvas);
+  }
+  kept_ = std::move(leaving);
+  placementKey_ = placement;
   ++revision_;
   for (const ClassList* list : {&lstConfirmed_, &lstWorked_, &lstHeard_}) list->Announce();
   Notify();

@@ -384,7 +384,10 @@ class PlotModel : public Observable {
 
   // Every QSO placed again on another map (a projection switch): PlotPoints and class-list texts follow the
   // new positions, the lists keep their entries and order, and nothing is read again. One announcement.
-  void PlaceAgain(PlotCanvas& canvas);
+  // `placement` names the map placed on (projection and home): the positions on the map left are kept, and
+  // those kept for `placement` are taken back instead of placing every QSO again, while the QSOs are the
+  // same ones (a switch there and back places once each way). Empty: placed anew, nothing kept.
+  void PlaceAgain(PlotCanvas& canvas, const std::string& placement = {});
 
  private:
   ClassList& ListOf(QsoClass c);
@@ -409,6 +412,20 @@ class PlotModel : public Observable {
   ClassCounts counts_;
   std::vector<bool> shownOnly_;  // empty: every marker
   std::uint64_t revision_ = 0;   // one more at every change
+  // The positions on the map PlaceAgain last named, and those of the map before it.
+  struct KeptPlacement {
+    std::string key;
+    std::vector<MapPoint> at;
+    std::vector<bool> placed;
+    std::int64_t notPlaced = 0;
+  };
+  std::string placementKey_;
+  std::optional<KeptPlacement> kept_;
+  // Other QSOs: no kept positions hold for them.
+  void ForgetPlacements() {
+    placementKey_.clear();
+    kept_.reset();
+  }
 };
 
 // A QSO of a stream as the map holds it: its position, call, class and country.

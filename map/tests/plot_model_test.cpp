@@ -422,3 +422,47 @@ TEST(PlotModel, ShowOnlyDrawsTheChosenMarkersAndAHiddenOneCoversNone) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// A switch there and back places once each way: the positions of the map left are kept and taken back,
+// while the QSOs are the same; a QSO added, or another pass, places anew.
+TEST(PlotModel, PlacingAgainTakesBackThePositionsKeptForTheMapSwitchedBackTo) {
+  ModelFixture f;
+  ScriptedPlotCanvas canvas;
+  canvas.Then(MapPoint{1, 1}).Then(std::nullopt);
+  f.model.Plot(canvas, {QsoAt("W1", Worked), QsoAt("C1", Confirmed)});
+  const auto at = [&](std::size_t i) { return f.model.PlotPoints().At(i); };
+
+  canvas.Then(MapPoint{2, 2}).Then(MapPoint{3, 3});
+  f.model.PlaceAgain(canvas, "miller");
+  canvas.Then(MapPoint{4, 4}).Then(std::nullopt);
+  f.model.PlaceAgain(canvas, "azimuthal");
+  EXPECT_EQ(f.model.Counts().NotPlaced, 1);
+  // Back on the Miller map: its positions come back, the canvas is not asked (it would answer 9, 9).
+  canvas.Then(MapPoint{9, 9}).Then(MapPoint{9, 9});
+  f.model.PlaceAgain(canvas, "miller");
+  EXPECT_EQ(at(0).x, 2);
+  EXPECT_EQ(at(1).x, 3);
+  EXPECT_TRUE(f.model.PlotPoints().Placed(1));
+  EXPECT_EQ(f.model.Counts().NotPlaced, 0);
+  f.model.PlaceAgain(canvas, "azimuthal");
+  EXPECT_EQ(at(0).x, 4);
+  EXPECT_FALSE(f.model.PlotPoints().Placed(1));
+  EXPECT_EQ(f.model.Counts().NotPlaced, 1);
+
+  // Another QSO: nothing kept holds; the canvas places them all (the scripted 9, 9 first).
+  canvas.Then(MapPoint{5, 5});
+  f.model.AddQso(canvas, QsoAt("H1=", Heard));
+  canvas.Then(MapPoint{6, 6}).Then(MapPoint{7, 7}).Then(MapPoint{8, 8});
+  f.model.PlaceAgain(canvas, "miller");
+  EXPECT_NE(at(0).x, 2) << "placed anew, not the kept positions of two QSOs";
+  // Unnamed, nothing is kept or taken back.
+  canvas.Then(MapPoint{1, 1}).Then(MapPoint{1, 1}).Then(MapPoint{1, 1});
+  f.model.PlaceAgain(canvas);
+  EXPECT_EQ(at(2).x, 1);
+}
+
+}  // namespace
+}  // namespace tolvane
