@@ -67,13 +67,8 @@ bool EntityRegions::Parse(std::string_view text, std::string& problem) {
 }
 
 bool EntityRegions::Load(const std::filesystem::path& file, std::string& problem) {
-  std::string text;
-  if (!ReadOutlineText(file, text, problem)) return false;
-  if (!Parse(text, problem)) {
-    problem = file.string() + ": " + problem;
-    return false;
-  }
-  return true;
+  return ParseOutlineFile(file, problem,
+                          [this](std::string_view text, std::string& why) { return Parse(text, why); });
 }
 
 int EntityRegions::EntityAt(double latitude, double longitude, int preferred) const {

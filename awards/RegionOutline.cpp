@@ -104,15 +104,22 @@ bool ReadOutlineText(const std::filesystem::path& file, std::string& text, std::
   return true;
 }
 
-bool LoadRegionOutlines(const std::filesystem::path& file, std::vector<RegionOutline>& regions,
-                        std::string& problem) {
+bool ParseOutlineFile(const std::filesystem::path& file, std::string& problem,
+                      const std::function<bool(std::string_view text, std::string& problem)>& parse) {
   std::string text;
   if (!ReadOutlineText(file, text, problem)) return false;
-  if (!ParseRegionOutlines(text, regions, problem)) {
+  if (!parse(text, problem)) {
     problem = file.string() + ": " + problem;
     return false;
   }
   return true;
+}
+
+bool LoadRegionOutlines(const std::filesystem::path& file, std::vector<RegionOutline>& regions,
+                        std::string& problem) {
+  return ParseOutlineFile(file, problem, [&regions](std::string_view text, std::string& why) {
+    return ParseRegionOutlines(text, regions, why);
+  });
 }
 
 }  // namespace tolvane

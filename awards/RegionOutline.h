@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ bool ParseRegionOutlines(std::string_view text, std::vector<RegionOutline>& regi
                          std::vector<std::string>* tags = nullptr);
 // The whole text of an outline file; false with `problem` when it cannot be read.
 bool ReadOutlineText(const std::filesystem::path& file, std::string& text, std::string& problem);
+// An outline file read and handed to `parse`; false with `problem` (naming the file when the text does not
+// read) when either fails.
+bool ParseOutlineFile(const std::filesystem::path& file, std::string& problem,
+                      const std::function<bool(std::string_view text, std::string& problem)>& parse);
 bool LoadRegionOutlines(const std::filesystem::path& file, std::vector<RegionOutline>& regions,
                         std::string& problem);
 

@@ -65,13 +65,8 @@ bool StateRegions::Parse(std::string_view text, std::string& problem) {
 }
 
 bool StateRegions::Load(const std::filesystem::path& file, std::string& problem) {
-  std::string text;
-  if (!ReadOutlineText(file, text, problem)) return false;
-  if (!Parse(text, problem)) {
-    problem = file.string() + ": " + problem;
-    return false;
-  }
-  return true;
+  return ParseOutlineFile(file, problem,
+                          [this](std::string_view text, std::string& why) { return Parse(text, why); });
 }
 
 std::optional<StateKey> StateRegions::StateAt(double latitude, double longitude) const {
