@@ -218,7 +218,7 @@ TEST_F(CliReplayTest, ARunStoppedBySignalLeavesNothingAndTheEarlierFileWhole) {
     WriteFileBytes(video, "the earlier video");
     const std::string program = (tolvane::testing::BinDir() / "tolvane-cli").string();
     const std::vector<std::string> args = {program, "replay",  year,  "--out",  video,         "--seconds",
-                                           "30",    "--width", "480", "--home", "42.36,-71.06"};
+                                           "300",   "--width", "480", "--home", "42.36,-71.06"};
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -240,8 +240,11 @@ TEST_F(CliReplayTest, ARunStoppedBySignalLeavesNothingAndTheEarlierFileWhole) {
     kill(child, sig);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status)) ++stopped;
-    EXPECT_EQ(tolvane::testing::ReadFileBytes(video), "the earlier video") << "signal " << sig;
+    // A run that ended before the signal (a fast machine) rightly replaced the file.
+    if (WIFSIGNALED(status)) {
+      ++stopped;
+      EXPECT_EQ(tolvane::testing::ReadFileBytes(video), "the earlier video") << "signal " << sig;
+    }
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(work.Path())) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"stopped.mp4"}) << "no temporary file is left";
